@@ -3,12 +3,23 @@
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
 
 // A disk given another partition scheme.
 
 namespace DiskManagement {
 
 using namespace Detail;
+
+namespace {
+
+/// Whether the disk holds an MBR by then is the service's to tell, and how its free room is split.
+constexpr Choice Converted[] = {{Chosen::HasMbr, Bound::Any},
+                                {Chosen::FreeRoom, Bound::CoversTheRoom}};
+
+}  // namespace
+
+const std::span<const Choice> Detail::ConversionChoices = Converted;
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskConversion& change) {
   Expectation expected{
@@ -19,9 +30,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
   Disk* disk = FindDisk(target, change.Disk);
   if (!disk || !answered.Target)
     return expected;
-  // Whether the disk holds an MBR by then is the service's to tell.
   if (const Disk* there = FindDisk(answered.Target.get(), change.Disk))
-    disk->HasMbr = there->HasMbr;
+    TakeDiskChoices(Converted, *disk, *there);
   disk->BaseSchema = change.Scheme;
   CopyToGroups(*target, *disk);
   for (const auto& group : target->Groups) {
@@ -33,7 +43,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
       space->IsPartOfComposite = PartitionStyle::IsDynamic(change.Scheme);
     }
   }
-  LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {});
+  LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {}, Converted);
   Settle(*target, *answered.Target, change.Disk);
   return expected;
 }

@@ -17,37 +17,30 @@ using Common::Format;
 
 namespace {
 
-/// A copy leaves the names of each volume that it lays to the service; the rest of it is the
-/// source volume's.
-constexpr Choice Copied[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
-                             {Chosen::Strid, Bound::OwnName},
-                             {Chosen::VolumeGuid, Bound::OwnOrEmpty},
-                             {Chosen::DevicePath, Bound::OwnOrEmpty},
-                             {Chosen::DeviceName, Bound::OwnOrEmpty}};
+/// A copy leaves to the service the names of each volume that it lays, where its pieces start
+/// and, where the request lets it, their size; the rest of it is the source volume's. The target
+/// disk's signature is the service's too, by the mode asked.
+constexpr Choice Copied[] = {
+    {Chosen::MountStrid, Bound::OwnOrEmpty}, {Chosen::Strid, Bound::OwnName},
+    {Chosen::VolumeGuid, Bound::OwnOrEmpty}, {Chosen::DevicePath, Bound::OwnOrEmpty},
+    {Chosen::DeviceName, Bound::OwnOrEmpty}, {Chosen::ID, Bound::OwnNumber},
+    {Chosen::Start, Bound::InsideItsRoom},   {Chosen::Size, Bound::NoLessThanUsed, When::MayResize},
+    {Chosen::NTSignature, Bound::Any},       {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A copy of the MBR alone leaves the signature.
+constexpr Choice MbrCopied[] = {{Chosen::NTSignature, Bound::Any}};
 
-/// The signature that a disk is given by a copy is the service's, by the mode asked: on the
-/// machine's disk and on each group's copy of it alike.
-void ChooseSignature(Computer& expected, const Computer* answered, std::uint32_t disk) {
-  const auto signatureIn = [&](const std::vector<std::shared_ptr<Disk>>& disks,
-                               std::uint32_t& signature) {
-    for (const auto& each : disks) {
-      if (each && each->ID == disk)
-        signature = each->NTSignature;
-    }
-  };
-  if (!answered)
-    return;
+/// The disk's own fields that the copy leaves to the service, as the answer's disk of the ID
+/// holds them (its last, where it lists the ID twice).
+void ChooseDisk(std::span<const Choice> choices, Computer& expected, const Computer* answered,
+                std::uint32_t disk) {
   Disk* own = FindDisk(&expected, disk);
-  if (own)
-    signatureIn(answered->Disks, own->NTSignature);
-  const DiskGroup* there = GroupListing(*answered, disk);
-  DiskGroup* group = GroupListing(expected, disk);
-  if (!there || !group)
-    return;
-  for (auto& member : group->Disks) {
-    if (member && member->ID == disk)
-      signatureIn(there->Disks, member->NTSignature);
+  const Disk* there = nullptr;
+  for (const auto& each : answered&& own ? answered->Disks : std::vector<std::shared_ptr<Disk>>()) {
+    if (each && each->ID == disk)
+      there = each.get();
   }
+  if (there)
+    TakeDiskChoices(choices, *own, *there);
 }
 
 /// Of the volumes copied that no volume laid on the target stands for, by their sizes, the spaces
@@ -82,6 +75,7 @@ Text CopiesCleared(const Computer* answered, std::uint32_t target,
 }  // namespace
 
 const std::span<const Choice> Detail::CopyChoices = Copied;
+const std::span<const Choice> Detail::MbrCopyChoices = MbrCopied;
 
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change),
@@ -96,7 +90,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   Disk* onto = FindDisk(target, change.Target);
   if (!onto)
     return Broken(std::move(expected), Format(Msg::NewViewCopyUnknownDisk, change.Target));
-  ChooseSignature(*target, answered.Target.get(), change.Target);
+  ChooseDisk(change.MbrOnly ? std::span<const Choice>(MbrCopied) : Copied, *target,
+             answered.Target.get(), change.Target);
   if (change.MbrOnly) {
     CopyToGroups(*target, *onto);
     return expected;
@@ -142,13 +137,14 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
       resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
     const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
-    const bool resizing = change.MayResize && answer.SubDisks.size() == copy->SubDisks.size() &&
+    const bool resizing = Leaves(Copied, Chosen::Size, {.MayResize = change.MayResize}) &&
+                          answer.SubDisks.size() == copy->SubDisks.size() &&
                           resized != copy->Size && resized >= used;
     for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
       SubDisk& piece = *copy->SubDisks[p];
       piece.DiskID = change.Target;
       if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
-        piece.Start = answer.SubDisks[p]->Start;
+        piece.Start = Leaves(Copied, Chosen::Start) ? answer.SubDisks[p]->Start : piece.Start;
         piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
       }
       taken.emplace_back(piece.Start, piece.Start + piece.Size);
@@ -161,7 +157,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
                               .Answered = *answered.Target,
                               .Answer = answer,
                               .Disk = change.Target,
-                              .SectorSize = onto->SectorSize};
+                              .SectorSize = onto->SectorSize,
+                              .Asked = {.MayResize = change.MayResize}};
       if (Text out = TakeChoices(Copied, *copy, scope); !out.empty())
         return Broken(std::move(expected), std::move(out));
     }
@@ -169,7 +166,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   }
   if (answered.Target && sent.Target) {
     // The free room of the target is then all of its room that no copy takes.
-    LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken);
+    LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken, Copied);
     Settle(*target, *answered.Target, change.Target);
   }
   return expected;

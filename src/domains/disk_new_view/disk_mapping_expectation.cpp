@@ -3,12 +3,22 @@
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
 
 // Disks mapped by the disk manager itself.
 
 namespace DiskManagement {
 
 using namespace Detail;
+
+namespace {
+
+/// The target of each arrow, which the request holds to the view's disks by place.
+constexpr Choice Targets[] = {{Chosen::TargetSpaceId, Bound::ByPlace}};
+
+}  // namespace
+
+const std::span<const Choice> Detail::DiskMappingChoices = Targets;
 
 Expectation ExpectationOf(const View& sent, const View&, const DiskAutomapping& change) {
   // The mapping is planned, and lays nothing into the view until it is carried out.

@@ -18,7 +18,17 @@ using Common::Format;
 
 namespace {
 
-constexpr Choice Reformat[] = {{Chosen::FSTypeHuman, Bound::Any}, {Chosen::TypeShort, Bound::Any}};
+// What each path of Apply leaves to the service, in the order that the hold takes them.
+
+/// A revision: the names for people of the file system asked, and the blocks of one that it lays on
+/// a volume that had none.
+constexpr Choice Revision[] = {
+    {Chosen::BlockSize, Bound::PowerOfTwo, When::FileSystemLaid},
+    {Chosen::FreeBlockCount, Bound::UpToBlockCount, When::FileSystemLaid},
+    {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
+    {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
+    {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A creation: a new volume, of nothing but what the context asks.
 constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
                                {Chosen::FreeSpace, Bound::UpToSize},
                                {Chosen::Strid, Bound::OwnName},
@@ -32,21 +42,35 @@ constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
                                {Chosen::BlockSize, Bound::PowerOfTwo},
                                {Chosen::FreeBlockCount, Bound::UpToBlockCount},
                                {Chosen::FSTypeHuman, Bound::Any},
-                               {Chosen::FSType, Bound::Any}};
+                               {Chosen::FSType, Bound::Any},
+                               {Chosen::ID, Bound::OwnNumber},
+                               {Chosen::Start, Bound::InsideItsRoom, When::NoOffsetAsked},
+                               {Chosen::Size, Bound::InsideItsRoom, When::NoSizeAsked},
+                               {Chosen::FileSystem, Bound::Any, When::NoFileSystemAsked},
+                               {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A put onto a volume: the target volume with the source's content.
 constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::UpToSize},
                            {Chosen::BlockSize, Bound::PowerOfTwo},
-                           {Chosen::FreeBlockCount, Bound::UpToBlockCount}};
-constexpr Choice Into[] = {
-    {Chosen::MountStrid, Bound::OwnOrEmpty}, {Chosen::FreeSpace, Bound::UpToSize},
-    {Chosen::Strid, Bound::OwnName},         {Chosen::VolumeGuid, Bound::OwnOrEmpty},
-    {Chosen::DevicePath, Bound::OwnOrEmpty}, {Chosen::DeviceName, Bound::OwnOrEmpty},
-    {Chosen::Number, Bound::OwnOnItsDisk},   {Chosen::SectorSize, Bound::DiskSectorOrNone},
-    {Chosen::BlockSize, Bound::PowerOfTwo},  {Chosen::FreeBlockCount, Bound::UpToBlockCount}};
-/// A file system laid where a revision asks one of a volume that had none.
-constexpr Choice Formatted[] = {{Chosen::BlockSize, Bound::PowerOfTwo},
-                                {Chosen::FreeBlockCount, Bound::UpToBlockCount},
-                                {Chosen::FSTypeHuman, Bound::Any},
-                                {Chosen::TypeShort, Bound::Any}};
+                           {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                           {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
+                           {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
+                           {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A put into a free space: the source's volume under a new identity.
+constexpr Choice Into[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
+                           {Chosen::FreeSpace, Bound::UpToSize},
+                           {Chosen::Strid, Bound::OwnName},
+                           {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+                           {Chosen::DevicePath, Bound::OwnOrEmpty},
+                           {Chosen::DeviceName, Bound::OwnOrEmpty},
+                           {Chosen::Number, Bound::OwnOnItsDisk},
+                           {Chosen::SectorSize, Bound::DiskSectorOrNone},
+                           {Chosen::BlockSize, Bound::PowerOfTwo},
+                           {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                           {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
+                           {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
+                           {Chosen::ID, Bound::OwnNumber},
+                           {Chosen::Start, Bound::InsideItsRoom, When::NoOffsetAsked},
+                           {Chosen::FreeRoom, Bound::CoversTheRoom}};
 
 template <typename Value>
 std::string Word(std::string_view name, const std::optional<Value>& value) {
@@ -88,9 +112,10 @@ void GiveAsked(Space& space, const Context& context) {
 
 /// A volume that a creation made, `piece` of the disk of the free space `into`: empty, and
 /// nothing but what the context asks (its place, size, file system, label, letter and flags); the
-/// rest is the service's (Creation), which the caller takes from the answer.
+/// rest is the service's (Creation), which the caller takes from the answer: whether it has a file
+/// system at all where `systemChosen`.
 SpacePtr Created(const Space& placed, const Space& into, std::uint32_t id, const SubDisk& piece,
-                 const Context& context) {
+                 bool systemChosen) {
   auto made = std::make_shared<Space>(Space{.ID = id,
                                             .Size = piece.Size,
                                             .SubDisks = {std::make_shared<SubDisk>(piece)},
@@ -99,7 +124,7 @@ SpacePtr Created(const Space& placed, const Space& into, std::uint32_t id, const
   made->SpaceVolume = std::make_shared<Volume>();
   // A file system where one is asked; else whether it lays one, and of which kind, is the
   // service's.
-  if (context.FileSystemType || placed.SpaceVolume->VolumeFileSystem)
+  if (!systemChosen || placed.SpaceVolume->VolumeFileSystem)
     made->SpaceVolume->VolumeFileSystem =
         std::make_shared<FileSystem>(FileSystem{.Size = piece.Size});
   return made;
@@ -123,14 +148,25 @@ struct Applied {
   const Computer& Now;
 };
 
+/// What the context asked, which opens or closes the choices; `laidSystem` where the file system
+/// asked is laid on a volume that had none.
+Circumstances AskedOf(const Context& context, bool laidSystem = false) {
+  return {.FileSystemAsked = context.FileSystemType.has_value(),
+          .FileSystemLaid = laidSystem,
+          .OffsetAsked = context.Offset.has_value(),
+          .SizeAsked = context.Size.has_value()};
+}
+
 /// Where the service's choices for the volume that the answer lays in `placed` are measured.
-ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew) {
+ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew,
+                    bool laidSystem = false) {
   return {.Sent = *apply.Sent.Target,
           .Answered = apply.Now,
           .Answer = placed,
           .Disk = apply.Place.DiskID,
           .SectorSize = SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID),
-          .New = laidNew};
+          .New = laidNew,
+          .Asked = AskedOf(apply.Asked, laidSystem)};
 }
 
 /// The start that a revision's offset names: that many bytes from the start of the free space
@@ -147,22 +183,15 @@ std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
   return from;
 }
 
-/// A put's choices, and where a file system is asked its names for people too.
-Text TakePut(std::span<const Choice> choices, Space& made, const ChoiceScope& scope,
-             const Context& context) {
-  Text out = TakeChoices(choices, made, scope);
-  if (out.empty() && context.FileSystemType)
-    out = TakeChoices(Reformat, made, scope);
-  return out;
-}
-
-/// The volume made takes the place of the space asked, and the disk's free room is what is left.
-Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made) {
+/// The volume made takes the place of the space asked, and the disk's free room is what is left,
+/// split as the path's `choices` allow.
+Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made,
+                std::span<const Choice> choices) {
   const std::uint32_t disk = apply.Place.DiskID;
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(apply.Target, apply.Into, made)) {
     LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
-                taken);
+                taken, choices);
     Settle(apply.Target, apply.Now, disk);
   }
   return expected;
@@ -203,15 +232,13 @@ Expectation Revised(Expectation expected, const Applied& apply) {
   }
   if (context.FileSystemType && there) {
     const bool laid = GiveFileSystem(*revised, *context.FileSystemType);
-    const ChoiceScope scope = ScopeOf(apply, *there, false);
-    if (Text out =
-            TakeChoices(laid ? std::span<const Choice>(Formatted) : Reformat, *revised, scope);
+    if (Text out = TakeChoices(Revision, *revised, ScopeOf(apply, *there, false, laid));
         !out.empty())
       return Broken(std::move(expected), std::move(out));
   }
   GiveAsked(*revised, context);
   LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
-              PiecesOf(*revised, disk));
+              PiecesOf(*revised, disk), Revision);
   Settle(apply.Target, apply.Now, disk);
   return expected;
 }
@@ -228,10 +255,10 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   // The volume where it is, under its names, holding the source's content.
   SpacePtr made = PutOnto(*asked, source ? *source : *asked, context.Size, context.FileSystemType);
   made->ID = IdFor(apply.Sent.Target.get(), *placed);
-  if (Text out = TakePut(Onto, *made, ScopeOf(apply, *placed, false), context); !out.empty())
+  if (Text out = TakeChoices(Onto, *made, ScopeOf(apply, *placed, false)); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
-  return Lay(std::move(expected), apply, std::move(made));
+  return Lay(std::move(expected), apply, std::move(made), Onto);
 }
 
 /// What of a volume made in the free space asked breaks its bounds, if anything: it is a new
@@ -257,17 +284,20 @@ Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
+  const Circumstances asked = AskedOf(context);
   const SubDisk laid{.DiskID = apply.Place.DiskID,
-                     .Start = context.Offset ? apply.Place.Start + *context.Offset : piece.Start,
-                     .Size = context.Size.value_or(piece.Size)};
-  SpacePtr made =
-      Created(*placed, *apply.Named, IdFor(apply.Sent.Target.get(), *placed), laid, context);
+                     .Start = Leaves(Creation, Chosen::Start, asked)
+                                  ? piece.Start
+                                  : apply.Place.Start + *context.Offset,
+                     .Size = Leaves(Creation, Chosen::Size, asked) ? piece.Size : *context.Size};
+  SpacePtr made = Created(*placed, *apply.Named, IdFor(apply.Sent.Target.get(), *placed), laid,
+                          Leaves(Creation, Chosen::FileSystem, asked));
   if (Text out = TakeChoices(Creation, *made, ScopeOf(apply, *placed, true)); !out.empty())
     return Broken(std::move(expected), std::move(out));
   if (context.FileSystemType && made->SpaceVolume->VolumeFileSystem)
     made->SpaceVolume->VolumeFileSystem->FSType = *context.FileSystemType;
   GiveAsked(*made, context);
-  return Lay(std::move(expected), apply, std::move(made));
+  return Lay(std::move(expected), apply, std::move(made), Creation);
 }
 
 /// A volume put from a source into the free space: a new volume inside it, where the answer puts
@@ -283,20 +313,22 @@ Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const S
   const std::uint64_t room = apply.Place.Size - offset;
   const Space& from = source ? *source : *placed;
   const SubDisk laid{.DiskID = apply.Place.DiskID,
-                     .Start = context.Offset ? apply.Place.Start + offset : piece.Start,
+                     .Start = Leaves(Into, Chosen::Start, AskedOf(context))
+                                  ? piece.Start
+                                  : apply.Place.Start + offset,
                      .Size = context.Size.value_or(std::min(from.Size, room))};
   SpacePtr made = PutInto(*apply.Named, from, IdFor(apply.Sent.Target.get(), *placed), laid,
                           context.FileSystemType);
-  if (Text out = TakePut(Into, *made, ScopeOf(apply, *placed, true), context); !out.empty())
+  if (Text out = TakeChoices(Into, *made, ScopeOf(apply, *placed, true)); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
-  return Lay(std::move(expected), apply, std::move(made));
+  return Lay(std::move(expected), apply, std::move(made), Into);
 }
 
 }  // namespace
 
 namespace Detail {
-const std::span<const Choice> ReformatChoices = Reformat;
+const std::span<const Choice> RevisionChoices = Revision;
 const std::span<const Choice> CreationChoices = Creation;
 const std::span<const Choice> OntoChoices = Onto;
 const std::span<const Choice> IntoChoices = Into;

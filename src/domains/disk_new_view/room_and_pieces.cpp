@@ -255,7 +255,8 @@ std::vector<std::uint32_t> DisksUnder(const Space& space) {
 }
 
 void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
-                 std::uint32_t disk, const Room& freed, const Room& taken) {
+                 std::uint32_t disk, const Room& freed, const Room& taken,
+                 std::span<const Choice> choices) {
   Room room = FreeOn(sent, disk);
   room.insert(room.end(), freed.begin(), freed.end());
   room = Minus(Merged(room), taken);
@@ -281,7 +282,7 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
       AddPieces(covered, *space, disk);
     }
   });
-  const bool exact = Merged(covered) == room;
+  const bool exact = Leaves(choices, Chosen::FreeRoom) && Merged(covered) == room;
   if (!exact) {
     offered.clear();
     for (const auto& [start, end] : room) {

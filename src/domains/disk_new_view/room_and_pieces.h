@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/service_choices.h"
 
 // What the expectations of the kinds of change share: copies of the view sent, finders of its
 // items, the arithmetic of the room on a disk and of the pieces that take it, and the fields of
@@ -84,11 +85,13 @@ Room PiecesOf(const Space& space, std::uint32_t disk);
 std::vector<std::uint32_t> DisksUnder(const Space& space);
 
 /// The disk's free room in the view expected: that of the view sent, with the room `freed` and
-/// without the room `taken`. How that room is split into free spaces is the service's: the free
-/// spaces answered on the disk are taken where they cover it exactly; else the expected view holds
-/// one free space for each stretch, which the answer then differs from.
+/// without the room `taken`. How that room is split into free spaces is the service's where the
+/// kind's `choices` leave it: the free spaces answered on the disk are taken where they cover it
+/// exactly; else the expected view holds one free space for each stretch, which the answer then
+/// differs from.
 void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
-                 std::uint32_t disk, const Room& freed, const Room& taken);
+                 std::uint32_t disk, const Room& freed, const Room& taken,
+                 std::span<const Choice> choices);
 
 /// The disk's own list of pieces is those of the spaces on it: in the order answered where it
 /// lists the same, else by their start, and so on each group's copy of the disk. The spaces of a

@@ -53,6 +53,28 @@ bool WithField(Space& space, Chosen field, Visit&& visit) {
       return of(system, &FileSystem::FSTypeHuman);
     case Chosen::FSType:
       return of(system, &FileSystem::FSType);
+    default:
+      // Not a field of the volume that the choices of one volume take.
+      return false;
+  }
+}
+
+bool Holds(When when, const Circumstances& asked) {
+  switch (when) {
+    case When::Always:
+      return true;
+    case When::FileSystemAsked:
+      return asked.FileSystemAsked;
+    case When::FileSystemLaid:
+      return asked.FileSystemLaid;
+    case When::NoFileSystemAsked:
+      return !asked.FileSystemAsked;
+    case When::NoOffsetAsked:
+      return !asked.OffsetAsked;
+    case When::NoSizeAsked:
+      return !asked.SizeAsked;
+    case When::MayResize:
+      return asked.MayResize;
   }
   return false;
 }
@@ -176,11 +198,60 @@ Text OutOfBound(const Choice& choice, const Value& value, const Space& implied,
           return Format(Msg::NewViewBoundSector, scope.SectorSize);
       }
       return {};
+    default:
+      // The bounds of the layout, which the validity of the view answered and the kind's own
+      // computation hold.
+      return {};
   }
-  return {};
 }
 
 }  // namespace
+
+Item ItemOf(Chosen field) {
+  switch (field) {
+    case Chosen::NTSignature:
+    case Chosen::HasMbr:
+      return Item::Disk;
+    case Chosen::VerifyBefore:
+    case Chosen::VerifyAfter:
+    case Chosen::Source:
+    case Chosen::CryptoInformation:
+    case Chosen::TargetSpaceId:
+      return Item::View;
+    case Chosen::FreeRoom:
+      return Item::Layout;
+    default:
+      return Item::Volume;
+  }
+}
+
+bool Leaves(std::span<const Choice> choices, Chosen field, const Circumstances& asked) {
+  for (const Choice& choice : choices) {
+    if (choice.Field == field && Holds(choice.If, asked))
+      return true;
+  }
+  return false;
+}
+
+const std::vector<KindChoices>& EveryKindsChoices() {
+  static const std::vector<KindChoices> kinds = {
+      {"`CopyDisk`", {CopyChoices}},
+      {"`CopyDisk` of the MBR", {MbrCopyChoices}},
+      {"`Delete`", {DeletionChoices}},
+      {"`Apply`, a revision", {RevisionChoices}},
+      {"`Apply`, a creation", {CreationChoices}},
+      {"`Apply`, a put onto a volume", {OntoChoices}},
+      {"`Apply`, a put into a free space", {IntoChoices}},
+      {"`ConvertDisk`", {ConversionChoices}},
+      {"`SetSource`", {SourceChoices}},
+      {"`SetRestoreBackupOptions`", {RecoveryOptionChoices}},
+      {"`ApplyDrivers`, `SetSourceSelection`", {}},
+      {"`AutomapDisks`", {DiskMappingChoices}},
+      // A mapping lays its volumes as puts with nothing asked.
+      {"`AutomapVolumes`", {VolumeMappingChoices, OntoChoices, IntoChoices}, Circumstances{}},
+  };
+  return kinds;
+}
 
 std::string_view PathOf(Chosen field) {
   switch (field) {
@@ -212,6 +283,30 @@ std::string_view PathOf(Chosen field) {
       return "SpaceVolume.VolumeFileSystem.FSTypeHuman";
     case Chosen::FSType:
       return "SpaceVolume.VolumeFileSystem.FSType";
+    case Chosen::ID:
+      return "ID";
+    case Chosen::Start:
+      return "SubDisks.Start";
+    case Chosen::Size:
+      return "Size";
+    case Chosen::FileSystem:
+      return "SpaceVolume.VolumeFileSystem";
+    case Chosen::NTSignature:
+      return "NTSignature";
+    case Chosen::HasMbr:
+      return "HasMbr";
+    case Chosen::VerifyBefore:
+      return "VerifyBefore";
+    case Chosen::VerifyAfter:
+      return "VerifyAfter";
+    case Chosen::Source:
+      return "Source";
+    case Chosen::CryptoInformation:
+      return "CryptoInformation";
+    case Chosen::TargetSpaceId:
+      return "Contexts.TargetSpaceId";
+    case Chosen::FreeRoom:
+      return "SubDisks";
   }
   return {};
 }
@@ -220,6 +315,8 @@ Text TakeChoices(std::span<const Choice> choices, Space& implied, const ChoiceSc
   // The answer is only read.
   Space& answer = const_cast<Space&>(scope.Answer);
   for (const Choice& choice : choices) {
+    if (!Holds(choice.If, scope.Asked))
+      continue;
     Text broken;
     WithField(answer, choice.Field, [&](const auto& answered) {
       using Value = std::decay_t<decltype(answered)>;
@@ -247,6 +344,15 @@ Text TakeChoices(std::span<const Choice> choices, Space& implied, const ChoiceSc
       system->BlockCount = system->BlockSize ? system->Size / system->BlockSize : 0;
   }
   return {};
+}
+
+void TakeDiskChoices(std::span<const Choice> choices, Disk& implied, const Disk& answered) {
+  for (const Choice& choice : choices) {
+    if (choice.Field == Chosen::NTSignature)
+      implied.NTSignature = answered.NTSignature;
+    if (choice.Field == Chosen::HasMbr)
+      implied.HasMbr = answered.HasMbr;
+  }
 }
 
 }  // namespace DiskManagement::Detail

@@ -1,22 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interfaces/disk.h"
 
 // The values that a change leaves to the disk manager, as data: each kind of change declares, in
-// its own file, the fields of the volume that it lays which the service chooses, each with the
-// bound that its choice keeps (docs/wire.md, "What each change's answer must be"). The hold takes
-// such a value from the answer once it is within its bound, and names the item, the field, the
-// value answered and the bound where it is not. Every other field the hold computes.
+// its own file, every value that the service chooses (a field of the volume that it lays, of the
+// disk that it touches or of the view, or a part of the layout), each with the bound that its
+// choice keeps and, where the choice is open only in some requests, when it is (docs/wire.md,
+// "What each change's answer must be"). The hold takes such a value from the answer once it is
+// within its bound, and names the item, the field, the value answered and the bound where it is
+// not. Every other value the hold computes.
 
 namespace DiskManagement::Detail {
 
-/// A field of a space, of its volume or of its file system that a change may leave to the service.
+/// A value that a change may leave to the service, by the item that holds it.
 enum class Chosen {
+  // The volume laid, its space and its file system.
   MountStrid,
   FreeSpace,
   Strid,
@@ -32,11 +37,34 @@ enum class Chosen {
   FreeBlockCount,
   FSTypeHuman,
   FSType,
+  /// The space's number, which the comparison's matching reads.
+  ID,
+  /// Where its pieces start, and its size (that of its pieces).
+  Start,
+  Size,
+  /// Whether it has a file system at all.
+  FileSystem,
+  // The disk that the change touches, on each group's copy of it alike.
+  NTSignature,
+  HasMbr,
+  // The view.
+  VerifyBefore,
+  VerifyAfter,
+  Source,
+  CryptoInformation,
+  /// A mapping's contexts: the space that each source goes to.
+  TargetSpaceId,
+  // The layout: how the free room of each disk touched is split into free spaces.
+  FreeRoom,
 };
+
+/// Which item holds the value.
+enum class Item { Volume, Disk, View, Layout };
+Item ItemOf(Chosen field);
 
 /// What a value chosen must keep.
 enum class Bound {
-  /// Any value: a name for people, a flag, a kind.
+  /// Any value: a name for people, a flag, a kind, a signature.
   Any,
   /// Not empty, and carried by no other volume of the machine answered (nor, for a volume laid
   /// into free room, by any volume of the view sent).
@@ -45,6 +73,8 @@ enum class Bound {
   OwnOrEmpty,
   /// Not 0, and carried by no other volume on its disk.
   OwnOnItsDisk,
+  /// Not 0, and carried by no other group or space of the view answered.
+  OwnNumber,
   PowerOfTwo,
   /// No more than its space's `Size`.
   UpToSize,
@@ -52,24 +82,79 @@ enum class Bound {
   UpToBlockCount,
   /// Its disk's `SectorSize`, or 0 (none told).
   DiskSectorOrNone,
+  /// Inside the room that the change names (the free space asked, the target disk, the free room
+  /// of the view sent), over no other space.
+  InsideItsRoom,
+  /// No less than the bytes that the source uses, and inside its room.
+  NoLessThanUsed,
+  /// As the view sent held it, or as the request asks where it asks.
+  AsSentOrAsked,
+  /// As the backup holds it, but for what ties its items together.
+  AsRead,
+  /// Free spaces that cover the free room exactly, each on the disk alone.
+  CoversTheRoom,
+  /// A space of the view sent, held to its place.
+  ByPlace,
+};
+
+/// When a choice is open: in every request of its kind, or only in some.
+enum class When {
+  Always,
+  FileSystemAsked,
+  /// A file system asked of a volume that had none, which the service then lays.
+  FileSystemLaid,
+  NoFileSystemAsked,
+  NoOffsetAsked,
+  NoSizeAsked,
+  /// The request leaves the service to resize what it copies.
+  MayResize,
+};
+
+/// What a request asked, which says which choices are open.
+struct Circumstances {
+  bool FileSystemAsked = false;
+  bool FileSystemLaid = false;
+  bool OffsetAsked = false;
+  bool SizeAsked = false;
+  bool MayResize = false;
 };
 
 struct Choice {
   Chosen Field;
   Bound Within;
+  When If = When::Always;
 };
 
-/// Each kind's choices, declared in the file of the kind. A revision of the file system asked
-/// leaves its names for people to the service; a creation, besides, the names and number of the
-/// volume, whether it is primary, the sectors that it tells, its free bytes and its file system's
-/// blocks and kind. A put onto a volume (by an Apply or a mapping) leaves the bytes that its space
-/// counts free and its file system's blocks; a put into free room, besides, its names and number
-/// and the sectors that it tells. A copy leaves the names of each volume that it lays.
-extern const std::span<const Choice> ReformatChoices;
+/// Each kind's choices, declared in the file of the kind (the paths of Apply in
+/// partition_plan_expectation.cpp), where a comment says what the kind leaves open and why.
+extern const std::span<const Choice> RevisionChoices;
 extern const std::span<const Choice> CreationChoices;
 extern const std::span<const Choice> OntoChoices;
 extern const std::span<const Choice> IntoChoices;
 extern const std::span<const Choice> CopyChoices;
+extern const std::span<const Choice> MbrCopyChoices;
+extern const std::span<const Choice> DeletionChoices;
+extern const std::span<const Choice> ConversionChoices;
+extern const std::span<const Choice> SourceChoices;
+extern const std::span<const Choice> RecoveryOptionChoices;
+extern const std::span<const Choice> DiskMappingChoices;
+extern const std::span<const Choice> VolumeMappingChoices;
+
+/// A kind of change as docs/wire.md names it, and the lists of what it leaves open; where its
+/// requests always ask alike (a mapping asks nothing of the volumes that it lays), what they ask,
+/// which closes the choices of its lists that such a request never opens.
+struct KindChoices {
+  std::string_view Kind;
+  std::vector<std::span<const Choice>> Lists;
+  std::optional<Circumstances> Asked = std::nullopt;
+};
+
+/// Every kind of change, with its choices.
+const std::vector<KindChoices>& EveryKindsChoices();
+
+/// Whether the choices leave the field to the service in a request of these circumstances (by
+/// default, one that asks nothing).
+bool Leaves(std::span<const Choice> choices, Chosen field, const Circumstances& asked = {});
 
 /// The path of the field as a refusal names it.
 std::string_view PathOf(Chosen field);
@@ -86,12 +171,19 @@ struct ChoiceScope {
   std::uint32_t SectorSize = 0;
   /// Whether the volume is laid into free room, and so new to the view sent.
   bool New = false;
+  /// What the request asked, which says which of the choices are open.
+  Circumstances Asked = {};
 };
 
-/// Takes into `implied` the value of the answer for each field of `choices`, in their order, once
-/// it is within its bound; a field that either side lacks (a volume or a file system) is left to
-/// the comparison. Returns what a refusal says of the first value out of its bound, else nothing.
+/// Takes into `implied` the value of the answer for each field of the volume that `choices` leave
+/// open in the request, in their order, once it is within its bound; a field that either side
+/// lacks (a volume or a file system) is left to the comparison. Returns what a refusal says of the
+/// first value out of its bound, else nothing.
 std::u16string TakeChoices(std::span<const Choice> choices, Space& implied,
                            const ChoiceScope& scope);
+
+/// Takes into the disk of the machine expected the value of the disk answered for each field of
+/// the disk that `choices` leave open (the caller copies the disk to the groups' copies).
+void TakeDiskChoices(std::span<const Choice> choices, Disk& implied, const Disk& answered);
 
 }  // namespace DiskManagement::Detail

@@ -8,6 +8,7 @@
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/change_refusal.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
 
 // The view's source read from a backup.
@@ -18,6 +19,11 @@ using namespace Detail;
 using Common::Format;
 
 namespace {
+
+/// The machine that the backup holds, but for what ties its items together, and what the service
+/// keeps of its encryption, are read from the backup.
+constexpr Choice FromBackup[] = {{Chosen::Source, Bound::AsRead},
+                                 {Chosen::CryptoInformation, Bound::Any}};
 
 /// The source as the backup holds it is the service's to tell, but not what ties its items
 /// together: each disk is the one of its strid that a group lists, of that group and that ID (on
@@ -96,20 +102,25 @@ Text SpaceNumberedAsGroup(const Computer& source) {
 
 }  // namespace
 
+const std::span<const Choice> Detail::SourceChoices = FromBackup;
+
 Expectation ExpectationOf(const View& sent, const View& answered, const SourceSetting& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change),
                        .Lines = {"SetSource " + Common::Utf16ToUtf8(change.Backup.SliceUri)},
                        .Implied = CopyOf(sent)};
   if (!answered.Source)
     Refuse(expected.Asked, Format(Msg::NewViewNoSource));
-  // The machine that the backup holds, and what the service keeps of its encryption, are read
-  // from the backup; where it was read from, and with what, are what was sent.
+  // Where it was read from, and with what, are what was sent.
   View& view = *expected.Implied;
-  view.Source = Copy(answered.Source);
-  TieSource(*view.Source);
-  if (const Text shared = SpaceNumberedAsGroup(*view.Source); !shared.empty())
+  if (Leaves(FromBackup, Chosen::Source)) {
+    view.Source = Copy(answered.Source);
+    TieSource(*view.Source);
+  }
+  if (const Text shared = view.Source ? SpaceNumberedAsGroup(*view.Source) : Text();
+      !shared.empty())
     return Broken(std::move(expected), shared);
-  view.CryptoInformation = answered.CryptoInformation;
+  if (Leaves(FromBackup, Chosen::CryptoInformation))
+    view.CryptoInformation = answered.CryptoInformation;
   view.SourceArchiveUri = change.Backup.SliceUri;
   view.Password = change.Backup.Password;
   view.LoginCredentials = change.Backup.LoginCredentials;

@@ -1,12 +1,22 @@
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/room_and_pieces.h"
+#include "domains/disk_new_view/service_choices.h"
 
 // The volume of a space deleted, its room freed.
 
 namespace DiskManagement {
 
 using namespace Detail;
+
+namespace {
+
+/// A deletion leaves only how the room that it frees is split.
+constexpr Choice Deleted[] = {{Chosen::FreeRoom, Bound::CoversTheRoom}};
+
+}  // namespace
+
+const std::span<const Choice> Detail::DeletionChoices = Deleted;
 
 Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDeletion& change) {
   const SpacePtr space = OneSpace(sent.Target.get(), change.Space);
@@ -18,7 +28,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDel
   Computer& target = *expected.Implied->Target;
   RemoveSpaces(target, [&](const Space& each) { return each.ID == change.Space; });
   for (const std::uint32_t disk : DisksUnder(*space)) {
-    LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk), {});
+    LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk), {}, Deleted);
     Settle(target, *answered.Target, disk);
   }
   return expected;

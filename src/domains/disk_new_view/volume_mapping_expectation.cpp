@@ -19,6 +19,13 @@ using Common::Format;
 
 namespace {
 
+/// A mapping leaves which space each source goes to, and where a new volume starts and its size
+/// within the free room; besides, what a put with nothing asked leaves (OntoChoices, IntoChoices).
+constexpr Choice Mapping[] = {{Chosen::TargetSpaceId, Bound::ByPlace},
+                              {Chosen::Start, Bound::InsideItsRoom},
+                              {Chosen::Size, Bound::InsideItsRoom},
+                              {Chosen::FreeRoom, Bound::CoversTheRoom}};
+
 /// Where a context of a mapping names the space of the view sent that it maps onto, its result
 /// is that space's volume, or a new volume inside that free space; what breaks that, if anything.
 Text OffTarget(const View& sent, const Context& context, const Space& placed,
@@ -47,6 +54,8 @@ Text OffTarget(const View& sent, const Context& context, const Space& placed,
 }
 
 }  // namespace
+
+const std::span<const Choice> Detail::VolumeMappingChoices = Mapping;
 
 Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAutomapping& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
@@ -145,7 +154,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
     }
   }
   for (const std::uint32_t disk : disks) {
-    LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk]);
+    LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk], Mapping);
     Settle(target, now, disk);
   }
   return expected;

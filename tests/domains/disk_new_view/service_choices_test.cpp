@@ -1,0 +1,264 @@
+#include "domains/disk_new_view/service_choices.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+// The choices that each kind of change declares, held to those that docs/wire.md lists, both
+// ways: the column "The service's choices" of its table of kinds, and the cells of its table of
+// the fields of a volume laid that give a field to the service.
+
+namespace DiskManagement::Detail {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+constexpr std::string_view KindsHeader =
+    "| Change | The view answered is the view sent, but | The service's choices |";
+constexpr std::string_view WaysHeader =
+    "| Field | Revision | Creation | Put into a free space | Put onto a volume | Copy |";
+/// The kind whose volumes each column of the table of fields lays.
+const std::vector<std::string_view> KindOfColumn = {"`Apply`, a revision", "`Apply`, a creation",
+                                                    "`Apply`, a put into a free space",
+                                                    "`Apply`, a put onto a volume", "`CopyDisk`"};
+constexpr std::string_view FreeRoomSplit = "how the free room is split";
+constexpr std::string_view ServiceChooses = "the service's";
+
+std::string WireDocs() {
+  std::ifstream file(HALVANE_WIRE_DOCS);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  return first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
+}
+
+/// The cells of a line of a table.
+std::vector<std::string> Cells(std::string_view line) {
+  std::vector<std::string> cells;
+  line.remove_prefix(1);
+  for (std::size_t bar; (bar = line.find('|')) != std::string_view::npos;
+       line.remove_prefix(bar + 1))
+    cells.push_back(Trimmed(line.substr(0, bar)));
+  return cells;
+}
+
+/// The rows of the table under the header, each as its cells.
+std::vector<std::vector<std::string>> Rows(const std::string& docs, std::string_view header) {
+  std::vector<std::vector<std::string>> rows;
+  const auto at = docs.find(header);
+  if (at == std::string::npos)
+    return rows;
+  std::istringstream lines(docs.substr(at));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);  // the line under the header
+  while (std::getline(lines, line) && line.starts_with("|"))
+    rows.push_back(Cells(line));
+  return rows;
+}
+
+/// The names in backticks.
+std::set<std::string> Backticked(std::string_view cell) {
+  std::set<std::string> names;
+  for (auto open = cell.find('`'); open != std::string_view::npos; open = cell.find('`')) {
+    const auto close = cell.find('`', open + 1);
+    if (close == std::string_view::npos)
+      break;
+    names.insert(std::string(cell.substr(open + 1, close - open - 1)));
+    cell.remove_prefix(close + 1);
+  }
+  return names;
+}
+
+/// How the table of kinds names a choice: its field in backticks, or the phrase of the layout.
+std::string DocsName(Chosen field) {
+  if (ItemOf(field) == Item::Layout)
+    return std::string(FreeRoomSplit);
+  const std::string_view path = PathOf(field);
+  return std::string(path.substr(path.rfind('.') + 1));
+}
+
+/// The row of the table of fields that holds the choice: a file system's fields under "its"; none
+/// for the layout.
+std::string RowOf(Chosen field) {
+  if (ItemOf(field) == Item::Layout)
+    return {};
+  std::string_view path = PathOf(field);
+  constexpr std::string_view system = "SpaceVolume.VolumeFileSystem.";
+  constexpr std::string_view volume = "SpaceVolume.";
+  if (path.starts_with(system))
+    return "its " + std::string(path.substr(system.size()));
+  if (path.starts_with(volume))
+    path.remove_prefix(volume.size());
+  return std::string(path.substr(0, path.find('.')));
+}
+
+/// The fields that the kind leaves open, by `name` (DocsName or RowOf).
+template <typename Name>
+std::set<std::string> Declared(const KindChoices& kind, Name name) {
+  std::set<std::string> fields;
+  for (const auto& list : kind.Lists) {
+    for (const Choice& choice : list) {
+      if (!kind.Asked || Leaves(std::span(&choice, 1), choice.Field, *kind.Asked))
+        fields.insert(name(choice.Field));
+    }
+  }
+  return fields;
+}
+
+const KindChoices* KindNamed(const std::vector<KindChoices>& kinds, std::string_view name) {
+  for (const KindChoices& kind : kinds) {
+    if (kind.Kind == name)
+      return &kind;
+  }
+  return nullptr;
+}
+
+/// Where the table of kinds and the choices declared differ, each said naming kind and field.
+std::vector<std::string> KindsTableMismatches(const std::string& docs,
+                                              const std::vector<KindChoices>& kinds) {
+  std::vector<std::string> found;
+  std::set<std::string> listed;
+  const auto rows = Rows(docs, KindsHeader);
+  if (rows.empty())
+    found.push_back("no table of kinds");
+  for (const auto& row : rows) {
+    if (row.size() != 3) {
+      found.push_back("a row of " + std::to_string(row.size()) + " cells: " + row.front());
+      continue;
+    }
+    // The kind is named before what says when it is one.
+    const std::string name = row[0].substr(0, row[0].find(" ("));
+    listed.insert(name);
+    const KindChoices* kind = KindNamed(kinds, name);
+    if (!kind) {
+      found.push_back(name + ": no kind declares its choices");
+      continue;
+    }
+    std::set<std::string> docs = Backticked(row[2]);
+    if (row[2].find(FreeRoomSplit) != std::string::npos)
+      docs.insert(std::string(FreeRoomSplit));
+    const std::set<std::string> declared = Declared(*kind, DocsName);
+    for (const std::string& field : docs) {
+      if (!declared.contains(field))
+        found.push_back(name + ": the docs leave `" + field +
+                        "` to the service; the kind does not");
+    }
+    for (const std::string& field : declared) {
+      if (!docs.contains(field))
+        found.push_back(name + ": the kind leaves `" + field + "` to the service; the docs do not");
+    }
+  }
+  for (const KindChoices& kind : kinds) {
+    if (!listed.contains(std::string(kind.Kind)))
+      found.push_back(std::string(kind.Kind) + ": not in the docs' table of kinds");
+  }
+  return found;
+}
+
+/// Where the table of the fields of a volume laid and the choices declared differ.
+std::vector<std::string> WaysTableMismatches(const std::string& docs,
+                                             const std::vector<KindChoices>& kinds) {
+  std::vector<std::string> found;
+  const auto rows = Rows(docs, WaysHeader);
+  if (rows.empty())
+    found.push_back("no table of the fields of a volume laid");
+  std::set<std::string> keys;
+  for (const auto& row : rows) {
+    for (const std::string& name : Backticked(row.front()))
+      keys.insert(row.front().starts_with("its ") ? "its " + name : name);
+  }
+  for (std::size_t column = 0; column < KindOfColumn.size(); ++column) {
+    const KindChoices* kind = KindNamed(kinds, KindOfColumn[column]);
+    if (!kind) {
+      found.push_back(std::string(KindOfColumn[column]) + ": no kind declares its choices");
+      continue;
+    }
+    const std::set<std::string> declared = Declared(*kind, RowOf);
+    for (const auto& row : rows) {
+      if (row.size() != KindOfColumn.size() + 1) {
+        found.push_back("a row of " + std::to_string(row.size()) + " cells: " + row.front());
+        break;
+      }
+      // "the same" is the cell before it; "as a creation" the creation's.
+      std::size_t at = column + 1;
+      while (at > 1 && (row[at] == "the same" || row[at] == "as a creation"))
+        at = row[at] == "the same" ? at - 1 : 2;
+      const bool chosen = row[at].find(ServiceChooses) != std::string::npos;
+      for (const std::string& name : Backticked(row.front())) {
+        const std::string key = row.front().starts_with("its ") ? "its " + name : name;
+        if (chosen && !declared.contains(key))
+          found.push_back(std::string(kind->Kind) + ": the docs give `" + key +
+                          "` to the service; the kind does not");
+        if (!chosen && declared.contains(key))
+          found.push_back(std::string(kind->Kind) + ": the kind leaves `" + key +
+                          "` to the service; the docs give it no choice");
+      }
+    }
+  }
+  return found;
+}
+
+TEST(ServiceChoices, AreTheChoicesThatTheDocsListForEachKind) {
+  const std::string docs = WireDocs();
+  ASSERT_FALSE(docs.empty()) << HALVANE_WIRE_DOCS;
+  EXPECT_THAT(KindsTableMismatches(docs, EveryKindsChoices()), IsEmpty());
+  EXPECT_THAT(WaysTableMismatches(docs, EveryKindsChoices()), IsEmpty());
+}
+
+// A choice that only one side has fails the comparison, either way round, naming kind and field.
+constexpr Choice Named[] = {{Chosen::Strid, Bound::OwnName}, {Chosen::Number, Bound::OwnOnItsDisk}};
+constexpr Choice Split[] = {{Chosen::FreeRoom, Bound::CoversTheRoom}};
+constexpr Choice Resized[] = {{Chosen::Size, Bound::NoLessThanUsed, When::MayResize}};
+
+TEST(ServiceChoices, ADifferenceEitherWayIsNamedByKindAndField) {
+  const std::vector<KindChoices> kinds = {{"`Delete`", {Split}}, {"`CopyDisk`", {Named}}};
+  const std::string table = std::string(KindsHeader) +
+                            "\n|---|---|---|\n"
+                            "| `Delete` | the space gone | how that room is split |\n"
+                            "| `CopyDisk` (of a disk) | copies | each copy's `Strid` and `ID` |\n";
+  EXPECT_THAT(KindsTableMismatches(table, kinds),
+              UnorderedElementsAre(
+                  "`Delete`: the kind leaves `how the free room is split` to the service; the "
+                  "docs do not",
+                  "`CopyDisk`: the docs leave `ID` to the service; the kind does not",
+                  "`CopyDisk`: the kind leaves `Number` to the service; the docs do not"));
+  EXPECT_THAT(KindsTableMismatches(table, {{"`Delete`", {Split}}}),
+              ElementsAre("`Delete`: the kind leaves `how the free room is split` to the "
+                          "service; the docs do not",
+                          "`CopyDisk`: no kind declares its choices"));
+
+  // Cells that say "the same" or "as a creation" are the cells that they point to.
+  const std::vector<KindChoices> ways = {{"`Apply`, a revision", {}},
+                                         {"`Apply`, a creation", {Named}},
+                                         {"`Apply`, a put into a free space", {Resized}},
+                                         {"`Apply`, a put onto a volume", {}},
+                                         {"`CopyDisk`", {}}};
+  const std::string fields = std::string(WaysHeader) +
+                             "\n|---|---|---|---|---|---|\n"
+                             "| `Size` | T's | asked | the same | asked, else T's | S's |\n"
+                             "| `Strid` | T's | the service's | as a creation | T's | S's |\n"
+                             "| `Number` | T's | T's | the same | T's | S's |\n";
+  EXPECT_THAT(WaysTableMismatches(fields, ways),
+              UnorderedElementsAre(
+                  "`Apply`, a put into a free space: the docs give `Strid` to the service; the "
+                  "kind does not",
+                  "`Apply`, a put into a free space: the kind leaves `Size` to the service; the "
+                  "docs give it no choice",
+                  "`Apply`, a creation: the kind leaves `Number` to the service; the docs give it "
+                  "no choice"));
+}
+
+}  // namespace
+}  // namespace DiskManagement::Detail
