@@ -388,21 +388,17 @@ bool HoldsTwinDisks(const View& view) {
 }
 
 /// Whether the refusal of a perturbation of another item's value or of fields changed together
-/// names what it found only by the other item, as the comparison of twins and the sum of a disk's
-/// volumes do today: a volume given another volume's strid is told as that volume and its twins,
-/// as the volume that it was, gone, or as the result that the other volume is (a revision finds
-/// its volume by its strid); a disk given another disk's ID as that ID held twice; and a copy given
-/// a larger size as the bytes of its disk's volumes. Such an answer is refused all the same; the
-/// table counts these apart and prints them, until those refusals name the item, the field and
-/// both values.
+/// names what it found only by the other item, as two refusals do today: a revision that finds its
+/// result by its strid, given to another volume, tells the size of the other; and a copy given a
+/// larger size is told by the bytes of its disk's volumes. Such an answer is refused all the same;
+/// the table counts these apart and prints them, until those refusals name the item, the field
+/// and both values.
 bool NamesOnlyAnother(const Fake::Perturbation& perturbation, const std::string& told) {
   if (perturbation.Of == Fake::Perturbation::Kind::Single)
     return false;
   const auto says = [&](const char* text) { return told.find(text) != std::string::npos; };
-  return says("and its twins otherwise than the view sent") ||
-         (perturbation.Field.ends_with("Strid") &&
-          (says("which the view sent held.") || says("holds the result, space "))) ||
-         (says("holds the disk of ID ") && says(" times.")) || says(" bytes of volumes on disk ");
+  return (perturbation.Field.ends_with("Strid") && says("holds the result, space ")) ||
+         says(" bytes of volumes on disk ");
 }
 
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
