@@ -631,6 +631,52 @@ void RequirePlan(const View& sent, const View& answered, const Expectation& expe
                             Text()));
 }
 
+/// Where the answer gives a volume of the view sent another volume's strid, a refusal of what the
+/// change makes of the result, found by its strid, would tell the other volume: the volume that
+/// stands in the place of the one gone is told instead, with its strid and the one it had. That is
+/// a volume whose strid the view sent held at another place, while one volume of the view sent
+/// is gone.
+std::optional<Text> StridTakenOver(const Computer* before, const Computer* now, Side side) {
+  if (!before || !now)
+    return std::nullopt;
+  const auto firstPiece = [](const Space& space) {
+    const SubDisk* piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+    return piece ? std::optional(std::pair(piece->DiskID, piece->Start)) : std::nullopt;
+  };
+  const auto volumes = [](const Computer& machine, const Text& strid) {
+    std::vector<SpacePtr> found;
+    ForEachSpace(machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        found.push_back(space);
+    });
+    return found;
+  };
+  std::vector<SpacePtr> gone;
+  ForEachSpace(*before, [&](const SpacePtr& space, const DiskGroup&) {
+    if (space->SpaceVolume && volumes(*now, space->SpaceVolume->Strid).empty())
+      gone.push_back(space);
+  });
+  if (gone.size() != 1)
+    return std::nullopt;
+  const Space& was = *gone.front();
+  SpacePtr held;
+  ForEachSpace(*now, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!space->SpaceVolume)
+      return;
+    const std::vector<SpacePtr> sent = volumes(*before, space->SpaceVolume->Strid);
+    const bool elsewhere = !sent.empty() && std::ranges::none_of(sent, [&](const SpacePtr& each) {
+      return firstPiece(*each) == firstPiece(*space);
+    });
+    if (elsewhere && (!held || firstPiece(*space) == firstPiece(was)))
+      held = space;
+  });
+  if (!held)
+    return std::nullopt;
+  return Format(Msg::NewViewStridTaken, SpaceName(*held, side), SpaceName(was, side),
+                u"SpaceVolume.Strid", u"'" + held->SpaceVolume->Strid + u"'",
+                u"'" + was.SpaceVolume->Strid + u"'");
+}
+
 }  // namespace
 
 void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected,
@@ -662,8 +708,16 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
     Refuse(expected.Asked,
            Format(Msg::NewViewNothingPlanned) +
                Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines.front()), Text()));
-  if (!expected.Broken.empty())
+  if (!expected.Broken.empty()) {
+    for (const Side side : {Side::Target, Side::Source}) {
+      const bool target = side == Side::Target;
+      if (std::optional<Text> taken =
+              StridTakenOver(target ? sent.Target.get() : sent.Source.get(),
+                             target ? answered.Target.get() : answered.Source.get(), side))
+        Refuse(expected.Asked, *taken);
+    }
     Refuse(expected.Asked, expected.Broken);
+  }
   const ViewDifference difference = CompareViews(*expected.Implied, answered);
   const auto first = std::ranges::min_element(difference.Items, {}, Telling);
   // What the change implies of the view sent is told of the item refused alone.

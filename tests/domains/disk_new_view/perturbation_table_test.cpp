@@ -387,18 +387,13 @@ bool HoldsTwinDisks(const View& view) {
   return false;
 }
 
-/// Whether the refusal of a perturbation of another item's value or of fields changed together
-/// names what it found only by the other item, as two refusals do today: a revision that finds its
-/// result by its strid, given to another volume, tells the size of the other; and a copy given a
-/// larger size is told by the bytes of its disk's volumes. Such an answer is refused all the same;
-/// the table counts these apart and prints them, until those refusals name the item, the field
-/// and both values.
+/// Whether the refusal of a perturbation of another item's value names what it found only by the
+/// bytes of the disk's volumes, as the refusal of a copy given a larger size does today. Such an
+/// answer is refused all the same; the table counts these apart and prints them, until that
+/// refusal names the copy, its field and both values.
 bool NamesOnlyAnother(const Fake::Perturbation& perturbation, const std::string& told) {
-  if (perturbation.Of == Fake::Perturbation::Kind::Single)
-    return false;
-  const auto says = [&](const char* text) { return told.find(text) != std::string::npos; };
-  return (perturbation.Field.ends_with("Strid") && says("holds the result, space ")) ||
-         says(" bytes of volumes on disk ");
+  return perturbation.Of != Fake::Perturbation::Kind::Single &&
+         told.find(" bytes of volumes on disk ") != std::string::npos;
 }
 
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
