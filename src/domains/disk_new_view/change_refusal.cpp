@@ -142,8 +142,18 @@ void RequireDisksKept(const View* sent, const View* answered, const std::u16stri
       Refuse(asked, missing);
     }
     const std::vector<const Disk*> kept = DisksOfId(*before, planned->ID);
-    if (found.size() != kept.size())
-      Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
+    if (found.size() != kept.size()) {
+      const Text twice = Format(Msg::NewViewDiskTwice, planned->ID, found.size());
+      // Another disk of the view sent, under this disk's ID: the one of its number, strid and size.
+      for (const Disk* disk : found) {
+        for (const auto& other : before->Disks) {
+          if (other && other->ID != disk->ID && Shape(*other) == Shape(*disk))
+            Refuse(asked, Format(Msg::NewViewDiskTwiceInPlaceOf, twice, disk->NtNumber, disk->ID,
+                                 other->ID));
+        }
+      }
+      Refuse(asked, twice);
+    }
     if (kept.size() > 1) {
       if (ShapesOf(found) != ShapesOf(kept))
         Refuse(asked, Format(Msg::NewViewDiskTwice, planned->ID, found.size()));
@@ -329,6 +339,73 @@ std::optional<Text> InPlaceOf(const View& expected, const View& answered, const 
                 field, got, wanted);
 }
 
+/// Where a volume that the change implies is gone, and the answer holds another volume's strid once
+/// more than it implies, the volume that lies where the one gone lay carries that strid: the two
+/// are told as the one volume changed in its strid. The difference is either of the two: the
+/// volume gone, or the twins of the strid that it took.
+std::optional<Text> TwinInPlace(const View& expected, const View& answered,
+                                const ViewDifference& all, const Difference& difference,
+                                const Text& told) {
+  if (difference.Item.Kind != ItemKind::Space || !difference.Item.HoldsVolume)
+    return std::nullopt;
+  const bool removed = difference.What == Difference::Kind::Removed;
+  const auto twins = [](const Difference& each) {
+    return each.What == Difference::Kind::Changed && each.Field.empty();
+  };
+  if (!removed && !twins(difference))
+    return std::nullopt;
+  const Difference* gone = removed ? &difference : nullptr;
+  const Difference* doubled = removed ? nullptr : &difference;
+  for (const Difference& each : all.Items) {
+    if (each.Item.Kind != ItemKind::Space || !each.Item.HoldsVolume ||
+        each.Item.Machine != difference.Item.Machine)
+      continue;
+    if (!gone && each.What == Difference::Kind::Removed)
+      gone = &each;
+    if (!doubled && twins(each))
+      doubled = &each;
+  }
+  if (!gone || !doubled)
+    return std::nullopt;
+  const SpacePtr was = SpaceOfItem(expected, gone->Item, gone->Item.SentId);
+  const SpacePtr twin = SpaceOfItem(expected, doubled->Item, doubled->Item.SentId);
+  if (!was || !was->SpaceVolume || !twin || !twin->SpaceVolume)
+    return std::nullopt;
+  const Text& strid = twin->SpaceVolume->Strid;
+  // Of the volumes of that strid, the one that lies where the one gone lay, else the one that
+  // carries its number.
+  const Computer* machine =
+      difference.Item.Machine == Side::Target ? answered.Target.get() : answered.Source.get();
+  const auto firstPiece = [](const Space& space) {
+    const SubDisk* piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+    return piece ? std::optional(std::pair(piece->DiskID, piece->Start)) : std::nullopt;
+  };
+  SpacePtr held;
+  SpacePtr numbered;
+  if (machine) {
+    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (!space->SpaceVolume || space->SpaceVolume->Strid != strid)
+        return;
+      if (!held && firstPiece(*space) && firstPiece(*space) == firstPiece(*was))
+        held = space;
+      if (!numbered && space->ID == was->ID)
+        numbered = space;
+    });
+  }
+  if (!held)
+    held = numbered;
+  if (!held)
+    return std::nullopt;
+  const Text answeredStrid = u"'" + strid + u"'";
+  const Text impliedStrid = u"'" + was->SpaceVolume->Strid + u"'";
+  const Text heldName = SpaceName(*held, difference.Item.Machine);
+  if (removed)
+    return Format(Msg::NewViewInItsPlace, told, heldName, u"SpaceVolume.Strid", answeredStrid,
+                  impliedStrid);
+  return Format(Msg::NewViewTwinInPlaceOf, told, heldName, gone->Item.Name, u"SpaceVolume.Strid",
+                answeredStrid, impliedStrid);
+}
+
 /// Of a free space gone that the change implies, the space that the answer starts where that
 /// room ends: moved on into the room, which then no space lists.
 std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
@@ -439,14 +516,18 @@ Text Refusal(const View& sent, const View& expectedView, const View& answered,
         return *renumbered;
       if (std::optional<Text> behind = SpaceBehindRoom(expectedView, answered, difference, told))
         return *behind;
+      if (std::optional<Text> twin = TwinInPlace(expectedView, answered, all, difference, told))
+        return *twin;
       return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
     }
     case Difference::Kind::Changed:
       break;
   }
-  if (difference.Field.empty())
-    return Format(Msg::NewViewTwinsChanged, difference.Item.Name, difference.Sent,
-                  difference.Answered);
+  if (difference.Field.empty()) {
+    const Text told = Format(Msg::NewViewTwinsChanged, difference.Item.Name, difference.Sent,
+                             difference.Answered);
+    return TwinInPlace(expectedView, answered, all, difference, told).value_or(told);
+  }
   return Format(std::ranges::any_of(implied.Items, isImplied) ? Msg::NewViewItemImplied
                                                               : Msg::NewViewItemChanged,
                 difference.Item.Name, difference.Field, difference.Answered, difference.Sent);
@@ -550,6 +631,52 @@ void RequirePlan(const View& sent, const View& answered, const Expectation& expe
                             Text()));
 }
 
+/// Where the answer gives a volume of the view sent another volume's strid, a refusal of what the
+/// change makes of the result, found by its strid, would tell the other volume: the volume that
+/// stands in the place of the one gone is told instead, with its strid and the one it had. That is
+/// a volume whose strid the view sent held at another place, while one volume of the view sent
+/// is gone.
+std::optional<Text> StridTakenOver(const Computer* before, const Computer* now, Side side) {
+  if (!before || !now)
+    return std::nullopt;
+  const auto firstPiece = [](const Space& space) {
+    const SubDisk* piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+    return piece ? std::optional(std::pair(piece->DiskID, piece->Start)) : std::nullopt;
+  };
+  const auto volumes = [](const Computer& machine, const Text& strid) {
+    std::vector<SpacePtr> found;
+    ForEachSpace(machine, [&](const SpacePtr& space, const DiskGroup&) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        found.push_back(space);
+    });
+    return found;
+  };
+  std::vector<SpacePtr> gone;
+  ForEachSpace(*before, [&](const SpacePtr& space, const DiskGroup&) {
+    if (space->SpaceVolume && volumes(*now, space->SpaceVolume->Strid).empty())
+      gone.push_back(space);
+  });
+  if (gone.size() != 1)
+    return std::nullopt;
+  const Space& was = *gone.front();
+  SpacePtr held;
+  ForEachSpace(*now, [&](const SpacePtr& space, const DiskGroup&) {
+    if (!space->SpaceVolume)
+      return;
+    const std::vector<SpacePtr> sent = volumes(*before, space->SpaceVolume->Strid);
+    const bool elsewhere = !sent.empty() && std::ranges::none_of(sent, [&](const SpacePtr& each) {
+      return firstPiece(*each) == firstPiece(*space);
+    });
+    if (elsewhere && (!held || firstPiece(*space) == firstPiece(was)))
+      held = space;
+  });
+  if (!held)
+    return std::nullopt;
+  return Format(Msg::NewViewStridTaken, SpaceName(*held, side), SpaceName(was, side),
+                u"SpaceVolume.Strid", u"'" + held->SpaceVolume->Strid + u"'",
+                u"'" + was.SpaceVolume->Strid + u"'");
+}
+
 }  // namespace
 
 void RequireExpected(const View* sentView, const View* answeredView, const Expectation& expected,
@@ -581,8 +708,16 @@ void RequireExpected(const View* sentView, const View* answeredView, const Expec
     Refuse(expected.Asked,
            Format(Msg::NewViewNothingPlanned) +
                Format(Msg::NewViewPlanLineImplied, Quoted(&expected.Lines.front()), Text()));
-  if (!expected.Broken.empty())
+  if (!expected.Broken.empty()) {
+    for (const Side side : {Side::Target, Side::Source}) {
+      const bool target = side == Side::Target;
+      if (std::optional<Text> taken =
+              StridTakenOver(target ? sent.Target.get() : sent.Source.get(),
+                             target ? answered.Target.get() : answered.Source.get(), side))
+        Refuse(expected.Asked, *taken);
+    }
     Refuse(expected.Asked, expected.Broken);
+  }
   const ViewDifference difference = CompareViews(*expected.Implied, answered);
   const auto first = std::ranges::min_element(difference.Items, {}, Telling);
   // What the change implies of the view sent is told of the item refused alone.

@@ -387,22 +387,13 @@ bool HoldsTwinDisks(const View& view) {
   return false;
 }
 
-/// Whether the refusal of a perturbation of another item's value or of fields changed together
-/// names what it found only by the other item, as the comparison of twins and the sum of a disk's
-/// volumes do today: a volume given another volume's strid is told as that volume and its twins,
-/// as the volume that it was, gone, or as the result that the other volume is (a revision finds
-/// its volume by its strid); a disk given another disk's ID as that ID held twice; and a copy given
-/// a larger size as the bytes of its disk's volumes. Such an answer is refused all the same; the
-/// table counts these apart and prints them, until those refusals name the item, the field and
-/// both values.
+/// Whether the refusal of a perturbation of another item's value names what it found only by the
+/// bytes of the disk's volumes, as the refusal of a copy given a larger size does today. Such an
+/// answer is refused all the same; the table counts these apart and prints them, until that
+/// refusal names the copy, its field and both values.
 bool NamesOnlyAnother(const Fake::Perturbation& perturbation, const std::string& told) {
-  if (perturbation.Of == Fake::Perturbation::Kind::Single)
-    return false;
-  const auto says = [&](const char* text) { return told.find(text) != std::string::npos; };
-  return says("and its twins otherwise than the view sent") ||
-         (perturbation.Field.ends_with("Strid") &&
-          (says("which the view sent held.") || says("holds the result, space "))) ||
-         (says("holds the disk of ID ") && says(" times.")) || says(" bytes of volumes on disk ");
+  return perturbation.Of != Fake::Perturbation::Kind::Single &&
+         told.find(" bytes of volumes on disk ") != std::string::npos;
 }
 
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
