@@ -6,6 +6,7 @@
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/room_and_pieces.h"
 #include "domains/disk_new_view/service_choices.h"
+#include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
 
 // A disk copied onto another, or only its MBR.
@@ -77,6 +78,36 @@ Text CopiesCleared(const Computer* answered, std::uint32_t target,
 const std::span<const Choice> Detail::CopyChoices = Copied;
 const std::span<const Choice> Detail::MbrCopyChoices = MbrCopied;
 
+namespace {
+
+/// Of copies that together are larger than their disk, the one that grew most beyond its source,
+/// named with its size and the size implied: its source's, or, where the service may resize
+/// the copies, at most what the disk leaves it beside the others.
+Text LargestCopy(const std::vector<SpacePtr>& copied, const std::vector<SpacePtr>& laid,
+                 bool mayResize, std::uint64_t diskSize) {
+  std::size_t grown = laid.size();
+  std::uint64_t most = 0;
+  std::uint64_t all = 0;
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    all += laid[i]->Size;
+    if (laid[i]->Size > copied[i]->Size && laid[i]->Size - copied[i]->Size > most) {
+      most = laid[i]->Size - copied[i]->Size;
+      grown = i;
+    }
+  }
+  if (grown == laid.size())
+    return {};
+  const Space& copy = *laid[grown];
+  const std::uint64_t others = all - copy.Size;
+  if (mayResize)
+    return Format(Msg::NewViewCopyLargerThanRoom, SpaceName(copy, Side::Target), copy.Size,
+                  others < diskSize ? diskSize - others : 0);
+  return Format(Msg::NewViewCopyLargerThanSource, SpaceName(copy, Side::Target), copy.Size,
+                copied[grown]->Size);
+}
+
+}  // namespace
+
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change),
                        .Lines = {"CopyDisk " + Decimal(change.Source) + " " +
@@ -108,7 +139,8 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     used += space->Size;
   if (used > onto->Size)
     return Broken(std::move(expected),
-                  Format(Msg::NewViewCopyOverflow, used, onto->NtNumber, onto->ID, onto->Size));
+                  Format(Msg::NewViewCopyOverflow, used, onto->NtNumber, onto->ID, onto->Size) +
+                      LargestCopy(copied, laid, change.MayResize, onto->Size));
 
   // The target holds what the source holds, and what it held is gone.
   Room freed;

@@ -320,7 +320,6 @@ const std::vector<std::function<Kind()>>& Kinds() {
 enum class Outcome {
   Refused,
   RefusedUnnamed,
-  RefusedNamingAnother,
   Passed,
   ChoiceTaken,
   LeftToLookups,
@@ -354,9 +353,12 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
   const auto holds = [&](const std::string& value) {
     return value.empty() || HoldsValue(text, value);
   };
+  // Where the service chooses the value within a bound (a copy's size, where it may resize), the
+  // refusal names the bound in the place of the value implied, which the client cannot know.
+  const bool bounded = text.find(" where the change implies at most ") != std::string::npos;
   const bool named =
       (perturbation.FieldName.empty() || text.find(perturbation.FieldName) != std::string::npos) &&
-      (holds(perturbation.Implied) ||
+      (holds(perturbation.Implied) || bounded ||
        (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
        (!perturbation.ImpliedBound.empty() &&
         text.find(perturbation.ImpliedBound) != std::string::npos)) &&
@@ -387,15 +389,6 @@ bool HoldsTwinDisks(const View& view) {
   return false;
 }
 
-/// Whether the refusal of a perturbation of another item's value names what it found only by the
-/// bytes of the disk's volumes, as the refusal of a copy given a larger size does today. Such an
-/// answer is refused all the same; the table counts these apart and prints them, until that
-/// refusal names the copy, its field and both values.
-bool NamesOnlyAnother(const Fake::Perturbation& perturbation, const std::string& told) {
-  return perturbation.Of != Fake::Perturbation::Kind::Single &&
-         told.find(" bytes of volumes on disk ") != std::string::npos;
-}
-
 Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
   try {
     const Common::Error error = Testing::ErrorOf(
@@ -412,8 +405,7 @@ Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::stri
       return Outcome::OtherError;
     if (Names(told, perturbation))
       return Outcome::Refused;
-    return NamesOnlyAnother(perturbation, told) ? Outcome::RefusedNamingAnother
-                                                : Outcome::RefusedUnnamed;
+    return Outcome::RefusedUnnamed;
   } catch (const std::exception& thrown) {
     told = std::string("threw: ") + thrown.what();
     return Outcome::OtherError;
@@ -462,16 +454,10 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
       std::cout << " " << what << " " << tally.Parts[part].first << " (" << tally.Parts[part].second
                 << " choices taken),";
     std::cout << " " << tally.Seen[Outcome::LeftToLookups].size()
-              << " twin disks left to the lookups, "
-              << tally.Seen[Outcome::RefusedNamingAnother].size()
-              << " refused naming only another item (not yet named as they should be)";
+              << " twin disks left to the lookups";
     for (const auto& [outcome, what] : faults)
       std::cout << ", " << tally.Seen[outcome].size() << " " << what;
     std::cout << "\n";
-    for (std::size_t i = 0; i < std::min(tally.Seen[Outcome::RefusedNamingAnother].size(), Shown);
-         ++i)
-      std::cout << "  refused naming only another item: "
-                << tally.Seen[Outcome::RefusedNamingAnother][i] << "\n";
     for (const auto& [outcome, what] : faults) {
       const std::vector<std::string>& seen = tally.Seen[outcome];
       for (std::size_t i = 0; i < std::min(seen.size(), Shown); ++i)
