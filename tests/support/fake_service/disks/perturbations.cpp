@@ -793,6 +793,8 @@ private:
       return Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
              field == Declared::PathOf(Declared::Chosen::FileSystem) &&
              Declared::Leaves(Declared::CreationChoices, Declared::Chosen::FileSystem, asked);
+    // A space's number is held by the comparison's matching, not by a kind's list: any number
+    // that nothing else carries or names is the service's, whichever kind renumbers.
     if (field == "ID") {
       const std::uint32_t* now = value->AsIf<std::uint32_t>();
       const auto& numbers = place.InSource ? Known.SourceNumbers : Known.Numbers;
@@ -1808,23 +1810,31 @@ private:
     const bool inside = asked != Known.RoomAsked.end() && within(asked->second);
     const bool moved = start != piece.Start;
     const bool resized = size != piece.Size;
+    // Whether the start and the size are the service's, the kind's lists say; the room that bounds
+    // them, the generator measures itself.
+    const Declared::Circumstances request = AskedOf(Known);
+    const auto leaves = [&](Declared::Chosen field) {
+      return Declared::Leaves(ChoicesOfVolumeMade(Known.Kind), field, request) ||
+             (Known.Kind == ChangeKind::AutomapVolumes &&
+              Declared::Leaves(Declared::VolumeMappingChoices, field, request));
+    };
+    const bool open =
+        (!moved || leaves(Declared::Chosen::Start)) && (!resized || leaves(Declared::Chosen::Size));
     switch (Known.Kind) {
       case ChangeKind::Create:
-        return inside && (!moved || !Known.OffsetAsked) && (!resized || !Known.SizeAsked);
       case ChangeKind::Put:
-        return inside && !resized && !Known.OffsetAsked;
+        return inside && open;
       case ChangeKind::AutomapVolumes: {
         // Inside any stretch of the free room sent, at most of its source's size.
         const auto sent = Known.SentFree.find(piece.DiskID);
-        return sent != Known.SentFree.end() && std::ranges::any_of(sent->second, within) &&
+        return open && sent != Known.SentFree.end() && std::ranges::any_of(sent->second, within) &&
                size <= piece.Size;
       }
       case ChangeKind::Copy:
         // Where each copy starts, in their order, and where the request allows, its size, no
         // less than the bytes that it uses.
-        return moved
-                   ? within(own)
-                   : Known.MayResize && size >= space.Size - std::min(space.FreeSpace, space.Size);
+        return open &&
+               (moved ? within(own) : size >= space.Size - std::min(space.FreeSpace, space.Size));
       default:
         return false;
     }
