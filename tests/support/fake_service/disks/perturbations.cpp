@@ -11,6 +11,7 @@
 #include "data/por/masked_copy.h"
 #include "data/schema/unit_conversion.h"
 #include "data/strings/obscurer.h"
+#include "domains/disk_new_view/service_choices.h"
 #include "domains/disk_new_view/space_names.h"
 
 namespace Fake {
@@ -376,9 +377,44 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayR
   return facts;
 }
 
-bool MakesVolumes(ChangeKind kind) {
-  return kind == ChangeKind::Create || kind == ChangeKind::Copy || kind == ChangeKind::Put ||
-         kind == ChangeKind::AutomapDisks || kind == ChangeKind::AutomapVolumes;
+namespace Declared = DiskManagement::Detail;
+
+/// The choices that the kind declares for a volume that it lays into free room, by which the hold
+/// takes the answer's values; none for a kind that lays no volume anew.
+std::span<const Declared::Choice> ChoicesOfVolumeMade(ChangeKind kind) {
+  switch (kind) {
+    case ChangeKind::Create:
+      return Declared::CreationChoices;
+    // A mapping lays a volume into free room as a put does.
+    case ChangeKind::Put:
+    case ChangeKind::AutomapVolumes:
+      return Declared::IntoChoices;
+    case ChangeKind::Copy:
+      return Declared::CopyChoices;
+    default:
+      return {};
+  }
+}
+
+/// What the request asked, in the terms that the kinds' lists open their choices by.
+Declared::Circumstances AskedOf(const Facts& facts) {
+  return {.FileSystemAsked = facts.FileSystemAsked,
+          .OffsetAsked = facts.OffsetAsked,
+          .SizeAsked = facts.SizeAsked,
+          .MayResize = facts.MayResize};
+}
+
+/// Whether `choices` leave the volume's value at `field` (its path under the space) to the
+/// service in a request that asked `asked`, within one of `bounds`.
+bool DeclaresOpen(std::span<const Declared::Choice> choices, const std::string& field,
+                  const Declared::Circumstances& asked,
+                  std::initializer_list<Declared::Bound> bounds) {
+  return std::ranges::any_of(choices, [&](const Declared::Choice& choice) {
+    return Declared::ItemOf(choice.Field) == Declared::Item::Volume &&
+           Declared::PathOf(choice.Field) == field &&
+           std::ranges::find(bounds, choice.Within) != bounds.end() &&
+           Declared::Leaves(std::span(&choice, 1), choice.Field, asked);
+  });
 }
 
 bool SplitsFreeRoom(ChangeKind kind) {
@@ -751,10 +787,14 @@ private:
       return false;
     const std::string field = Joined(path, place.FieldFrom);
     const std::uint32_t id = place.OfSpace->ID;
-    // A volume created where no file system is asked may have none.
+    const Declared::Circumstances asked = AskedOf(Known);
+    // A volume created may have no file system where its kind leaves that open.
     if (!value)
       return Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
-             !Known.FileSystemAsked && field == "SpaceVolume.VolumeFileSystem";
+             field == Declared::PathOf(Declared::Chosen::FileSystem) &&
+             Declared::Leaves(Declared::CreationChoices, Declared::Chosen::FileSystem, asked);
+    // A space's number is held by the comparison's matching, not by a kind's list: any number
+    // that nothing else carries or names is the service's, whichever kind renumbers.
     if (field == "ID") {
       const std::uint32_t* now = value->AsIf<std::uint32_t>();
       const auto& numbers = place.InSource ? Known.SourceNumbers : Known.Numbers;
@@ -766,49 +806,62 @@ private:
       return Known.Kind == ChangeKind::Source && field != "GroupID" &&
              (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
              !field.starts_with("SubDisks");
-    // A volume created is numbered on its disk by the service, which also says, where the
-    // request leaves it open, whether it is primary and of which kind its file system is, and
-    // names its file system for people.
+    // Of a volume created, what its kind leaves to the service with no bound (whether it is
+    // primary, its kind, its file system's kind and names for people); whether it has a file
+    // system at all is told by its absence above. The file system's kind is the request's where it
+    // asks one: the hold sets what the request asks over the service's choice, which is a rule of
+    // the request and not of the kind's list.
     if (Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
-        (field == "SpaceVolume.IsPrimary" || field == "SpaceVolume.TypeShort" ||
-         field == "SpaceVolume.VolumeFileSystem.FSTypeHuman" ||
-         (field == "SpaceVolume.VolumeFileSystem.FSType" && !Known.FileSystemAsked)))
+        field != Declared::PathOf(Declared::Chosen::FileSystem) &&
+        DeclaresOpen(Declared::CreationChoices, field, asked, {Declared::Bound::Any}) &&
+        !(field == Declared::PathOf(Declared::Chosen::FSType) && Known.FileSystemAsked))
       return true;
     // A volume laid from a source or made anew: how many of its bytes and blocks are free, up to
     // its size; of one made, its number and its sectors (its disk's, or none told); and, where it
     // is created or a file system is asked, its file system's names for people.
     if (LaysFileSystem(*place.OfSpace)) {
+      // Which of these the service says, the kind's list tells; the bound each keeps, the
+      // generator measures against the answer.
+      const auto choices = Known.Made.contains(id) ? ChoicesOfVolumeMade(Known.Kind)
+                                                   : std::span(Declared::OntoChoices);
+      const auto open = [&](Declared::Chosen chosen, Declared::Bound within) {
+        return field == Declared::PathOf(chosen) && DeclaresOpen(choices, field, asked, {within});
+      };
       const std::uint64_t* now = value->AsIf<std::uint64_t>();
+      const std::uint32_t* small = value->AsIf<std::uint32_t>();
       const auto& system =
           place.OfSpace->SpaceVolume ? place.OfSpace->SpaceVolume->VolumeFileSystem : nullptr;
-      const bool made = Known.Made.contains(id);
-      if (field == "FreeSpace")
-        return now && *now <= place.OfSpace->Size;
-      if (field == "SpaceVolume.VolumeFileSystem.FreeBlockCount")
-        return now && system && *now <= system->BlockCount;
-      if (field == "SpaceVolume.SectorSize")
-        return made && value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() == 0;
-      // Of one made, its number, not 0 and carried by no other volume of its disk.
-      if (field == "SpaceVolume.Number")
-        return made && value->AsIf<std::uint32_t>() && *value->AsIf<std::uint32_t>() != 0 &&
-               !NumberedOnItsDisk(*place.OfSpace, *value->AsIf<std::uint32_t>());
-      if (field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman")
-        return Known.Kind == ChangeKind::Create || Known.FileSystemAsked;
+      if (field == Declared::PathOf(Declared::Chosen::FreeSpace))
+        return open(Declared::Chosen::FreeSpace, Declared::Bound::UpToSize) && now &&
+               *now <= place.OfSpace->Size;
+      if (field == Declared::PathOf(Declared::Chosen::FreeBlockCount))
+        return open(Declared::Chosen::FreeBlockCount, Declared::Bound::UpToBlockCount) && now &&
+               system && *now <= system->BlockCount;
+      // The disk's own sector size is the answer itself; the other value within the bound is 0.
+      if (field == Declared::PathOf(Declared::Chosen::SectorSize))
+        return open(Declared::Chosen::SectorSize, Declared::Bound::DiskSectorOrNone) && small &&
+               *small == 0;
+      if (field == Declared::PathOf(Declared::Chosen::Number))
+        return open(Declared::Chosen::Number, Declared::Bound::OwnOnItsDisk) && small &&
+               *small != 0 && !NumberedOnItsDisk(*place.OfSpace, *small);
+      if (field == Declared::PathOf(Declared::Chosen::TypeShort) ||
+          field == Declared::PathOf(Declared::Chosen::FSTypeHuman))
+        return open(Declared::Chosen::TypeShort, Declared::Bound::Any) ||
+               open(Declared::Chosen::FSTypeHuman, Declared::Bound::Any);
     }
     if (path.size() - place.FieldFrom > 2)
       return false;
-    if (!MakesVolumes(Known.Kind) || !Known.Made.contains(id))
+    if (!Known.Made.contains(id))
       return false;
-    // Where a volume made is mounted, which device stands for it, its strid and its GUID are the
-    // service's to name, but each carried by no other volume.
-    if (field != "SpaceVolume.Strid" && field != "SpaceVolume.VolumeGuid" &&
-        field != "MountStrid" && field != "SpaceVolume.DevicePath" &&
-        field != "SpaceVolume.DeviceName")
+    // The names of a volume made that its kind leaves to the service (where it is mounted, which
+    // device stands for it, its strid, its GUID), each carried by no other volume.
+    const auto made = ChoicesOfVolumeMade(Known.Kind);
+    const bool own = DeclaresOpen(made, field, asked, {Declared::Bound::OwnName});
+    const bool ownOrEmpty = DeclaresOpen(made, field, asked, {Declared::Bound::OwnOrEmpty});
+    if (!own && !ownOrEmpty)
       return false;
-    // None (the null GUID, an empty device or mount), or one carried by no other volume; a strid
-    // is never empty.
-    if (field != "SpaceVolume.Strid" &&
-        (*value == Unit(Common::Guid{}) || *value == Unit(std::u16string())))
+    // None (the null GUID, an empty device or mount) where the bound allows it.
+    if (ownOrEmpty && (*value == Unit(Common::Guid{}) || *value == Unit(std::u16string())))
       return true;
     for (const auto& group : Answered.Target->Groups) {
       for (const auto& space : group->Spaces) {
@@ -1757,23 +1810,31 @@ private:
     const bool inside = asked != Known.RoomAsked.end() && within(asked->second);
     const bool moved = start != piece.Start;
     const bool resized = size != piece.Size;
+    // Whether the start and the size are the service's, the kind's lists say; the room that bounds
+    // them, the generator measures itself.
+    const Declared::Circumstances request = AskedOf(Known);
+    const auto leaves = [&](Declared::Chosen field) {
+      return Declared::Leaves(ChoicesOfVolumeMade(Known.Kind), field, request) ||
+             (Known.Kind == ChangeKind::AutomapVolumes &&
+              Declared::Leaves(Declared::VolumeMappingChoices, field, request));
+    };
+    const bool open =
+        (!moved || leaves(Declared::Chosen::Start)) && (!resized || leaves(Declared::Chosen::Size));
     switch (Known.Kind) {
       case ChangeKind::Create:
-        return inside && (!moved || !Known.OffsetAsked) && (!resized || !Known.SizeAsked);
       case ChangeKind::Put:
-        return inside && !resized && !Known.OffsetAsked;
+        return inside && open;
       case ChangeKind::AutomapVolumes: {
         // Inside any stretch of the free room sent, at most of its source's size.
         const auto sent = Known.SentFree.find(piece.DiskID);
-        return sent != Known.SentFree.end() && std::ranges::any_of(sent->second, within) &&
+        return open && sent != Known.SentFree.end() && std::ranges::any_of(sent->second, within) &&
                size <= piece.Size;
       }
       case ChangeKind::Copy:
         // Where each copy starts, in their order, and where the request allows, its size, no
         // less than the bytes that it uses.
-        return moved
-                   ? within(own)
-                   : Known.MayResize && size >= space.Size - std::min(space.FreeSpace, space.Size);
+        return open &&
+               (moved ? within(own) : size >= space.Size - std::min(space.FreeSpace, space.Size));
       default:
         return false;
     }
