@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stop_token>
 
+#include "remoting/dml/view_spec.h"
+
 namespace Sample {
 namespace {
 
@@ -15,9 +17,13 @@ constexpr std::chrono::milliseconds StepTime(300);
 constexpr std::chrono::seconds UnfollowedEnd(20);
 constexpr char16_t ActivityType[] = u"Tol::History::Plain::Activity";
 
-/// The activity that a view follows: one that it selects by its id alone.
+/// The activity that a view follows: one that it selects by its id alone, asking to be told its
+/// changes whole, as a client that follows an activity does. A view that only reads the activity
+/// once, to see whose it is, does not follow it.
 std::optional<Common::Guid> FindFollowed(const Dml::ViewSpec& spec) {
-  if (!spec.Pattern)
+  const Por::Unit* whole =
+      spec.Options ? spec.Options->Find(Dml::Option::FullObjectNotifications) : nullptr;
+  if (!spec.Pattern || !whole || !whole->Is<bool>() || !whole->As<bool>())
     return std::nullopt;
   const Por::Unit* type = spec.Pattern->FindTrait(Por::TraitName::Is);
   const auto* name = type ? type->AsIf<std::u16string>() : nullptr;
