@@ -172,6 +172,9 @@ TEST_F(Secrets, OfAMistypedOptionAreOverwrittenInTheProcessListOnceTheCommandIsK
 
   std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
   std::string shown(std::istreambuf_iterator<char>(list), {});
+  // A Ctrl-D typed while the terminal still reads whole lines, before the console edits its line
+  // itself, would be taken by the terminal as the end of a line that nobody reads.
+  process.AwaitLineEditing();
   process.Type("\x04");
   std::ranges::replace(shown, '\0', ' ');
   EXPECT_THAT(shown, testing::EndsWith(" console --pasword=******* --pasword ******* "));
