@@ -815,6 +815,21 @@ bool AsksNothingNew(const View& sent, const Context& asked) {
 }
 
 /// The choices that the documents leave to the service, for each kind of change.
+/// A laid volume made smaller, in its place, keeping the bytes and blocks that it uses: its free
+/// bytes and its file system's counts follow its new size. False where it would not be smaller.
+bool Shrink(Work& w, Space& space, Volume& volume, std::uint64_t size, std::uint64_t used) {
+  if (size >= space.Size)
+    return false;
+  w.Relay(space, space.SubDisks.at(0)->Start, size);
+  space.FreeSpace = size - std::min(size, used);
+  if (FileSystem* fs = volume.VolumeFileSystem.get()) {
+    const std::uint64_t usedBlocks = fs->BlockCount - std::min(fs->BlockCount, fs->FreeBlockCount);
+    fs->BlockCount = fs->BlockSize ? size / fs->BlockSize : 0;
+    fs->FreeBlockCount = fs->BlockCount - std::min(fs->BlockCount, usedBlocks);
+  }
+  return true;
+}
+
 std::vector<Choice> ChoicesOf(const Work& work) {
   std::vector<Choice> choices;
   const ChangeKind kind = work.Asked.Kind;
@@ -963,17 +978,7 @@ std::vector<Choice> ChoicesOf(const Work& work) {
              const std::uint64_t used = space.Size - std::min(space.Size, space.FreeSpace);
              const std::uint64_t size =
                  std::max(AlignDown(space.Size / 2), AlignDown(used) + Alignment);
-             if (size >= space.Size)
-               return false;
-             w.Relay(space, space.SubDisks.at(0)->Start, size);
-             space.FreeSpace = size - std::min(size, used);
-             if (FileSystem* fs = volume.VolumeFileSystem.get()) {
-               const std::uint64_t usedBlocks =
-                   fs->BlockCount - std::min(fs->BlockCount, fs->FreeBlockCount);
-               fs->BlockCount = fs->BlockSize ? size / fs->BlockSize : 0;
-               fs->FreeBlockCount = fs->BlockCount - std::min(fs->BlockCount, usedBlocks);
-             }
-             return true;
+             return Shrink(w, space, volume, size, used);
            });
          }});
   }
@@ -1066,17 +1071,7 @@ std::vector<Choice> ChoicesOf(const Work& work) {
              return EveryLaid(w, [&](Space& space, Volume& volume) {
                const std::uint64_t used = space.Size - std::min(space.Size, space.FreeSpace);
                const std::uint64_t size = AlignDown(used) + Alignment;
-               if (size >= space.Size)
-                 return false;
-               w.Relay(space, space.SubDisks.at(0)->Start, size);
-               space.FreeSpace = size - std::min(size, used);
-               if (FileSystem* fs = volume.VolumeFileSystem.get()) {
-                 const std::uint64_t usedBlocks =
-                     fs->BlockCount - std::min(fs->BlockCount, fs->FreeBlockCount);
-                 fs->BlockCount = fs->BlockSize ? size / fs->BlockSize : 0;
-                 fs->FreeBlockCount = fs->BlockCount - std::min(fs->BlockCount, usedBlocks);
-               }
-               return true;
+               return Shrink(w, space, volume, size, used);
              });
            }});
     }
