@@ -140,9 +140,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   Disk* onto = FindDisk(target, change.Target);
   if (!onto)
     return Broken(std::move(expected), Format(Msg::NewViewCopyUnknownDisk, change.Target));
-  if (Text out = SignDisk(change, *from, *onto, answered.Target.get()); !out.empty())
-    return Broken(std::move(expected), std::move(out));
   if (change.MbrOnly) {
+    if (Text out = SignDisk(change, *from, *onto, answered.Target.get()); !out.empty())
+      return Broken(std::move(expected), std::move(out));
     CopyToGroups(*target, *onto);
     return expected;
   }
@@ -160,6 +160,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     return Broken(std::move(expected),
                   Format(Msg::NewViewCopyOverflow, used, onto->NtNumber, onto->ID, onto->Size) +
                       LargestCopy(copied, laid, change.MayResize, onto->Size));
+  // A copy that lays what it should is then held to its signature.
+  if (Text out = SignDisk(change, *from, *onto, answered.Target.get()); !out.empty())
+    return Broken(std::move(expected), std::move(out));
 
   // The target holds what the source holds, and what it held is gone.
   Room freed;

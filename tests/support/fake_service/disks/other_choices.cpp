@@ -35,6 +35,14 @@ bool IsKept(const std::string& choice) {
   return std::ranges::any_of(Kept, [&](std::string_view kept) { return choice.starts_with(kept); });
 }
 
+/// Whether the copy asked leaves the target disk's signature to the service: a new one, or
+/// whichever fits. The source's and the target's own are no choice.
+bool SignatureIsChosen(const ChangeAsked& asked) {
+  using enum NtSignatureMode;
+  const NtSignatureMode mode = asked.CopyOptions.NTSignatureMode;
+  return mode == NT_SIGNATURE_NEW || mode == NT_SIGNATURE_AUTO;
+}
+
 std::vector<SpacePtr> SpacesOf(const Computer* machine) {
   std::vector<SpacePtr> spaces;
   for (const auto& group : machine ? machine->Groups : std::vector<std::shared_ptr<DiskGroup>>{}) {
@@ -216,11 +224,25 @@ std::string OtherChoices::Answer(const View& sent, ChangeAsked& asked, View& ans
   const std::scoped_lock lock(Mutex);
   Kept& kept = Views[sent.ID];
   View own = DeepCopy(answer);
+  // A change that signs a disk anew, or gives it an MBR, ends what the answers before it chose
+  // there.
+  for (const auto& disk : own.Target ? own.Target->Disks : std::vector<std::shared_ptr<Disk>>()) {
+    for (const auto& before :
+         kept.Own.Target ? kept.Own.Target->Disks : std::vector<std::shared_ptr<Disk>>()) {
+      if (before->ID == disk->ID &&
+          (before->NTSignature != disk->NTSignature || before->HasMbr != disk->HasMbr))
+        kept.Disks.erase(disk->ID);
+    }
+  }
   View keeping;
   Keep(own, keeping, kept);
   ReportDisks(sent, keeping, kept.Reported, kept.Split);
 
-  std::vector<AnswerVariant> variants = AnswerVariants(sent, asked, keeping, IsKept);
+  std::vector<AnswerVariant> variants =
+      AnswerVariants(sent, asked, keeping, [&](const std::string& choice) {
+        return IsKept(choice) &&
+               (!choice.starts_with("the target disk's NTSignature") || SignatureIsChosen(asked));
+      });
   // Every choice at once first, then each alone.
   std::ranges::stable_partition(variants, [](const AnswerVariant& variant) {
     return variant.Choice == "every choice at once";

@@ -243,6 +243,12 @@ struct Facts {
   bool FileSystemAsked = false;
   /// Whether a copy's request leaves the sizes of the copies to the service.
   bool MayResize = false;
+  /// Of a copy: the signature mode that it sent, the disk that it copies onto, and the
+  /// signatures that the source disk and that disk carried in the view sent.
+  NtSignatureMode Signature = NtSignatureMode::NT_SIGNATURE_NEW;
+  std::uint32_t CopyTarget = 0;
+  std::uint32_t SourceSignature = 0;
+  std::uint32_t OwnSignature = 0;
   /// Of each volume made, by its ID in the answer, the free room of the view sent that it was
   /// laid into: its first byte and the byte after its last.
   std::map<std::uint32_t, std::pair<std::uint64_t, std::uint64_t>> RoomAsked;
@@ -269,8 +275,18 @@ std::uint32_t DiskOfSpace(const Computer& machine, std::uint32_t id) {
   return space && !space->SubDisks.empty() ? space->SubDisks[0]->DiskID : 0;
 }
 
-Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayResize) {
-  Facts facts{.Kind = kind, .MayResize = mayResize};
+/// The signature of the disk of that ID in the machine, 0 where it holds none.
+std::uint32_t SignatureOf(const Computer* machine, std::uint32_t id) {
+  for (const auto& disk : machine ? machine->Disks : std::vector<std::shared_ptr<Disk>>()) {
+    if (disk->ID == id)
+      return disk->NTSignature;
+  }
+  return 0;
+}
+
+Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayResize,
+              NtSignatureMode signature) {
+  Facts facts{.Kind = kind, .MayResize = mayResize, .Signature = signature};
   std::set<std::u16string> before;
   if (sent.Target) {
     for (const auto& group : sent.Target->Groups) {
@@ -294,6 +310,12 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayR
     };
     if (kind == ChangeKind::Copy || kind == ChangeKind::CopyMbr || kind == ChangeKind::Convert)
       facts.Disks.insert(kind == ChangeKind::Convert ? number(1) : number(2));
+    if (kind == ChangeKind::Copy || kind == ChangeKind::CopyMbr) {
+      facts.CopyTarget = number(2);
+      facts.SourceSignature =
+          SignatureOf(sent.Source ? sent.Source.get() : sent.Target.get(), number(1));
+      facts.OwnSignature = SignatureOf(sent.Target.get(), number(2));
+    }
     if (kind == ChangeKind::Delete && sent.Target)
       facts.Disks.insert(DiskOfSpace(*sent.Target, number(1)));
     const auto result = std::ranges::find_if(
@@ -401,7 +423,8 @@ Declared::Circumstances AskedOf(const Facts& facts) {
   return {.FileSystemAsked = facts.FileSystemAsked,
           .OffsetAsked = facts.OffsetAsked,
           .SizeAsked = facts.SizeAsked,
-          .MayResize = facts.MayResize};
+          .MayResize = facts.MayResize,
+          .Signature = facts.Signature};
 }
 
 /// Whether `choices` leave the volume's value at `field` (its path under the space) to the
@@ -471,11 +494,12 @@ std::map<std::uint32_t, std::uint32_t> NumbersAsSent(const Computer* sent,
 /// Builds the perturbations of one answer.
 class Perturber {
 public:
-  Perturber(const View& sent, const View& answered, ChangeKind kind, bool mayResize)
+  Perturber(const View& sent, const View& answered, ChangeKind kind, bool mayResize,
+            NtSignatureMode signature)
     : Answered(answered),
       Whole(std::make_shared<const View>(answered)),
       Root(std::make_shared<const Unit>(Por::Serialization::SerializeToUnit(answered))),
-      Known(FactsOf(sent, answered, kind, mayResize)),
+      Known(FactsOf(sent, answered, kind, mayResize, signature)),
       TargetAsSent(NumbersAsSent(sent.Target.get(), answered.Target.get())),
       SourceAsSent(NumbersAsSent(sent.Source.get(), answered.Source.get())) {}
 
@@ -492,6 +516,7 @@ public:
       PiecesWithTheirLists();
       SizesAndFreeBytes();
       Relaid();
+      Signatures();
     }
     Plan();
     return std::move(Found);
@@ -732,6 +757,9 @@ private:
         found.ImpliedBound = "a number other than 0";
       if (found.Field == "SpaceVolume.VolumeFileSystem.BlockSize")
         found.ImpliedBound = "a power of two";
+      // So is a copy's signature where the mode leaves it to the service.
+      if (found.Field == "NTSignature" && place.OfDisk && *place.OfDisk == Known.CopyTarget)
+        found.ImpliedBound = "no other disk carries";
       // Free bytes and blocks that the service counts are named by their bound.
       if ((found.Field == "FreeSpace" ||
            found.Field == "SpaceVolume.VolumeFileSystem.FreeBlockCount") &&
@@ -1529,6 +1557,80 @@ private:
     }
   }
 
+  /// Whether a copy's mode takes the signature for its target disk, as docs/wire.md gives it: the
+  /// source disk's under COPY, the target's own under LITE, a new one under NEW (none, or a
+  /// number that neither of them nor any other disk of the machine carries), any of those under
+  /// AUTO.
+  bool SignsSo(std::uint32_t value) const {
+    using enum NtSignatureMode;
+    const bool source = value == Known.SourceSignature;
+    const bool own = value == Known.OwnSignature;
+    const bool carried = std::ranges::any_of(Answered.Target->Disks, [&](const auto& disk) {
+      return disk->ID != Known.CopyTarget && disk->NTSignature == value;
+    });
+    const bool fresh = value == 0 || (!source && !own && !carried);
+    switch (Known.Signature) {
+      case NT_SIGNATURE_COPY:
+        return source;
+      case NT_SIGNATURE_LITE:
+        return own;
+      case NT_SIGNATURE_NEW:
+        return fresh;
+      case NT_SIGNATURE_AUTO:
+        return source || own || fresh;
+    }
+    return false;
+  }
+
+  /// Under a copy, the target disk's signature given, on the machine's disk and on each group's
+  /// copy of it alike, the source disk's, its own in the view sent, each other disk's, none and
+  /// a number that no disk carries: each the service's choice only where the mode sent takes it.
+  void Signatures() {
+    if (Known.Kind != ChangeKind::Copy && Known.Kind != ChangeKind::CopyMbr)
+      return;
+    const Computer& machine = *Answered.Target;
+    const auto onto = std::ranges::find_if(
+        machine.Disks, [&](const auto& disk) { return disk->ID == Known.CopyTarget; });
+    if (onto == machine.Disks.end())
+      return;
+    const std::uint32_t implied = (*onto)->NTSignature;
+    std::map<std::uint32_t, std::string> values{{Known.SourceSignature, "the source disk's"},
+                                                {Known.OwnSignature, "the target disk's own"},
+                                                {0, "none"}};
+    std::uint32_t most = 0;
+    for (const auto& disk : machine.Disks) {
+      most = std::max(most, disk->NTSignature);
+      if (disk->ID != Known.CopyTarget)
+        values.emplace(disk->NTSignature, "that of disk " + std::to_string(disk->NtNumber));
+    }
+    values.emplace(std::max({most, Known.SourceSignature, Known.OwnSignature}) + 1,
+                   "a number that no disk carries");
+    values.erase(implied);
+    const auto at = static_cast<std::size_t>(onto - machine.Disks.begin());
+    for (const auto& [value, how] : values) {
+      AddTogether(PlaceOf({"Target", "Disks", std::to_string(at)}), "NTSignature",
+                  "given " + how + ", on its copies alike", SignsSo(value),
+                  [id = Known.CopyTarget, value](Computer& changed) {
+                    for (auto& disk : changed.Disks) {
+                      if (disk->ID == id) {
+                        disk = std::make_shared<Disk>(*disk);
+                        disk->NTSignature = value;
+                      }
+                    }
+                    for (const auto& group : changed.Groups) {
+                      for (auto& member : group->Disks) {
+                        if (member->ID == id) {
+                          member = std::make_shared<Disk>(*member);
+                          member->NTSignature = value;
+                        }
+                      }
+                    }
+                  },
+                  {{"NTSignature", std::to_string(implied), std::to_string(value)}});
+      Found.back().ImpliedBound = "no other disk carries";
+    }
+  }
+
   /// Each volume's strid and number, with where it is mounted, given together as another volume's
   /// of its disk, and as a number that no volume of its disk has.
   void StridsAndNumbers() {
@@ -2000,8 +2102,8 @@ std::string Perturbation::Describe() const {
 }
 
 std::vector<Perturbation> Perturb(const View& sent, const View& answered, ChangeKind kind,
-                                  bool mayResize) {
-  return Perturber(sent, answered, kind, mayResize).Run();
+                                  bool mayResize, NtSignatureMode signature) {
+  return Perturber(sent, answered, kind, mayResize, signature).Run();
 }
 
 }  // namespace Fake

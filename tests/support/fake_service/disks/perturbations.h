@@ -104,14 +104,18 @@ struct Perturbation {
 /// that follow each other changed together (a file system's block size with its counts, a strid
 /// with its number, a piece with its disk's list and the group's copy, free bytes with free blocks,
 /// a volume laid again elsewhere or of another size with its counts and the free room around it),
-/// with the bounds that tie them broken. `mayResize` tells of a copy whose request leaves the
-/// sizes of the copies to the service.
+/// with the bounds that tie them broken, and a copy's signature given the value of each disk
+/// that it may be told apart from. `mayResize` tells of a copy whose request leaves the sizes of
+/// the copies to the service, `signature` the signature mode that a copy sent.
 ///
 /// A perturbation is the service's choice where docs/wire.md leaves that to the service, and only
 /// there:
 ///  - under any kind, the number of a space, changed to one that nothing in its machine carries
 ///    and that the view names nowhere (no other item, no line of the plan);
-///  - under a copy, the target disk's signature (on the machine's disk and on its group's copy);
+///  - under a copy, the target disk's signature (on the machine's disk and on its group's copy
+///    alike) where its mode leaves it to the service: a new one under NT_SIGNATURE_NEW (none, or
+///    one that neither disk of the copy nor any other disk carries), or one of the source's, the
+///    target's own and a new one under NT_SIGNATURE_AUTO;
 ///  - under a creation, a put into a free space, a copy or an automatic mapping, of a volume that
 ///    the change made: its strid, GUID, device path, device name and where it is mounted
 ///    (`MountStrid`), each none (but the strid) or one that no other volume carries;
@@ -133,8 +137,9 @@ struct Perturbation {
 ///    but for what ties its items together: each disk's identity and size, its group, its pieces,
 ///    and a space's group, pieces and (where it has one piece) size.
 /// Everything else is refused by a client that holds the answer to what it asked.
-std::vector<Perturbation> Perturb(const DiskManagement::View& sent,
-                                  const DiskManagement::View& answered, ChangeKind kind,
-                                  bool mayResize = false);
+std::vector<Perturbation> Perturb(
+    const DiskManagement::View& sent, const DiskManagement::View& answered, ChangeKind kind,
+    bool mayResize = false,
+    DiskManagement::NtSignatureMode signature = DiskManagement::NtSignatureMode::NT_SIGNATURE_NEW);
 
 }  // namespace Fake
