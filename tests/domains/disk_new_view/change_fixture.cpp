@@ -62,6 +62,19 @@ std::uint32_t FreeSpaceOn(const View& view, std::uint32_t diskId, std::size_t pl
   return FreeSpaceOn(*view.Target, diskId, place);
 }
 
+Fake::DiskLayout ChangeFixtures::Backed() const {
+  using Fake::MiB;
+  Fake::DiskLayout backup;
+  backup.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB});
+  backup.AddDisk(3, 100 * MiB)
+      .Volume({.FileSystem = u"FS_EXT4",
+               .Label = u"data",
+               .Size = 30 * MiB,
+               .Free = DataFree,
+               .Guid = Common::MakeGuid("0DA7A000-0000-4000-8000-000000000003")});
+  return backup;
+}
+
 PlannedView ChangeFixtures::Opened(bool withSource) const {
   PlannedView open{.Target = Machine()};
   if (withSource)

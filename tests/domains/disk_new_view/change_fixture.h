@@ -47,14 +47,16 @@ std::uint32_t SpaceOf(const View& view, std::u16string_view strid);
 std::uint32_t FreeSpaceOn(const Computer& machine, std::uint32_t diskId, std::size_t place = 0);
 std::uint32_t FreeSpaceOn(const View& view, std::uint32_t diskId, std::size_t place = 0);
 
-/// The fixtures of each kind over a table's machine and the backup that a source is set from.
-/// Copies go onto disk 3, a conversion converts disk 4 to GPT, and a mapping of volumes maps the
-/// backup's vol-3-1 into free room (or, onto volumes, its vol-1-1 onto the machine's).
+/// The fixtures of each kind over a table's machine, and the backup that a source is set from:
+/// disk 1 with boot, and disk 3 with data, of 30 MiB, of which so many bytes are free. Copies go
+/// onto disk 3, a conversion converts disk 4 to GPT, and a mapping of volumes maps the backup's
+/// data (vol-3-1) into free room, or, onto volumes, its boot (vol-1-1) onto the machine's.
 class ChangeFixtures {
 public:
   using Layout = Fake::DiskLayout (*)();
 
-  constexpr ChangeFixtures(Layout machine, Layout backed) : Machine(machine), Backed(backed) {}
+  constexpr ChangeFixtures(Layout machine, std::uint64_t dataFree)
+    : Machine(machine), DataFree(dataFree) {}
 
   /// The machine's view opened, with the backup set as its source, or none.
   Fake::PlannedView Opened(bool withSource) const;
@@ -81,7 +83,9 @@ public:
 
 private:
   Layout Machine;
-  Layout Backed;
+  std::uint64_t DataFree;
+
+  Fake::DiskLayout Backed() const;
 
   Fixture Setting(std::string name, const RestoreBackupOptions& recovery,
                   decltype(Fixture::HoldAnswer) hold) const;

@@ -39,20 +39,8 @@ DiskLayout Machine() {
   return machine;
 }
 
-/// The backup holds disk 1 with boot, and disk 3 with data.
-DiskLayout Backed() {
-  DiskLayout backup;
-  backup.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB});
-  backup.AddDisk(3, 100 * MiB)
-      .Volume({.FileSystem = u"FS_EXT4",
-               .Label = u"data",
-               .Size = 30 * MiB,
-               .Free = 10 * MiB,
-               .Guid = Common::MakeGuid("0DA7A000-0000-4000-8000-000000000003")});
-  return backup;
-}
-
-constexpr Table::ChangeFixtures Changes{Machine, Backed};
+/// The backup's data has 10 MiB free.
+constexpr Table::ChangeFixtures Changes{Machine, 10 * MiB};
 
 /// A fixture of every kind, and of each path of a kind that leaves the service other choices.
 const std::vector<std::function<Table::Fixture()>>& Kinds() {

@@ -70,19 +70,8 @@ DiskLayout Machine() {
   return machine;
 }
 
-/// The backup holds disk 1 with boot, and disk 3 with data.
-DiskLayout Backed() {
-  DiskLayout backup;
-  backup.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB});
-  backup.AddDisk(3, 100 * MiB)
-      .Volume({.FileSystem = u"FS_EXT4",
-               .Label = u"data",
-               .Size = 30 * MiB,
-               .Guid = Common::MakeGuid("0DA7A000-0000-4000-8000-000000000003")});
-  return backup;
-}
-
-constexpr Table::ChangeFixtures Changes{Machine, Backed};
+/// The backup's data has no bytes free.
+constexpr Table::ChangeFixtures Changes{Machine, 0};
 
 /// Each kind of change, as its callers hold it.
 const std::vector<std::function<Table::Fixture()>>& Kinds() {
