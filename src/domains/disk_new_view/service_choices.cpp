@@ -355,12 +355,14 @@ Text TakeChoices(std::span<const Choice> choices, Space& implied, const ChoiceSc
       system->BlockCount = system->BlockSize ? system->Size / system->BlockSize : 0;
   }
   // A file system laid anew counts its free bytes in its free blocks: the space's free bytes
-  // follow them, as they follow each other on a disk.
+  // follow them, as they follow each other on a disk. Where the answer lays none, the comparison
+  // refuses that first.
   const FileSystem* system =
       implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
+  const bool answeredOne = scope.Answer.SpaceVolume && scope.Answer.SpaceVolume->VolumeFileSystem;
   for (const Choice& choice : choices) {
     if (choice.Field == Chosen::FreeSpace && choice.Within == Bound::FreeBlocks && system &&
-        Holds(choice.If, scope.Asked))
+        answeredOne && Holds(choice.If, scope.Asked))
       implied.FreeSpace = system->FreeBlockCount * system->BlockSize;
   }
   return {};
