@@ -132,6 +132,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
                         Format(Msg::NewViewMappedOutside, *context->ResultPartitionId, strid,
                                FirstPieceOf(*placed),
                                source ? Format(Msg::NewViewSourceSize, source->Size) : Text()));
+        if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
+                                 Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
+            !off.empty())
+          return Broken(std::move(expected), std::move(off));
         SpacePtr like;
         ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
           if (!like && !space->SpaceVolume && LiesOn(*space, piece->DiskID))
@@ -154,7 +158,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
     }
   }
   for (const std::uint32_t disk : disks) {
-    LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk], Mapping);
+    if (Text off = LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk], Mapping);
+        !off.empty())
+      return Broken(std::move(expected), std::move(off));
     Settle(target, now, disk);
   }
   return expected;

@@ -182,9 +182,11 @@ void ExtThree(View& view) {
   Lay(SpaceOf(view, u"srv"), u"FS_EXT3FS");
 }
 
-/// The new volume of disk 2 made FAT32.
+/// The new volume of disk 2 made FAT32, its free bytes those of its free blocks.
 void NewIsFat(View& view) {
-  Lay(SpaceOf(view, u"new"), u"FS_FAT32");
+  Space& made = SpaceOf(view, u"new");
+  Lay(made, u"FS_FAT32");
+  made.FreeSpace = made.Size;
 }
 
 /// The source read from arl:/b, with its password.
@@ -840,6 +842,33 @@ std::function<void(View&)> NewInBlocksOf(std::uint64_t blockSize) {
     system.BlockSize = blockSize;
     system.BlockCount = system.Size / blockSize;
     system.FreeBlockCount = system.BlockCount;
+    SpaceOf(view, u"new").FreeSpace = system.BlockCount * blockSize;
+  };
+}
+
+const Context CreateOfNoSize{.FileSystemType = u"FS_FAT32", .TargetSpaceId = 107u, .Code = 1};
+const Context CreatedOfNoSize{
+    .FileSystemType = u"FS_FAT32", .TargetSpaceId = 107u, .ResultPartitionId = 207u, .Code = 1};
+
+/// srv deleted, the free room of disk 2 answered as two free spaces parted at 50 MiB and
+/// `off` bytes.
+std::function<ViewPtr()> SrvSplitOnDisk2(std::uint64_t off) {
+  return [=] {
+    std::vector<DiskShape> disks = Machine();
+    DiskOf(disks, 2).Spaces = {{u"", 1, 49}, {u"", 50, 50}};
+    ViewPtr view = MakeView(disks, 200, "SetSource arl:/b\nDelete 106\n");
+    Space& first = SpaceOf(*view, u"", 1);
+    Space& second = SpaceOf(*view, u"", 50);
+    first.SubDisks[0]->Size += off;
+    first.Size = first.FreeSpace = first.SubDisks[0]->Size;
+    second.SubDisks[0]->Start += off;
+    second.SubDisks[0]->Size -= off;
+    second.Size = second.FreeSpace = second.SubDisks[0]->Size;
+    auto& pieces = view->Target->Disks[1]->SubDisks;
+    pieces = {std::make_shared<SubDisk>(*first.SubDisks[0]),
+              std::make_shared<SubDisk>(*second.SubDisks[0])};
+    CopyDisksToGroups(*view->Target);
+    return view;
   };
 }
 
@@ -942,8 +971,7 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
       {"put onto srv, 1 TiB free on its space", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.FreeSpace = 1ULL << 40; })),
-       "with FreeSpace 1099511627776, where the change implies no more than 41943040",
-       DescribeBoth},
+       "with FreeSpace 1099511627776, where the change implies 31457280", DescribeBoth},
       {"put onto srv, on boot's device", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv",
@@ -1007,6 +1035,60 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
               NewInBlocksOf(3000)),
        "SpaceVolume.VolumeFileSystem.BlockSize 3000"},
+      // No smaller than a sector of its disk, and no larger than the volume.
+      {"create, blocks of a sector", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(512)),
+       ""},
+      {"create, blocks of 256 bytes on a disk of 512-byte sectors",
+       Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(256)),
+       "with SpaceVolume.VolumeFileSystem.BlockSize 256, where the change implies a power of two, "
+       "no less than 512, the sector size of its disk, and no more than its Size of 20971520"},
+      {"create, one block larger than the volume", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(32 * MiB)),
+       "SpaceVolume.VolumeFileSystem.BlockSize 33554432, where the change implies a power of two"},
+      // A file system laid anew counts its free bytes in its free blocks.
+      {"create, a block less free than its free bytes", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new",
+                   [](Space& made) { --made.SpaceVolume->VolumeFileSystem->FreeBlockCount; })),
+       "holds the volume 'new' (space 207) with FreeSpace 20971520, where the change implies "
+       "20967424"},
+      {"create, a block more in use in both counts", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new",
+                   [](Space& made) {
+                     --made.SpaceVolume->VolumeFileSystem->FreeBlockCount;
+                     made.FreeSpace -= 4096;
+                   })),
+       ""},
+      // Where the service chooses a start or a size, it lies on the sectors of the disk.
+      {"create, its start chosen a byte off a sector", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new", [](Space& made) { ++made.SubDisks[0]->Start; })),
+       "holds the volume 'new' (space 207) with SubDisks.0.Start 42991617, where the change "
+       "implies a byte on a sector boundary of its disk, a multiple of 512"},
+      {"create of no size, its size chosen a byte off a sector",
+       Holding(PartitionPlan{CreateOfNoSize, CreatedOfNoSize}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new", [](Space& made) { --made.SubDisks[0]->Size; })),
+       "holds the volume 'new' (space 207) with SubDisks.0.Size 20971519, where the change "
+       "implies whole sectors of its disk, a multiple of 512"},
+      {"copy, boot-3 laid a byte off a sector", copy,
+       copyWith([](Space& copied) { ++copied.SubDisks[0]->Start; }),
+       "with SubDisks.0.Start 1048577, where the change implies a byte on a sector boundary of its "
+       "disk, a multiple of 512",
+       machineDescribed},
+      {"delete, the free room split on a sector", Holding(SpaceDeletion{.Space = 106}),
+       SrvSplitOnDisk2(0), ""},
+      {"delete, the free room split a byte off a sector", Holding(SpaceDeletion{.Space = 106}),
+       SrvSplitOnDisk2(1),
+       "holds the free space 207 (at byte 52428801 of the disk of ID 2) with SubDisks.0.Start "
+       "52428801, where the change implies a byte on a sector boundary of its disk, a multiple of "
+       "512, to split the free room at bytes 1048576 to 104857600"},
       // A copy's names are its own.
       {"copy, its own names", copy,
        copyWith([](Space& copied) { copied.SpaceVolume->DevicePath = u"/dev/sdc1"; }), "",

@@ -14,6 +14,12 @@ using Text = std::u16string;
 namespace {
 
 constexpr std::uint64_t BlockSize = 4096;
+
+/// The free bytes of a file system laid anew: those of its whole free blocks, as a disk counts
+/// them, for bytes at its end that fill no block are no room of its own.
+std::uint64_t InWholeBlocks(std::uint64_t free) {
+  return free / BlockSize * BlockSize;
+}
 constexpr std::uint64_t DynamicDiskSize = 100 * MiB;
 
 Text Decimal(std::uint64_t value) {
@@ -322,7 +328,7 @@ DiskLayout::Position DiskLayout::CreateVolume(std::uint32_t base, std::uint32_t 
     throw Error(InvalidChangeCode, u"The volume does not fit into its free space.");
   // A new volume is empty.
   volume.Size = size.value_or(walk.Piece.Size - offset);
-  volume.Free = volume.Size;
+  volume.Free = InWholeBlocks(volume.Size);
   const std::size_t group = walk.Group;
   AddRegion(
       group, std::move(volume),
@@ -378,7 +384,7 @@ DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spa
     volume.DevicePath.clear();
     const Position placed = CreateVolume(base, spaceId, offset, wanted, std::move(volume));
     VolumeSpec& made = Groups[placed.Group].Volumes[placed.Region].Volume;
-    made.Free = made.Size - std::min(used, made.Size);
+    made.Free = InWholeBlocks(made.Size - std::min(used, made.Size));
     return placed;
   }
   // Onto a volume: the volume where it is, under its names, holding the source's file system and
@@ -389,7 +395,7 @@ DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spa
   VolumeSpec& onto = region.Volume;
   onto.FileSystem = std::move(volume.FileSystem);
   onto.Label = std::move(volume.Label);
-  onto.Free = onto.Size - std::min(used, onto.Size);
+  onto.Free = InWholeBlocks(onto.Size - std::min(used, onto.Size));
   if (size)
     return MoveVolume(base, spaceId, std::nullopt, size);
   return {g, r};
