@@ -29,6 +29,16 @@ struct VolumeSpec {
   std::u16string Strid = {};
   Common::Guid Guid = {};
   std::u16string DevicePath = {};
+  // What a disk manager may choose otherwise for a volume that it lays; unset takes the layout's
+  // own: the strid as mount strid, no device name, the disk's sector size, the file system's
+  // kind as its names for people, blocks of 4096 bytes and the free bytes in blocks.
+  std::optional<std::u16string> MountStrid = {};
+  std::u16string DeviceName = {};
+  std::optional<std::uint32_t> SectorSize = {};
+  std::optional<std::u16string> TypeShort = {};
+  std::optional<std::u16string> FSTypeHuman = {};
+  std::uint64_t BlockSize = 0;
+  std::optional<std::uint64_t> FreeBlocks = {};
 };
 
 struct DiskSpec {
@@ -40,6 +50,9 @@ struct DiskSpec {
   std::u16string Strid = {};
   Common::Guid Guid = {};
   std::u16string DevicePath = {};
+  std::uint32_t NTSignature = 0;
+  /// Unset: a disk holds an MBR unless it is blank.
+  std::optional<bool> HasMbr = {};
 };
 
 /// The disks of a machine, or of a backup, and what lies on them, written in a few lines:
@@ -116,6 +129,16 @@ public:
   /// Gives the volume in the space what `volume` says of it, but for its number, strid and size.
   Position SetVolume(std::uint32_t base, std::uint32_t spaceId, VolumeSpec volume);
   void DeleteVolume(std::uint32_t base, std::uint32_t spaceId);
+  /// Makes the volume in each space of an ID what its answered space says of it, as a disk
+  /// manager keeps what it answered: its pieces, names, flags, free bytes and file system with
+  /// its counts, so that a later change of the volume starts from there. The answer must be one
+  /// that can exist (no piece over another volume's); a basic volume answered on another disk
+  /// moves to that disk.
+  void TakeAnswered(
+      std::uint32_t base,
+      const std::vector<std::pair<std::uint32_t, const DiskManagement::Space*>>& answered);
+  /// Gives the disk of that ID the signature and the MBR or none, as answered.
+  void MarkDisk(std::uint32_t diskId, std::uint32_t signature, bool hasMbr);
   void ConvertDisk(std::uint32_t diskId, std::u16string scheme);
   /// Makes the basic disk of that ID hold what the basic disk of `sourceDiskId` in `source` holds:
   /// its scheme and its volumes, at the same places. What the target held is gone.

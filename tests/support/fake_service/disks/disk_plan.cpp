@@ -180,6 +180,7 @@ View ViewOf(std::uint32_t id, const PlannedView& open) {
     view.LoginCredentials = open.SourceIdentifier.LoginCredentials;
   }
   view.TargetIdentifier = open.TargetIdentifier;
+  view.CryptoInformation = open.CryptoInformation;
   return view;
 }
 
