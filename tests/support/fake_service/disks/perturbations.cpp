@@ -1782,7 +1782,9 @@ private:
           const std::uint64_t by = size < piece.Size ? piece.Size - size : size - piece.Size;
           const std::string how =
               moved ? "laid again at byte " + std::to_string(start) + ", the free room with it"
-                    : (by == MiB ? std::string("1 MiB") : std::to_string(by) + " bytes") +
+                    : (by == MiB ? std::string("1 MiB")
+                       : by == 1 ? std::string("1 byte")
+                                 : std::to_string(by) + " bytes") +
                           (size < piece.Size ? " smaller" : " larger") +
                           ", its counts and the free room with it";
           AddTogether(SpacePlace(space), moved ? "SubDisks.0.Start" : "SubDisks.0.Size", how,
