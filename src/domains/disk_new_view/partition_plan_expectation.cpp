@@ -256,9 +256,12 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   if (strid != asked->SpaceVolume->Strid)
     return Broken(std::move(expected), Format(Msg::NewViewResultOther, *apply.Result, strid,
                                               apply.Into, asked->SpaceVolume->Strid));
-  // The volume where it is, under its names, holding the source's content.
-  SpacePtr made = PutOnto(*asked, source ? *source : *asked, context.Size, context.FileSystemType);
+  // The volume where it is, under its names, holding the source's content; where an offset is
+  // asked, it starts there, as a revision does.
+  SpacePtr made = PutOnto(*asked, *source, context.Size, context.FileSystemType);
   made->ID = IdFor(apply.Sent.Target.get(), *placed);
+  if (context.Offset && made->SubDisks.size() == 1 && made->SubDisks.front())
+    made->SubDisks.front()->Start = OffsetFrom(*apply.Sent.Target, apply.Place) + *context.Offset;
   if (Text out = TakeChoices(Onto, *made, ScopeOf(apply, *placed, false)); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
@@ -324,12 +327,17 @@ Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const S
   // At the offset asked, of the size asked, else of the source's as far as the room goes.
   const std::uint64_t offset = std::min(context.Offset.value_or(0), apply.Place.Size);
   const std::uint64_t room = apply.Place.Size - offset;
-  const Space& from = source ? *source : *placed;
+  const Space& from = *source;
   const SubDisk laid{.DiskID = apply.Place.DiskID,
                      .Start = Leaves(Into, Chosen::Start, AskedOf(context))
                                   ? piece.Start
                                   : apply.Place.Start + offset,
                      .Size = context.Size.value_or(std::min(from.Size, room))};
+  // Of a size not asked, it holds what its source uses, or the change should have failed.
+  if (const std::uint64_t used = UsedBytes(from); !context.Size && laid.Size < used)
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewLaidBelowUsed, *apply.Result, placed->SpaceVolume->Strid,
+                         piece.Size, used, Format(Msg::NewViewRoomBelowUsed, room)));
   SpacePtr made = PutInto(*apply.Named, from, IdFor(apply.Sent.Target.get(), *placed), laid,
                           context.FileSystemType);
   if (Text out = TakeChoices(Into, *made, ScopeOf(apply, *placed, true)); !out.empty())
@@ -383,10 +391,16 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
   const SpacePtr placed = ResultOf(answered, *result, broken);
   if (!placed)
     return Broken(std::move(expected), broken);
-  const SpacePtr source =
-      context.SourceSpaceId
-          ? OneSpace(sent.Source ? sent.Source.get() : sent.Target.get(), *context.SourceSpaceId)
-          : nullptr;
+  // What is put is the source's content: a source that the view sent does not hold leaves
+  // nothing to hold the volume to. A creation has none.
+  Text held;
+  const SpacePtr source = SourceIn(sent, context.SourceSpaceId, held);
+  if (!source && context.Code != CreateCode)
+    return Broken(
+        std::move(expected),
+        Format(Msg::NewViewSourceNotFound, Format(Msg::NewViewPutContext), *result,
+               context.SourceSpaceId ? Decimal(*context.SourceSpaceId) : std::string("nothing"),
+               held));
   if (asked->SpaceVolume)
     return PutOntoVolume(std::move(expected), apply, placed, source);
   if (context.Code == CreateCode)

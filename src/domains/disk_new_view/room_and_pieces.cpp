@@ -439,8 +439,12 @@ void CopyToGroups(Computer& expected, const Disk& disk) {
   }
 }
 
+std::uint64_t UsedBytes(const Space& space) {
+  return space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+}
+
 void Resize(Space& space, std::uint64_t size) {
-  const std::uint64_t usedBytes = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+  const std::uint64_t usedBytes = UsedBytes(space);
   space.Size = size;
   space.FreeSpace = size > usedBytes ? size - usedBytes : 0;
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
@@ -543,6 +547,20 @@ SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken) {
     broken = Format(Msg::NewViewResultEmpty, id);
   else
     return found.front();
+  return nullptr;
+}
+
+SpacePtr SourceIn(const View& sent, const std::optional<std::uint32_t>& id, Text& held) {
+  const Computer* machine = sent.Source ? sent.Source.get() : sent.Target.get();
+  const std::vector<SpacePtr> found = id ? SpacesOfId(machine, *id) : std::vector<SpacePtr>();
+  if (found.size() == 1 && found.front()->SpaceVolume)
+    return found.front();
+  if (found.empty())
+    held = Format(Msg::NewViewSourceNone);
+  else if (found.size() > 1)
+    held = Format(Msg::NewViewSourceTwice, found.size());
+  else
+    held = Format(Msg::NewViewSourceNoVolume, *id);
   return nullptr;
 }
 

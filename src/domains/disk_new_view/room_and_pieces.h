@@ -114,6 +114,9 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
 /// of it that a group lists, as the machine's disk has them.
 void CopyToGroups(Computer& expected, const Disk& disk);
 
+/// The bytes that a space uses: its `Size` less its `FreeSpace`, none where that is larger.
+std::uint64_t UsedBytes(const Space& space);
+
 /// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
 /// system's size and free blocks, follow the size.
 void Resize(Space& space, std::uint64_t size);
@@ -154,6 +157,11 @@ SpacePtr PutInto(const Space& free, const Space& source, std::uint32_t id, const
 /// The one space of the ID answered as a result, holding a volume; none where the answer holds
 /// no such space, and `broken` says so.
 SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken);
+
+/// The space holding a volume that a context's source names in the view sent: in its `Source`,
+/// in its `Target` where it has none. None where it names no such space, and `held` says what the
+/// view sent holds there instead.
+SpacePtr SourceIn(const View& sent, const std::optional<std::uint32_t>& id, Text& held);
 
 /// The expectation, with a bound of the service's choices that the answer broke.
 Expectation Broken(Expectation expected, Text broken);

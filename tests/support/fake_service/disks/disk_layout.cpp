@@ -401,14 +401,18 @@ DiskLayout::Position DiskLayout::MoveVolume(std::uint32_t base, std::uint32_t sp
 
 DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spaceId,
                                            VolumeSpec volume, std::optional<std::uint64_t> size,
-                                           std::uint64_t offset) {
+                                           std::optional<std::uint64_t> offsetAsked) {
   const Walk walk = Locate(base, spaceId);
   // What the source holds comes along: its bytes in use stay in use, as far as the space holds.
   const std::uint64_t used = volume.Size - std::min(volume.Free, volume.Size);
   if (walk.IsFree) {
     // A new volume of its own, the source as it is under new names.
+    const std::uint64_t offset = offsetAsked.value_or(0);
     const std::uint64_t room = walk.Piece.Size - std::min(offset, walk.Piece.Size);
     const std::uint64_t wanted = size.value_or(std::min(volume.Size, room));
+    // Room that cannot hold what the source uses takes nothing of it.
+    if (!size && wanted < used)
+      throw Error(InvalidChangeCode, u"The volume does not fit there.");
     ForgetNames(volume);
     volume.FreeBlocks.reset();
     const Position placed = CreateVolume(base, spaceId, offset, wanted, std::move(volume));
@@ -427,8 +431,8 @@ DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spa
   onto.BlockSize = volume.BlockSize;
   onto.FreeBlocks.reset();
   onto.Free = InWholeBlocks(onto, onto.Size - std::min(used, onto.Size));
-  if (size)
-    return MoveVolume(base, spaceId, std::nullopt, size);
+  if (size || offsetAsked)
+    return MoveVolume(base, spaceId, offsetAsked, size);
   return {g, r};
 }
 

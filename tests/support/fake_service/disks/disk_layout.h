@@ -120,12 +120,14 @@ public:
   /// after its own start, and gives it the size.
   Position MoveVolume(std::uint32_t base, std::uint32_t spaceId,
                       std::optional<std::uint64_t> offset, std::optional<std::uint64_t> size);
-  /// Puts what the volume holds into the space: over the volume there, which keeps its place,
-  /// names, letter and flags and takes the file system and label, or as a new volume `offset`
-  /// bytes into the free space, of `size` or else of the volume's size as far as the room goes.
-  /// Either way the bytes that the volume uses stay used.
+  /// Puts what the volume holds into the space: over the volume there, which keeps its names,
+  /// letter and flags and takes the file system and label, in its place or moved as MoveVolume
+  /// moves it where an offset or a size is given; or as a new volume `offset` bytes into the free
+  /// space, of `size` or else of the volume's size as far as the room goes, which must hold the
+  /// bytes that the volume uses. Either way the bytes that the volume uses stay used.
   Position PutVolume(std::uint32_t base, std::uint32_t spaceId, VolumeSpec volume,
-                     std::optional<std::uint64_t> size, std::uint64_t offset = 0);
+                     std::optional<std::uint64_t> size,
+                     std::optional<std::uint64_t> offset = std::nullopt);
   /// Gives the volume in the space what `volume` says of it, but for its number, strid and size.
   Position SetVolume(std::uint32_t base, std::uint32_t spaceId, VolumeSpec volume);
   void DeleteVolume(std::uint32_t base, std::uint32_t spaceId);

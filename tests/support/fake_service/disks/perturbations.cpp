@@ -1835,6 +1835,12 @@ private:
           places.emplace(piece.Start + 1, piece.Size - 1);
           places.emplace(piece.Start, piece.Size - 1);
         }
+        // A volume made from a source holds the bytes that it uses, and not a byte less.
+        const std::uint64_t used = space.Size - std::min(space.FreeSpace, space.Size);
+        if (Known.Made.contains(space.ID) && used > 0 && used <= piece.Size) {
+          places.emplace(piece.Start, used);
+          places.emplace(piece.Start, used - 1);
+        }
         places.erase({piece.Start, piece.Size});
         for (const auto& [start, size] : places) {
           const bool fits = std::ranges::any_of(room, [&](const auto& stretch) {
@@ -1843,9 +1849,13 @@ private:
           if (!fits || size == 0)
             continue;
           const bool moved = start != piece.Start;
+          const std::uint64_t by = size < piece.Size ? piece.Size - size : size - piece.Size;
           const std::string how =
               moved ? "laid again at byte " + std::to_string(start) + ", the free room with it"
-                    : std::string(size < piece.Size ? "1 MiB smaller" : "1 MiB larger") +
+                    : (by == MiB ? std::string("1 MiB")
+                       : by == 1 ? std::string("1 byte")
+                                 : std::to_string(by) + " bytes") +
+                          (size < piece.Size ? " smaller" : " larger") +
                           ", its counts and the free room with it";
           AddTogether(SpacePlace(space), moved ? "SubDisks.0.Start" : "SubDisks.0.Size", how,
                       RelaidIsChoice(space, start, size, own),
@@ -1903,10 +1913,11 @@ private:
       case ChangeKind::Put:
         return inside && open;
       case ChangeKind::AutomapVolumes: {
-        // Inside any stretch of the free room sent, at most of its source's size.
+        // Inside any stretch of the free room sent, at most of its source's size, and no less
+        // than the bytes that its source uses, which the volume made keeps.
         const auto sent = Known.SentFree.find(piece.DiskID);
         return open && sent != Known.SentFree.end() && std::ranges::any_of(sent->second, within) &&
-               size <= piece.Size;
+               size <= piece.Size && size >= space.Size - std::min(space.FreeSpace, space.Size);
       }
       case ChangeKind::Copy:
         // Where each copy starts, in their order, and where the request allows, its size, no
