@@ -20,9 +20,10 @@
 // changed.
 // With --choices=otherwise, it answers every change of the disks' plan with another correct
 // answer than its own, as a disk manager that takes the choices left to it its own way would:
-// the groups and spaces numbered anew, the free room split otherwise, a new volume named
-// otherwise, each change another choice in turn, every field that follows reported as a disk
-// reports it. The lines of the calls then tell each answer chosen.
+// the groups and spaces numbered anew, the free room split otherwise, a new volume named,
+// placed, sized and counted otherwise, each change another choice in turn, every field that
+// follows reported as a disk reports it, and what it answered kept as the view's state. The lines
+// of the calls then tell each answer chosen.
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
 // what was asked, and its data go on from there.

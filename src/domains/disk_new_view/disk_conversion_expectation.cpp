@@ -43,7 +43,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
       space->IsPartOfComposite = PartitionStyle::IsDynamic(change.Scheme);
     }
   }
-  LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {}, Converted);
+  if (Text off =
+          LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {}, Converted);
+      !off.empty())
+    return Broken(std::move(expected), std::move(off));
   Settle(*target, *answered.Target, change.Disk);
   return expected;
 }

@@ -203,6 +203,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
       }
       taken.emplace_back(piece.Start, piece.Start + piece.Size);
     }
+    // Where each piece starts, and its size where the service resizes, lie on sectors of the
+    // target disk.
+    if (Text off = OffSector(answer, onto->SectorSize, Leaves(Copied, Chosen::Start), resizing);
+        !off.empty())
+      return Broken(std::move(expected), std::move(off));
     if (resizing)
       Resize(*copy, resized);
     copy->ID = IdFor(sent.Target.get(), answer);
@@ -220,7 +225,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   }
   if (answered.Target && sent.Target) {
     // The free room of the target is then all of its room that no copy takes.
-    LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken, Copied);
+    if (Text off = LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken,
+                               Copied);
+        !off.empty())
+      return Broken(std::move(expected), std::move(off));
     Settle(*target, *answered.Target, change.Target);
   }
   return expected;

@@ -30,7 +30,7 @@ constexpr Choice Revision[] = {
     {Chosen::FreeRoom, Bound::CoversTheRoom}};
 /// A creation: a new volume, of nothing but what the context asks.
 constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
-                               {Chosen::FreeSpace, Bound::UpToSize},
+                               {Chosen::FreeSpace, Bound::FreeBlocks},
                                {Chosen::Strid, Bound::OwnName},
                                {Chosen::VolumeGuid, Bound::OwnOrEmpty},
                                {Chosen::DevicePath, Bound::OwnOrEmpty},
@@ -49,7 +49,7 @@ constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
                                {Chosen::FileSystem, Bound::Any, When::NoFileSystemAsked},
                                {Chosen::FreeRoom, Bound::CoversTheRoom}};
 /// A put onto a volume: the target volume with the source's content.
-constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::UpToSize},
+constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::FreeBlocks},
                            {Chosen::BlockSize, Bound::PowerOfTwo},
                            {Chosen::FreeBlockCount, Bound::UpToBlockCount},
                            {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
@@ -57,7 +57,7 @@ constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::UpToSize},
                            {Chosen::FreeRoom, Bound::CoversTheRoom}};
 /// A put into a free space: the source's volume under a new identity.
 constexpr Choice Into[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
-                           {Chosen::FreeSpace, Bound::UpToSize},
+                           {Chosen::FreeSpace, Bound::FreeBlocks},
                            {Chosen::Strid, Bound::OwnName},
                            {Chosen::VolumeGuid, Bound::OwnOrEmpty},
                            {Chosen::DevicePath, Bound::OwnOrEmpty},
@@ -190,8 +190,10 @@ Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made,
   const std::uint32_t disk = apply.Place.DiskID;
   const Room taken = PiecesOf(*made, disk);
   if (ReplaceSpace(apply.Target, apply.Into, made)) {
-    LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
-                taken, choices);
+    if (Text off = LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk,
+                               PiecesOf(*apply.Named, disk), taken, choices);
+        !off.empty())
+      return Broken(std::move(expected), std::move(off));
     Settle(apply.Target, apply.Now, disk);
   }
   return expected;
@@ -237,8 +239,10 @@ Expectation Revised(Expectation expected, const Applied& apply) {
       return Broken(std::move(expected), std::move(out));
   }
   GiveAsked(*revised, context);
-  LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
-              PiecesOf(*revised, disk), Revision);
+  if (Text off = LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk,
+                             PiecesOf(*apply.Named, disk), PiecesOf(*revised, disk), Revision);
+      !off.empty())
+    return Broken(std::move(expected), std::move(off));
   Settle(apply.Target, apply.Now, disk);
   return expected;
 }
@@ -252,9 +256,12 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   if (strid != asked->SpaceVolume->Strid)
     return Broken(std::move(expected), Format(Msg::NewViewResultOther, *apply.Result, strid,
                                               apply.Into, asked->SpaceVolume->Strid));
-  // The volume where it is, under its names, holding the source's content.
-  SpacePtr made = PutOnto(*asked, source ? *source : *asked, context.Size, context.FileSystemType);
+  // The volume where it is, under its names, holding the source's content; where an offset is
+  // asked, it starts there, as a revision does.
+  SpacePtr made = PutOnto(*asked, *source, context.Size, context.FileSystemType);
   made->ID = IdFor(apply.Sent.Target.get(), *placed);
+  if (context.Offset && made->SubDisks.size() == 1 && made->SubDisks.front())
+    made->SubDisks.front()->Start = OffsetFrom(*apply.Sent.Target, apply.Place) + *context.Offset;
   if (Text out = TakeChoices(Onto, *made, ScopeOf(apply, *placed, false)); !out.empty())
     return Broken(std::move(expected), std::move(out));
   GiveAsked(*made, context);
@@ -285,6 +292,11 @@ Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
   const Circumstances asked = AskedOf(context);
+  if (Text off =
+          OffSector(*placed, SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID),
+                    Leaves(Creation, Chosen::Start, asked), Leaves(Creation, Chosen::Size, asked));
+      !off.empty())
+    return Broken(std::move(expected), std::move(off));
   const SubDisk laid{.DiskID = apply.Place.DiskID,
                      .Start = Leaves(Creation, Chosen::Start, asked)
                                   ? piece.Start
@@ -308,15 +320,24 @@ Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const S
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
+  if (Text off = OffSector(*placed, SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID),
+                           Leaves(Into, Chosen::Start, AskedOf(context)), false);
+      !off.empty())
+    return Broken(std::move(expected), std::move(off));
   // At the offset asked, of the size asked, else of the source's as far as the room goes.
   const std::uint64_t offset = std::min(context.Offset.value_or(0), apply.Place.Size);
   const std::uint64_t room = apply.Place.Size - offset;
-  const Space& from = source ? *source : *placed;
+  const Space& from = *source;
   const SubDisk laid{.DiskID = apply.Place.DiskID,
                      .Start = Leaves(Into, Chosen::Start, AskedOf(context))
                                   ? piece.Start
                                   : apply.Place.Start + offset,
                      .Size = context.Size.value_or(std::min(from.Size, room))};
+  // Of a size not asked, it holds what its source uses, or the change should have failed.
+  if (const std::uint64_t used = UsedBytes(from); !context.Size && laid.Size < used)
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewLaidBelowUsed, *apply.Result, placed->SpaceVolume->Strid,
+                         piece.Size, used, Format(Msg::NewViewRoomBelowUsed, room)));
   SpacePtr made = PutInto(*apply.Named, from, IdFor(apply.Sent.Target.get(), *placed), laid,
                           context.FileSystemType);
   if (Text out = TakeChoices(Into, *made, ScopeOf(apply, *placed, true)); !out.empty())
@@ -370,10 +391,16 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
   const SpacePtr placed = ResultOf(answered, *result, broken);
   if (!placed)
     return Broken(std::move(expected), broken);
-  const SpacePtr source =
-      context.SourceSpaceId
-          ? OneSpace(sent.Source ? sent.Source.get() : sent.Target.get(), *context.SourceSpaceId)
-          : nullptr;
+  // What is put is the source's content: a source that the view sent does not hold leaves
+  // nothing to hold the volume to. A creation has none.
+  Text held;
+  const SpacePtr source = SourceIn(sent, context.SourceSpaceId, held);
+  if (!source && context.Code != CreateCode)
+    return Broken(
+        std::move(expected),
+        Format(Msg::NewViewSourceNotFound, Format(Msg::NewViewPutContext), *result,
+               context.SourceSpaceId ? Decimal(*context.SourceSpaceId) : std::string("nothing"),
+               held));
   if (asked->SpaceVolume)
     return PutOntoVolume(std::move(expected), apply, placed, source);
   if (context.Code == CreateCode)

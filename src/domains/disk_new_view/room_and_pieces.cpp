@@ -4,6 +4,7 @@
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
 
 namespace DiskManagement::Detail {
@@ -254,7 +255,54 @@ std::vector<std::uint32_t> DisksUnder(const Space& space) {
   return disks;
 }
 
-void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
+bool OnSector(std::uint64_t byte, std::uint32_t sector) {
+  return sector == 0 || byte % sector == 0;
+}
+
+Text OffSector(const Space& answer, std::uint32_t sector, bool start, bool size) {
+  for (std::size_t p = 0; p < answer.SubDisks.size(); ++p) {
+    const SubDisk* piece = answer.SubDisks[p].get();
+    if (!piece)
+      continue;
+    const auto field = [&](std::string_view name) {
+      return "SubDisks." + Decimal(p) + "." + std::string(name);
+    };
+    if (start && !OnSector(piece->Start, sector))
+      return Format(Msg::NewViewItemImplied, SpaceName(answer, Side::Target), field("Start"),
+                    piece->Start, Format(Msg::NewViewBoundOnSector, sector));
+    if (size && !OnSector(piece->Size, sector))
+      return Format(Msg::NewViewItemImplied, SpaceName(answer, Side::Target), field("Size"),
+                    piece->Size, Format(Msg::NewViewBoundWholeSectors, sector));
+  }
+  return {};
+}
+
+namespace {
+
+/// Of free spaces that cover the room exactly, what a refusal says of the first that splits a
+/// stretch of it off a sector boundary, else nothing: each piece that starts inside a stretch
+/// starts where another ends, so the starts alone tell every split.
+Text SplitOffSector(const std::vector<SpacePtr>& offered, const Room& room, std::uint32_t disk,
+                    std::uint32_t sector) {
+  for (const SpacePtr& space : offered) {
+    for (std::size_t p = 0; p < space->SubDisks.size(); ++p) {
+      const SubDisk* piece = space->SubDisks[p].get();
+      if (!piece || piece->DiskID != disk || OnSector(piece->Start, sector))
+        continue;
+      for (const auto& [start, end] : room) {
+        if (start < piece->Start && piece->Start < end)
+          return Format(Msg::NewViewItemImplied, SpaceName(*space, Side::Target),
+                        "SubDisks." + Decimal(p) + ".Start", piece->Start,
+                        Format(Msg::NewViewBoundSplitOnSector, sector, start, end));
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
                  std::uint32_t disk, const Room& freed, const Room& taken,
                  std::span<const Choice> choices) {
   Room room = FreeOn(sent, disk);
@@ -262,7 +310,7 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   room = Minus(Merged(room), taken);
   DiskGroup* group = GroupListing(expected, disk);
   if (!group)
-    return;
+    return {};
   // A free space is named as the view sent names those of its disk, else those of the machine.
   SpacePtr like;
   SpacePtr anyFree;
@@ -283,7 +331,10 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
     }
   });
   const bool exact = Leaves(choices, Chosen::FreeRoom) && Merged(covered) == room;
-  if (!exact) {
+  if (exact) {
+    if (Text off = SplitOffSector(offered, room, disk, SectorSizeOf(sent, disk)); !off.empty())
+      return off;
+  } else {
     offered.clear();
     for (const auto& [start, end] : room) {
       auto space = std::make_shared<Space>();
@@ -327,6 +378,7 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
     group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place),
                          std::move(free));
   }
+  return {};
 }
 
 void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
@@ -387,8 +439,12 @@ void CopyToGroups(Computer& expected, const Disk& disk) {
   }
 }
 
+std::uint64_t UsedBytes(const Space& space) {
+  return space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+}
+
 void Resize(Space& space, std::uint64_t size) {
-  const std::uint64_t usedBytes = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+  const std::uint64_t usedBytes = UsedBytes(space);
   space.Size = size;
   space.FreeSpace = size > usedBytes ? size - usedBytes : 0;
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {
@@ -491,6 +547,20 @@ SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken) {
     broken = Format(Msg::NewViewResultEmpty, id);
   else
     return found.front();
+  return nullptr;
+}
+
+SpacePtr SourceIn(const View& sent, const std::optional<std::uint32_t>& id, Text& held) {
+  const Computer* machine = sent.Source ? sent.Source.get() : sent.Target.get();
+  const std::vector<SpacePtr> found = id ? SpacesOfId(machine, *id) : std::vector<SpacePtr>();
+  if (found.size() == 1 && found.front()->SpaceVolume)
+    return found.front();
+  if (found.empty())
+    held = Format(Msg::NewViewSourceNone);
+  else if (found.size() > 1)
+    held = Format(Msg::NewViewSourceTwice, found.size());
+  else
+    held = Format(Msg::NewViewSourceNoVolume, *id);
   return nullptr;
 }
 

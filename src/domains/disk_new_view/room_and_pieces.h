@@ -88,10 +88,20 @@ std::vector<std::uint32_t> DisksUnder(const Space& space);
 /// without the room `taken`. How that room is split into free spaces is the service's where the
 /// kind's `choices` leave it: the free spaces answered on the disk are taken where they cover it
 /// exactly; else the expected view holds one free space for each stretch, which the answer then
-/// differs from.
-void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
-                 std::uint32_t disk, const Room& freed, const Room& taken,
-                 std::span<const Choice> choices);
+/// differs from. Returns what a refusal says of a free space taken that splits a stretch off a
+/// sector boundary of the disk, else nothing.
+[[nodiscard]] Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
+                               std::uint32_t disk, const Room& freed, const Room& taken,
+                               std::span<const Choice> choices);
+
+/// Whether the byte lies on a sector boundary of a disk of that sector size; any byte does where
+/// the disk tells none (0).
+bool OnSector(std::uint64_t byte, std::uint32_t sector);
+
+/// Where the pieces of a volume that the answer lays start off a sector boundary of its disk
+/// (where `start` is the service's), or are not whole sectors (where `size` is), what a refusal
+/// says of the first, else nothing.
+Text OffSector(const Space& answer, std::uint32_t sector, bool start, bool size);
 
 /// The disk's own list of pieces is those of the spaces on it: in the order answered where it
 /// lists the same, else by their start, and so on each group's copy of the disk. The spaces of a
@@ -103,6 +113,9 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
 /// The disk's own fields that a change sets (its pieces, scheme, MBR and signature) on each copy
 /// of it that a group lists, as the machine's disk has them.
 void CopyToGroups(Computer& expected, const Disk& disk);
+
+/// The bytes that a space uses: its `Size` less its `FreeSpace`, none where that is larger.
+std::uint64_t UsedBytes(const Space& space);
 
 /// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
 /// system's size and free blocks, follow the size.
@@ -144,6 +157,11 @@ SpacePtr PutInto(const Space& free, const Space& source, std::uint32_t id, const
 /// The one space of the ID answered as a result, holding a volume; none where the answer holds
 /// no such space, and `broken` says so.
 SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken);
+
+/// The space holding a volume that a context's source names in the view sent: in its `Source`,
+/// in its `Target` where it has none. None where it names no such space, and `held` says what the
+/// view sent holds there instead.
+SpacePtr SourceIn(const View& sent, const std::optional<std::uint32_t>& id, Text& held);
 
 /// The expectation, with a bound of the service's choices that the answer broke.
 Expectation Broken(Expectation expected, Text broken);

@@ -177,10 +177,21 @@ Text OutOfBound(const Choice& choice, const Value& value, const Space& implied,
     }
     case Bound::PowerOfTwo:
       if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
-        if (value == 0 || (value & (value - 1)) != 0)
-          return Format(Msg::NewViewBoundPowerOfTwo);
+        // A block is at least a sector of its disk, and no larger than its file system.
+        const FileSystem* system =
+            implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
+        const std::uint64_t most = system ? system->Size : 0;
+        if (value == 0 || (value & (value - 1)) != 0 || value < scope.SectorSize || value > most)
+          return scope.SectorSize ? Format(Msg::NewViewBoundBlockOfSectors, scope.SectorSize, most)
+                                  : Format(Msg::NewViewBoundBlock, most);
       }
       return {};
+    case Bound::FreeBlocks:
+      // Where it has a file system, the count of its free blocks says its free bytes, which the
+      // caller then holds them to (TakeChoices).
+      if (implied.SpaceVolume && implied.SpaceVolume->VolumeFileSystem)
+        return {};
+      [[fallthrough]];
     case Bound::UpToSize:
       if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
         if (value > implied.Size)
@@ -371,6 +382,17 @@ Text TakeChoices(std::span<const Choice> choices, Space& implied, const ChoiceSc
         implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
     if (choice.Field == Chosen::BlockSize && system)
       system->BlockCount = system->BlockSize ? system->Size / system->BlockSize : 0;
+  }
+  // A file system laid anew counts its free bytes in its free blocks: the space's free bytes
+  // follow them, as they follow each other on a disk. Where the answer lays none, the comparison
+  // refuses that first.
+  const FileSystem* system =
+      implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
+  const bool answeredOne = scope.Answer.SpaceVolume && scope.Answer.SpaceVolume->VolumeFileSystem;
+  for (const Choice& choice : choices) {
+    if (choice.Field == Chosen::FreeSpace && choice.Within == Bound::FreeBlocks && system &&
+        answeredOne && Holds(choice.If, scope.Asked))
+      implied.FreeSpace = system->FreeBlockCount * system->BlockSize;
   }
   return {};
 }

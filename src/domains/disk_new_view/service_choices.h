@@ -75,23 +75,31 @@ enum class Bound {
   OwnOnItsDisk,
   /// Not 0, and carried by no other group or space of the view answered.
   OwnNumber,
+  /// A file system's block: a power of two, no less than its disk's sector size where the disk
+  /// tells it, and no more than the file system's `Size`.
   PowerOfTwo,
   /// No more than its space's `Size`.
   UpToSize,
+  /// The free bytes of a volume whose file system the service lays: where it has a file system,
+  /// its free blocks in bytes (`FreeBlockCount` times `BlockSize`), which it then follows; else
+  /// no more than its space's `Size`.
+  FreeBlocks,
   /// No more than its file system's `BlockCount`.
   UpToBlockCount,
   /// Its disk's `SectorSize`, or 0 (none told).
   DiskSectorOrNone,
   /// Inside the room that the change names (the free space asked, the target disk, the free room
-  /// of the view sent), over no other space.
+  /// of the view sent), over no other space; and where the disk tells its sector size, on a sector
+  /// boundary: a start a whole number of sectors from the disk's start, a size whole sectors.
   InsideItsRoom,
-  /// No less than the bytes that the source uses, and inside its room.
+  /// No less than the bytes that the source uses, inside its room, and whole sectors of its disk.
   NoLessThanUsed,
   /// As the view sent held it, or as the request asks where it asks.
   AsSentOrAsked,
   /// As the backup holds it, but for what ties its items together.
   AsRead,
-  /// Free spaces that cover the free room exactly, each on the disk alone.
+  /// Free spaces that cover the free room exactly, each on the disk alone; where one stretch of
+  /// the room is split into several, each split on a sector boundary of the disk (where told).
   CoversTheRoom,
   /// A space of the view sent, held to its place.
   ByPlace,

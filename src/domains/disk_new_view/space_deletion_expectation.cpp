@@ -28,7 +28,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDel
   Computer& target = *expected.Implied->Target;
   RemoveSpaces(target, [&](const Space& each) { return each.ID == change.Space; });
   for (const std::uint32_t disk : DisksUnder(*space)) {
-    LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk), {}, Deleted);
+    if (Text off = LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk),
+                               {}, Deleted);
+        !off.empty())
+      return Broken(std::move(expected), std::move(off));
     Settle(target, *answered.Target, disk);
   }
   return expected;

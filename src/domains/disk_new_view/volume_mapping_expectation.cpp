@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -19,12 +20,36 @@ using Common::Format;
 
 namespace {
 
-/// A mapping leaves which space each source goes to, and where a new volume starts and its size
-/// within the free room; besides, what a put with nothing asked leaves (OntoChoices, IntoChoices).
+/// A mapping leaves which space each source goes to, and, of a volume that it lays into free
+/// room, where it starts and its size, no less than the bytes that its source uses; besides, what
+/// a put with nothing asked leaves (OntoChoices, IntoChoices).
 constexpr Choice Mapping[] = {{Chosen::TargetSpaceId, Bound::ByPlace},
                               {Chosen::Start, Bound::InsideItsRoom},
-                              {Chosen::Size, Bound::InsideItsRoom},
+                              {Chosen::Size, Bound::NoLessThanUsed},
                               {Chosen::FreeRoom, Bound::CoversTheRoom}};
+
+/// How a refusal names a context of the mapping, by its place.
+Text ContextNamed(std::size_t checkpoint, std::size_t context) {
+  return Format(Msg::NewViewContextOf, context + 1, checkpoint + 1);
+}
+
+/// The room that a volume mapped into free room takes its place in: the free space that its
+/// context names, else the stretch of the free room sent that holds its piece; none where the
+/// piece lies outside the free room sent.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> RoomOf(const Computer& sent,
+                                                              const Context& context,
+                                                              const SubDisk& piece) {
+  const SpacePtr named = context.TargetSpaceId ? OneSpace(&sent, *context.TargetSpaceId) : nullptr;
+  if (named && !named->SpaceVolume && named->SubDisks.size() == 1 && named->SubDisks.front()) {
+    const SubDisk& room = *named->SubDisks.front();
+    return std::pair{room.Start, room.Start + room.Size};
+  }
+  for (const auto& stretch : FreeOn(sent, piece.DiskID)) {
+    if (stretch.first <= piece.Start && piece.Start + piece.Size <= stretch.second)
+      return stretch;
+  }
+  return std::nullopt;
+}
 
 /// Where a context of a mapping names the space of the view sent that it maps onto, its result
 /// is that space's volume, or a new volume inside that free space; what breaks that, if anything.
@@ -86,15 +111,36 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
                        .New = laidNew};
   };
   for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
-    for (const auto& context : change.Volumes[i].Contexts) {
-      if (!context || !context->ResultPartitionId)
+    const auto& contexts = change.Volumes[i].Contexts;
+    for (std::size_t c = 0; c < contexts.size(); ++c) {
+      const Context* context = contexts[c].get();
+      if (!context)
         continue;
+      // Where each source goes is the service's only where the kind leaves it; else no context
+      // names a target.
+      if (!Leaves(Mapping, Chosen::TargetSpaceId)) {
+        if (const auto target =
+                context->TargetSpaceId ? context->TargetSpaceId : context->ResultPartitionId)
+          return Broken(std::move(expected),
+                        Format(Msg::NewViewTargetNotChosen, ContextNamed(i, c), *target));
+        continue;
+      }
+      if (!context->ResultPartitionId)
+        continue;
+      const std::uint32_t result = *context->ResultPartitionId;
       Text broken;
-      const SpacePtr placed = ResultOf(answered, *context->ResultPartitionId, broken);
+      const SpacePtr placed = ResultOf(answered, result, broken);
       if (!placed)
         return Broken(std::move(expected), broken);
-      const std::optional<std::uint32_t> from = SourceAt(sent, change.Sources, i, context.get());
-      const SpacePtr source = from ? OneSpace(sent.Source.get(), *from) : nullptr;
+      // What is mapped is the source's content: a source that the view sent does not hold leaves
+      // nothing to hold the volume to.
+      const std::optional<std::uint32_t> from = SourceAt(sent, change.Sources, i, context);
+      Text held;
+      const SpacePtr source = SourceIn(sent, from, held);
+      if (!source)
+        return Broken(std::move(expected),
+                      Format(Msg::NewViewSourceNotFound, ContextNamed(i, c), result,
+                             from ? Decimal(*from) : std::string("nothing"), held));
       const Text& strid = placed->SpaceVolume->Strid;
       const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
       if (const Text off = OffTarget(sent, *context, *placed, existing.get()); !off.empty())
@@ -105,12 +151,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         // the volume is a new one, laid into free room, and what the target holds stays.
         if (!change.Options.AllowMapToExistingVolumes)
           return Broken(std::move(expected),
-                        Format(Msg::NewViewMappedOntoExisting, from ? Decimal(*from) : "?", strid,
-                               *context->ResultPartitionId));
+                        Format(Msg::NewViewMappedOntoExisting, Decimal(*from), strid, result));
         if (existing->SubDisks.empty() || !existing->SubDisks.front())
           continue;
         // A put onto it, with nothing asked.
-        made = PutOnto(*existing, source ? *source : *existing, std::nullopt, std::nullopt);
+        made = PutOnto(*existing, *source, std::nullopt, std::nullopt);
         made->ID = IdFor(sent.Target.get(), *placed);
         const std::uint32_t disk = made->SubDisks.front()->DiskID;
         if (Text out = TakeChoices(OntoChoices, *made, scope(*placed, disk, false)); !out.empty())
@@ -118,43 +163,55 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         disks.insert(disk);
         ReplaceSpace(target, existing->ID, made);
         continue;
-      } else {
-        // Made in free room of the target, at most of the source's size.
-        const SubDisk* piece =
-            placed->SubDisks.size() == 1 ? placed->SubDisks.front().get() : nullptr;
-        const Room room = piece ? FreeOn(*sent.Target, piece->DiskID) : Room();
-        const bool inside =
-            piece && std::ranges::any_of(room, [&](const auto& stretch) {
-              return stretch.first <= piece->Start && piece->Start + piece->Size <= stretch.second;
-            });
-        if (!inside || (source && piece->Size > source->Size))
-          return Broken(std::move(expected),
-                        Format(Msg::NewViewMappedOutside, *context->ResultPartitionId, strid,
-                               FirstPieceOf(*placed),
-                               source ? Format(Msg::NewViewSourceSize, source->Size) : Text()));
-        SpacePtr like;
-        ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
-          if (!like && !space->SpaceVolume && LiesOn(*space, piece->DiskID))
-            like = space;
-        });
-        if (!like)
-          continue;
-        // A put into that free room, with nothing asked.
-        made = PutInto(*like, source ? *source : *placed, IdFor(sent.Target.get(), *placed), *piece,
-                       std::nullopt);
-        if (Text out = TakeChoices(IntoChoices, *made, scope(*placed, piece->DiskID, true));
-            !out.empty())
-          return Broken(std::move(expected), std::move(out));
-        taken[piece->DiskID].emplace_back(piece->Start, piece->Start + piece->Size);
       }
-      const std::uint32_t disk = made->SubDisks.front()->DiskID;
-      disks.insert(disk);
-      if (DiskGroup* group = GroupListing(target, disk))
+      // Made in free room of the target, in one stretch of it, no larger than its source.
+      const SubDisk* piece =
+          placed->SubDisks.size() == 1 ? placed->SubDisks.front().get() : nullptr;
+      const auto room = piece ? RoomOf(*sent.Target, *context, *piece) : std::nullopt;
+      const bool sized = Leaves(Mapping, Chosen::Size);
+      if (!room || (sized && piece->Size > source->Size))
+        return Broken(std::move(expected),
+                      Format(Msg::NewViewMappedOutside, result, strid, FirstPieceOf(*placed),
+                             Format(Msg::NewViewSourceSize, source->Size)));
+      if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
+                               Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
+          !off.empty())
+        return Broken(std::move(expected), std::move(off));
+      // Where it starts and its size are the service's as the kind's choices say; else it takes
+      // the start of its room, and its source's size as far as the room goes.
+      const std::uint64_t start = Leaves(Mapping, Chosen::Start) ? piece->Start : room->first;
+      const std::uint64_t left = room->second - start;
+      const SubDisk laid{.DiskID = piece->DiskID,
+                         .Start = start,
+                         .Size = sized ? piece->Size : std::min(source->Size, left)};
+      // It holds what its source uses, or the change should have failed.
+      const std::uint64_t used = UsedBytes(*source);
+      if (left < used || laid.Size < used)
+        return Broken(std::move(expected),
+                      Format(Msg::NewViewLaidBelowUsed, result, strid, piece->Size, used,
+                             left < used ? Format(Msg::NewViewRoomBelowUsed, left) : Text()));
+      SpacePtr like;
+      ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
+        if (!like && !space->SpaceVolume && LiesOn(*space, laid.DiskID))
+          like = space;
+      });
+      if (!like)
+        continue;
+      // A put into that free room, with nothing asked.
+      made = PutInto(*like, *source, IdFor(sent.Target.get(), *placed), laid, std::nullopt);
+      if (Text out = TakeChoices(IntoChoices, *made, scope(*placed, laid.DiskID, true));
+          !out.empty())
+        return Broken(std::move(expected), std::move(out));
+      taken[laid.DiskID].emplace_back(laid.Start, laid.Start + laid.Size);
+      disks.insert(laid.DiskID);
+      if (DiskGroup* group = GroupListing(target, laid.DiskID))
         Insert(*group, std::move(made));
     }
   }
   for (const std::uint32_t disk : disks) {
-    LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk], Mapping);
+    if (Text off = LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk], Mapping);
+        !off.empty())
+      return Broken(std::move(expected), std::move(off));
     Settle(target, now, disk);
   }
   return expected;

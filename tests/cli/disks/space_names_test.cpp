@@ -45,14 +45,15 @@ Fake::DiskLayout Machine() {
   return machine;
 }
 
-/// Disk 1 with volumes numbered 2 and 1, in that order, and two dynamic groups, each a volume and
-/// free space. Its groups and spaces are numbered from 10001.
+/// Disk 1 with volumes numbered 2 and 1, in that order, each of 4 MiB of data so that the least
+/// free space of the machine holds it, and two dynamic groups, each a volume and free space. Its
+/// groups and spaces are numbered from 10001.
 Fake::DiskLayout Backup() {
   Fake::DiskLayout backup;
   backup
-      .AddDisk(1, 100 * MiB)                     // group 10001
-      .Volume({.Number = 2, .Size = 20 * MiB})   // 10002
-      .Volume({.Number = 1, .Size = 30 * MiB});  // 10003, then 10004 free
+      .AddDisk(1, 100 * MiB)                                       // group 10001
+      .Volume({.Number = 2, .Size = 20 * MiB, .Free = 16 * MiB})   // 10002
+      .Volume({.Number = 1, .Size = 30 * MiB, .Free = 26 * MiB});  // 10003, then 10004 free
   backup
       .AddDynamicGroup({2, 3})                                 // group 10005
       .Volume({.Number = 1}, {{2, 10 * MiB}, {3, 10 * MiB}});  // 10006, then 10007 and 10008 free

@@ -242,6 +242,18 @@ TEST_F(CreateZone, TakesRoomFromAllTheVolumesOfTheDiskThatItPlansOn) {
               ElementsAre(30 * MiB, 29 * MiB, 140 * MiB));
 }
 
+TEST_F(CreateZone, LaysAZoneOfSectorsThatAreNoWholeNumberOfItsBlocks) {
+  // 102401 sectors of 512 bytes: its last 512 bytes fill no block of 4 KiB, which a disk counts
+  // as no free bytes.
+  ASSERT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=102401s --later"), Succeeded());
+  const auto view = GetPlannedView(Work.GetTasks().at(0));
+  EXPECT_THAT(ListVolumeSizes(*view, 0), ElementsAre(60 * MiB, 39 * MiB, 52429312));
+  const Space& zone = *view->Target->Groups.at(0)->Spaces.at(3);
+  EXPECT_EQ(zone.SubDisks.at(0)->Start, 200 * MiB - 52429312);
+  EXPECT_EQ(zone.FreeSpace, 52428800u);
+  EXPECT_EQ(zone.SpaceVolume->VolumeFileSystem->FreeBlockCount, 12800u);
+}
+
 TEST_F(CreateZone, RefusesASizeThatTheDiskCannotGiveAndChangesNothing) {
   // The 100 MiB at the end and the 30 that C has free make 130.
   EXPECT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=180mb --password=pw"),

@@ -277,6 +277,25 @@ TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration
             "Apply code=2 target=405 fs=FS_EXT3FS result=505\n");
 }
 
+TEST_F(RecoverVm, PutsAVolumeOntoAVolumeWhereItsStartSays) {
+  // C of the machine starts at 1 MiB with no free space in front: the start counts from there,
+  // and the room left in front of it is a free space of its own, numbered before C.
+  ASSERT_THAT(Halvcmd(Recover + "'--vmconfig=[ds1] web/web.vmx' --volume=1-1 --target_volume=1-1 "
+                                "--start=16384s --vmstorage=/vms"),
+              Succeeded());
+  const VMRestoreParameters sent = SentRestore(Service);
+  ASSERT_TRUE(sent.DMView);
+  EXPECT_EQ(sent.DMView->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=3 target=102 source=10002 offset=8388608 result=203\n");
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pieces;
+  for (const auto& piece : sent.DMView->Target->Disks.front()->SubDisks)
+    pieces.emplace_back(piece->Start, piece->Size);
+  // Free room in front of C, C at 9 MiB at its own size, and the rest of the disk free.
+  EXPECT_EQ(pieces, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+                        {MiB, 8 * MiB}, {9 * MiB, 40 * MiB}, {49 * MiB, 51 * MiB}}));
+}
+
 TEST_F(RecoverVm, NeverPutsAVolumeIntoTheSpaceThatAnOldIdNowNames) {
   Served->ReuseIds();
   // A gap (102) before D (103) on disk 1, and disk 2 free (105).

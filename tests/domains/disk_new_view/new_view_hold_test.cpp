@@ -182,9 +182,11 @@ void ExtThree(View& view) {
   Lay(SpaceOf(view, u"srv"), u"FS_EXT3FS");
 }
 
-/// The new volume of disk 2 made FAT32.
+/// The new volume of disk 2 made FAT32, its free bytes those of its free blocks.
 void NewIsFat(View& view) {
-  Lay(SpaceOf(view, u"new"), u"FS_FAT32");
+  Space& made = SpaceOf(view, u"new");
+  Lay(made, u"FS_FAT32");
+  made.FreeSpace = made.Size;
 }
 
 /// The source read from arl:/b, with its password.
@@ -351,9 +353,17 @@ std::function<ViewPtr()> MapData(const std::u16string& bootLetter) {
     std::vector<DiskShape> disks = Machine();
     DiskOf(disks, 2).Spaces = {{u"srv", 1, 40}, {u"data", 41, 20}, {u"", 61, 39}};
     ViewPtr view = MakeView(disks, 200, "SetSource arl:/b\nAutomapVolumes 10002->207\n");
+    ReadB(*view);
     SpaceOf(*view, u"boot").SpaceVolume->Letter = bootLetter;
     return view;
   };
+}
+
+/// srv, as the volume that the backup's boot was mapped onto: in its place, holding boot's
+/// content (it has no file system and no label), renumbered.
+void SrvMappedOnto(View& view) {
+  ReadB(view);
+  SpaceOf(view, u"srv").ID = 206;
 }
 
 TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
@@ -672,19 +682,17 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       // A mapping lays what it maps, and its lines name what it maps.
       {"volumes mapped",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}), MapData(u""),
-       ""},
+       "", ReadB},
       {"volumes mapped onto a volume of the target, in its place, where that is allowed",
        Holding(VolumeAutomapping{MappedSources, OntoVolumes, OntoSrv, NoMbrs}),
-       answer(Machine(), "AutomapVolumes 10002->206\n",
-              [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
-       ""},
+       answer(Machine(), "AutomapVolumes 10002->206\n", SrvMappedOnto), "", ReadB},
       {"volumes mapped onto a volume of the target, where only free room is allowed",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrv, NoMbrs}),
-       answer(Machine(), "AutomapVolumes 10002->206\n",
-              [](View& view) { SpaceOf(view, u"srv").ID = 206; }),
+       answer(Machine(), "AutomapVolumes 10002->206\n", SrvMappedOnto),
        "maps space 10002 of the source onto the volume 'srv' that the view sent held, with "
        "ResultPartitionId 206, where AllowMapToExistingVolumes false implies a new volume in free "
-       "room"},
+       "room",
+       ReadB},
       {"volumes mapped, the line naming another result",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
        [] {
@@ -692,17 +700,18 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
          view->Script = "SetSource arl:/b\nAutomapVolumes 10002->208\n";
          return view;
        },
-       "whose word 2 is '10002->208' where the change implies '10002->207'"},
+       "whose word 2 is '10002->208' where the change implies '10002->207'", ReadB},
       {"volumes mapped onto srv, the result a new volume beside it",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, OntoSrvAnsweredNew, NoMbrs}),
-       MapData(u""), "where space 106 asked holds the volume 'srv'"},
+       MapData(u""), "where space 106 asked holds the volume 'srv'", ReadB},
       {"volumes mapped into the free space, the result srv",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, IntoFreeAnsweredSrv, NoMbrs}),
-       answer(Machine(), "AutomapVolumes 10002->206\n"),
-       "names space 206, the volume 'srv' that the view sent held already, as the volume made"},
+       answer(Machine(), "AutomapVolumes 10002->206\n", ReadB),
+       "names space 206, the volume 'srv' that the view sent held already, as the volume made",
+       ReadB},
       {"volumes mapped, boot's letter changed beside",
        Holding(VolumeAutomapping{MappedSources, VolumeOptions, MappedVolume, NoMbrs}),
-       MapData(u"Z"), "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'"},
+       MapData(u"Z"), "holds the volume 'boot' (space 102) with SpaceVolume.Letter 'Z'", ReadB},
       {"disks mapped", Holding(DiskAutomapping{MappedDiskSources, MappedDisk}),
        answer(Machine(), "AutomapDisks 10001->3\n"), ""},
       {"disks mapped, a line naming another disk",
@@ -809,6 +818,37 @@ void PutSrvIntoFree(View& view) {
   volume.VolumeFileSystem = std::make_shared<FileSystem>(*backup.SpaceVolume->VolumeFileSystem);
 }
 
+/// The backup's srv (40 MiB, 10 MiB of it used) mapped as "srv-2" into the free space of disk 2,
+/// 10 MiB into it and of `size` bytes: its file system of that size, its bytes and blocks free
+/// what it leaves of the 10 MiB used.
+std::vector<DiskShape> SrvTwoMappedOnDisk2() {
+  std::vector<DiskShape> disks = Machine();
+  DiskOf(disks, 2).Spaces = {{u"srv", 1, 40}, {u"", 41, 10}, {u"srv-2", 51, 20}, {u"", 71, 29}};
+  return disks;
+}
+
+std::function<void(View&)> MapSrvInto(std::uint64_t size) {
+  return [=](View& view) {
+    Space& made = SpaceOf(view, u"srv-2");
+    made.Size = made.SubDisks[0]->Size = size;
+    DiskGroup& group = *view.Target->Groups[1];
+    Space& rest = *group.Spaces.back();
+    rest.SubDisks[0]->Start = made.SubDisks[0]->Start + size;
+    rest.Size = rest.FreeSpace = rest.SubDisks[0]->Size = 100 * MiB - rest.SubDisks[0]->Start;
+    auto& pieces = view.Target->Disks[1]->SubDisks;
+    pieces.clear();
+    for (const auto& space : group.Spaces)
+      pieces.push_back(std::make_shared<SubDisk>(*space->SubDisks[0]));
+    CopyDisksToGroups(*view.Target);
+    PutSrvIntoFree(view);
+    made.FreeSpace = size - std::min(size, 10 * MiB);
+    FileSystem& system = *made.SpaceVolume->VolumeFileSystem;
+    system.Size = size;
+    system.BlockCount = size / system.BlockSize;
+    system.FreeBlockCount = made.FreeSpace / system.BlockSize;
+  };
+}
+
 /// Disk 3 holds 40 MiB of free space, and then the zone to its end.
 std::vector<DiskShape> ZoneAtTheEnd(std::uint64_t freeInFront) {
   std::vector<DiskShape> disks = Machine();
@@ -840,6 +880,33 @@ std::function<void(View&)> NewInBlocksOf(std::uint64_t blockSize) {
     system.BlockSize = blockSize;
     system.BlockCount = system.Size / blockSize;
     system.FreeBlockCount = system.BlockCount;
+    SpaceOf(view, u"new").FreeSpace = system.BlockCount * blockSize;
+  };
+}
+
+const Context CreateOfNoSize{.FileSystemType = u"FS_FAT32", .TargetSpaceId = 107u, .Code = 1};
+const Context CreatedOfNoSize{
+    .FileSystemType = u"FS_FAT32", .TargetSpaceId = 107u, .ResultPartitionId = 207u, .Code = 1};
+
+/// srv deleted, the free room of disk 2 answered as two free spaces parted at 50 MiB and
+/// `off` bytes.
+std::function<ViewPtr()> SrvSplitOnDisk2(std::uint64_t off) {
+  return [=] {
+    std::vector<DiskShape> disks = Machine();
+    DiskOf(disks, 2).Spaces = {{u"", 1, 49}, {u"", 50, 50}};
+    ViewPtr view = MakeView(disks, 200, "SetSource arl:/b\nDelete 106\n");
+    Space& first = SpaceOf(*view, u"", 1);
+    Space& second = SpaceOf(*view, u"", 50);
+    first.SubDisks[0]->Size += off;
+    first.Size = first.FreeSpace = first.SubDisks[0]->Size;
+    second.SubDisks[0]->Start += off;
+    second.SubDisks[0]->Size -= off;
+    second.Size = second.FreeSpace = second.SubDisks[0]->Size;
+    auto& pieces = view->Target->Disks[1]->SubDisks;
+    pieces = {std::make_shared<SubDisk>(*first.SubDisks[0]),
+              std::make_shared<SubDisk>(*second.SubDisks[0])};
+    CopyDisksToGroups(*view->Target);
+    return view;
   };
 }
 
@@ -902,6 +969,27 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
   const std::string growLine = "Apply code=2 target=110 offset=20971520 size=82837504 result=210\n";
   const auto zoneSent = [](View& view) { view.Target = Build(ZoneAtTheEnd(40), 100); };
   const Holder copy = Holding(DiskCopy{.Source = 1, .Target = 3});
+  // The backup's srv mapped into free room, from a source that the view sent holds or not.
+  const std::vector<Checkpoint> srvMapped{{.Contexts = {Mapping(10006, 107, 208)}}};
+  const std::vector<Checkpoint> goneMapped{{.Contexts = {Mapping(10099, 107, 208)}}};
+  const std::vector<Checkpoint> freeMapped{{.Contexts = {Mapping(10007, 107, 208)}}};
+  const auto mapInto = [&](const std::vector<Checkpoint>& mapped) {
+    return Holding(VolumeAutomapping{srvOfBackup, VolumeOptions, mapped, NoMbrs});
+  };
+  const std::string mapLine = "AutomapVolumes 10006->208\n";
+  // A put onto srv at an offset; a put into free room that cannot hold what srv uses.
+  const Context putOntoAt{.Offset = 10 * MiB, .TargetSpaceId = 106u, .SourceSpaceId = 10006u};
+  Context putOntoAtAnswered = putOntoAt;
+  putOntoAtAnswered.ResultPartitionId = 206u;
+  const std::string ontoAtLine =
+      "Apply code=0 target=106 source=10006 offset=10485760 result=206\n";
+  const Context putIntoGone{.TargetSpaceId = 107u, .SourceSpaceId = 10099u};
+  Context putIntoGoneAnswered = putIntoGone;
+  putIntoGoneAnswered.ResultPartitionId = 207u;
+  std::vector<DiskShape> littleRoom = Machine();
+  DiskOf(littleRoom, 2).Spaces = {{u"srv", 1, 40}, {u"", 41, 8}, {u"logs", 49, 51}};
+  std::vector<DiskShape> srvTwoInLittleRoom = littleRoom;
+  DiskOf(srvTwoInLittleRoom, 2).Spaces = {{u"srv", 1, 40}, {u"srv-2", 41, 8}, {u"logs", 49, 51}};
   const auto copyWith = [&](std::function<void(Space&)> change) {
     return answer(Copied(), "CopyDisk 1 3\n", [=](View& view) {
       DescribeMachine(*view.Target);
@@ -942,8 +1030,7 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
       {"put onto srv, 1 TiB free on its space", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv", [](Space& srv) { srv.FreeSpace = 1ULL << 40; })),
-       "with FreeSpace 1099511627776, where the change implies no more than 41943040",
-       DescribeBoth},
+       "with FreeSpace 1099511627776, where the change implies 31457280", DescribeBoth},
       {"put onto srv, on boot's device", onto,
        answer(Machine(), ontoLine,
               Then(PutSrvOntoSrv, u"srv",
@@ -963,6 +1050,62 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        "holds the volume 'srv' (space 106) with SpaceVolume.Letter 'C', where the view sent held "
        "'E'",
        DescribeBoth},
+      // A mapping into free room starts and is as large as the service likes inside its room, no
+      // larger than its source and holding what its source uses, from a source that was sent.
+      {"the backup's srv mapped 10 MiB into the free space, of 20 MiB", mapInto(srvMapped),
+       answer(SrvTwoMappedOnDisk2(), mapLine, MapSrvInto(20 * MiB)), "", DescribeBoth},
+      {"the backup's srv mapped, of the 10 MiB that it uses", mapInto(srvMapped),
+       answer(SrvTwoMappedOnDisk2(), mapLine, MapSrvInto(10 * MiB)), "", DescribeBoth},
+      {"the backup's srv mapped, a byte smaller than it uses", mapInto(srvMapped),
+       answer(SrvTwoMappedOnDisk2(), mapLine, MapSrvInto(10 * MiB - 1)),
+       "holds the volume 'srv-2' (space 208) with Size 10485759, where the change implies no less "
+       "than 10485760, the bytes that its source uses",
+       DescribeBoth},
+      {"a volume mapped from a space that the view sent never held", mapInto(goneMapped),
+       answer(SrvTwoMappedOnDisk2(), "AutomapVolumes 10099->208\n", MapSrvInto(20 * MiB)),
+       "answers context 1 of checkpoint 1 with the result, space 208, from space 10099 of the "
+       "source: its SourceSpaceId is 10099, where the view sent holds no space of that ID in its "
+       "source",
+       DescribeBoth},
+      {"a volume mapped from a free space of the source", mapInto(freeMapped),
+       answer(SrvTwoMappedOnDisk2(), "AutomapVolumes 10007->208\n", MapSrvInto(20 * MiB)),
+       "where the view sent holds the free space 10007 of its source there, which holds no volume",
+       DescribeBoth},
+      // A put onto a volume at an offset starts where the offset says, as a revision does.
+      {"put onto srv at an offset", Holding(PartitionPlan{putOntoAt, putOntoAtAnswered}),
+       answer(srvMoved, ontoAtLine,
+              [](View& view) {
+                Numbered(u"srv", 206)(view);
+                PutSrvOntoSrv(view);
+              }),
+       "", DescribeBoth},
+      {"put onto srv at an offset, answered at srv's start",
+       Holding(PartitionPlan{putOntoAt, putOntoAtAnswered}),
+       answer(Machine(), ontoAtLine, PutSrvOntoSrv),
+       "with SubDisks.0.Start 1048576, where the change implies 11534336", DescribeBoth},
+      // A put from a space that the view sent never held, or into room that cannot hold what the
+      // source uses, is refused.
+      {"put from a space that the view sent never held",
+       Holding(PartitionPlan{putIntoGone, putIntoGoneAnswered}),
+       answer(SrvTwoOnDisk2(), "Apply code=0 target=107 source=10099 result=207\n", PutSrvIntoFree),
+       "answers the context with the result, space 207, from space 10099 of the source: its "
+       "SourceSpaceId is 10099, where the view sent holds no space of that ID in its source",
+       DescribeBoth},
+      {"put into a free space smaller than what the source uses", into,
+       answer(srvTwoInLittleRoom, intoLine,
+              [](View& view) {
+                PutSrvIntoFree(view);
+                Space& made = SpaceOf(view, u"srv-2");
+                made.FreeSpace = 0;
+                made.SpaceVolume->VolumeFileSystem->Size = made.Size;
+              }),
+       "holds the volume 'srv-2' (space 207) with Size 8388608, where the change implies no less "
+       "than 10485760, the bytes that its source uses, which the room there (8388608 bytes) cannot "
+       "hold: the change should have failed",
+       [&](View& view) {
+         view.Target = Build(littleRoom, 100);
+         DescribeBoth(view);
+       }},
       // A put into a free space is the source as it is, in a new space.
       {"put into the free space", into, answer(SrvTwoOnDisk2(), intoLine, PutSrvIntoFree), "",
        DescribeBoth},
@@ -1007,6 +1150,60 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
               NewInBlocksOf(3000)),
        "SpaceVolume.VolumeFileSystem.BlockSize 3000"},
+      // No smaller than a sector of its disk, and no larger than the volume.
+      {"create, blocks of a sector", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(512)),
+       ""},
+      {"create, blocks of 256 bytes on a disk of 512-byte sectors",
+       Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(256)),
+       "with SpaceVolume.VolumeFileSystem.BlockSize 256, where the change implies a power of two, "
+       "no less than 512, the sector size of its disk, and no more than its Size of 20971520"},
+      {"create, one block larger than the volume", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              NewInBlocksOf(32 * MiB)),
+       "SpaceVolume.VolumeFileSystem.BlockSize 33554432, where the change implies a power of two"},
+      // A file system laid anew counts its free bytes in its free blocks.
+      {"create, a block less free than its free bytes", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new",
+                   [](Space& made) { --made.SpaceVolume->VolumeFileSystem->FreeBlockCount; })),
+       "holds the volume 'new' (space 207) with FreeSpace 20971520, where the change implies "
+       "20967424"},
+      {"create, a block more in use in both counts", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new",
+                   [](Space& made) {
+                     --made.SpaceVolume->VolumeFileSystem->FreeBlockCount;
+                     made.FreeSpace -= 4096;
+                   })),
+       ""},
+      // Where the service chooses a start or a size, it lies on the sectors of the disk.
+      {"create, its start chosen a byte off a sector", Holding(PartitionPlan{Create, Created}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new", [](Space& made) { ++made.SubDisks[0]->Start; })),
+       "holds the volume 'new' (space 207) with SubDisks.0.Start 42991617, where the change "
+       "implies a byte on a sector boundary of its disk, a multiple of 512"},
+      {"create of no size, its size chosen a byte off a sector",
+       Holding(PartitionPlan{CreateOfNoSize, CreatedOfNoSize}),
+       answer(NewOnDisk2(), "Apply code=1 target=107 fs=FS_FAT32 result=207\n",
+              Then(NewIsFat, u"new", [](Space& made) { --made.SubDisks[0]->Size; })),
+       "holds the volume 'new' (space 207) with SubDisks.0.Size 20971519, where the change "
+       "implies whole sectors of its disk, a multiple of 512"},
+      {"copy, boot-3 laid a byte off a sector", copy,
+       copyWith([](Space& copied) { ++copied.SubDisks[0]->Start; }),
+       "with SubDisks.0.Start 1048577, where the change implies a byte on a sector boundary of its "
+       "disk, a multiple of 512",
+       machineDescribed},
+      {"delete, the free room split on a sector", Holding(SpaceDeletion{.Space = 106}),
+       SrvSplitOnDisk2(0), ""},
+      {"delete, the free room split a byte off a sector", Holding(SpaceDeletion{.Space = 106}),
+       SrvSplitOnDisk2(1),
+       "holds the free space 207 (at byte 52428801 of the disk of ID 2) with SubDisks.0.Start "
+       "52428801, where the change implies a byte on a sector boundary of its disk, a multiple of "
+       "512, to split the free room at bytes 1048576 to 104857600"},
       // A copy's names are its own.
       {"copy, its own names", copy,
        copyWith([](Space& copied) { copied.SpaceVolume->DevicePath = u"/dev/sdc1"; }), "",

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
@@ -158,6 +158,16 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
                                [](const View& sent) {
                                  return Context{.TargetSpaceId = SpaceOf(sent, u"vol-2-1"),
                                                 .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                                                .Code = 0};
+                               });
+      },
+      [] {
+        return Changes.Applied("Apply put onto a volume at an offset", ChangeKind::Put, true,
+                               [](const View& sent) {
+                                 // logs, 5 MiB into the free space in front of it.
+                                 return Context{.Offset = 5 * MiB,
+                                                .TargetSpaceId = SpaceOf(sent, u"vol-2-2"),
+                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-1-1"),
                                                 .Code = 0};
                                });
       },
@@ -323,6 +333,31 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
         std::cout << "  " << what << ": " << seen[i] << "\n";
       EXPECT_TRUE(seen.empty()) << seen.size() << " " << what << ", the first: " << seen[0];
     }
+  }
+}
+
+// What a mapping lays is its source's content: a context answered with a source that the view
+// sent never held is refused, naming the context, its SourceSpaceId and what the view sent holds.
+TEST(PerturbationTable, RefusesAMappingFromASourceThatTheViewSentNeverHeld) {
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  for (const bool onto : {false, true}) {
+    SCOPED_TRACE(onto ? "onto a volume" : "into free room");
+    const Table::Fixture kind = Changes.VolumesMapped(onto);
+    std::vector<Checkpoint> answered = kind.Asked.Checkpoints;
+    for (Checkpoint& checkpoint : answered) {
+      for (auto& context : checkpoint.Contexts) {
+        context = std::make_shared<Context>(*context);
+        context->SourceSpaceId = 99999;
+      }
+    }
+    const Common::Error error = Testing::ErrorOf(
+        [&] { kind.HoldAnswer(kind.Sent, std::make_shared<View>(kind.Answer), {}, answered); });
+    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
+                testing::HasSubstr("answers context 1 of checkpoint 1 with the result, space "));
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
+                testing::HasSubstr(": its SourceSpaceId is 99999, where the view sent holds no "
+                                   "space of that ID in its source"));
   }
 }
 

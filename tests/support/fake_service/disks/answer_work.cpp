@@ -493,8 +493,11 @@ void Work::LayFreeRoom(std::uint32_t diskId) {
   // The free spaces that were there give their numbers to those laid anew, in order.
   std::vector<std::uint32_t> numbers = TakeFreeSpaces(diskId);
   Stretches stretches;
+  // A split lies on a sector boundary of the disk.
+  const std::uint64_t sector = disk->SectorSize ? disk->SectorSize : 1;
   for (const auto& [start, end] : Free[diskId]) {
-    const std::uint64_t middle = AlignDown(start + (end - start) / 2);
+    const std::uint64_t middle =
+        SplitOnFirstSector ? (start / sector + 1) * sector : AlignDown(start + (end - start) / 2);
     if (Split.contains(diskId) && middle > start && middle < end) {
       stretches.emplace_back(start, middle);
       stretches.emplace_back(middle, end);

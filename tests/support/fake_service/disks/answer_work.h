@@ -87,8 +87,10 @@ public:
   /// The disks of the target that the change touches, and the free room of each.
   std::set<std::uint32_t> Touched;
   std::map<std::uint32_t, Stretches> Free;
-  /// The disks whose stretches of free room are each laid out as two free spaces.
+  /// The disks whose stretches of free room are each laid out as two free spaces: parted in the
+  /// middle, or past their first sector of the disk where `SplitOnFirstSector`.
   std::set<std::uint32_t> Split;
+  bool SplitOnFirstSector = false;
   /// Whether a disk lists its own pieces from its end.
   bool ReversePieces = false;
 

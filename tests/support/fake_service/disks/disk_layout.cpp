@@ -1,6 +1,8 @@
 #include "tests/support/fake_service/disks/disk_layout.h"
 
 #include <algorithm>
+#include <functional>
+#include <ranges>
 
 #include "base/common/text_conversion.h"
 #include "definitions/types/disk/partition_style.h"
@@ -14,6 +16,13 @@ using Text = std::u16string;
 namespace {
 
 constexpr std::uint64_t BlockSize = 4096;
+
+/// The free bytes of a file system laid anew: those of its whole free blocks, as a disk counts
+/// them, for bytes at its end that fill no block are no room of its own.
+std::uint64_t InWholeBlocks(const VolumeSpec& volume, std::uint64_t free) {
+  const std::uint64_t blockSize = volume.BlockSize ? volume.BlockSize : BlockSize;
+  return free / blockSize * blockSize;
+}
 constexpr std::uint64_t DynamicDiskSize = 100 * MiB;
 
 Text Decimal(std::uint64_t value) {
@@ -29,19 +38,25 @@ bool IsDynamic(const Text& scheme) {
   return DiskManagement::PartitionStyle::IsDynamic(scheme);
 }
 
+bool HasFileSystem(const VolumeSpec& spec) {
+  return !spec.FileSystem.empty() && spec.FileSystem != u"FS_NONE";
+}
+
 std::shared_ptr<DiskManagement::Volume> MakeVolume(const VolumeSpec& spec, std::uint32_t sector) {
   auto volume = std::make_shared<DiskManagement::Volume>();
-  if (!spec.FileSystem.empty() && spec.FileSystem != u"FS_NONE") {
-    volume->VolumeFileSystem = std::make_shared<DiskManagement::FileSystem>(
-        DiskManagement::FileSystem{.Label = spec.Label,
-                                   .Size = spec.Size,
-                                   .BlockSize = BlockSize,
-                                   .BlockCount = spec.Size / BlockSize,
-                                   .FreeBlockCount = spec.Free / BlockSize,
-                                   .FSType = spec.FileSystem,
-                                   .FSTypeHuman = HumanName(spec.FileSystem)});
+  if (HasFileSystem(spec)) {
+    const std::uint64_t blockSize = spec.BlockSize ? spec.BlockSize : BlockSize;
+    volume->VolumeFileSystem =
+        std::make_shared<DiskManagement::FileSystem>(DiskManagement::FileSystem{
+            .Label = spec.Label,
+            .Size = spec.Size,
+            .BlockSize = blockSize,
+            .BlockCount = spec.Size / blockSize,
+            .FreeBlockCount = spec.FreeBlocks.value_or(spec.Free / blockSize),
+            .FSType = spec.FileSystem,
+            .FSTypeHuman = spec.FSTypeHuman.value_or(HumanName(spec.FileSystem))});
   }
-  volume->TypeShort = HumanName(spec.FileSystem);
+  volume->TypeShort = spec.TypeShort.value_or(HumanName(spec.FileSystem));
   volume->VolumeGuid = spec.Guid;
   volume->Number = spec.Number;
   volume->Letter = spec.Letter;
@@ -50,8 +65,20 @@ std::shared_ptr<DiskManagement::Volume> MakeVolume(const VolumeSpec& spec, std::
   volume->IsActive = spec.Active;
   volume->IsPrimary = spec.Primary;
   volume->DevicePath = spec.DevicePath;
-  volume->SectorSize = sector;
+  volume->DeviceName = spec.DeviceName;
+  volume->SectorSize = spec.SectorSize.value_or(sector);
   return volume;
+}
+
+/// The names that a disk manager gives a volume that it lays anew, and the counts of its own
+/// that its file system had: a copy or a put takes none of them along.
+void ForgetNames(VolumeSpec& volume) {
+  volume.Number = 0;
+  volume.Strid.clear();
+  volume.Guid = {};
+  volume.DevicePath.clear();
+  volume.MountStrid.reset();
+  volume.DeviceName.clear();
 }
 
 }  // namespace
@@ -111,8 +138,8 @@ std::uint32_t SignatureFor(std::uint32_t number, const Text& scheme) {
 DiskLayout::Group DiskLayout::AddDisk(std::uint32_t number, std::uint64_t size, DiskSpec disk) {
   if (disk.Strid.empty())
     disk.Strid = u"disk-" + Decimal(number);
-  if (disk.Signature == 0)
-    disk.Signature = SignatureFor(number, disk.Scheme);
+  if (disk.NTSignature == 0)
+    disk.NTSignature = SignatureFor(number, disk.Scheme);
   const Text scheme = disk.Scheme;
   Disks.push_back({number, size, std::move(disk)});
   Groups.push_back({scheme, {number}, {}});
@@ -127,7 +154,7 @@ DiskLayout::Group DiskLayout::AddDynamicGroup(const std::vector<std::uint32_t>& 
                        DynamicDiskSize,
                        {.Scheme = scheme,
                         .Strid = u"disk-" + Decimal(number),
-                        .Signature = SignatureFor(number, scheme)}});
+                        .NTSignature = SignatureFor(number, scheme)}});
   }
   Groups.push_back({std::move(scheme), numbers, {}});
   return Group(*this, Groups.size() - 1);
@@ -224,13 +251,13 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
                              .BaseSchema = disk.Spec.Scheme,
                              .NtNumber = disk.Number,
                              .DiskGuid = disk.Spec.Guid,
-                             .NTSignature = disk.Spec.Signature,
                              .InterfaceType = disk.Spec.Interface,
                              .InterfaceTypeHuman = disk.Spec.Interface,
-                             .HasMbr = disk.Spec.Scheme != u"PS_NONE",
+                             .HasMbr = disk.Spec.HasMbr.value_or(disk.Spec.Scheme != u"PS_NONE"),
                              .Strid = disk.Spec.Strid,
                              .DevicePath = disk.Spec.DevicePath,
                              .IsFullyCopied = true}));
+    computer.Disks.back()->NTSignature = disk.Spec.NTSignature;
   }
 
   std::uint32_t next = base;
@@ -270,7 +297,7 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
         space->SpaceVolume = MakeVolume(spec, sector);
         space->DisplayName = region.Volume.Label;
         space->FreeSpace = region.Volume.Free;
-        space->MountStrid = region.Volume.Strid;
+        space->MountStrid = region.Volume.MountStrid.value_or(region.Volume.Strid);
       }
       group->Spaces.push_back(std::move(space));
     }
@@ -338,7 +365,7 @@ DiskLayout::Position DiskLayout::CreateVolume(std::uint32_t base, std::uint32_t 
     throw Error(InvalidChangeCode, u"The volume does not fit into its free space.");
   // A new volume is empty.
   volume.Size = size.value_or(walk.Piece.Size - offset);
-  volume.Free = volume.Size;
+  volume.Free = InWholeBlocks(volume, volume.Size);
   const std::size_t group = walk.Group;
   AddRegion(
       group, std::move(volume),
@@ -372,6 +399,15 @@ DiskLayout::Position DiskLayout::MoveVolume(std::uint32_t base, std::uint32_t sp
   const std::uint64_t used = region.Volume.Size - region.Volume.Free;
   if (piece.Size < used || Overlaps(group, r, piece))
     throw Error(InvalidChangeCode, u"The volume does not fit there.");
+  // The blocks in use stay in use, counted on their own.
+  VolumeSpec& volume = region.Volume;
+  if (volume.FreeBlocks) {
+    const std::uint64_t blockSize = volume.BlockSize ? volume.BlockSize : BlockSize;
+    const std::uint64_t count = volume.Size / blockSize;
+    const std::uint64_t usedBlocks = count - std::min(count, *volume.FreeBlocks);
+    const std::uint64_t newCount = piece.Size / blockSize;
+    volume.FreeBlocks = newCount - std::min(newCount, usedBlocks);
+  }
   region.Volume.Free = piece.Size - used;
   region.Volume.Size = piece.Size;
   region.Pieces[0] = piece;
@@ -380,21 +416,23 @@ DiskLayout::Position DiskLayout::MoveVolume(std::uint32_t base, std::uint32_t sp
 
 DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spaceId,
                                            VolumeSpec volume, std::optional<std::uint64_t> size,
-                                           std::uint64_t offset) {
+                                           std::optional<std::uint64_t> offsetAsked) {
   const Walk walk = Locate(base, spaceId);
   // What the source holds comes along: its bytes in use stay in use, as far as the space holds.
   const std::uint64_t used = volume.Size - std::min(volume.Free, volume.Size);
   if (walk.IsFree) {
     // A new volume of its own, the source as it is under new names.
+    const std::uint64_t offset = offsetAsked.value_or(0);
     const std::uint64_t room = walk.Piece.Size - std::min(offset, walk.Piece.Size);
     const std::uint64_t wanted = size.value_or(std::min(volume.Size, room));
-    volume.Number = 0;
-    volume.Strid.clear();
-    volume.Guid = {};
-    volume.DevicePath.clear();
+    // Room that cannot hold what the source uses takes nothing of it.
+    if (!size && wanted < used)
+      throw Error(InvalidChangeCode, u"The volume does not fit there.");
+    ForgetNames(volume);
+    volume.FreeBlocks.reset();
     const Position placed = CreateVolume(base, spaceId, offset, wanted, std::move(volume));
     VolumeSpec& made = Groups[placed.Group].Volumes[placed.Region].Volume;
-    made.Free = made.Size - std::min(used, made.Size);
+    made.Free = InWholeBlocks(made, made.Size - std::min(used, made.Size));
     return placed;
   }
   // Onto a volume: the volume where it is, under its names, holding the source's file system and
@@ -405,9 +443,11 @@ DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spa
   VolumeSpec& onto = region.Volume;
   onto.FileSystem = std::move(volume.FileSystem);
   onto.Label = std::move(volume.Label);
-  onto.Free = onto.Size - std::min(used, onto.Size);
-  if (size)
-    return MoveVolume(base, spaceId, std::nullopt, size);
+  onto.BlockSize = volume.BlockSize;
+  onto.FreeBlocks.reset();
+  onto.Free = InWholeBlocks(onto, onto.Size - std::min(used, onto.Size));
+  if (size || offsetAsked)
+    return MoveVolume(base, spaceId, offsetAsked, size);
   return {g, r};
 }
 
@@ -431,6 +471,87 @@ void DiskLayout::DeleteVolume(std::uint32_t base, std::uint32_t spaceId) {
     throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no volume.");
   auto& volumes = Groups[walk.Group].Volumes;
   volumes.erase(volumes.begin() + static_cast<std::ptrdiff_t>(walk.Region));
+}
+
+void DiskLayout::TakeAnswered(
+    std::uint32_t base,
+    const std::vector<std::pair<std::uint32_t, const DiskManagement::Space*>>& answered) {
+  struct Taken {
+    Position From;
+    std::size_t To = 0;
+    Region Answered;
+  };
+  // All are found before any moves, as a move renumbers the spaces after it.
+  std::vector<Taken> taken;
+  for (const auto& [spaceId, space] : answered) {
+    const Walk walk = Locate(base, spaceId);
+    const DiskManagement::Volume* volume = space ? space->SpaceVolume.get() : nullptr;
+    if (walk.IsFree || !volume)
+      throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no volume.");
+    Region region = Groups[walk.Group].Volumes[walk.Region];
+    region.Pieces.clear();
+    for (const auto& piece : space->SubDisks) {
+      if (!piece || piece->DiskID == 0 || piece->DiskID > Disks.size())
+        throw Error(InvalidChangeCode,
+                    u"A piece of space " + Decimal(spaceId) + u" is on no disk.");
+      region.Pieces.push_back({Disks[piece->DiskID - 1].Number, piece->Start, piece->Size});
+    }
+    if (region.Pieces.empty())
+      throw Error(InvalidChangeCode, u"Space " + Decimal(spaceId) + u" has no piece.");
+    // A basic volume laid on another disk than the service's own choice goes to that disk's group.
+    std::size_t to = walk.Group;
+    if (!IsDynamic(Groups[to].Scheme) && Groups[to].Disks.at(0) != region.Pieces[0].DiskID)
+      to = BasicGroupOf(DiskIdOf(region.Pieces[0].DiskID));
+    VolumeSpec& spec = region.Volume;
+    spec.Number = volume->Number;
+    spec.Letter = volume->Letter;
+    spec.Size = space->Size;
+    spec.Free = space->FreeSpace;
+    spec.Primary = volume->IsPrimary;
+    spec.Active = volume->IsActive;
+    spec.Strid = volume->Strid;
+    spec.Guid = volume->VolumeGuid;
+    spec.DevicePath = volume->DevicePath;
+    spec.MountStrid = space->MountStrid;
+    spec.DeviceName = volume->DeviceName;
+    spec.SectorSize = volume->SectorSize;
+    spec.TypeShort = volume->TypeShort;
+    spec.Label = volume->HumanName;
+    if (const DiskManagement::FileSystem* fs = volume->VolumeFileSystem.get()) {
+      spec.FileSystem = fs->FSType;
+      spec.FSTypeHuman = fs->FSTypeHuman;
+      spec.BlockSize = fs->BlockSize;
+      spec.FreeBlocks = fs->FreeBlockCount;
+    } else {
+      spec.FileSystem = u"FS_NONE";
+      spec.FSTypeHuman.reset();
+      spec.BlockSize = 0;
+      spec.FreeBlocks.reset();
+    }
+    taken.push_back({{walk.Group, walk.Region}, to, std::move(region)});
+  }
+  // Those that stay in their group keep their place in its list; the others go last in theirs.
+  std::ranges::sort(taken, std::greater{},
+                    [](const Taken& each) { return std::pair(each.From.Group, each.From.Region); });
+  std::vector<Taken> moved;
+  for (Taken& each : taken) {
+    auto& volumes = Groups[each.From.Group].Volumes;
+    if (each.To == each.From.Group) {
+      volumes[each.From.Region] = std::move(each.Answered);
+      continue;
+    }
+    volumes.erase(volumes.begin() + static_cast<std::ptrdiff_t>(each.From.Region));
+    moved.push_back(std::move(each));
+  }
+  for (Taken& each : std::views::reverse(moved))
+    Groups[each.To].Volumes.push_back(std::move(each.Answered));
+}
+
+void DiskLayout::MarkDisk(std::uint32_t diskId, std::uint32_t signature, bool hasMbr) {
+  if (diskId == 0 || diskId > Disks.size())
+    throw Error(NotFoundCode, u"There is no disk with the ID " + Decimal(diskId) + u".");
+  Disks[diskId - 1].Spec.NTSignature = signature;
+  Disks[diskId - 1].Spec.HasMbr = hasMbr;
 }
 
 void DiskLayout::ConvertDisk(std::uint32_t diskId, Text scheme) {
@@ -473,14 +594,15 @@ void DiskLayout::CopyDisk(std::uint32_t diskId, const DiskLayout& source,
                 u"The volumes of the source do not fit on disk " + Decimal(disk.Number) + u".");
   to.Scheme = from.Scheme;
   disk.Spec.Scheme = from.Scheme;
+  disk.Spec.HasMbr = source.Disks[sourceDiskId - 1].Spec.HasMbr;
   disk.Next = end;
   to.Volumes.clear();
   for (Region region : from.Volumes) {
     region.Pieces.at(0).DiskID = disk.Number;
     // The copies are volumes of this disk, found as such, under names of their own.
-    region.Volume.Strid.clear();
-    region.Volume.DevicePath.clear();
-    region.Volume.Guid = {};
+    const std::uint32_t number = region.Volume.Number;
+    ForgetNames(region.Volume);
+    region.Volume.Number = number;
     AddRegion(target, std::move(region.Volume), std::move(region.Pieces));
   }
 }
@@ -488,16 +610,16 @@ void DiskLayout::CopyDisk(std::uint32_t diskId, const DiskLayout& source,
 std::uint32_t DiskLayout::SignatureOf(std::uint32_t diskId) const {
   if (diskId == 0 || diskId > Disks.size())
     throw Error(NotFoundCode, u"There is no disk with the ID " + Decimal(diskId) + u".");
-  return Disks[diskId - 1].Spec.Signature;
+  return Disks[diskId - 1].Spec.NTSignature;
 }
 
 void DiskLayout::SignCopy(std::uint32_t diskId, std::uint32_t source,
                           DiskManagement::NtSignatureMode mode) {
   using enum DiskManagement::NtSignatureMode;
-  std::uint32_t& signature = Disks.at(diskId - 1).Spec.Signature;
+  std::uint32_t& signature = Disks.at(diskId - 1).Spec.NTSignature;
   const auto carried = [&](std::uint32_t value) {
     return std::ranges::any_of(Disks, [&](const Disk& disk) {
-      return &disk.Spec.Signature != &signature && disk.Spec.Signature == value;
+      return &disk.Spec.NTSignature != &signature && disk.Spec.NTSignature == value;
     });
   };
   if (mode == NT_SIGNATURE_LITE)

@@ -29,6 +29,16 @@ struct VolumeSpec {
   std::u16string Strid = {};
   Common::Guid Guid = {};
   std::u16string DevicePath = {};
+  // What a disk manager may choose otherwise for a volume that it lays; unset takes the layout's
+  // own: the strid as mount strid, no device name, the disk's sector size, the file system's
+  // kind as its names for people, blocks of 4096 bytes and the free bytes in blocks.
+  std::optional<std::u16string> MountStrid = {};
+  std::u16string DeviceName = {};
+  std::optional<std::uint32_t> SectorSize = {};
+  std::optional<std::u16string> TypeShort = {};
+  std::optional<std::u16string> FSTypeHuman = {};
+  std::uint64_t BlockSize = 0;
+  std::optional<std::uint64_t> FreeBlocks = {};
 };
 
 struct DiskSpec {
@@ -42,7 +52,9 @@ struct DiskSpec {
   std::u16string DevicePath = {};
   /// 0 takes a signature of the disk's number where its scheme keeps one in an MBR ("PS_MBR",
   /// "PS_DYNAMIC"), and leaves none (0) on any other, as a GPT or a blank disk has it.
-  std::uint32_t Signature = 0;
+  std::uint32_t NTSignature = 0;
+  /// Unset: a disk holds an MBR unless it is blank.
+  std::optional<bool> HasMbr = {};
 };
 
 /// The disks of a machine, or of a backup, and what lies on them, written in a few lines:
@@ -110,15 +122,27 @@ public:
   /// after its own start, and gives it the size.
   Position MoveVolume(std::uint32_t base, std::uint32_t spaceId,
                       std::optional<std::uint64_t> offset, std::optional<std::uint64_t> size);
-  /// Puts what the volume holds into the space: over the volume there, which keeps its place,
-  /// names, letter and flags and takes the file system and label, or as a new volume `offset`
-  /// bytes into the free space, of `size` or else of the volume's size as far as the room goes.
-  /// Either way the bytes that the volume uses stay used.
+  /// Puts what the volume holds into the space: over the volume there, which keeps its names,
+  /// letter and flags and takes the file system and label, in its place or moved as MoveVolume
+  /// moves it where an offset or a size is given; or as a new volume `offset` bytes into the free
+  /// space, of `size` or else of the volume's size as far as the room goes, which must hold the
+  /// bytes that the volume uses. Either way the bytes that the volume uses stay used.
   Position PutVolume(std::uint32_t base, std::uint32_t spaceId, VolumeSpec volume,
-                     std::optional<std::uint64_t> size, std::uint64_t offset = 0);
+                     std::optional<std::uint64_t> size,
+                     std::optional<std::uint64_t> offset = std::nullopt);
   /// Gives the volume in the space what `volume` says of it, but for its number, strid and size.
   Position SetVolume(std::uint32_t base, std::uint32_t spaceId, VolumeSpec volume);
   void DeleteVolume(std::uint32_t base, std::uint32_t spaceId);
+  /// Makes the volume in each space of an ID what its answered space says of it, as a disk
+  /// manager keeps what it answered: its pieces, names, flags, free bytes and file system with
+  /// its counts, so that a later change of the volume starts from there. The answer must be one
+  /// that can exist (no piece over another volume's); a basic volume answered on another disk
+  /// moves to that disk.
+  void TakeAnswered(
+      std::uint32_t base,
+      const std::vector<std::pair<std::uint32_t, const DiskManagement::Space*>>& answered);
+  /// Gives the disk of that ID the signature and the MBR or none, as answered.
+  void MarkDisk(std::uint32_t diskId, std::uint32_t signature, bool hasMbr);
   void ConvertDisk(std::uint32_t diskId, std::u16string scheme);
   /// Makes the basic disk of that ID hold what the basic disk of `sourceDiskId` in `source` holds:
   /// its scheme and its volumes, at the same places. What the target held is gone.

@@ -255,12 +255,8 @@ public:
     OpenView& open = Open(view);
     const Computer target = open.Target.Build(open.Base);
     for (Object& object : objects) {
-      if (!Choosing) {
-        object.ID = FindObject(target, object.Strid);
-        continue;
-      }
-      const std::uint32_t own = FindObject(target, Choosing->OwnStrid(view->ID, object.Strid));
-      object.ID = own == 0 ? own : Choosing->ShownSpace(view->ID, own);
+      const std::uint32_t own = FindObject(target, object.Strid);
+      object.ID = Choosing && own != 0 ? Choosing->ShownSpace(view->ID, own) : own;
     }
   }
 
@@ -271,12 +267,8 @@ public:
     for (Object& object : objects) {
       if (!object.ID)
         throw Error(DiskLayout::NotFoundCode, u"An object has no ID.");
-      if (!Choosing) {
-        object.Strid = FindStrid(target, *object.ID);
-        continue;
-      }
-      object.Strid = Choosing->ShownStrid(
-          view->ID, FindStrid(target, Choosing->OwnSpace(view->ID, *object.ID)));
+      object.Strid =
+          FindStrid(target, Choosing ? Choosing->OwnSpace(view->ID, *object.ID) : *object.ID);
     }
   }
 
@@ -389,7 +381,7 @@ private:
         answer.Script =
             answer.Script.substr(0, answer.Script.size() - line.size() - 1) + showLine(line) + "\n";
       asked->Kind = KindOfLine(line);
-      Choosing->Answer(sent, *asked, answer);
+      Choosing->Answer(sent, *asked, answer, open);
       view = std::make_shared<View>(std::move(answer));
       return;
     }

@@ -108,7 +108,9 @@ public:
 
   /// Answers every change from now on with another correct answer than its own, taking another
   /// of the choices that the documents leave to the service at each change (see OtherChoices),
-  /// and then the client's requests as naming what it answered.
+  /// and keeps what it answered as the view's state, which its later changes and the layout
+  /// that FindPlannedLayout gives start from; it then takes the client's requests as naming
+  /// what it answered.
   void AnswerWithOtherChoices();
   /// The names of the answers chosen so since the last time.
   std::vector<std::string> TakeOtherChoices();

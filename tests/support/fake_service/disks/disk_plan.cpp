@@ -180,6 +180,7 @@ View ViewOf(std::uint32_t id, const PlannedView& open) {
     view.LoginCredentials = open.SourceIdentifier.LoginCredentials;
   }
   view.TargetIdentifier = open.TargetIdentifier;
+  view.CryptoInformation = open.CryptoInformation;
   return view;
 }
 
@@ -204,8 +205,8 @@ std::string PlanApply(PlannedView& open, Context& context, std::uint32_t renumbe
     VolumeSpec volume = context.SourceSpaceId && open.Source
                             ? open.Source->GetVolume(SourceBase, *context.SourceSpaceId)
                             : open.Target.GetVolume(open.Base, target);
-    placed = open.Target.PutVolume(open.Base, target, std::move(volume), context.Size,
-                                   context.Offset.value_or(0));
+    placed =
+        open.Target.PutVolume(open.Base, target, std::move(volume), context.Size, context.Offset);
   }
   // A new volume has what its context asks already; one revised or put takes the label, letter,
   // flags and file system asked, and keeps the rest.

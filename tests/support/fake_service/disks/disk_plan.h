@@ -30,6 +30,8 @@ struct PlannedView {
   DiskManagement::ComputerIdentifier SourceIdentifier;
   std::list<DiskManagement::Operation> Planned;
   std::string Script;
+  /// What it read of the source's encryption, as it answered it.
+  Schema::Bytes CryptoInformation;
 };
 
 /// The view of the ID as the disk manager answers it.

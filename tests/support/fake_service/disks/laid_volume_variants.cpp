@@ -1,10 +1,35 @@
 #include <algorithm>
+#include <bit>
 
 #include "tests/support/fake_service/disks/variant_choices.h"
 
 // The choices of a volume that a change lays, which copies, Applies and mappings of volumes share.
 
 namespace Fake::Variants {
+
+namespace {
+
+/// The file system laid in blocks of `size`: its count of blocks its size in them, its free
+/// blocks as many of its free bytes as they hold, and its space's free bytes those blocks, as a
+/// file system laid anew counts them.
+bool InBlocksOf(Space& space, FileSystem& fs, std::uint64_t size) {
+  if (size == 0 || size == fs.BlockSize)
+    return false;
+  const std::uint64_t was = IsPowerOfTwo(fs.BlockSize) ? fs.BlockSize : 512;
+  fs.BlockSize = size;
+  fs.BlockCount = space.Size / size;
+  fs.FreeBlockCount = std::min(fs.FreeBlockCount * was / size, fs.BlockCount);
+  space.FreeSpace = fs.FreeBlockCount * size;
+  return true;
+}
+
+/// The sector size of the disk that the space lies on, 0 where it tells none.
+std::uint32_t SectorOf(const Work& work, const Space& space) {
+  const auto disk = MachineDisk(*work.Answer.Target, space.SubDisks.at(0)->DiskID);
+  return disk ? disk->SectorSize : 0;
+}
+
+}  // namespace
 
 void AddNewVolumeNames(Choices& choices, bool number) {
   choices.push_back({"the new volume's Strid", "another of its own", [](Work& w) {
@@ -64,16 +89,34 @@ void AddNewVolumeNames(Choices& choices, bool number) {
 
 void AddPlaceInRoom(Choices& choices, bool offsetAsked) {
   if (!offsetAsked) {
-    choices.push_back({"where the new volume starts", "at the end of its room", [](Work& w) {
-                         return EveryLaid(w, [&](Space& space, Volume&) {
-                           const auto [from, to] = w.BoundOf(space);
-                           const std::uint64_t start = to - space.Size;
-                           if (start == space.SubDisks.at(0)->Start || to < from + space.Size)
-                             return false;
-                           w.Relay(space, start, space.Size);
-                           return true;
-                         });
-                       }});
+    // A start lies on a sector of its disk: the last one where the volume still fits, and the
+    // first past the start of its room.
+    choices.push_back(
+        {"where the new volume starts", "on the last sector where it fits", [](Work& w) {
+           return EveryLaid(w, [&](Space& space, Volume&) {
+             const auto [from, to] = w.BoundOf(space);
+             const std::uint32_t sector = std::max<std::uint32_t>(SectorOf(w, space), 1);
+             if (to < from + space.Size)
+               return false;
+             const std::uint64_t start = (to - space.Size) / sector * sector;
+             if (start == space.SubDisks.at(0)->Start || start < from)
+               return false;
+             w.Relay(space, start, space.Size);
+             return true;
+           });
+         }});
+    choices.push_back(
+        {"where the new volume starts", "a sector past the start of its room", [](Work& w) {
+           return EveryLaid(w, [&](Space& space, Volume&) {
+             const auto [from, to] = w.BoundOf(space);
+             const std::uint32_t sector = std::max<std::uint32_t>(SectorOf(w, space), 1);
+             const std::uint64_t start = (from / sector + 1) * sector;
+             if (start == space.SubDisks.at(0)->Start || start + space.Size > to)
+               return false;
+             w.Relay(space, start, space.Size);
+             return true;
+           });
+         }});
   }
   choices.push_back({"the new volume's SectorSize", "its disk's, or 0", [](Work& w) {
                        return EveryLaid(w, [&](Space& space, Volume& volume) {
@@ -98,31 +141,46 @@ void AddChosenSize(Choices& choices) {
 }
 
 void AddLaidContent(Choices& choices) {
-  choices.push_back({"the laid volume's FreeSpace", "another count up to its size", [](Work& w) {
-                       return EveryLaid(w, [](Space& space, Volume&) {
-                         space.FreeSpace =
-                             space.FreeSpace == space.Size ? space.Size / 2 : space.Size;
+  // Its free bytes are its free blocks in bytes where it has a file system, so the two change
+  // together; without one, any count up to its size.
+  choices.push_back({"the laid volume's free bytes and its free blocks",
+                     "another count up to its size, the blocks and bytes together", [](Work& w) {
+                       return EveryLaid(w, [](Space& space, Volume& volume) {
+                         if (FileSystem* fs = volume.VolumeFileSystem.get()) {
+                           fs->FreeBlockCount = fs->FreeBlockCount == fs->BlockCount
+                                                    ? fs->BlockCount / 2
+                                                    : fs->BlockCount;
+                           space.FreeSpace = fs->FreeBlockCount * fs->BlockSize;
+                         } else {
+                           space.FreeSpace =
+                               space.FreeSpace == space.Size ? space.Size / 2 : space.Size;
+                         }
                          return true;
                        });
                      }});
+  // A block is a power of two, from a sector of its disk up to the size of its file system.
   choices.push_back(
       {"the laid file system's BlockSize", "twice as large, the counts following", [](Work& w) {
          return EveryFileSystem(w, [](Space& space, FileSystem& fs) {
            const std::uint64_t was = IsPowerOfTwo(fs.BlockSize) ? fs.BlockSize : 512;
-           fs.BlockSize = was * 2;
-           fs.BlockCount = space.Size / fs.BlockSize;
-           fs.FreeBlockCount = std::min(fs.FreeBlockCount * was / fs.BlockSize, fs.BlockCount);
-           return true;
+           return was * 2 <= fs.Size && InBlocksOf(space, fs, was * 2);
          });
        }});
-  choices.push_back(
-      {"the laid file system's FreeBlockCount", "another count up to its blocks", [](Work& w) {
-         return EveryFileSystem(w, [](Space&, FileSystem& fs) {
-           fs.FreeBlockCount =
-               fs.FreeBlockCount == fs.BlockCount ? fs.BlockCount / 2 : fs.BlockCount;
-           return true;
-         });
-       }});
+  choices.push_back({"the laid file system's BlockSize",
+                     "a sector of its disk, the counts following", [](Work& w) {
+                       return EveryFileSystem(w, [&](Space& space, FileSystem& fs) {
+                         const std::uint32_t sector = SectorOf(w, space);
+                         return sector != 0 && IsPowerOfTwo(sector) && sector <= fs.Size &&
+                                InBlocksOf(space, fs, sector);
+                       });
+                     }});
+  choices.push_back({"the laid file system's BlockSize",
+                     "as large as the file system allows, the counts following", [](Work& w) {
+                       return EveryFileSystem(w, [&](Space& space, FileSystem& fs) {
+                         return fs.Size >= SectorOf(w, space) &&
+                                InBlocksOf(space, fs, std::bit_floor(fs.Size));
+                       });
+                     }});
 }
 
 }  // namespace Fake::Variants

@@ -60,6 +60,26 @@ bool MapElsewhere(Work& w) {
   return moved;
 }
 
+/// Lays each volume of a mapping of exactly the bytes that its source uses, which the documents
+/// give as the least that it may be: its source the space of the context's SourceSpaceId in the
+/// view sent's source.
+bool OfItsSourcesUsedBytes(Work& w) {
+  bool shrunk = false;
+  for (const Checkpoint& checkpoint : w.Checkpoints) {
+    for (const auto& context : checkpoint.Contexts) {
+      if (!context || !context->SourceSpaceId || !context->ResultPartitionId)
+        continue;
+      const SpacePtr source = FindSpace(w.Sent.Source.get(), *context->SourceSpaceId);
+      const SpacePtr laid = FindSpace(w.Answer.Target.get(), *context->ResultPartitionId);
+      const std::uint64_t used = source ? UsedBytes(*source) : 0;
+      if (!laid || !laid->SpaceVolume || laid->SubDisks.size() != 1 || used == 0)
+        continue;
+      shrunk = Shrink(w, *laid, *laid->SpaceVolume, used, used) || shrunk;
+    }
+  }
+  return shrunk;
+}
+
 }  // namespace
 
 Choices DiskMappingChoices(const Work&) {
@@ -97,6 +117,8 @@ Choices VolumeMappingChoices(const Work& work) {
   AddNewVolumeNames(choices, true);
   AddPlaceInRoom(choices, false);
   AddChosenSize(choices);
+  choices.push_back(
+      {"the new volume's size", "exactly the bytes that its source uses", OfItsSourcesUsedBytes});
   AddLaidContent(choices);
   AddPieceOrder(work, choices);
   choices.push_back({"which space each source goes to", "free room of another disk", MapElsewhere});

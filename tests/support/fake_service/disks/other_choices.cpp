@@ -1,6 +1,9 @@
 #include "tests/support/fake_service/disks/other_choices.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "data/schema/unit_conversion.h"
 
 namespace Fake {
 
@@ -10,37 +13,44 @@ namespace {
 
 using SpacePtr = std::shared_ptr<Space>;
 
-/// The choices that the later changes of a view keep as they are, so that a view's answers can
-/// take them one after the other; the others (a start, a size, a file system's counts) would
-/// have to follow each later change.
-constexpr std::string_view Kept[] = {
-    "none",
-    "the numbers of groups and spaces, all shifted",
-    "the numbers of groups and spaces, the target's",
-    "how the free room is split",
-    "the new volume's Strid",
-    "the new volume's MountStrid",
-    "the new volume's VolumeGuid",
-    "the new volume's DevicePath",
-    "the new volume's DeviceName",
-    "the new volume's Number",
-    "the new volume's SectorSize",
-    "whether the new volume is primary",
-    "the names for people",
-    "the target disk's NTSignature",
-    "whether the disk holds an MBR",
+/// The choices that it leaves to the service's own way, of every kind or of one, and why. Every
+/// other one is taken, each within its bound, and the view's later answers start from what it
+/// chose.
+struct Left {
+  std::optional<ChangeKind> Kind;
+  std::string_view Choice;
+};
+constexpr Left NotTaken[] = {
+    // The fake would have to take every later request that names a source's space (an Apply's
+    // source, a mapping's sources and the arrows that it answers) in the numbers answered.
+    {{}, "the numbers of groups and spaces, the source's"},
+    // A later answer would have to forget the plan that the fake has made already.
+    {{}, "the plan, left as it was"},
+    // A volume mapped is then given the size asked from where it starts, which the end of its
+    // room leaves no room for: the command would fail where a plain run goes on.
+    {ChangeKind::AutomapVolumes, "where the new volume starts"},
+    // Once the plan is carried out, the disks are as answered, and these show: list disks prints
+    // a volume's number (as <disk>-<number>), its GUID, its start and its kind for people;
+    // resize hsz prints the zone's free bytes, its file system's free blocks, which follow those
+    // that its creation left free;
+    // and a volume that a recovery puts onto another takes its source's label, which list disks
+    // and the backups made of it show.
+    {{}, "the new volume's Number"},
+    {{}, "the new volume's VolumeGuid, one that no other volume carries"},
+    {{}, "where the copies start"},
+    {{}, "the names for people of the file system"},
+    {{}, "the laid file system's FreeBlockCount"},
+    {{}, "the source machine as the backup holds it"},
 };
 
-bool IsKept(const std::string& choice) {
-  return std::ranges::any_of(Kept, [&](std::string_view kept) { return choice.starts_with(kept); });
+bool IsTaken(ChangeKind kind, const std::string& choice) {
+  return std::ranges::none_of(NotTaken, [&](const Left& left) {
+    return (!left.Kind || left.Kind == kind) && choice.starts_with(left.Choice);
+  });
 }
 
-/// Whether the copy asked leaves the target disk's signature to the service: a new one, or
-/// whichever fits. The source's and the target's own are no choice.
-bool SignatureIsChosen(const ChangeAsked& asked) {
-  using enum NtSignatureMode;
-  const NtSignatureMode mode = asked.CopyOptions.NTSignatureMode;
-  return mode == NT_SIGNATURE_NEW || mode == NT_SIGNATURE_AUTO;
+Por::Unit Unit(const Volume& volume) {
+  return Por::Serialization::SerializeToUnit(volume);
 }
 
 std::vector<SpacePtr> SpacesOf(const Computer* machine) {
@@ -98,24 +108,6 @@ std::uint32_t OtherChoices::ShownSpace(std::uint32_t view, std::uint32_t own) co
   return found == kept->second.ShownOf.end() ? own : found->second;
 }
 
-std::u16string OtherChoices::OwnStrid(std::uint32_t view, const std::u16string& shown) const {
-  const std::scoped_lock lock(Mutex);
-  const auto kept = Views.find(view);
-  if (kept == Views.end())
-    return shown;
-  const auto found = kept->second.OwnStrids.find(shown);
-  return found == kept->second.OwnStrids.end() ? shown : found->second;
-}
-
-std::u16string OtherChoices::ShownStrid(std::uint32_t view, const std::u16string& own) const {
-  const std::scoped_lock lock(Mutex);
-  const auto kept = Views.find(view);
-  if (kept == Views.end())
-    return own;
-  const auto found = kept->second.Volumes.find(own);
-  return found == kept->second.Volumes.end() ? own : found->second.Strid;
-}
-
 Context OtherChoices::OwnContext(const View& sent, const Context& shown) const {
   const std::scoped_lock lock(Mutex);
   Context own = shown;
@@ -147,40 +139,6 @@ Context OtherChoices::OwnContext(const View& sent, const Context& shown) const {
   return own;
 }
 
-void OtherChoices::Keep(const View& own, View& answer, const Kept& kept) const {
-  answer = DeepCopy(own);
-  for (const SpacePtr& space : SpacesOf(answer.Target.get())) {
-    Volume* volume = space->SpaceVolume.get();
-    const auto names = volume ? kept.Volumes.find(volume->Strid) : kept.Volumes.end();
-    if (names == kept.Volumes.end())
-      continue;
-    const Names& given = names->second;
-    volume->Strid = given.Strid;
-    space->MountStrid = given.MountStrid;
-    volume->VolumeGuid = given.VolumeGuid;
-    volume->DevicePath = given.DevicePath;
-    volume->DeviceName = given.DeviceName;
-    volume->Number = given.Number;
-    volume->SectorSize = given.SectorSize;
-    volume->IsPrimary = given.IsPrimary;
-    volume->TypeShort = given.TypeShort;
-    if (volume->VolumeFileSystem)
-      volume->VolumeFileSystem->FSTypeHuman = given.FSTypeHuman;
-  }
-  const auto mark = [&](Disk& disk) {
-    if (const auto marks = kept.Disks.find(disk.ID); marks != kept.Disks.end()) {
-      disk.NTSignature = marks->second.NTSignature;
-      disk.HasMbr = marks->second.HasMbr;
-    }
-  };
-  for (const auto& disk : answer.Target->Disks)
-    mark(*disk);
-  for (const auto& group : answer.Target->Groups) {
-    for (const auto& disk : group->Disks)
-      mark(*disk);
-  }
-}
-
 void OtherChoices::Match(Kept& kept) {
   kept.OwnOf.clear();
   kept.ShownOf.clear();
@@ -191,10 +149,7 @@ void OtherChoices::Match(Kept& kept) {
       const SubDisk* ownPiece = FirstPiece(*own);
       std::uint64_t past = 0;
       if (shown->SpaceVolume) {
-        const auto strid = kept.OwnStrids.find(shown->SpaceVolume->Strid);
-        const std::u16string& ownStrid =
-            strid == kept.OwnStrids.end() ? shown->SpaceVolume->Strid : strid->second;
-        if (!own->SpaceVolume || own->SpaceVolume->Strid != ownStrid)
+        if (!own->SpaceVolume || own->SpaceVolume->Strid != shown->SpaceVolume->Strid)
           continue;
       } else if (own->SpaceVolume || !piece || !ownPiece || piece->DiskID != ownPiece->DiskID ||
                  piece->Start < ownPiece->Start ||
@@ -220,36 +175,22 @@ void OtherChoices::Match(Kept& kept) {
   }
 }
 
-std::string OtherChoices::Answer(const View& sent, ChangeAsked& asked, View& answer) {
+std::string OtherChoices::Answer(const View& sent, ChangeAsked& asked, View& answer,
+                                 PlannedView& open) {
   const std::scoped_lock lock(Mutex);
   Kept& kept = Views[sent.ID];
   View own = DeepCopy(answer);
-  // A change that signs a disk anew, or gives it an MBR, ends what the answers before it chose
-  // there.
-  for (const auto& disk : own.Target ? own.Target->Disks : std::vector<std::shared_ptr<Disk>>()) {
-    for (const auto& before :
-         kept.Own.Target ? kept.Own.Target->Disks : std::vector<std::shared_ptr<Disk>>()) {
-      if (before->ID == disk->ID &&
-          (before->NTSignature != disk->NTSignature || before->HasMbr != disk->HasMbr))
-        kept.Disks.erase(disk->ID);
-    }
-  }
-  View keeping;
-  Keep(own, keeping, kept);
-  ReportDisks(sent, keeping, kept.Reported, kept.Split);
+  ReportDisks(sent, own, kept.Reported, kept.Split);
 
-  std::vector<AnswerVariant> variants =
-      AnswerVariants(sent, asked, keeping, [&](const std::string& choice) {
-        return IsKept(choice) &&
-               (!choice.starts_with("the target disk's NTSignature") || SignatureIsChosen(asked));
-      });
+  std::vector<AnswerVariant> variants = AnswerVariants(
+      sent, asked, own, [&](const std::string& choice) { return IsTaken(asked.Kind, choice); });
   // Every choice at once first, then each alone.
   std::ranges::stable_partition(variants, [](const AnswerVariant& variant) {
     return variant.Choice == "every choice at once";
   });
   std::string name = "as before";
   if (variants.empty()) {
-    answer = keeping;
+    answer = own;
   } else {
     // Each kind takes its choices in turn, so that a few changes of a kind meet all of them.
     const AnswerVariant& chosen = variants[Turns[asked.Kind]++ % variants.size()];
@@ -264,35 +205,41 @@ std::string OtherChoices::Answer(const View& sent, ChangeAsked& asked, View& ans
       else
         kept.Split.erase(disk);
     }
+    // What it laid becomes the view's state: each volume by its strid in the service's own
+    // answer, which numbers the spaces as the layout does.
+    std::vector<std::pair<std::uint32_t, const Space*>> laid;
     for (const auto& [strid, space] : chosen.Laid) {
-      const auto earlier = kept.OwnStrids.find(strid);
-      const std::u16string ownStrid = earlier == kept.OwnStrids.end() ? strid : earlier->second;
-      const Volume* volume = space->SpaceVolume.get();
-      if (!volume)
-        continue;
-      kept.Volumes[ownStrid] = {.Strid = volume->Strid,
-                                .MountStrid = space->MountStrid,
-                                .VolumeGuid = volume->VolumeGuid,
-                                .DevicePath = volume->DevicePath,
-                                .DeviceName = volume->DeviceName,
-                                .Number = volume->Number,
-                                .SectorSize = volume->SectorSize,
-                                .IsPrimary = volume->IsPrimary,
-                                .TypeShort = volume->TypeShort,
-                                .FSTypeHuman = volume->VolumeFileSystem
-                                                   ? volume->VolumeFileSystem->FSTypeHuman
-                                                   : std::u16string()};
-      kept.OwnStrids[volume->Strid] = ownStrid;
+      for (const SpacePtr& ownSpace : SpacesOf(own.Target.get())) {
+        if (ownSpace->SpaceVolume && ownSpace->SpaceVolume->Strid == strid)
+          laid.emplace_back(ownSpace->ID, space.get());
+      }
     }
+    open.Target.TakeAnswered(open.Base, laid);
+    // So does the source as the answer read it from the backup, each volume by its strid.
+    std::vector<std::pair<std::uint32_t, const Space*>> read;
+    for (const SpacePtr& ownSpace : SpacesOf(own.Source.get())) {
+      for (const SpacePtr& shown : SpacesOf(answer.Source.get())) {
+        if (open.Source && ownSpace->SpaceVolume && shown->SpaceVolume &&
+            ownSpace->SpaceVolume->Strid == shown->SpaceVolume->Strid &&
+            (Unit(*ownSpace->SpaceVolume) != Unit(*shown->SpaceVolume) ||
+             ownSpace->DisplayName != shown->DisplayName))
+          read.emplace_back(ownSpace->ID, shown.get());
+      }
+    }
+    if (!read.empty())
+      open.Source->TakeAnswered(SourceBase, read);
+    open.CryptoInformation = answer.CryptoInformation;
     for (const auto& disk : answer.Target->Disks) {
       for (const auto& ownDisk : own.Target->Disks) {
         if (ownDisk->ID == disk->ID &&
             (ownDisk->NTSignature != disk->NTSignature || ownDisk->HasMbr != disk->HasMbr))
-          kept.Disks[disk->ID] = {.NTSignature = disk->NTSignature, .HasMbr = disk->HasMbr};
+          open.Target.MarkDisk(disk->ID, disk->NTSignature, disk->HasMbr);
       }
     }
   }
-  kept.Own = std::move(own);
+  // The plan, as answered, is the one that the next change adds to.
+  open.Script = answer.Script;
+  kept.Own = ViewOf(sent.ID, open);
   kept.Shown = DeepCopy(answer);
   Match(kept);
   Chosen.push_back(name);

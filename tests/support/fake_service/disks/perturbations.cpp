@@ -1,6 +1,7 @@
 #include "tests/support/fake_service/disks/perturbations.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -440,6 +441,14 @@ bool DeclaresOpen(std::span<const Declared::Choice> choices, const std::string& 
   });
 }
 
+/// Whether the choices tie the free bytes of a volume to the free blocks of the file system that
+/// the service lays on it.
+bool TiesFreeBytes(std::span<const Declared::Choice> choices,
+                   const Declared::Circumstances& asked) {
+  return DeclaresOpen(choices, std::string(Declared::PathOf(Declared::Chosen::FreeSpace)), asked,
+                      {Declared::Bound::FreeBlocks});
+}
+
 bool SplitsFreeRoom(ChangeKind kind) {
   return kind == ChangeKind::Copy || kind == ChangeKind::Delete || kind == ChangeKind::Create ||
          kind == ChangeKind::Revise || kind == ChangeKind::Put || kind == ChangeKind::Convert ||
@@ -765,6 +774,19 @@ private:
            found.Field == "SpaceVolume.VolumeFileSystem.FreeBlockCount") &&
           place.OfSpace && LaysFileSystem(*place.OfSpace))
         found.ImpliedBound = "no more than";
+      // Where the free bytes follow the free blocks, free blocks changed alone are refused naming
+      // the free bytes that no longer follow them.
+      const auto& laid = place.OfSpace && place.OfSpace->SpaceVolume
+                             ? place.OfSpace->SpaceVolume->VolumeFileSystem
+                             : nullptr;
+      const std::uint64_t* blocks = value ? value->AsIf<std::uint64_t>() : nullptr;
+      if (found.Field == "SpaceVolume.VolumeFileSystem.FreeBlockCount" && laid && blocks &&
+          LaysFileSystem(*place.OfSpace) &&
+          TiesFreeBytes(Known.Made.contains(place.OfSpace->ID) ? ChoicesOfVolumeMade(Known.Kind)
+                                                               : std::span(Declared::OntoChoices),
+                        AskedOf(Known)))
+        found.OrNaming.push_back({"FreeSpace", std::to_string(*blocks * laid->BlockSize),
+                                  std::to_string(place.OfSpace->FreeSpace)});
     }
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
@@ -859,12 +881,16 @@ private:
       const std::uint32_t* small = value->AsIf<std::uint32_t>();
       const auto& system =
           place.OfSpace->SpaceVolume ? place.OfSpace->SpaceVolume->VolumeFileSystem : nullptr;
+      // Where the free bytes follow the free blocks of a file system laid anew, neither changes
+      // alone.
+      const bool tied = system && TiesFreeBytes(choices, asked);
       if (field == Declared::PathOf(Declared::Chosen::FreeSpace))
-        return open(Declared::Chosen::FreeSpace, Declared::Bound::UpToSize) && now &&
-               *now <= place.OfSpace->Size;
+        return (open(Declared::Chosen::FreeSpace, Declared::Bound::UpToSize) ||
+                (!system && open(Declared::Chosen::FreeSpace, Declared::Bound::FreeBlocks))) &&
+               now && *now <= place.OfSpace->Size;
       if (field == Declared::PathOf(Declared::Chosen::FreeBlockCount))
         return open(Declared::Chosen::FreeBlockCount, Declared::Bound::UpToBlockCount) && now &&
-               system && *now <= system->BlockCount;
+               system && *now <= system->BlockCount && !tied;
       // The disk's own sector size is the answer itself; the other value within the bound is 0.
       if (field == Declared::PathOf(Declared::Chosen::SectorSize))
         return open(Declared::Chosen::SectorSize, Declared::Bound::DiskSectorOrNone) && small &&
@@ -1254,28 +1280,44 @@ private:
         const Space& space = *spaces[s];
         if (space.SpaceVolume || space.SubDisks.size() != 1 || space.SubDisks[0]->Size < 2 * MiB)
           continue;
-        // How the free room of a disk that the change lays out is split is the service's.
+        // How the free room of a disk that the change lays out is split is the service's, on a
+        // sector boundary of the disk; a split a byte off one is no disk's.
         const bool choice =
             SplitsFreeRoom(Known.Kind) && Known.Disks.contains(space.SubDisks[0]->DiskID);
-        AddShaped(Perturbation::Shape::Split, SpacePlace(space), "SubDisks.0.Size",
-                  "split in two, the second as space " + std::to_string(unused), choice,
-                  [=](Computer& changed) {
-                    Space& first = SpaceAt(changed, g, s);
-                    SubDisk& room = *first.SubDisks[0];
-                    const std::uint64_t half = room.Size / 2 / MiB * MiB;
-                    auto second = std::make_shared<Space>(first);
-                    second->ID = unused;
-                    second->SubDisks = {std::make_shared<SubDisk>(
-                        SubDisk{room.DiskID, room.Start + half, room.Size - half})};
-                    ResizeFree(*second, room.Size - half);
-                    Relist(changed, room, {{room.DiskID, room.Start, half}, *second->SubDisks[0]});
-                    room.Size = half;
-                    ResizeFree(first, half);
-                    auto& list = changed.Groups[g]->Spaces;
-                    list.insert(list.begin() + static_cast<std::ptrdiff_t>(s) + 1,
-                                std::move(second));
-                  });
-        Valued(space.SubDisks[0]->Size, space.SubDisks[0]->Size / 2 / MiB * MiB);
+        const std::uint32_t sector = SectorOf(space.SubDisks[0]->DiskID);
+        for (const std::uint64_t off : {std::uint64_t{0}, std::uint64_t{1}}) {
+          if (off != 0 && (!choice || sector <= 1))
+            continue;
+          AddShaped(
+              Perturbation::Shape::Split, SpacePlace(space), "SubDisks.0.Size",
+              "split in two" + std::string(off ? " a byte off a sector" : "") +
+                  ", the second as space " + std::to_string(unused),
+              choice && off == 0, [=](Computer& changed) {
+                Space& first = SpaceAt(changed, g, s);
+                SubDisk& room = *first.SubDisks[0];
+                const std::uint64_t half = room.Size / 2 / MiB * MiB + off;
+                auto second = std::make_shared<Space>(first);
+                second->ID = unused;
+                second->SubDisks = {std::make_shared<SubDisk>(
+                    SubDisk{room.DiskID, room.Start + half, room.Size - half})};
+                ResizeFree(*second, room.Size - half);
+                Relist(changed, room, {{room.DiskID, room.Start, half}, *second->SubDisks[0]});
+                room.Size = half;
+                ResizeFree(first, half);
+                auto& list = changed.Groups[g]->Spaces;
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(s) + 1, std::move(second));
+              });
+          const std::uint64_t half = space.SubDisks[0]->Size / 2 / MiB * MiB + off;
+          Valued(space.SubDisks[0]->Size, half);
+          if (off == 0)
+            continue;
+          // Refused naming the free space that starts off the sector, by its bound.
+          Perturbation& found = Found.back();
+          found.FieldName = "SubDisks.0.Start";
+          found.Implied.clear();
+          found.Answered = std::to_string(space.SubDisks[0]->Start + half);
+          found.ImpliedBound = "on a sector boundary of its disk";
+        }
       }
     }
   }
@@ -1510,6 +1552,15 @@ private:
     found.OrNaming.assign(namings.begin() + 1, namings.end());
   }
 
+  /// The sector size of the disk of that ID, as the answer tells it.
+  std::uint32_t SectorOf(std::uint32_t disk) const {
+    for (const auto& each : Answered.Target->Disks) {
+      if (each && each->ID == disk)
+        return each->SectorSize;
+    }
+    return 0;
+  }
+
   /// Whether the service lays the volume's file system anew, and so says how large its blocks
   /// are, how many of its bytes are free, and how its file system is named for people.
   bool LaysAnew(const Space& space) const {
@@ -1523,35 +1574,48 @@ private:
     return LaysAnew(space) || Known.LaidOnto.contains(space.ID);
   }
 
-  /// The block size of each file system given as twice, half or 3000 bytes, with its count of
-  /// blocks its size in those and its free blocks the same bytes.
+  /// The block size of each file system given as twice, half or 3000 bytes, as half a sector of
+  /// its disk and as a block larger than the file system, with its count of blocks its size in
+  /// those and its free blocks the same bytes (its space's free bytes too, where they follow).
   void BlockSizes() {
     for (const auto& [g, s] : TouchedVolumes(true)) {
       const Space& space = *Answered.Target->Groups[g]->Spaces[s];
       const FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
       const std::uint64_t size = system.BlockSize;
-      std::set<std::uint64_t> sizes{size * 2, 3000};
+      const std::uint32_t sector = SectorOf(space.SubDisks.empty() ? 0 : space.SubDisks[0]->DiskID);
+      std::set<std::uint64_t> sizes{size * 2, 3000, std::bit_ceil(system.Size + 1)};
       if (size / 2 >= 512)
         sizes.insert(size / 2);
+      if (sector >= 2)
+        sizes.insert(sector / 2);
       sizes.erase(size);
+      const bool tied =
+          LaysFileSystem(space) &&
+          TiesFreeBytes(Known.Made.contains(space.ID) ? ChoicesOfVolumeMade(Known.Kind)
+                                                      : std::span(Declared::OntoChoices),
+                        AskedOf(Known));
       for (const std::uint64_t other : sizes) {
         const std::uint64_t count = system.Size / other;
         const std::uint64_t free = std::min(count, system.FreeBlockCount * size / other);
         const bool power = (other & (other - 1)) == 0;
+        const bool fits = other >= sector && other <= system.Size;
         AddTogether(
             SpacePlace(space), "SpaceVolume.VolumeFileSystem.BlockSize",
             "blocks of " + std::to_string(other) + " bytes, counted so",
-            LaysFileSystem(space) && power,
+            LaysFileSystem(space) && power && fits,
             [=](Computer& changed) {
-              FileSystem& laid = OwnFileSystem(SpaceAt(changed, g, s));
+              Space& at = SpaceAt(changed, g, s);
+              FileSystem& laid = OwnFileSystem(at);
               laid.BlockSize = other;
               laid.BlockCount = count;
               laid.FreeBlockCount = free;
+              if (tied)
+                at.FreeSpace = free * other;
             },
             {{"BlockSize", std::to_string(size), std::to_string(other)},
              {"BlockCount", std::to_string(system.BlockCount), std::to_string(count)},
              {"FreeBlockCount", std::to_string(system.FreeBlockCount), std::to_string(free)}});
-        if (!power)
+        if (!power || !fits)
           Found.back().ImpliedBound = "power of two";
       }
     }
@@ -1867,6 +1931,18 @@ private:
         }
         places.emplace(piece.Start, piece.Size - MiB);
         places.emplace(piece.Start, piece.Size + MiB);
+        // A byte off a sector of its disk: starting a byte later, and a byte smaller.
+        const std::uint32_t sector = SectorOf(piece.DiskID);
+        if (sector > 1) {
+          places.emplace(piece.Start + 1, piece.Size - 1);
+          places.emplace(piece.Start, piece.Size - 1);
+        }
+        // A volume made from a source holds the bytes that it uses, and not a byte less.
+        const std::uint64_t used = space.Size - std::min(space.FreeSpace, space.Size);
+        if (Known.Made.contains(space.ID) && used > 0 && used <= piece.Size) {
+          places.emplace(piece.Start, used);
+          places.emplace(piece.Start, used - 1);
+        }
         places.erase({piece.Start, piece.Size});
         for (const auto& [start, size] : places) {
           const bool fits = std::ranges::any_of(room, [&](const auto& stretch) {
@@ -1875,9 +1951,13 @@ private:
           if (!fits || size == 0)
             continue;
           const bool moved = start != piece.Start;
+          const std::uint64_t by = size < piece.Size ? piece.Size - size : size - piece.Size;
           const std::string how =
               moved ? "laid again at byte " + std::to_string(start) + ", the free room with it"
-                    : std::string(size < piece.Size ? "1 MiB smaller" : "1 MiB larger") +
+                    : (by == MiB ? std::string("1 MiB")
+                       : by == 1 ? std::string("1 byte")
+                                 : std::to_string(by) + " bytes") +
+                          (size < piece.Size ? " smaller" : " larger") +
                           ", its counts and the free room with it";
           AddTogether(SpacePlace(space), moved ? "SubDisks.0.Start" : "SubDisks.0.Size", how,
                       RelaidIsChoice(space, start, size, own),
@@ -1887,12 +1967,17 @@ private:
                       {{moved ? "Start" : "Size", std::to_string(moved ? piece.Start : piece.Size),
                         std::to_string(moved ? start : size)},
                        {"Size", std::to_string(space.Size), std::to_string(size)},
-                       {"FreeSpace", std::to_string(space.FreeSpace), ""}});
-          // A volume made outside the room that the change gives it is refused by that bound.
+                       {"FreeSpace", std::to_string(space.FreeSpace), ""},
+                       // Its free blocks, which follow its size, then more than it has.
+                       {"FreeBlockCount", "", ""}});
+          // A volume made outside the room that the change gives it is refused by that bound, and
+          // one off the sectors of its disk by theirs.
           if (Known.Made.contains(space.ID))
             Found.back().ImpliedBound = Known.Kind == ChangeKind::AutomapVolumes
                                             ? "outside the free room of the target"
                                             : "asked, which lies at bytes";
+          if (Known.Made.contains(space.ID) && (start % sector != 0 || size % sector != 0))
+            Found.back().ImpliedBound = "of its disk, a multiple of " + std::to_string(sector);
         }
       }
     }
@@ -1920,17 +2005,21 @@ private:
              (Known.Kind == ChangeKind::AutomapVolumes &&
               Declared::Leaves(Declared::VolumeMappingChoices, field, request));
     };
-    const bool open =
-        (!moved || leaves(Declared::Chosen::Start)) && (!resized || leaves(Declared::Chosen::Size));
+    // Where the disk tells its sector size, the service lays pieces on whole sectors.
+    const std::uint32_t sector = SectorOf(piece.DiskID);
+    const bool onSectors = sector == 0 || (start % sector == 0 && size % sector == 0);
+    const bool open = onSectors && (!moved || leaves(Declared::Chosen::Start)) &&
+                      (!resized || leaves(Declared::Chosen::Size));
     switch (Known.Kind) {
       case ChangeKind::Create:
       case ChangeKind::Put:
         return inside && open;
       case ChangeKind::AutomapVolumes: {
-        // Inside any stretch of the free room sent, at most of its source's size.
+        // Inside any stretch of the free room sent, at most of its source's size, and no less
+        // than the bytes that its source uses, which the volume made keeps.
         const auto sent = Known.SentFree.find(piece.DiskID);
         return open && sent != Known.SentFree.end() && std::ranges::any_of(sent->second, within) &&
-               size <= piece.Size;
+               size <= piece.Size && size >= space.Size - std::min(space.FreeSpace, space.Size);
       }
       case ChangeKind::Copy:
         // Where each copy starts, in their order, and where the request allows, its size, no

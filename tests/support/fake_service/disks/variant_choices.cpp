@@ -63,6 +63,18 @@ void AddFreeRoomSplit(const Work& work, Choices& choices) {
                          });
                        });
                      }});
+  // Another split on a sector boundary, at the edge of what the documents allow: past the first
+  // sector of each stretch. The sample service's other way keeps to the split above.
+  choices.push_back(
+      {"where the free room is split", "past the first sector of each stretch", [](Work& w) {
+         w.Split = w.Touched;
+         w.SplitOnFirstSector = true;
+         return std::ranges::any_of(w.Free, [](const auto& disk) {
+           return std::ranges::any_of(disk.second, [](const auto& stretch) {
+             return stretch.second - stretch.first >= 2 * Alignment;
+           });
+         });
+       }});
 }
 
 void AddPieceOrder(const Work& work, Choices& choices) {
