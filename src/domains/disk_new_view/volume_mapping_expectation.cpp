@@ -173,10 +173,6 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         return Broken(std::move(expected),
                       Format(Msg::NewViewMappedOutside, result, strid, FirstPieceOf(*placed),
                              Format(Msg::NewViewSourceSize, source->Size)));
-      if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
-                               Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
-          !off.empty())
-        return Broken(std::move(expected), std::move(off));
       // Where it starts and its size are the service's as the kind's choices say; else it takes
       // the start of its room, and its source's size as far as the room goes.
       const std::uint64_t start = Leaves(Mapping, Chosen::Start) ? piece->Start : room->first;
@@ -190,6 +186,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         return Broken(std::move(expected),
                       Format(Msg::NewViewLaidBelowUsed, result, strid, piece->Size, used,
                              left < used ? Format(Msg::NewViewRoomBelowUsed, left) : Text()));
+      if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
+                               Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
+          !off.empty())
+        return Broken(std::move(expected), std::move(off));
       SpacePtr like;
       ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
         if (!like && !space->SpaceVolume && LiesOn(*space, laid.DiskID))
