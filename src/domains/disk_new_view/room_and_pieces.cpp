@@ -501,26 +501,6 @@ Expectation Broken(Expectation expected, Text broken) {
 
 // The plan's lines of a mapping.
 
-std::optional<std::uint32_t> SourceAt(const View& sent, const std::list<Object>& sources,
-                                      std::size_t place, const Context* context) {
-  if (context && context->SourceSpaceId)
-    return context->SourceSpaceId;
-  if (place >= sources.size())
-    return std::nullopt;
-  const Object& object = *std::next(sources.begin(), static_cast<std::ptrdiff_t>(place));
-  if (object.ID)
-    return object.ID;
-  if (const Computer* source = sent.Source.get()) {
-    for (const auto& disk : source->Disks) {
-      if (disk && disk->Strid == object.Strid)
-        return disk->ID;
-    }
-    if (const SpacePtr space = VolumeOfStrid(source, object.Strid))
-      return space->ID;
-  }
-  return std::nullopt;
-}
-
 std::string Mapped(const std::optional<std::uint32_t>& from,
                    const std::optional<std::uint32_t>& to) {
   const std::string source = from ? Decimal(*from) : "?";

@@ -153,11 +153,6 @@ Text FirstPieceOf(const Space& space);
 
 // The plan's lines of a mapping.
 
-/// The ID of the source at that place of a mapping: the one that its context names, which the
-/// request has held to the place, else the one sent there.
-std::optional<std::uint32_t> SourceAt(const View& sent, const std::list<Object>& sources,
-                                      std::size_t place, const Context* context);
-
 std::string Mapped(const std::optional<std::uint32_t>& from,
                    const std::optional<std::uint32_t>& to);
 

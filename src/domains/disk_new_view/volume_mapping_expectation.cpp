@@ -6,6 +6,7 @@
 #include "base/common/format.h"
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/mapped_sources.h"
 #include "domains/disk_new_view/room_and_pieces.h"
 #include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
@@ -59,18 +60,22 @@ const std::span<const Choice> Detail::VolumeMappingChoices = Mapping;
 
 Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAutomapping& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  const PlacedSources placed = PlaceSources(sent, change.Sources, {&change.Volumes, &change.Mbrs},
+                                            {"volumesCheckpoints", "mbrCheckpoints"});
+  const auto& sources = placed.Places[0];
   std::string line = "AutomapVolumes";
   for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
     const auto& contexts = change.Volumes[i].Contexts;
     if (contexts.empty())
-      line += Mapped(SourceAt(sent, change.Sources, i, nullptr), std::nullopt);
+      line += Mapped(sources[i], std::nullopt);
     for (const auto& context : contexts) {
       if (context)
-        line +=
-            Mapped(SourceAt(sent, change.Sources, i, context.get()), context->ResultPartitionId);
+        line += Mapped(sources[i], context->ResultPartitionId);
     }
   }
   expected.Lines = {line};
+  if (!placed.Broken.empty())
+    return Broken(std::move(expected), placed.Broken);
   if (!sent.Target || !answered.Target)
     return expected;
   Computer& target = *expected.Implied->Target;
@@ -93,7 +98,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       const SpacePtr placed = ResultOf(answered, *context->ResultPartitionId, broken);
       if (!placed)
         return Broken(std::move(expected), broken);
-      const std::optional<std::uint32_t> from = SourceAt(sent, change.Sources, i, context.get());
+      const std::optional<std::uint32_t>& from = sources[i];
       const SpacePtr source = from ? OneSpace(sent.Source.get(), *from) : nullptr;
       const Text& strid = placed->SpaceVolume->Strid;
       const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
