@@ -94,15 +94,18 @@ void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
                  std::span<const Choice> choices);
 
 /// The disk's own list of pieces is those of the spaces on it: in the order answered where it
-/// lists the same, else by their start, and so on each group's copy of the disk. The spaces of a
+/// lists the same, else by their start, and so on each group's copy of the disk, in the order
+/// of the answer's copy where it lists the same. The spaces of a
 /// basic group follow each other by start.
 void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
 
 // The fields of the items that a change lays or resizes.
 
 /// The disk's own fields that a change sets (its pieces, scheme, MBR and signature) on each copy
-/// of it that a group lists, as the machine's disk has them.
-void CopyToGroups(Computer& expected, const Disk& disk);
+/// of it that a group lists, as the machine's disk has them: its pieces in the order that the
+/// answer's copy lists them where it lists the same, since that order is the service's, as it is
+/// of the disk's own list.
+void CopyToGroups(Computer& expected, const Disk& disk, const Computer* answered = nullptr);
 
 /// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
 /// system's size and free blocks, follow the size.
