@@ -9,8 +9,8 @@
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/new_view_hold.h"
+#include "tests/domains/disk_new_view/change_fixture.h"
 #include "tests/support/errors.h"
-#include "tests/support/fake_service/disks/disk_plan.h"
 #include "tests/support/fake_service/disks/perturbations.h"
 #include "tests/support/scoped_variable.h"
 
@@ -40,11 +40,8 @@ namespace {
 using Fake::ChangeKind;
 using Fake::DiskLayout;
 using Fake::MiB;
-using Fake::PlannedView;
-using ViewPtr = std::shared_ptr<View>;
-
-constexpr std::uint32_t ViewId = 7;
-const ComputerIdentifier Backup{.SliceUri = u"arl:/srv/vault/system/B1", .Password = u"secret"};
+using Table::FreeSpaceOn;
+using Table::SpaceOf;
 
 /// Disk 1 holds boot and sys, disk 2 srv and logs with free room before and after logs, disk 3 is
 /// free and disk 4 blank. Some volumes carry a GUID and a device path, for an answer to give
@@ -73,184 +70,24 @@ DiskLayout Machine() {
   return machine;
 }
 
-/// The backup holds disk 1 with boot, and disk 3 with data.
-DiskLayout Backed() {
-  DiskLayout backup;
-  backup.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Label = u"boot", .Size = 20 * MiB});
-  backup.AddDisk(3, 100 * MiB)
-      .Volume({.FileSystem = u"FS_EXT4",
-               .Label = u"data",
-               .Size = 30 * MiB,
-               .Guid = Common::MakeGuid("0DA7A000-0000-4000-8000-000000000003")});
-  return backup;
-}
-
-PlannedView Opened(bool withSource) {
-  PlannedView open{.Target = Machine()};
-  if (withSource)
-    Fake::AddLine(open, Fake::PlanSource(open, Backed(), Backup), Fake::RenumberStep);
-  return open;
-}
-
-std::uint32_t SpaceOf(const Computer& machine, std::u16string_view strid) {
-  for (const auto& group : machine.Groups) {
-    for (const auto& space : group->Spaces) {
-      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
-        return space->ID;
-    }
-  }
-  throw std::logic_error("no such volume");
-}
-
-std::uint32_t SpaceOf(const View& view, std::u16string_view strid) {
-  return SpaceOf(*view.Target, strid);
-}
-
-/// The free space of the disk, the first or the one of the place among its free spaces.
-std::uint32_t FreeSpaceOn(const View& view, std::uint32_t diskId, std::size_t place = 0) {
-  for (const auto& group : view.Target->Groups) {
-    for (const auto& space : group->Spaces) {
-      if (!space->SpaceVolume && space->SubDisks.at(0)->DiskID == diskId && place-- == 0)
-        return space->ID;
-    }
-  }
-  throw std::logic_error("no free space");
-}
-
-/// A change as its caller holds it: the view sent, the correct answer, and the hold.
-struct Kind {
-  const char* Name;
-  ChangeKind Change;
-  ViewPtr Sent;
-  View Answer;
-  std::function<void(const ViewPtr&, ViewPtr)> Hold;
-  /// Whether the request left the sizes of the copies to the service.
-  bool MayResize = false;
-};
-
-template <typename Change>
-std::function<void(const ViewPtr&, ViewPtr)> Holding(Change change) {
-  return [change](const ViewPtr& sent, ViewPtr answered) {
-    Binding::ViewHold<View>::Hold(sent, std::move(answered), change);
-  };
-}
-
-/// The change planned into the view as the fake disk manager plans it.
-template <typename Plan>
-View Planned(PlannedView open, Plan plan) {
-  Fake::AddLine(open, plan(open), Fake::RenumberStep);
-  return Fake::ViewOf(ViewId, open);
-}
-
-/// A copy of disk 1 onto disk 3: of the MBR alone, of the volumes at their sizes, or with their
-/// sizes left to the service, which keeps them.
-Kind Copy(const char* name, bool mbr, bool mayResize) {
-  const PlannedView open = Opened(false);
-  const CopyDiskOptions options{.MBROnly = mbr, .DisableVolumesResize = !mayResize};
-  return {name,
-          mbr ? ChangeKind::CopyMbr : ChangeKind::Copy,
-          std::make_shared<View>(Fake::ViewOf(ViewId, open)),
-          Planned(open, [&](PlannedView& view) { return Fake::PlanCopyDisk(view, 1, 3, options); }),
-          Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = mbr, .MayResize = mayResize}),
-          mayResize};
-}
-
-Kind Deletion() {
-  const PlannedView open = Opened(false);
-  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, open));
-  const std::uint32_t srv = SpaceOf(*sent, u"vol-2-1");
-  return {"Delete", ChangeKind::Delete, sent,
-          Planned(open, [&](PlannedView& view) { return Fake::PlanDelete(view, srv); }),
-          Holding(SpaceDeletion{.Space = srv})};
-}
-
-/// An Apply of the context, which `complete` fills in from the view sent.
-Kind Applied(const char* name, ChangeKind kind, bool withSource,
-             const std::function<Context(const View&)>& complete) {
-  const PlannedView open = Opened(withSource);
-  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, open));
-  auto asked = std::make_shared<Context>(complete(*sent));
-  auto answered = std::make_shared<Context>(*asked);
-  View answer = Planned(open, [&](PlannedView& view) {
-    return Fake::PlanApply(view, *answered, Fake::RenumberStep);
-  });
-  return {
-      name, kind, sent, std::move(answer), [asked, answered](const ViewPtr& before, ViewPtr after) {
-        Binding::ViewHold<View>::Hold(before, std::move(after), PartitionPlan{*asked, *answered});
-      }};
-}
-
-Kind Conversion() {
-  const PlannedView open = Opened(false);
-  const ConvertDiskOptions options{.PsType = u"PS_GPT"};
-  return {"ConvertDisk", ChangeKind::Convert, std::make_shared<View>(Fake::ViewOf(ViewId, open)),
-          Planned(open,
-                  [&](PlannedView& view) {
-                    return Fake::PlanConvertDisk(view, Object{.ID = 4u}, options);
-                  }),
-          Holding(DiskConversion{.Disk = 4, .Scheme = u"PS_GPT"})};
-}
-
-Kind Sourcing() {
-  const PlannedView open = Opened(false);
-  return {
-      "SetSource", ChangeKind::Source, std::make_shared<View>(Fake::ViewOf(ViewId, open)),
-      Planned(open, [&](PlannedView& view) { return Fake::PlanSource(view, Backed(), Backup); }),
-      Holding(SourceSetting{Backup})};
-}
-
-/// A setting, which the service answers with the view as it was sent.
-Kind Set(const char* name, std::function<void(const ViewPtr&, ViewPtr)> hold) {
-  auto sent = std::make_shared<View>(Fake::ViewOf(ViewId, Opened(true)));
-  return {name, ChangeKind::Setting, sent, *sent, std::move(hold)};
-}
-
-Kind DisksMapped() {
-  const PlannedView open = Opened(true);
-  auto sources = std::make_shared<std::list<Object>>(std::list<Object>{Object{.ID = 2u}});
-  auto checkpoints = std::make_shared<std::vector<Checkpoint>>();
-  View answer = Planned(open, [&](PlannedView& view) {
-    return Fake::PlanAutomapDisks(view, ViewId, *sources, *checkpoints);
-  });
-  return {"AutomapDisks", ChangeKind::AutomapDisks,
-          std::make_shared<View>(Fake::ViewOf(ViewId, open)), std::move(answer),
-          [sources, checkpoints](const ViewPtr& before, ViewPtr after) {
-            Binding::ViewHold<View>::Hold(before, std::move(after),
-                                          DiskAutomapping{*sources, *checkpoints});
-          }};
-}
-
-/// The backup's data mapped into free room, as the recovery asks; or its boot onto the machine's
-/// boot, where the options allow a volume to be written over.
-Kind VolumesMapped(bool ontoVolumes) {
-  const PlannedView open = Opened(true);
-  auto sources = std::make_shared<std::list<Object>>(
-      std::list<Object>{Object{.Strid = ontoVolumes ? u"vol-1-1" : u"vol-3-1"}});
-  auto options = std::make_shared<VolumesAutomapOptions>(
-      VolumesAutomapOptions{.AllowMapToExistingVolumes = ontoVolumes});
-  auto volumes = std::make_shared<std::vector<Checkpoint>>();
-  auto mbrs = std::make_shared<std::vector<Checkpoint>>();
-  View answer = Planned(open, [&](PlannedView& view) {
-    return Fake::PlanAutomapVolumes(view, ViewId, *sources, *options, *volumes, Fake::RenumberStep);
-  });
-  return {ontoVolumes ? "AutomapVolumes onto a volume" : "AutomapVolumes",
-          ChangeKind::AutomapVolumes, std::make_shared<View>(Fake::ViewOf(ViewId, open)),
-          std::move(answer),
-          [sources, options, volumes, mbrs](const ViewPtr& before, ViewPtr after) {
-            Binding::ViewHold<View>::Hold(before, std::move(after),
-                                          VolumeAutomapping{*sources, *options, *volumes, *mbrs});
-          }};
-}
+/// The backup's data has no bytes free.
+constexpr Table::ChangeFixtures Changes{Machine, 0};
 
 /// Each kind of change, as its callers hold it.
-const std::vector<std::function<Kind()>>& Kinds() {
-  static const std::vector<std::function<Kind()>> kinds = {
-      [] { return Copy("CopyDisk", false, false); },
-      [] { return Copy("CopyDisk resized by the service", false, true); },
-      [] { return Copy("CopyDisk mbr", true, false); },
-      Deletion,
+const std::vector<std::function<Table::Fixture()>>& Kinds() {
+  static const std::vector<std::function<Table::Fixture()>> kinds = {
+      [] { return Changes.Copy("CopyDisk", {.DisableVolumesResize = true}, 1, false); },
       [] {
-        return Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
+        return Changes.Copy("CopyDisk resized by the service", {.DisableVolumesResize = false}, 1,
+                            false);
+      },
+      [] {
+        return Changes.Copy("CopyDisk mbr", {.MBROnly = true, .DisableVolumesResize = true}, 1,
+                            false);
+      },
+      [] { return Changes.Deletion("Delete", u"vol-2-1"); },
+      [] {
+        return Changes.Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
           return Context{.Size = 10 * MiB,
                          .FileSystemType = u"FS_FAT32",
                          .Label = u"HALVANE SZ",
@@ -259,7 +96,7 @@ const std::vector<std::function<Kind()>>& Kinds() {
         });
       },
       [] {
-        return Applied(
+        return Changes.Applied(
             "Apply create at an offset", ChangeKind::Create, false, [](const View& sent) {
               // Of no size and no file system: the rest of the free space, in the
               // service's.
@@ -268,29 +105,30 @@ const std::vector<std::function<Kind()>>& Kinds() {
             });
       },
       [] {
-        return Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
+        return Changes.Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
           return Context{.Size = 50 * MiB, .TargetSpaceId = SpaceOf(sent, u"vol-2-1"), .Code = 2};
         });
       },
       [] {
-        return Applied("Apply revise at an offset", ChangeKind::Revise, false,
-                       [](const View& sent) {
-                         // Into the free space in front of logs, 5 MiB from its start.
-                         return Context{.Offset = 5 * MiB,
-                                        .Size = 15 * MiB,
-                                        .TargetSpaceId = SpaceOf(sent, u"vol-2-2"),
-                                        .Code = 2};
-                       });
+        return Changes.Applied("Apply revise at an offset", ChangeKind::Revise, false,
+                               [](const View& sent) {
+                                 // Into the free space in front of logs, 5 MiB from its start.
+                                 return Context{.Offset = 5 * MiB,
+                                                .Size = 15 * MiB,
+                                                .TargetSpaceId = SpaceOf(sent, u"vol-2-2"),
+                                                .Code = 2};
+                               });
       },
       [] {
-        return Applied("Apply put from the source", ChangeKind::Put, true, [](const View& sent) {
-          return Context{.TargetSpaceId = FreeSpaceOn(sent, 3),
-                         .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
-                         .Code = 0};
-        });
+        return Changes.Applied("Apply put from the source", ChangeKind::Put, true,
+                               [](const View& sent) {
+                                 return Context{.TargetSpaceId = FreeSpaceOn(sent, 3),
+                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                                                .Code = 0};
+                               });
       },
       [] {
-        return Applied("Apply put of a size", ChangeKind::Put, true, [](const View& sent) {
+        return Changes.Applied("Apply put of a size", ChangeKind::Put, true, [](const View& sent) {
           return Context{.Size = 20 * MiB,
                          .TargetSpaceId = FreeSpaceOn(sent, 3),
                          .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
@@ -298,20 +136,21 @@ const std::vector<std::function<Kind()>>& Kinds() {
         });
       },
       [] {
-        return Applied("Apply put onto a volume", ChangeKind::Put, true, [](const View& sent) {
-          return Context{.TargetSpaceId = SpaceOf(sent, u"vol-2-1"),
-                         .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
-                         .Code = 0};
-        });
+        return Changes.Applied("Apply put onto a volume", ChangeKind::Put, true,
+                               [](const View& sent) {
+                                 return Context{.TargetSpaceId = SpaceOf(sent, u"vol-2-1"),
+                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                                                .Code = 0};
+                               });
       },
-      Conversion,
-      Sourcing,
-      [] { return Set("SetRestoreBackupOptions", Holding(RecoverySetting{})); },
-      [] { return Set("ApplyDrivers", Holding(Setting::Drivers)); },
-      [] { return Set("SetSourceSelection", Holding(Setting::Selection)); },
-      DisksMapped,
-      [] { return VolumesMapped(false); },
-      [] { return VolumesMapped(true); },
+      [] { return Changes.Conversion(); },
+      [] { return Changes.Sourcing(); },
+      [] { return Changes.Set("SetRestoreBackupOptions", RecoverySetting{}); },
+      [] { return Changes.Set("ApplyDrivers", Setting::Drivers); },
+      [] { return Changes.Set("SetSourceSelection", Setting::Selection); },
+      [] { return Changes.DisksMapped(); },
+      [] { return Changes.VolumesMapped(false); },
+      [] { return Changes.VolumesMapped(true); },
   };
   return kinds;
 }
@@ -389,10 +228,11 @@ bool HoldsTwinDisks(const View& view) {
   return false;
 }
 
-Outcome Meet(const Kind& kind, const Fake::Perturbation& perturbation, std::string& told) {
+Outcome Meet(const Table::Fixture& kind, const Fake::Perturbation& perturbation,
+             std::string& told) {
   try {
-    const Common::Error error = Testing::ErrorOf(
-        [&] { kind.Hold(kind.Sent, std::make_shared<View>(perturbation.Answer())); });
+    const Common::Error error =
+        Testing::ErrorOf([&] { kind.Hold(std::make_shared<View>(perturbation.Answer())); });
     told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
     if (error.GetCode() == Common::ErrorCode{}) {
       if (perturbation.Choice)
@@ -425,15 +265,15 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
       {Outcome::OtherError, "refused with another error"},
   };
   {
-    const Kind kind = Kinds()[GetParam()]();
+    const Table::Fixture kind = Kinds()[GetParam()]();
     std::string told;
     const Common::Error correct =
-        Testing::ErrorOf([&] { kind.Hold(kind.Sent, std::make_shared<View>(kind.Answer)); });
+        Testing::ErrorOf([&] { kind.Hold(std::make_shared<View>(kind.Answer)); });
     ASSERT_EQ(correct.GetCode(), Common::ErrorCode{}) << correct;
 
     Tally tally;
     for (const Fake::Perturbation& perturbation :
-         Fake::Perturb(*kind.Sent, kind.Answer, kind.Change, kind.MayResize)) {
+         Fake::Perturb(*kind.Sent, kind.Answer, kind.Asked.Kind, kind.MayResize)) {
       const Outcome outcome = Meet(kind, perturbation, told);
       auto& [ran, taken] = tally.Parts[perturbation.Of];
       ++ran;
