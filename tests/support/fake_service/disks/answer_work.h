@@ -89,8 +89,9 @@ public:
   std::map<std::uint32_t, Stretches> Free;
   /// The disks whose stretches of free room are each laid out as two free spaces.
   std::set<std::uint32_t> Split;
-  /// Whether a disk lists its own pieces from its end.
+  /// Whether a disk lists its own pieces from its end, and each group's copy of it its pieces so.
   bool ReversePieces = false;
+  bool ReverseCopyPieces = false;
 
   /// How an Apply lays its volume; nothing for a change of another kind.
   std::optional<Laying> Lays() const;
