@@ -81,7 +81,7 @@ PlacedSources PlaceSources(const View& sent, const std::list<Object>& sources,
     for (std::size_t k = 0; k < count && !taken; ++k) {
       if (!head(k))
         continue;
-      // What the place names nothing that the context could answer; else the context answers
+      // A place that names nothing takes the next checkpoint; else that checkpoint answers
       // another source.
       if (!number)
         taken = k;

@@ -414,13 +414,22 @@ void CopyToGroups(Computer& expected, const Disk& disk, const Computer* answered
       if (!member || member->ID != disk.ID)
         continue;
       const Disk* copy = next < copies.size() ? copies[next++] : nullptr;
+      // The disk's own pieces, in the order of the answer's copy where it lists the same.
+      std::vector<std::shared_ptr<SubDisk>> own;
+      for (const auto& piece : disk.SubDisks)
+        own.push_back(Copy(piece));
       if (copy && ListsSame(pieces, copy->SubDisks)) {
-        member->SubDisks = PiecesAt(disk.ID, PlacesOf(copy->SubDisks));
-      } else {
-        member->SubDisks.clear();
-        for (const auto& piece : disk.SubDisks)
-          member->SubDisks.push_back(Copy(piece));
+        for (std::size_t i = 0; i < copy->SubDisks.size(); ++i) {
+          const auto same = std::find_if(
+              own.begin() + static_cast<std::ptrdiff_t>(i), own.end(), [&](const auto& piece) {
+                return piece && piece->Start == copy->SubDisks[i]->Start &&
+                       piece->Size == copy->SubDisks[i]->Size;
+              });
+          if (same != own.end())
+            std::iter_swap(own.begin() + static_cast<std::ptrdiff_t>(i), same);
+        }
       }
+      member->SubDisks = std::move(own);
       member->BaseSchema = disk.BaseSchema;
       member->HasMbr = disk.HasMbr;
       member->NTSignature = disk.NTSignature;

@@ -834,8 +834,8 @@ private:
   }
 
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
-    // A copy signs the target disk as its signature mode has it, in the machine's list and in
-    // its group's alike: the one changed without the other is no answer of a disk.
+    // A field of the view itself is the service's as the kind's data say (a disk's, changed on
+    // the machine's list and the groups' copies alike, DiskFields tries).
     // The source is the backup's as the service reads it, which the client cannot compute: only
     // a layout that cannot exist is held there, a disk's identity, where its pieces lie, and the
     // numbers that tie its items together.
