@@ -124,7 +124,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   ChooseDisk(change.MbrOnly ? std::span<const Choice>(MbrCopied) : Copied, *target,
              answered.Target.get(), change.Target);
   if (change.MbrOnly) {
-    CopyToGroups(*target, *onto);
+    CopyToGroups(*target, *onto, answered.Target.get());
     return expected;
   }
   const std::vector<SpacePtr> copied = VolumesOn(source, from->ID);
