@@ -143,7 +143,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   if (change.MbrOnly) {
     if (Text out = SignDisk(change, *from, *onto, answered.Target.get()); !out.empty())
       return Broken(std::move(expected), std::move(out));
-    CopyToGroups(*target, *onto);
+    CopyToGroups(*target, *onto, answered.Target.get());
     return expected;
   }
   const std::vector<SpacePtr> copied = VolumesOn(source, from->ID);

@@ -42,7 +42,7 @@ constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
                                {Chosen::BlockSize, Bound::PowerOfTwo},
                                {Chosen::FreeBlockCount, Bound::UpToBlockCount},
                                {Chosen::FSTypeHuman, Bound::Any},
-                               {Chosen::FSType, Bound::Any},
+                               {Chosen::FSType, Bound::Any, When::NoFileSystemAsked},
                                {Chosen::ID, Bound::OwnNumber},
                                {Chosen::Start, Bound::InsideItsRoom, When::NoOffsetAsked},
                                {Chosen::Size, Bound::InsideItsRoom, When::NoSizeAsked},
@@ -364,6 +364,12 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
     return expected;
   const std::uint32_t into = *context.TargetSpaceId;
   expected.Lines = {ApplyLine(context, result)};
+  // The context names its source by its number in the view sent, whatever the answer numbers.
+  if (const auto& source = change.Answered.SourceSpaceId; source && source != context.SourceSpaceId)
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewAppliedSourceOther, *source,
+                         context.SourceSpaceId ? Format(u"{0}", *context.SourceSpaceId)
+                                               : Format(Msg::NewViewValueNone)));
   const SpacePtr asked = OneSpace(sent.Target.get(), into);
   if (!asked || asked->SubDisks.empty() || !asked->SubDisks.front() || !answered.Target)
     return expected;

@@ -381,11 +381,45 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   return {};
 }
 
+namespace {
+
+using Place = std::pair<std::uint64_t, std::uint64_t>;
+
+std::vector<Place> PlacesOf(const std::vector<std::shared_ptr<SubDisk>>& pieces) {
+  std::vector<Place> places;
+  for (const auto& piece : pieces) {
+    if (piece)
+      places.emplace_back(piece->Start, piece->Size);
+  }
+  return places;
+}
+
+/// Whether `listed` lists the pieces, each once, in an order of its own.
+bool ListsSame(const std::vector<Place>& pieces,
+               const std::vector<std::shared_ptr<SubDisk>>& listed) {
+  std::vector<Place> order = PlacesOf(listed);
+  if (order.size() != listed.size() || order.size() != pieces.size())
+    return false;
+  std::vector<Place> sorted = pieces;
+  std::ranges::sort(order);
+  std::ranges::sort(sorted);
+  return order == sorted;
+}
+
+std::vector<std::shared_ptr<SubDisk>> PiecesAt(std::uint32_t disk,
+                                               const std::vector<Place>& places) {
+  std::vector<std::shared_ptr<SubDisk>> pieces;
+  for (const auto& [start, size] : places)
+    pieces.push_back(std::make_shared<SubDisk>(SubDisk{disk, start, size}));
+  return pieces;
+}
+
+}  // namespace
+
 void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
   Disk* own = FindDisk(&expected, disk);
   if (!own)
     return;
-  using Place = std::pair<std::uint64_t, std::uint64_t>;
   std::vector<Place> pieces;
   ForEachSpace(expected, [&](const SpacePtr& space, const DiskGroup&) {
     for (const auto& piece : space->SubDisks) {
@@ -393,22 +427,11 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
         pieces.emplace_back(piece->Start, piece->Size);
     }
   });
+  // In the order that the answer lists them where it lists the same, else by their start.
   std::ranges::sort(pieces);
-  std::vector<Place> listed;
   const Disk* there = FindDisk(&answered, disk);
-  if (there) {
-    for (const auto& piece : there->SubDisks) {
-      if (piece)
-        listed.emplace_back(piece->Start, piece->Size);
-    }
-  }
-  std::vector<Place> order = listed;
-  std::ranges::sort(order);
-  if (order != pieces || (there && listed.size() != there->SubDisks.size()))
-    listed = pieces;
-  own->SubDisks.clear();
-  for (const auto& [start, size] : listed)
-    own->SubDisks.push_back(std::make_shared<SubDisk>(SubDisk{disk, start, size}));
+  own->SubDisks = PiecesAt(
+      disk, there && ListsSame(pieces, there->SubDisks) ? PlacesOf(there->SubDisks) : pieces);
   // A dynamic group lists its volumes before its free pieces.
   DiskGroup* group = GroupListing(expected, disk);
   if (group && PartitionStyle::IsDynamic(group->Scheme))
@@ -417,24 +440,51 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
   else if (group)
     std::ranges::stable_sort(group->Spaces, {},
                              [](const SpacePtr& space) { return StartOf(*space); });
-  CopyToGroups(expected, *own);
+  CopyToGroups(expected, *own, &answered);
 }
 
 // The fields that a change lays or resizes.
 
-void CopyToGroups(Computer& expected, const Disk& disk) {
+void CopyToGroups(Computer& expected, const Disk& disk, const Computer* answered) {
+  // The copies of the disk that the answer lists, in order: each lists the disk's pieces in an
+  // order of its own, as the disk does.
+  std::vector<const Disk*> copies;
+  if (answered) {
+    for (const auto& group : answered->Groups) {
+      for (const auto& member : group ? group->Disks : std::vector<std::shared_ptr<Disk>>()) {
+        if (member && member->ID == disk.ID)
+          copies.push_back(member.get());
+      }
+    }
+  }
+  const std::vector<Place> pieces = PlacesOf(disk.SubDisks);
+  std::size_t next = 0;
   for (const auto& group : expected.Groups) {
     if (!group)
       continue;
     for (auto& member : group->Disks) {
-      if (member && member->ID == disk.ID) {
-        member->SubDisks.clear();
-        for (const auto& piece : disk.SubDisks)
-          member->SubDisks.push_back(Copy(piece));
-        member->BaseSchema = disk.BaseSchema;
-        member->HasMbr = disk.HasMbr;
-        member->NTSignature = disk.NTSignature;
+      if (!member || member->ID != disk.ID)
+        continue;
+      const Disk* copy = next < copies.size() ? copies[next++] : nullptr;
+      // The disk's own pieces, in the order of the answer's copy where it lists the same.
+      std::vector<std::shared_ptr<SubDisk>> own;
+      for (const auto& piece : disk.SubDisks)
+        own.push_back(Copy(piece));
+      if (copy && ListsSame(pieces, copy->SubDisks)) {
+        for (std::size_t i = 0; i < copy->SubDisks.size(); ++i) {
+          const auto same = std::find_if(
+              own.begin() + static_cast<std::ptrdiff_t>(i), own.end(), [&](const auto& piece) {
+                return piece && piece->Start == copy->SubDisks[i]->Start &&
+                       piece->Size == copy->SubDisks[i]->Size;
+              });
+          if (same != own.end())
+            std::iter_swap(own.begin() + static_cast<std::ptrdiff_t>(i), same);
+        }
       }
+      member->SubDisks = std::move(own);
+      member->BaseSchema = disk.BaseSchema;
+      member->HasMbr = disk.HasMbr;
+      member->NTSignature = disk.NTSignature;
     }
   }
 }
@@ -570,26 +620,6 @@ Expectation Broken(Expectation expected, Text broken) {
 }
 
 // The plan's lines of a mapping.
-
-std::optional<std::uint32_t> SourceAt(const View& sent, const std::list<Object>& sources,
-                                      std::size_t place, const Context* context) {
-  if (context && context->SourceSpaceId)
-    return context->SourceSpaceId;
-  if (place >= sources.size())
-    return std::nullopt;
-  const Object& object = *std::next(sources.begin(), static_cast<std::ptrdiff_t>(place));
-  if (object.ID)
-    return object.ID;
-  if (const Computer* source = sent.Source.get()) {
-    for (const auto& disk : source->Disks) {
-      if (disk && disk->Strid == object.Strid)
-        return disk->ID;
-    }
-    if (const SpacePtr space = VolumeOfStrid(source, object.Strid))
-      return space->ID;
-  }
-  return std::nullopt;
-}
 
 std::string Mapped(const std::optional<std::uint32_t>& from,
                    const std::optional<std::uint32_t>& to) {

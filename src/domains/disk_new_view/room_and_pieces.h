@@ -104,15 +104,18 @@ bool OnSector(std::uint64_t byte, std::uint32_t sector);
 Text OffSector(const Space& answer, std::uint32_t sector, bool start, bool size);
 
 /// The disk's own list of pieces is those of the spaces on it: in the order answered where it
-/// lists the same, else by their start, and so on each group's copy of the disk. The spaces of a
+/// lists the same, else by their start, and so on each group's copy of the disk, in the order
+/// of the answer's copy where it lists the same. The spaces of a
 /// basic group follow each other by start.
 void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
 
 // The fields of the items that a change lays or resizes.
 
 /// The disk's own fields that a change sets (its pieces, scheme, MBR and signature) on each copy
-/// of it that a group lists, as the machine's disk has them.
-void CopyToGroups(Computer& expected, const Disk& disk);
+/// of it that a group lists, as the machine's disk has them: its pieces in the order that the
+/// answer's copy lists them where it lists the same, since that order is the service's, as it is
+/// of the disk's own list.
+void CopyToGroups(Computer& expected, const Disk& disk, const Computer* answered = nullptr);
 
 /// The bytes that a space uses: its `Size` less its `FreeSpace`, none where that is larger.
 std::uint64_t UsedBytes(const Space& space);
@@ -170,11 +173,6 @@ Expectation Broken(Expectation expected, Text broken);
 Text FirstPieceOf(const Space& space);
 
 // The plan's lines of a mapping.
-
-/// The ID of the source at that place of a mapping: the one that its context names, which the
-/// request has held to the place, else the one sent there.
-std::optional<std::uint32_t> SourceAt(const View& sent, const std::list<Object>& sources,
-                                      std::size_t place, const Context* context);
 
 std::string Mapped(const std::optional<std::uint32_t>& from,
                    const std::optional<std::uint32_t>& to);

@@ -273,6 +273,12 @@ bool Leaves(std::span<const Choice> choices, Chosen field, const Circumstances& 
   return false;
 }
 
+namespace {
+constexpr Choice Renumbered[] = {{Chosen::ID, Bound::OwnNumber}};
+}  // namespace
+
+const std::span<const Choice> EveryChangeChoices = Renumbered;
+
 const std::vector<KindChoices>& EveryKindsChoices() {
   static const std::vector<KindChoices> kinds = {
       {"`CopyDisk`", {CopyChoices}},

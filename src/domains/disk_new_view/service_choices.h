@@ -37,7 +37,8 @@ enum class Chosen {
   FreeBlockCount,
   FSTypeHuman,
   FSType,
-  /// The space's number, which the comparison's matching reads.
+  /// The number of a space (or, of every change's choices, of a group too), which the
+  /// comparison's matching reads.
   ID,
   /// Where its pieces start, and its size (that of its pieces).
   Start,
@@ -159,6 +160,11 @@ extern const std::span<const Choice> SourceChoices;
 extern const std::span<const Choice> RecoveryOptionChoices;
 extern const std::span<const Choice> DiskMappingChoices;
 extern const std::span<const Choice> VolumeMappingChoices;
+
+/// What every kind of change leaves to the service besides its own choices: the numbers of the
+/// groups and spaces, which it may give anew, each standing for the item of the view sent that the
+/// comparison matches with its own (view_difference.h), each its own and not 0.
+extern const std::span<const Choice> EveryChangeChoices;
 
 /// A kind of change as docs/wire.md names it, and the lists of what it leaves open; where its
 /// requests always ask alike (a mapping asks nothing of the volumes that it lays), what they ask,

@@ -16,6 +16,7 @@
 #include "data/serialize/element_names.h"
 #include "data/serialize/serializer.h"
 #include "domains/disk_new_view/field_difference.h"
+#include "domains/disk_new_view/service_choices.h"
 #include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
 
@@ -28,6 +29,9 @@ using Emit = std::function<void(Difference)>;
 
 /// What an answered space's or group's number stands for in the view sent.
 struct Numbering {
+  /// Whether the answer may number groups and spaces anew, as the service's choices leave it;
+  /// else each number is compared as it is.
+  bool Anew = Detail::Leaves(Detail::EveryChangeChoices, Detail::Chosen::ID);
   std::map<std::uint32_t, std::uint32_t> SentOf;
   /// Numbers that two answered items carry, or that stand for two items sent.
   std::set<std::uint32_t> Ambiguous;
@@ -44,7 +48,7 @@ struct Numbering {
   /// The number of the item sent; a text where there is none, so that no number equals it.
   Unit Translate(const Unit& answered) const {
     const std::uint32_t* id = answered.AsIf<std::uint32_t>();
-    if (!id || *id == 0)
+    if (!id || *id == 0 || !Anew)
       return answered;
     const auto found = SentOf.find(*id);
     if (found != SentOf.end() && !Ambiguous.contains(*id))
@@ -488,6 +492,8 @@ private:
       Matching.OfSent.insert(each.Found->ID);
     for (const Named<Item>& each : now)
       Matching.OfAnswered.insert(each.Found->ID);
+    if (!Matching.Anew)
+      return;
     const auto before = ByKey(sent);
     for (const auto& [key, answered] : ByKey(now)) {
       const auto found = before.find(key);

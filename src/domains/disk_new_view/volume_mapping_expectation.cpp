@@ -7,6 +7,7 @@
 #include "base/common/format.h"
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/mapped_sources.h"
 #include "domains/disk_new_view/room_and_pieces.h"
 #include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
@@ -84,18 +85,22 @@ const std::span<const Choice> Detail::VolumeMappingChoices = Mapping;
 
 Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAutomapping& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  const PlacedSources placed = PlaceSources(sent, change.Sources, {&change.Volumes, &change.Mbrs},
+                                            {"volumesCheckpoints", "mbrCheckpoints"});
+  const auto& sources = placed.Places[0];
   std::string line = "AutomapVolumes";
   for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
     const auto& contexts = change.Volumes[i].Contexts;
     if (contexts.empty())
-      line += Mapped(SourceAt(sent, change.Sources, i, nullptr), std::nullopt);
+      line += Mapped(sources[i], std::nullopt);
     for (const auto& context : contexts) {
       if (context)
-        line +=
-            Mapped(SourceAt(sent, change.Sources, i, context.get()), context->ResultPartitionId);
+        line += Mapped(sources[i], context->ResultPartitionId);
     }
   }
   expected.Lines = {line};
+  if (!placed.Broken.empty())
+    return Broken(std::move(expected), placed.Broken);
   if (!sent.Target || !answered.Target)
     return expected;
   Computer& target = *expected.Implied->Target;
@@ -134,7 +139,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         return Broken(std::move(expected), broken);
       // What is mapped is the source's content: a source that the view sent does not hold leaves
       // nothing to hold the volume to.
-      const std::optional<std::uint32_t> from = SourceAt(sent, change.Sources, i, context);
+      const std::optional<std::uint32_t>& from = sources[i];
       Text held;
       const SpacePtr source = SourceIn(sent, from, held);
       if (!source)
@@ -173,10 +178,6 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         return Broken(std::move(expected),
                       Format(Msg::NewViewMappedOutside, result, strid, FirstPieceOf(*placed),
                              Format(Msg::NewViewSourceSize, source->Size)));
-      if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
-                               Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
-          !off.empty())
-        return Broken(std::move(expected), std::move(off));
       // Where it starts and its size are the service's as the kind's choices say; else it takes
       // the start of its room, and its source's size as far as the room goes.
       const std::uint64_t start = Leaves(Mapping, Chosen::Start) ? piece->Start : room->first;
@@ -190,6 +191,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         return Broken(std::move(expected),
                       Format(Msg::NewViewLaidBelowUsed, result, strid, piece->Size, used,
                              left < used ? Format(Msg::NewViewRoomBelowUsed, left) : Text()));
+      if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
+                               Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
+          !off.empty())
+        return Broken(std::move(expected), std::move(off));
       SpacePtr like;
       ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
         if (!like && !space->SpaceVolume && LiesOn(*space, laid.DiskID))

@@ -1,5 +1,6 @@
 #include "domains/disk_new_view/new_view_hold.h"
 
+#include <algorithm>
 #include <functional>
 #include <span>
 
@@ -1228,6 +1229,45 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
                 view.Target->Groups[1]->Disks[0] = CopyOf(*Build(Machine(), 200)->Disks[1]);
               }),
        "with Disks.0.SubDisks.0.Size 41943040, where the change implies 52428800"},
+      // The order of a disk's pieces is the service's, in its own list and in each group's copy.
+      {"resize, the group's copy of disk 2 listing its pieces in another order than the disk",
+       Holding(PartitionPlan{ResizeSrv, ResizedSrv}),
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
+              [](View& view) {
+                SrvHasRoom(view);
+                auto& pieces = view.Target->Groups[1]->Disks[0]->SubDisks;
+                std::ranges::reverse(pieces);
+              }),
+       ""},
+      {"resize, disk 2 listing its pieces in another order than its group's copy",
+       Holding(PartitionPlan{ResizeSrv, ResizedSrv}),
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
+              [](View& view) {
+                SrvHasRoom(view);
+                std::ranges::reverse(view.Target->Disks[1]->SubDisks);
+              }),
+       ""},
+      {"resize, the group's copy of disk 2 listing srv's old piece in the place of its new one",
+       Holding(PartitionPlan{ResizeSrv, ResizedSrv}),
+       answer(SrvResized(), "Apply code=2 target=106 size=52428800 result=206\n",
+              [](View& view) {
+                SrvHasRoom(view);
+                auto& pieces = view.Target->Groups[1]->Disks[0]->SubDisks;
+                std::ranges::reverse(pieces);
+                pieces.back()->Size = 40 * MiB;
+              }),
+       "with Disks.0.SubDisks.0.Size 51380224, where the change implies 52428800"},
+      // The copies start on the target in the order of their sources on the source disk.
+      {"copy, the copies laid in another order", copy,
+       answer(
+           [] {
+             std::vector<DiskShape> disks = Machine();
+             DiskOf(disks, 3).Spaces = {{u"sys-3", 1, 40}, {u"boot-3", 41, 20}, {u"", 61, 39}};
+             return disks;
+           }(),
+           "CopyDisk 1 3\n", machineDescribed),
+       "holds the volume 'sys-3' (space 209) with Size 41943040, where the change implies 20971520",
+       machineDescribed},
       // A plan sent whose last line no line feed ends would have the change's line joined to it.
       {"copy onto a plan without its last line feed", copy,
        answer(Copied(), "", [](View& view) { view.Script = "SetSource arl:/bCopyDisk 1 3\n"; }),

@@ -174,6 +174,12 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
       [] { return Changes.Conversion(); },
       [] { return Changes.Sourcing(); },
       [] { return Changes.Set("SetRestoreBackupOptions", RecoverySetting{}); },
+      [] {
+        // A validation asked leaves the view's VerifyAfter to the service: as sent, or as asked.
+        const RestoreBackupOptions verified{.ValidateAfter = true};
+        return Changes.Set("SetRestoreBackupOptions verifying after", RecoverySetting{verified},
+                           verified);
+      },
       [] { return Changes.Set("ApplyDrivers", Setting::Drivers); },
       [] { return Changes.Set("SetSourceSelection", Setting::Selection); },
       [] { return Changes.DisksMapped(); },
@@ -302,7 +308,7 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
     Tally tally;
     for (const Fake::Perturbation& perturbation :
          Fake::Perturb(*kind.Sent, kind.Answer, kind.Asked.Kind, kind.MayResize,
-                       kind.Asked.CopyOptions.NTSignatureMode)) {
+                       kind.Asked.Recovery, kind.Asked.CopyOptions.NTSignatureMode)) {
       const Outcome outcome = Meet(kind, perturbation, told);
       auto& [ran, taken] = tally.Parts[perturbation.Of];
       ++ran;

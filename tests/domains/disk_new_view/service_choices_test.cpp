@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ constexpr std::string_view WaysHeader =
 const std::vector<std::string_view> KindOfColumn = {"`Apply`, a revision", "`Apply`, a creation",
                                                     "`Apply`, a put into a free space",
                                                     "`Apply`, a put onto a volume", "`CopyDisk`"};
+/// The paragraph that says what every kind leaves to the service besides its own choices.
+constexpr std::string_view EveryKind = "*Each kind.* Besides, every kind may";
 constexpr std::string_view FreeRoomSplit = "how the free room is split";
 constexpr std::string_view ServiceChooses = "the service's";
 
@@ -210,11 +213,41 @@ std::vector<std::string> WaysTableMismatches(const std::string& docs,
   return found;
 }
 
+/// The fields that the docs leave to the service at every change (those in backticks in the
+/// paragraph before the table of kinds), and those that the choices of every change declare.
+std::vector<std::string> EveryChangeMismatches(const std::string& docs,
+                                               std::span<const Choice> declared) {
+  std::vector<std::string> found;
+  const auto at = docs.find(EveryKind);
+  if (at == std::string::npos)
+    return {"no paragraph of what every kind leaves to the service"};
+  const std::set<std::string> named = Backticked(docs.substr(at, docs.find(':', at) - at));
+  std::set<std::string> fields;
+  for (const Choice& choice : declared)
+    fields.insert(DocsName(choice.Field));
+  for (const std::string& field : named) {
+    if (!fields.contains(field))
+      found.push_back("every kind: the docs leave `" + field + "` to the service; the data do not");
+  }
+  for (const std::string& field : fields) {
+    if (!named.contains(field))
+      found.push_back("every kind: the data leave `" + field + "` to the service; the docs do not");
+  }
+  return found;
+}
+
 TEST(ServiceChoices, AreTheChoicesThatTheDocsListForEachKind) {
   const std::string docs = WireDocs();
   ASSERT_FALSE(docs.empty()) << HALVANE_WIRE_DOCS;
   EXPECT_THAT(KindsTableMismatches(docs, EveryKindsChoices()), IsEmpty());
   EXPECT_THAT(WaysTableMismatches(docs, EveryKindsChoices()), IsEmpty());
+  EXPECT_THAT(EveryChangeMismatches(docs, EveryChangeChoices), IsEmpty());
+  // A choice of every change that the data drop, or add, is named.
+  EXPECT_THAT(EveryChangeMismatches(docs, {}),
+              ElementsAre("every kind: the docs leave `ID` to the service; the data do not"));
+  constexpr Choice More[] = {{Chosen::ID, Bound::OwnNumber}, {Chosen::Strid, Bound::OwnName}};
+  EXPECT_THAT(EveryChangeMismatches(docs, More),
+              ElementsAre("every kind: the data leave `Strid` to the service; the docs do not"));
 }
 
 // A choice that only one side has fails the comparison, either way round, naming kind and field.

@@ -535,6 +535,8 @@ void Work::LayFreeRoom(std::uint32_t diskId) {
       if (!copy || copy->ID != diskId)
         continue;
       copy->SubDisks = pieces;
+      if (ReverseCopyPieces)
+        std::reverse(copy->SubDisks.begin(), copy->SubDisks.end());
       CopyPieces(copy->SubDisks);
       copy->BaseSchema = disk->BaseSchema;
       copy->HasMbr = disk->HasMbr;

@@ -91,8 +91,9 @@ public:
   /// middle, or past their first sector of the disk where `SplitOnFirstSector`.
   std::set<std::uint32_t> Split;
   bool SplitOnFirstSector = false;
-  /// Whether a disk lists its own pieces from its end.
+  /// Whether a disk lists its own pieces from its end, and each group's copy of it its pieces so.
   bool ReversePieces = false;
+  bool ReverseCopyPieces = false;
 
   /// How an Apply lays its volume; nothing for a change of another kind.
   std::optional<Laying> Lays() const;

@@ -91,7 +91,8 @@ Choices ApplyChoices(const Work& work) {
   const Laying laying = LayingOf(work.Sent, work.Asked.Asked);
   const Context& asked = work.Asked.Asked;
   const bool intoFree = laying == Laying::Creation || laying == Laying::PutIntoFree;
-  AddNumbering(choices, work.Asked.Kind != ChangeKind::Put);
+  // The source numbered anew leaves the context naming its source as the view sent.
+  AddNumbering(choices, true);
   AddFreeRoomSplit(work, choices);
   if (intoFree) {
     AddNewVolumeNames(choices, true);

@@ -402,7 +402,7 @@ private:
                const ChangeAsked* asked) {
     // A copy's signature is the service's choice by the mode that it was sent.
     std::vector<Perturbation> all = Fake::Perturb(
-        sent, *view, KindOfLine(line), false,
+        sent, *view, KindOfLine(line), false, {},
         asked ? asked->CopyOptions.NTSignatureMode : NtSignatureMode::NT_SIGNATURE_NEW);
     if (all.empty())
       return;

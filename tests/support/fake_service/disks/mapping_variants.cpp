@@ -112,7 +112,8 @@ Choices DiskMappingChoices(const Work&) {
 
 Choices VolumeMappingChoices(const Work& work) {
   Choices choices;
-  AddNumbering(choices, false);
+  // The source numbered anew leaves each context and arrow naming its source as the view sent.
+  AddNumbering(choices, true);
   AddFreeRoomSplit(work, choices);
   AddNewVolumeNames(choices, true);
   AddPlaceInRoom(choices, false);

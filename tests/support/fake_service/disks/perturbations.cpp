@@ -244,6 +244,8 @@ struct Facts {
   bool FileSystemAsked = false;
   /// Whether a copy's request leaves the sizes of the copies to the service.
   bool MayResize = false;
+  /// The options that a setting of the recovery asked.
+  DiskManagement::RestoreBackupOptions Recovery;
   /// Of a copy: the signature mode that it sent, the disk that it copies onto, and the
   /// signatures that the source disk and that disk carried in the view sent.
   NtSignatureMode Signature = NtSignatureMode::NT_SIGNATURE_NEW;
@@ -286,8 +288,8 @@ std::uint32_t SignatureOf(const Computer* machine, std::uint32_t id) {
 }
 
 Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayResize,
-              NtSignatureMode signature) {
-  Facts facts{.Kind = kind, .MayResize = mayResize, .Signature = signature};
+              const DiskManagement::RestoreBackupOptions& recovery, NtSignatureMode signature) {
+  Facts facts{.Kind = kind, .MayResize = mayResize, .Recovery = recovery, .Signature = signature};
   std::set<std::u16string> before;
   if (sent.Target) {
     for (const auto& group : sent.Target->Groups) {
@@ -419,6 +421,47 @@ std::span<const Declared::Choice> ChoicesOfVolumeMade(ChangeKind kind) {
   }
 }
 
+/// Every list of choices that the kind declares; a put's both, of a put onto a volume and into
+/// free room, since which it is the answer tells.
+std::vector<std::span<const Declared::Choice>> ChoicesOfKind(ChangeKind kind) {
+  switch (kind) {
+    case ChangeKind::Copy:
+      return {Declared::CopyChoices};
+    case ChangeKind::CopyMbr:
+      return {Declared::MbrCopyChoices};
+    case ChangeKind::Delete:
+      return {Declared::DeletionChoices};
+    case ChangeKind::Create:
+      return {Declared::CreationChoices};
+    case ChangeKind::Revise:
+      return {Declared::RevisionChoices};
+    case ChangeKind::Put:
+      return {Declared::OntoChoices, Declared::IntoChoices};
+    case ChangeKind::Convert:
+      return {Declared::ConversionChoices};
+    case ChangeKind::Source:
+      return {Declared::SourceChoices};
+    case ChangeKind::Setting:
+      return {Declared::RecoveryOptionChoices};
+    case ChangeKind::AutomapDisks:
+      return {Declared::DiskMappingChoices};
+    case ChangeKind::AutomapVolumes:
+      return {Declared::VolumeMappingChoices, Declared::OntoChoices, Declared::IntoChoices};
+  }
+  return {};
+}
+
+/// The choice of the field that the kind declares, if it declares one.
+std::optional<Declared::Choice> KindsChoice(ChangeKind kind, Declared::Chosen field) {
+  for (const auto& list : ChoicesOfKind(kind)) {
+    for (const Declared::Choice& choice : list) {
+      if (choice.Field == field)
+        return choice;
+    }
+  }
+  return std::nullopt;
+}
+
 /// What the request asked, in the terms that the kinds' lists open their choices by.
 Declared::Circumstances AskedOf(const Facts& facts) {
   return {.FileSystemAsked = facts.FileSystemAsked,
@@ -504,11 +547,11 @@ std::map<std::uint32_t, std::uint32_t> NumbersAsSent(const Computer* sent,
 class Perturber {
 public:
   Perturber(const View& sent, const View& answered, ChangeKind kind, bool mayResize,
-            NtSignatureMode signature)
+            const DiskManagement::RestoreBackupOptions& recovery, NtSignatureMode signature)
     : Answered(answered),
       Whole(std::make_shared<const View>(answered)),
       Root(std::make_shared<const Unit>(Por::Serialization::SerializeToUnit(answered))),
-      Known(FactsOf(sent, answered, kind, mayResize, signature)),
+      Known(FactsOf(sent, answered, kind, mayResize, recovery, signature)),
       TargetAsSent(NumbersAsSent(sent.Target.get(), answered.Target.get())),
       SourceAsSent(NumbersAsSent(sent.Source.get(), answered.Source.get())) {}
 
@@ -525,7 +568,7 @@ public:
       PiecesWithTheirLists();
       SizesAndFreeBytes();
       Relaid();
-      Signatures();
+      DiskFields();
     }
     Plan();
     return std::move(Found);
@@ -814,14 +857,37 @@ private:
     return readBack(item) == readBack(original);
   }
 
+  /// Whether the kind's data leave the view's own field to the service, and the value lies within
+  /// the bound: any value, or the validation as the view sent held it or as the options ask it.
+  bool ViewFieldIsChoice(const std::string& field, const std::optional<Unit>& value) const {
+    using Declared::Chosen;
+    const RestoreBackupOptions& asked = Known.Recovery;
+    for (const auto& [chosen, wanted] :
+         {std::pair(Chosen::VerifyBefore, asked.ValidateBefore),
+          std::pair(Chosen::VerifyAfter, asked.ValidateAfter),
+          std::pair(Chosen::CryptoInformation, std::optional<bool>())}) {
+      const std::optional<Declared::Choice> choice = KindsChoice(Known.Kind, chosen);
+      if (field != Declared::PathOf(chosen) || !choice ||
+          !Declared::Leaves(std::span(&*choice, 1), chosen, AskedOf(Known)))
+        continue;
+      if (choice->Within == Declared::Bound::Any)
+        return true;
+      // A perturbation differs from the answer, which is as the view sent held it: only the
+      // value asked is left within the bound.
+      if (choice->Within == Declared::Bound::AsSentOrAsked)
+        return wanted && value && *value == Unit(*wanted);
+    }
+    return false;
+  }
+
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
-    // A copy signs the target disk as its signature mode has it, in the machine's list and in
-    // its group's alike: the one changed without the other is no answer of a disk.
+    // A field of the view itself is the service's as the kind's data say (a disk's, changed on
+    // the machine's list and the groups' copies alike, DiskFields tries).
     // The source is the backup's as the service reads it, which the client cannot compute: only
     // a layout that cannot exist is held there, a disk's identity, where its pieces lie, and the
     // numbers that tie its items together.
-    if (Known.Kind == ChangeKind::Source && path.size() == 1 && path[0] == "CryptoInformation")
-      return true;
+    if (path.size() == 1)
+      return ViewFieldIsChoice(path[0], value);
     if (place.InSource && Known.Kind == ChangeKind::Source && !place.OfSpace &&
         place.Item.starts_with("the machine"))
       return path.size() > place.FieldFrom;
@@ -843,12 +909,14 @@ private:
       return Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
              field == Declared::PathOf(Declared::Chosen::FileSystem) &&
              Declared::Leaves(Declared::CreationChoices, Declared::Chosen::FileSystem, asked);
-    // A space's number is held by the comparison's matching, not by a kind's list: any number
-    // that nothing else carries or names is the service's, whichever kind renumbers.
+    // A space's number is held by the comparison's matching, which every change's choices
+    // license: any number that nothing else carries or names is the service's, whichever kind
+    // renumbers.
     if (field == "ID") {
       const std::uint32_t* now = value->AsIf<std::uint32_t>();
       const auto& numbers = place.InSource ? Known.SourceNumbers : Known.Numbers;
-      return now && *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
+      return Declared::Leaves(Declared::EveryChangeChoices, Declared::Chosen::ID) && now &&
+             *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
     }
     // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
     // disk and its group, and a space of one piece is as large as it.
@@ -857,14 +925,11 @@ private:
              (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
              !field.starts_with("SubDisks");
     // Of a volume created, what its kind leaves to the service with no bound (whether it is
-    // primary, its kind, its file system's kind and names for people); whether it has a file
-    // system at all is told by its absence above. The file system's kind is the request's where it
-    // asks one: the hold sets what the request asks over the service's choice, which is a rule of
-    // the request and not of the kind's list.
+    // primary, its kind, its file system's kind where none is asked, and names for people);
+    // whether it has a file system at all is told by its absence above.
     if (Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
         field != Declared::PathOf(Declared::Chosen::FileSystem) &&
-        DeclaresOpen(Declared::CreationChoices, field, asked, {Declared::Bound::Any}) &&
-        !(field == Declared::PathOf(Declared::Chosen::FSType) && Known.FileSystemAsked))
+        DeclaresOpen(Declared::CreationChoices, field, asked, {Declared::Bound::Any}))
       return true;
     // A volume laid from a source or made anew: how many of its bytes and blocks are free, up to
     // its size; of one made, its number and its sectors (its disk's, or none told); and, where it
@@ -1574,6 +1639,82 @@ private:
     return LaysAnew(space) || Known.LaidOnto.contains(space.ID);
   }
 
+  /// Whether the value of a disk's field lies within the bound of the kind's choice, as far as the
+  /// answer alone tells it; a bound that it cannot tell so is taken as broken, and the table then
+  /// shows the row as refused or taken for the hold to say.
+  static bool WithinDiskBound(Declared::Bound bound) { return bound == Declared::Bound::Any; }
+
+  /// Each disk that the change touches given, on the machine's disk and on each group's copy of
+  /// it alike, as a disk lists it, another value of each field of a disk that a kind may leave to
+  /// the service: another signature (its own plus one, and each other disk's, of the machine and
+  /// of the source), and its MBR otherwise. Each is the service's choice where the kind's data
+  /// leave the field open and the value is within its bound, and is refused otherwise.
+  void DiskFields() {
+    using Declared::Chosen;
+    const Declared::Circumstances asked = AskedOf(Known);
+    for (const auto& disk : Answered.Target->Disks) {
+      if (!disk || !Known.Disks.contains(disk->ID))
+        continue;
+      const Place place = PlaceOf({"Target", "Disks", std::to_string(IndexOfDisk(disk->ID))});
+      const auto tried = [&](Chosen field, const std::string& how, std::uint64_t was,
+                             std::uint64_t now, const std::function<void(Disk&)>& change) {
+        const std::optional<Declared::Choice> choice = KindsChoice(Known.Kind, field);
+        // A copy's signature is open by its mode, to values that the docs bound by both disks
+        // of the copy and the others.
+        const bool signing = field == Chosen::NTSignature && IsCopy();
+        const bool open = signing
+                              ? SignsSo(static_cast<std::uint32_t>(now))
+                              : choice && Declared::Leaves(std::span(&*choice, 1), field, asked) &&
+                                    WithinDiskBound(choice->Within);
+        const std::string name(Declared::PathOf(field));
+        AddTogether(place, name, how + ", on its groups' copies alike", open,
+                    [id = disk->ID, change](Computer& changed) {
+                      for (auto& each : changed.Disks) {
+                        if (each->ID == id)
+                          change(*each);
+                      }
+                      for (auto& group : changed.Groups) {
+                        for (auto& copy : group->Disks) {
+                          if (copy && copy->ID == id) {
+                            copy = std::make_shared<Disk>(*copy);
+                            change(*copy);
+                          }
+                        }
+                      }
+                    },
+                    {{name, std::to_string(was), std::to_string(now)}});
+        if (signing)
+          Found.back().ImpliedBound = "no other disk carries";
+      };
+      std::set<std::uint32_t> signatures{disk->NTSignature + 1};
+      for (const Computer* machine : {Answered.Target.get(), Answered.Source.get()}) {
+        for (const auto& other : machine ? machine->Disks : decltype(machine->Disks)())
+          signatures.insert(other->NTSignature);
+      }
+      // Under a copy, also none and those of both disks of the copy as the view sent held them.
+      if (IsCopy() && disk->ID == Known.CopyTarget)
+        signatures.insert({0, Known.SourceSignature, Known.OwnSignature});
+      signatures.erase(disk->NTSignature);
+      for (const std::uint32_t signature : signatures)
+        tried(Chosen::NTSignature, "signed " + std::to_string(signature), disk->NTSignature,
+              signature, [=](Disk& changed) { changed.NTSignature = signature; });
+      const bool mbr = !disk->HasMbr;
+      tried(Chosen::HasMbr, mbr ? "given an MBR" : "without its MBR", disk->HasMbr, mbr,
+            [=](Disk& changed) { changed.HasMbr = mbr; });
+      Found.back().Implied = disk->HasMbr ? "true" : "false";
+      Found.back().Answered = mbr ? "true" : "false";
+    }
+  }
+
+  std::size_t IndexOfDisk(std::uint32_t id) const {
+    const auto& disks = Answered.Target->Disks;
+    for (std::size_t i = 0; i < disks.size(); ++i) {
+      if (disks[i] && disks[i]->ID == id)
+        return i;
+    }
+    return disks.size();
+  }
+
   /// The block size of each file system given as twice, half or 3000 bytes, as half a sector of
   /// its disk and as a block larger than the file system, with its count of blocks its size in
   /// those and its free blocks the same bytes (its space's free bytes too, where they follow).
@@ -1621,6 +1762,10 @@ private:
     }
   }
 
+  bool IsCopy() const {
+    return Known.Kind == ChangeKind::Copy || Known.Kind == ChangeKind::CopyMbr;
+  }
+
   /// Whether a copy's mode takes the signature for its target disk, as docs/wire.md gives it: the
   /// source disk's under COPY, the target's own under LITE, a new one under NEW (none, or a
   /// number that neither of them nor any other disk of the machine carries), any of those under
@@ -1644,55 +1789,6 @@ private:
         return source || own || fresh;
     }
     return false;
-  }
-
-  /// Under a copy, the target disk's signature given, on the machine's disk and on each group's
-  /// copy of it alike, the source disk's, its own in the view sent, each other disk's, none and
-  /// a number that no disk carries: each the service's choice only where the mode sent takes it.
-  void Signatures() {
-    if (Known.Kind != ChangeKind::Copy && Known.Kind != ChangeKind::CopyMbr)
-      return;
-    const Computer& machine = *Answered.Target;
-    const auto onto = std::ranges::find_if(
-        machine.Disks, [&](const auto& disk) { return disk->ID == Known.CopyTarget; });
-    if (onto == machine.Disks.end())
-      return;
-    const std::uint32_t implied = (*onto)->NTSignature;
-    std::map<std::uint32_t, std::string> values{{Known.SourceSignature, "the source disk's"},
-                                                {Known.OwnSignature, "the target disk's own"},
-                                                {0, "none"}};
-    std::uint32_t most = 0;
-    for (const auto& disk : machine.Disks) {
-      most = std::max(most, disk->NTSignature);
-      if (disk->ID != Known.CopyTarget)
-        values.emplace(disk->NTSignature, "that of disk " + std::to_string(disk->NtNumber));
-    }
-    values.emplace(std::max({most, Known.SourceSignature, Known.OwnSignature}) + 1,
-                   "a number that no disk carries");
-    values.erase(implied);
-    const auto at = static_cast<std::size_t>(onto - machine.Disks.begin());
-    for (const auto& [value, how] : values) {
-      AddTogether(PlaceOf({"Target", "Disks", std::to_string(at)}), "NTSignature",
-                  "given " + how + ", on its copies alike", SignsSo(value),
-                  [id = Known.CopyTarget, value](Computer& changed) {
-                    for (auto& disk : changed.Disks) {
-                      if (disk->ID == id) {
-                        disk = std::make_shared<Disk>(*disk);
-                        disk->NTSignature = value;
-                      }
-                    }
-                    for (const auto& group : changed.Groups) {
-                      for (auto& member : group->Disks) {
-                        if (member->ID == id) {
-                          member = std::make_shared<Disk>(*member);
-                          member->NTSignature = value;
-                        }
-                      }
-                    }
-                  },
-                  {{"NTSignature", std::to_string(implied), std::to_string(value)}});
-      Found.back().ImpliedBound = "no other disk carries";
-    }
   }
 
   /// Each volume's strid and number, with where it is mounted, given together as another volume's
@@ -2191,8 +2287,10 @@ std::string Perturbation::Describe() const {
 }
 
 std::vector<Perturbation> Perturb(const View& sent, const View& answered, ChangeKind kind,
-                                  bool mayResize, NtSignatureMode signature) {
-  return Perturber(sent, answered, kind, mayResize, signature).Run();
+                                  bool mayResize,
+                                  const DiskManagement::RestoreBackupOptions& recovery,
+                                  NtSignatureMode signature) {
+  return Perturber(sent, answered, kind, mayResize, recovery, signature).Run();
 }
 
 }  // namespace Fake

@@ -104,18 +104,24 @@ struct Perturbation {
 /// that follow each other changed together (a file system's block size with its counts, a strid
 /// with its number, a piece with its disk's list and the group's copy, free bytes with free blocks,
 /// a volume laid again elsewhere or of another size with its counts and the free room around it),
-/// with the bounds that tie them broken, and a copy's signature given the value of each disk
-/// that it may be told apart from. `mayResize` tells of a copy whose request leaves the sizes of
-/// the copies to the service, `signature` the signature mode that a copy sent.
+/// with the bounds that tie them broken. `mayResize` tells of a copy whose request leaves the
+/// sizes of the copies to the service, `recovery` of the options that a setting of the
+/// recovery asked, and `signature` of the signature mode that a copy sent. Which values are the
+/// service's, and within which bounds, the kinds' choices (domains/disk_new_view/service_choices.h)
+/// say.
 ///
 /// A perturbation is the service's choice where docs/wire.md leaves that to the service, and only
 /// there:
-///  - under any kind, the number of a space, changed to one that nothing in its machine carries
-///    and that the view names nowhere (no other item, no line of the plan);
-///  - under a copy, the target disk's signature (on the machine's disk and on its group's copy
-///    alike) where its mode leaves it to the service: a new one under NT_SIGNATURE_NEW (none, or
-///    one that neither disk of the copy nor any other disk carries), or one of the source's, the
-///    target's own and a new one under NT_SIGNATURE_AUTO;
+///  - under any kind, as every change's choices leave it, the number of a space, changed to one
+///    that nothing in its machine carries and that the view names nowhere (no other item, no line
+///    of the plan);
+///  - of a disk that the change touches, a field that the kind's data leave to the service
+///    (a copy's signature, a conversion's MBR), within its bound, on the machine's disk and on
+///    each group's copy alike: a copy's signature where its mode asks a new one (none, or one
+///    that neither disk of the copy nor any other disk carries), or whichever fits (besides, the
+///    source disk's or the target's own);
+///  - of the view, a field that the kind's data leave to the service within its bound: whether the
+///    recovery verifies, as `recovery` asks it, and the encryption read with a source;
 ///  - under a creation, a put into a free space, a copy or an automatic mapping, of a volume that
 ///    the change made: its strid, GUID, device path, device name and where it is mounted
 ///    (`MountStrid`), each none (but the strid) or one that no other volume carries;
@@ -133,13 +139,13 @@ struct Perturbation {
 ///    with the room that it leaves listed as free;
 ///  - under a copy, a deletion, a creation, a revision, a put, a conversion or a mapping of
 ///    volumes, a free space of a disk that the change lays out split in two;
-///  - when a source is read, the source as the backup holds it and the encryption read from it,
-///    but for what ties its items together: each disk's identity and size, its group, its pieces,
+///  - when a source is read, the source as the backup holds it, but for what ties its items
+///  together: each disk's identity and size, its group, its pieces,
 ///    and a space's group, pieces and (where it has one piece) size.
 /// Everything else is refused by a client that holds the answer to what it asked.
 std::vector<Perturbation> Perturb(
     const DiskManagement::View& sent, const DiskManagement::View& answered, ChangeKind kind,
-    bool mayResize = false,
+    bool mayResize = false, const DiskManagement::RestoreBackupOptions& recovery = {},
     DiskManagement::NtSignatureMode signature = DiskManagement::NtSignatureMode::NT_SIGNATURE_NEW);
 
 }  // namespace Fake

@@ -84,6 +84,11 @@ void AddPieceOrder(const Work& work, Choices& choices) {
                        w.ReversePieces = true;
                        return true;
                      }});
+  choices.push_back({"the order of the pieces of a group's copy of a disk",
+                     "reversed, the disk's own list kept", [](Work& w) {
+                       w.ReverseCopyPieces = true;
+                       return true;
+                     }});
 }
 
 }  // namespace Fake::Variants

@@ -44,7 +44,7 @@ void ChangeOnDiskAndCopies(Work& work, std::uint32_t diskId, T Disk::*field, Cha
 /// The numbers of groups and spaces, of the target and, with `source`, of the source.
 void AddNumbering(Choices& choices, bool source);
 /// How the free room of the disks that the change touches is split, and the order in which each
-/// of them lists its own pieces.
+/// of them lists its own pieces, and each group's copy of it its pieces.
 void AddFreeRoomSplit(const Work& work, Choices& choices);
 void AddPieceOrder(const Work& work, Choices& choices);
 
