@@ -323,9 +323,9 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
   }
 }
 
-// What a mapping lays is its source's content: a context answered with a source that the view
-// sent never held is refused, naming the context, its SourceSpaceId and what the view sent holds.
-TEST(PerturbationTable, RefusesAMappingFromASourceThatTheViewSentNeverHeld) {
+// What a mapping lays is its source's content: a context answered with another source than the
+// one sent in its place is refused, naming the context, its SourceSpaceId and the source sent.
+TEST(PerturbationTable, RefusesAMappingFromAnotherSourceThanTheOneSent) {
   const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
   for (const bool onto : {false, true}) {
     SCOPED_TRACE(onto ? "onto a volume" : "into free room");
@@ -341,10 +341,8 @@ TEST(PerturbationTable, RefusesAMappingFromASourceThatTheViewSentNeverHeld) {
         [&] { kind.HoldAnswer(kind.Sent, std::make_shared<View>(kind.Answer), {}, answered); });
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
     EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
-                testing::HasSubstr("answers context 1 of checkpoint 1 with the result, space "));
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
-                testing::HasSubstr(": its SourceSpaceId is 99999, where the view sent holds no "
-                                   "space of that ID in its source"));
+                testing::HasSubstr("answers volumesCheckpoints.0.Contexts.0 with SourceSpaceId "
+                                   "99999, where the source sent in that place is "));
   }
 }
 
