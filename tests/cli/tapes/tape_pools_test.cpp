@@ -1,6 +1,8 @@
 // The commands that make, change and delete tape pools, and move tapes between them.
 
 #include <csignal>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "interfaces/message_processor.h"
@@ -123,6 +125,8 @@ TEST_F(TapePools, CtrlCAfterAStepLeavesWhatItDidAndBeginsNothingMore) {
        "nothing more has been begun."},
   };
   const Composite response{{"PoolID", u"NEW"}};
+  std::mutex started;
+  std::optional<Fake::Activity> running;
   std::size_t steps = 0;
   std::size_t stops = 0;
   for (const auto& [line, step, told] : commands) {
@@ -130,13 +134,21 @@ TEST_F(TapePools, CtrlCAfterAStepLeavesWhatItDidAndBeginsNothingMore) {
       SCOPED_TRACE(line + (stopTooLate ? ": the stop comes too late" : ": once it succeeded"));
       RunResult run;
       if (stopTooLate) {
-        Work.On(step, [](Fake::Activity&) {});
+        Work.On(step, [&](Fake::Activity& activity) {
+          activity.Progress(50, u"Halfway");
+          const std::lock_guard lock(started);
+          running = activity;
+        });
         Service.Hold(Tol::MessageProcessor::Control);
-        auto process = Start(line);
-        Fake::Activity running = Work.AwaitFollowed(++steps);
+        // Its progress is told once the step is followed.
+        auto process = Start(line + " --progress=on");
+        process.AwaitError("Halfway");
         process.SignalTaken(SIGINT);
         Service.AwaitCalls(Tol::MessageProcessor::Control, ++stops);
-        running.Succeed(response);
+        {
+          const std::lock_guard lock(started);
+          running->Succeed(response);
+        }
         Service.Release(Tol::MessageProcessor::Control);
         run = process.Wait();
       } else {
@@ -146,11 +158,11 @@ TEST_F(TapePools, CtrlCAfterAStepLeavesWhatItDidAndBeginsNothingMore) {
         process.AwaitStuckOutput();
         process.SignalTaken(SIGINT);
         run = process.Wait();
-        ++steps;
       }
+      ++steps;
 
       EXPECT_EQ(run.Status, -SIGINT);
-      EXPECT_THAT(run.Err, testing::StartsWith("Error 0x1520024: Interrupted.\n"));
+      EXPECT_THAT(run.Err, testing::HasSubstr("Error 0x1520024: Interrupted.\n"));
       EXPECT_THAT(run.Err, testing::HasSubstr(told));
       const auto messages = Work.GetMessages();
       ASSERT_EQ(messages.size(), steps);
