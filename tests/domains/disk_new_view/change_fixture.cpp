@@ -228,6 +228,15 @@ std::vector<std::function<Fixture()>> DynamicGroupFixtures(const ChangeFixtures&
                                });
       },
       [changes] {
+        return changes.Applied("Apply create in a dynamic group at an offset", ChangeKind::Create,
+                               false, [](const View& sent) {
+                                 return Context{.Offset = 5 * MiB,
+                                                .Size = 10 * MiB,
+                                                .TargetSpaceId = FreeSpaceOn(sent, 2),
+                                                .Code = 1};
+                               });
+      },
+      [changes] {
         return changes.Applied("Apply create in a dynamic group of no size", ChangeKind::Create,
                                false, [](const View& sent) {
                                  return Context{.TargetSpaceId = FreeSpaceOn(sent, 3), .Code = 1};

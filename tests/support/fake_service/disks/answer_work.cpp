@@ -534,6 +534,24 @@ void Work::LayFreeRoom(std::uint32_t diskId) {
     }
   }
   const Text name = FreeSpaceName(diskId);
+  if (Gathered.contains(diskId) && IsDynamic(group->Scheme) && stretches.size() > 1) {
+    // One free space of all the stretches of the disk, a piece each.
+    auto space = std::make_shared<Space>();
+    space->ID = NextNumber(numbers);
+    for (const auto& [start, end] : stretches) {
+      space->Size += end - start;
+      space->SubDisks.push_back(std::make_shared<SubDisk>(
+          SubDisk{.DiskID = diskId, .Start = start, .Size = end - start}));
+    }
+    stretches.clear();
+    space->DisplayName = name;
+    space->GroupID = group->ID;
+    space->PsType = group->Scheme;
+    space->IsPartOfComposite = true;
+    space->FreeSpace = space->Size;
+    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place++),
+                         std::move(space));
+  }
   for (const auto& [start, end] : stretches) {
     auto space = std::make_shared<Space>();
     space->ID = NextNumber(numbers);

@@ -91,6 +91,8 @@ public:
   std::set<std::uint32_t> Split;
   /// Whether a disk lists its own pieces from its end.
   bool ReversePieces = false;
+  /// The disks of dynamic groups whose stretches of free room are gathered into one free space.
+  std::set<std::uint32_t> Gathered;
 
   /// How an Apply lays its volume; nothing for a change of another kind.
   std::optional<Laying> Lays() const;
