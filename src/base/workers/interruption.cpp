@@ -95,6 +95,14 @@ int Take() {
   return state.Signal.exchange(0);
 }
 
+void Restore(int signal) {
+  State& state = State::Get();
+  const std::lock_guard lock(state.Mutex);
+  int none = 0;
+  if (signal != 0 && state.Signal.compare_exchange_strong(none, signal))
+    eventfd_write(state.Standing, 1);
+}
+
 bool IsWorkDone() {
   return WorkDone;
 }

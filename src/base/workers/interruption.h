@@ -30,6 +30,12 @@ Clock::time_point GetTime();
 int GetDescriptor();
 /// Ends the one that stands, and returns its signal, or 0 when none did.
 int Take();
+/// Has one that was taken stand again, with the time when it came, unless another stands by now:
+/// for whoever took it to stop the work that it interrupted, and then saw that work succeed all
+/// the same. The work's outcome stands, and the operation around it ends at the interrupt as at
+/// one that came once the work was done, beginning nothing more. The listeners, who were told of
+/// it when it came, are not told again.
+void Restore(int signal);
 
 /// Whether the work of this thread's operation is done whole. It is once the work says so, as when
 /// a new file has taken the old one's place or an activity has been seen to succeed: an interrupt,

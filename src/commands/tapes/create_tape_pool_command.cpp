@@ -66,7 +66,17 @@ public:
       return;
     }
     // The tapes go into the pool once the pool is there, and its ID known: even with --async.
-    SendStep(target, creation, created);
+    try {
+      SendStep(target, creation, created);
+    } catch (const Common::Error& failure) {
+      // Only a creation that has succeeded tells the ID: an interrupt that came then ends the
+      // command with the pool made.
+      if (created.PoolId.empty())
+        throw;
+      throw Common::Error(failure.GetCode(), Format(Msg::TapePoolCreatedTapesNotMoved,
+                                                    Options.Plan.Name, created.PoolId))
+          .SetNested(failure);
+    }
     // Moving them into pool "" would take them out of every pool.
     if (created.PoolId.empty())
       throw Common::Error(Async::Code::InvalidResult,

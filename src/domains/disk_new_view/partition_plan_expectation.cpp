@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -183,18 +184,25 @@ std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
   return from;
 }
 
-/// The volume made takes the place of the space asked, and the disk's free room is what is left,
-/// split as the path's `choices` allow.
+/// The volume made takes the place of the space asked, and the free room of each disk under the
+/// space asked (a spanned volume lies on several) is what is left, split as the path's `choices`
+/// allow.
 Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made,
                 std::span<const Choice> choices) {
-  const std::uint32_t disk = apply.Place.DiskID;
-  const Room taken = PiecesOf(*made, disk);
+  std::vector<std::uint32_t> disks = DisksUnder(*apply.Named);
+  if (std::ranges::find(disks, apply.Place.DiskID) == disks.end())
+    disks.push_back(apply.Place.DiskID);
+  std::vector<Room> taken;
+  for (const std::uint32_t disk : disks)
+    taken.push_back(PiecesOf(*made, disk));
   if (ReplaceSpace(apply.Target, apply.Into, made)) {
-    if (Text off = LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk,
-                               PiecesOf(*apply.Named, disk), taken, choices);
-        !off.empty())
-      return Broken(std::move(expected), std::move(off));
-    Settle(apply.Target, apply.Now, disk);
+    for (std::size_t i = 0; i < disks.size(); ++i) {
+      if (Text off = LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disks[i],
+                                 PiecesOf(*apply.Named, disks[i]), taken[i], choices);
+          !off.empty())
+        return Broken(std::move(expected), std::move(off));
+      Settle(apply.Target, apply.Now, disks[i]);
+    }
   }
   return expected;
 }

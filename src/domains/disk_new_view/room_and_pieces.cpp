@@ -355,6 +355,19 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
       const auto first = std::ranges::find_if(before->Spaces, isFreeHere);
       if (first != before->Spaces.end())
         at = static_cast<std::size_t>(first - before->Spaces.begin());
+      // In a dynamic group, after the free spaces that the view sent listed before it: volumes
+      // laid since come before them all.
+      if (first != before->Spaces.end() && PartitionStyle::IsDynamic(group->Scheme)) {
+        at = static_cast<std::size_t>(std::ranges::count_if(
+            group->Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; }));
+        for (auto each = before->Spaces.begin(); each != first; ++each) {
+          const std::uint32_t id = *each ? (*each)->ID : 0;
+          for (std::size_t i = at; i < group->Spaces.size(); ++i) {
+            if (group->Spaces[i] && !group->Spaces[i]->SpaceVolume && group->Spaces[i]->ID == id)
+              at = i + 1;
+          }
+        }
+      }
     }
   }
   RemoveSpaces(expected,

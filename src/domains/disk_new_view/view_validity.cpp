@@ -145,9 +145,21 @@ private:
   /// The disk that the group of the same number in the view sent lists at the place, as the
   /// value that the entry had.
   std::u16string ListedAsSent(const DiskGroup& group, std::size_t index, std::uint32_t id) const {
+    // The group sent of the same number, or, as groups may be numbered anew, the one that lists
+    // the same disks at every other place (a group is named by the disks that it lists).
+    const auto sameElsewhere = [&](const DiskGroup& before) {
+      if (before.Disks.size() != group.Disks.size() || before.Disks.size() < 2)
+        return false;
+      for (std::size_t i = 0; i < before.Disks.size(); ++i) {
+        if (i != index &&
+            (!before.Disks[i] || !group.Disks[i] || before.Disks[i]->ID != group.Disks[i]->ID))
+          return false;
+      }
+      return true;
+    };
     for (const auto& before : Sent ? Sent->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
-      if (before && before->ID == group.ID && index < before->Disks.size() &&
-          before->Disks[index] && before->Disks[index]->ID != id)
+      if (before && (before->ID == group.ID || sameElsewhere(*before)) &&
+          index < before->Disks.size() && before->Disks[index] && before->Disks[index]->ID != id)
         return Format(Msg::NewViewGroupDiskWas, index, id, before->Disks[index]->ID);
     }
     return Format(Msg::NewViewGroupDiskIs, index, id);

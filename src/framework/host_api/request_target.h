@@ -39,6 +39,10 @@ public:
                                                             JobExecutionHandler& handler) = 0;
 
   /// The same for a step that the command must wait for before it can go on, even with --async.
+  /// A step's success is not the command's: should an interrupt stand once the step has
+  /// succeeded, this fails with the code of an interrupt, and nothing more is to begin. What the
+  /// step did stands, and the command may say so in the error that it ends with, which the
+  /// program then reports as the interrupt's cause.
   [[nodiscard]] virtual Common::Error ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                                 JobExecutionHandler& handler) = 0;
 
@@ -47,7 +51,8 @@ public:
                                               std::unique_ptr<Binding::Request> runNow,
                                               JobExecutionHandler& handler) = 0;
 
-  /// The same for a task that the command must wait for before it can go on, even with --async.
+  /// The same for a task that the command must wait for before it can go on, even with --async,
+  /// and which is a step as ExecutePreparatoryMessage's message is.
   [[nodiscard]] virtual Common::Error RunPreparatoryTask(const Common::Guid& task,
                                                          std::unique_ptr<Binding::Request> runNow,
                                                          JobExecutionHandler& handler) = 0;

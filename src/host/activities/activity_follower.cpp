@@ -166,7 +166,15 @@ void ActivityFollower::Stop(Dml::PostOffice& office, int signal) {
   }
   if (!end || !end->Result || *end->Result)
     throw stopped;
-  Finish(*end);
+  // Its outcome stands, as if the interrupt had come just after it; and so the interrupt stands
+  // again, so that the command, or the batch, begins nothing more for the success of this one.
+  try {
+    Finish(*end);
+  } catch (...) {
+    Workers::Interruption::Restore(signal);
+    throw;
+  }
+  Workers::Interruption::Restore(signal);
 }
 
 void ActivityFollower::Report(const ActivityRow& row) {

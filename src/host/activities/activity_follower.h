@@ -34,7 +34,8 @@ public:
   /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to
   /// the activity what `onInterrupt` says, also when the interrupt has cut a wait of its own short;
   /// but an activity that it has asked to stop and then sees succeed within the interrupt's grace,
-  /// as one that the stop reached too late, is a success as any other.
+  /// as one that the stop reached too late, is a success as any other, after which the interrupt
+  /// stands again (Workers::Interruption::Restore), as one that came once it had succeeded.
   void Follow(Dml::PostOffice& office);
 
 private:

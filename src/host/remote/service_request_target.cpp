@@ -53,6 +53,18 @@ Guid StartUnlessInterrupted(const std::function<Guid()>& start) {
   }
 }
 
+/// A step is never the whole of the command's work: what it did stands, but the rest is yet to be
+/// done, and an interrupt ends that as it ends any work. One that stands once the step has
+/// succeeded, whenever it came (one whose stop reached the step too late stands again), ends the
+/// command here, before anything more begins, by a failure that the command can tell its steps'
+/// outcome with; the command's end is the interrupt's all the same.
+Error EndStep(Error outcome) {
+  Workers::Interruption::SetWorkDone(false);
+  if (!outcome && Workers::Interruption::GetSignal() != 0)
+    return Error(Code::Interrupted, Msg::InterruptedAfterStep);
+  return outcome;
+}
+
 /// What the activity of the message must carry back: the argument that the message carried. A
 /// message without one leaves nothing of its own in the row.
 ActivityHold WorkOf(const Tol::CommandMessage& message) {
@@ -105,8 +117,8 @@ Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& mes
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                       Handler& handler) {
   StepHandler step(handler, Environment.IsAsync());
-  return RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
-                     OnInterrupt::Stop, step, WorkOf(message));
+  return EndStep(RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
+                             OnInterrupt::Stop, step, WorkOf(message)));
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,
@@ -117,7 +129,7 @@ Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow
 Error ServiceRequestTarget::RunPreparatoryTask(const Guid& task, Binding::RequestPtr runNow,
                                                Handler& handler) {
   StepHandler step(handler, Environment.IsAsync());
-  return RunTask(task, std::move(runNow), Waiting::Always, step);
+  return EndStep(RunTask(task, std::move(runNow), Waiting::Always, step));
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow, Waiting waiting,

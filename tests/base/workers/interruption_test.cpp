@@ -39,6 +39,23 @@ TEST_F(Interrupts, StandFromTheirComingUntilOneTakesThem) {
   EXPECT_EQ(Take(), 0);
 }
 
+TEST_F(Interrupts, ThatWasTakenStandsAgainWithItsTimeUnlessAnotherStandsByThen) {
+  ASSERT_EQ(Take(), 0);
+  Raise(SIGINT);
+  const Clock::time_point came = GetTime();
+  ASSERT_EQ(Take(), SIGINT);
+  Restore(SIGINT);
+  EXPECT_EQ(GetSignal(), SIGINT);
+  EXPECT_EQ(GetTime(), came);
+  EXPECT_TRUE(IsReadable(GetDescriptor()));
+
+  Restore(SIGTERM);
+  EXPECT_EQ(Take(), SIGINT) << "the one that stands is kept";
+  EXPECT_FALSE(IsReadable(GetDescriptor()));
+  Restore(0);
+  EXPECT_EQ(GetSignal(), 0);
+}
+
 TEST_F(Interrupts, EndTheWaitsOfAWatchedThreadOutsideAGrace) {
   EXPECT_EQ(Watched::GetWaitDescriptor(), -1);
   {

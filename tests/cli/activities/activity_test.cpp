@@ -532,6 +532,26 @@ TEST_F(CtrlC, EndsAWholeBatch) {
   EXPECT_EQ(Work.GetMessages().size(), 1u);
 }
 
+// A stop that reaches the activity too late leaves its success, and the interrupt with it, as one
+// that came once the activity had succeeded: the batch ends before its next line.
+TEST_F(CtrlC, WhoseStopComesTooLateLeavesTheSuccessAndEndsTheBatch) {
+  Work.NeverEnd();
+  Folder.Write("commands.txt", Eject + '\n' + Eject + "--async\n");
+  Service.Hold(Tol::MessageProcessor::Control);
+  auto process = Start("run batch --loc=commands.txt");
+  Activity activity = Work.AwaitFollowed();
+  process.SignalTaken(SIGINT);
+  Service.AwaitCalls(Tol::MessageProcessor::Control);
+  activity.Succeed();
+  Service.Release(Tol::MessageProcessor::Control);
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, -SIGINT);
+  EXPECT_THAT(run.Out, HasSubstr("Total time:"));
+  EXPECT_THAT(run.Err, Not(HasSubstr("stop activity")));
+  EXPECT_EQ(Work.GetMessages().size(), 1u);
+}
+
 TEST_F(CtrlC, EndsTheCommandTypedAtTheConsoleAloneAndSIGTERMTheConsole) {
   Work.NeverEnd();
   auto process = Start("console", {.Terminal = true});

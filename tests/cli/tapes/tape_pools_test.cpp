@@ -1,7 +1,11 @@
 // The commands that make, change and delete tape pools, and move tapes between them.
 
+#include <csignal>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
+#include "interfaces/message_processor.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/cli/tapes/sent_plans.h"
 
@@ -100,6 +104,71 @@ TEST_F(TapePools, CreateOneAndSayThatItIsThereWhenItsTapesCannotBeMoved) {
                               "create another."));
   EXPECT_THAT(run.Err, testing::HasSubstr("No tape T9."));
   EXPECT_EQ(Sent().size(), 2u);
+}
+
+// Ctrl-C once a step has been seen to succeed, or during one that the stop reaches too late,
+// leaves what the step did, and begins nothing more: the command ends as interrupted, and says
+// what it has done.
+TEST_F(TapePools, CtrlCAfterAStepLeavesWhatItDidAndBeginsNothingMore) {
+  Model.Add(PoolRow(u"P1", u"daily"));
+  Model.Add(PoolRow(u"NEW", u"weekly"));
+  AddPoolsAndTapes({}, {u"T1"});
+  const struct {
+    std::string Line;
+    Common::Guid Step;
+    std::string Told;
+  } commands[] = {
+      {"create tape_pool --name=weekly --tapes=T1", CreateId,
+       "The pool 'weekly' was created ('NEW'), but its tapes were not moved into it"},
+      {"edit tape_pool --id=P1 --new_name=monthly --tapes=T1", SettingsId,
+       "Interrupted once a step of the command had succeeded: what the step did stands, and "
+       "nothing more has been begun."},
+  };
+  const Composite response{{"PoolID", u"NEW"}};
+  std::mutex started;
+  std::optional<Fake::Activity> running;
+  std::size_t steps = 0;
+  std::size_t stops = 0;
+  for (const auto& [line, step, told] : commands) {
+    for (const bool stopTooLate : {false, true}) {
+      SCOPED_TRACE(line + (stopTooLate ? ": the stop comes too late" : ": once it succeeded"));
+      RunResult run;
+      if (stopTooLate) {
+        Work.On(step, [&](Fake::Activity& activity) {
+          activity.Progress(50, u"Halfway");
+          const std::lock_guard lock(started);
+          running = activity;
+        });
+        Service.Hold(Tol::MessageProcessor::Control);
+        // Its progress is told once the step is followed.
+        auto process = Start(line + " --progress=on");
+        process.AwaitError("Halfway");
+        process.SignalTaken(SIGINT);
+        Service.AwaitCalls(Tol::MessageProcessor::Control, ++stops);
+        {
+          const std::lock_guard lock(started);
+          running->Succeed(response);
+        }
+        Service.Release(Tol::MessageProcessor::Control);
+        run = process.Wait();
+      } else {
+        Work.On(step, [&](Fake::Activity& activity) { activity.Succeed(response); });
+        // Standard output has no room: the step's end waits to be told, once it has succeeded.
+        auto process = Start(line, {.OutputRoom = 0});
+        process.AwaitStuckOutput();
+        process.SignalTaken(SIGINT);
+        run = process.Wait();
+      }
+      ++steps;
+
+      EXPECT_EQ(run.Status, -SIGINT);
+      EXPECT_THAT(run.Err, testing::HasSubstr("Error 0x1520024: Interrupted.\n"));
+      EXPECT_THAT(run.Err, testing::HasSubstr(told));
+      const auto messages = Work.GetMessages();
+      ASSERT_EQ(messages.size(), steps);
+      EXPECT_EQ(messages.back().Command, step);
+    }
+  }
 }
 
 TEST_F(TapePools, CreateOneWithDefaultRulesAndNoMove) {

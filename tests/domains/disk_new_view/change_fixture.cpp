@@ -197,4 +197,71 @@ Fixture ChangeFixtures::VolumesMapped(bool ontoVolumes) const {
           }};
 }
 
+Fake::DiskLayout DynamicMachine() {
+  using Fake::MiB;
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB)
+      .Volume({.Letter = u"C", .Label = u"boot", .Size = 99 * MiB, .Active = true});
+  machine.AddDynamicGroup({2, 3})
+      .Volume({.Letter = u"E", .Label = u"pool", .Size = 30 * MiB, .Free = 10 * MiB},
+              {{2, 20 * MiB}, {3, 10 * MiB}})
+      .Volume({.Label = u"logs", .Size = 20 * MiB, .Free = 5 * MiB}, {{2, 20 * MiB}});
+  return machine;
+}
+
+std::vector<std::function<Fixture()>> DynamicGroupFixtures(const ChangeFixtures& changes) {
+  using Fake::MiB;
+  return {
+      [changes] { return changes.Deletion("Delete in a dynamic group", u"dyn-2"); },
+      [changes] { return changes.Deletion("Delete a spanned volume", u"dyn-1"); },
+      [changes] {
+        return changes.Applied("Apply create in a dynamic group", ChangeKind::Create, false,
+                               [](const View& sent) {
+                                 return Context{.Size = 10 * MiB,
+                                                .FileSystemType = u"FS_NTFS",
+                                                .Label = u"extra",
+                                                .TargetSpaceId = FreeSpaceOn(sent, 2),
+                                                .Code = 1};
+                               });
+      },
+      [changes] {
+        return changes.Applied("Apply create in a dynamic group at an offset", ChangeKind::Create,
+                               false, [](const View& sent) {
+                                 return Context{.Offset = 5 * MiB,
+                                                .Size = 10 * MiB,
+                                                .TargetSpaceId = FreeSpaceOn(sent, 2),
+                                                .Code = 1};
+                               });
+      },
+      [changes] {
+        return changes.Applied("Apply create in a dynamic group of no size", ChangeKind::Create,
+                               false, [](const View& sent) {
+                                 return Context{.TargetSpaceId = FreeSpaceOn(sent, 3), .Code = 1};
+                               });
+      },
+      [changes] {
+        return changes.Applied(
+            "Apply revise in a dynamic group", ChangeKind::Revise, false, [](const View& sent) {
+              return Context{.Size = 30 * MiB, .TargetSpaceId = SpaceOf(sent, u"dyn-2"), .Code = 2};
+            });
+      },
+      [changes] {
+        return changes.Applied("Apply put into a dynamic group", ChangeKind::Put, true,
+                               [](const View& sent) {
+                                 return Context{.TargetSpaceId = FreeSpaceOn(sent, 3),
+                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                                                .Code = 0};
+                               });
+      },
+      [changes] {
+        return changes.Applied("Apply put onto a spanned volume", ChangeKind::Put, true,
+                               [](const View& sent) {
+                                 return Context{.TargetSpaceId = SpaceOf(sent, u"dyn-1"),
+                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                                                .Code = 0};
+                               });
+      },
+  };
+}
+
 }  // namespace DiskManagement::Table

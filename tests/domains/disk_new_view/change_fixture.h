@@ -91,4 +91,15 @@ private:
                   decltype(Fixture::HoldAnswer) hold) const;
 };
 
+/// A machine whose free room lies all in a dynamic group: disk 1 full with boot, and disks 2 and
+/// 3 a dynamic group of pool (dyn-1, 20 MiB on disk 2 and 10 MiB on disk 3) and logs (dyn-2, 20
+/// MiB on disk 2), the rest of both disks free.
+Fake::DiskLayout DynamicMachine();
+
+/// The fixtures of each kind that can touch a dynamic group, over `changes` of DynamicMachine: a
+/// deletion of a volume of one piece and of a spanned one, a creation with and without size, a
+/// revision, and a put into its free room and onto its spanned volume. (The fake disk manager maps
+/// volumes only into the free room of basic disks.)
+std::vector<std::function<Fixture()>> DynamicGroupFixtures(const ChangeFixtures& changes);
+
 }  // namespace DiskManagement::Table

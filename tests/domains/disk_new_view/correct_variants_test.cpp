@@ -41,127 +41,134 @@ DiskLayout Machine() {
 
 /// The backup's data has 10 MiB free.
 constexpr Table::ChangeFixtures Changes{Machine, 10 * MiB};
+constexpr Table::ChangeFixtures InDynamicGroup{Table::DynamicMachine, 10 * MiB};
 
 /// A fixture of every kind, and of each path of a kind that leaves the service other choices.
 const std::vector<std::function<Table::Fixture()>>& Kinds() {
-  static const std::vector<std::function<Table::Fixture()>> kinds = {
-      [] { return Changes.Copy("CopyDisk", {.DisableVolumesResize = true}, 1, false); },
-      [] { return Changes.Copy("CopyDisk resizing", {.DisableVolumesResize = false}, 1, false); },
-      [] {
-        return Changes.Copy("CopyDisk from the source", {.DisableVolumesResize = true}, 2, true);
-      },
-      [] { return Changes.Copy("CopyDisk mbr", {.MBROnly = true}, 1, false); },
-      // The signature modes that leave the service more than a new one, or nothing.
-      [] {
-        return Changes.Copy(
-            "CopyDisk, whichever signature fits",
-            {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO, .DisableVolumesResize = true},
-            1, false);
-      },
-      [] {
-        return Changes.Copy(
-            "CopyDisk mbr, the source's signature",
-            {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_COPY, .MBROnly = true}, 1, false);
-      },
-      [] { return Changes.Deletion("Delete", u"vol-2-1"); },
-      [] { return Changes.Deletion("Delete beside free room", u"vol-1-2"); },
-      [] {
-        return Changes.Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
-          return Context{.Size = 20 * MiB,
-                         .FileSystemType = u"FS_FAT32",
-                         .Label = u"HALVANE SZ",
-                         .TargetSpaceId = FreeSpaceOn(*sent.Target, 2),
-                         .Code = 1};
-        });
-      },
-      [] {
-        return Changes.Applied("Apply create at an offset", ChangeKind::Create, false,
-                               [](const View& sent) {
-                                 return Context{.Offset = 30 * MiB,
-                                                .Size = 20 * MiB,
-                                                .FileSystemType = u"FS_FAT32",
-                                                .Label = u"HALVANE SZ",
-                                                .Primary = true,
-                                                .TargetSpaceId = FreeSpaceOn(*sent.Target, 2),
-                                                .Code = 1};
-                               });
-      },
-      [] {
-        return Changes.Applied(
-            "Apply create of no size", ChangeKind::Create, false, [](const View& sent) {
-              return Context{.TargetSpaceId = FreeSpaceOn(*sent.Target, 3), .Code = 1};
-            });
-      },
-      [] {
-        return Changes.Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
-          return Context{
-              .Size = 50 * MiB, .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"), .Code = 2};
-        });
-      },
-      [] {
-        return Changes.Applied("Apply revise at an offset", ChangeKind::Revise, false,
-                               [](const View& sent) {
-                                 return Context{.Offset = 0,
-                                                .Size = 50 * MiB,
-                                                .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
-                                                .Code = 2};
-                               });
-      },
-      [] {
-        return Changes.Applied(
-            "Apply revise asking nothing new", ChangeKind::Revise, false, [](const View& sent) {
-              return Context{
-                  .Size = 40 * MiB, .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"), .Code = 2};
-            });
-      },
-      [] {
-        return Changes.Applied("Apply revise to a file system", ChangeKind::Revise, false,
-                               [](const View& sent) {
-                                 return Context{.FileSystemType = u"FS_EXT4",
-                                                .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
-                                                .Code = 2};
-                               });
-      },
-      [] {
-        return Changes.Applied("Apply put into free room at an offset", ChangeKind::Put, true,
-                               [](const View& sent) {
-                                 return Context{.Offset = 10 * MiB,
-                                                .Size = 40 * MiB,
-                                                .FileSystemType = u"FS_EXT4",
-                                                .TargetSpaceId = FreeSpaceOn(*sent.Target, 3),
-                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
-                                                .Code = 0};
-                               });
-      },
-      [] {
-        return Changes.Applied("Apply put into free room", ChangeKind::Put, true,
-                               [](const View& sent) {
-                                 return Context{.TargetSpaceId = FreeSpaceOn(*sent.Target, 3),
-                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
-                                                .Code = 0};
-                               });
-      },
-      [] {
-        return Changes.Applied("Apply put onto a volume", ChangeKind::Put, true,
-                               [](const View& sent) {
-                                 return Context{.TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
-                                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
-                                                .Code = 0};
-                               });
-      },
-      [] { return Changes.Conversion(); },
-      [] { return Changes.Sourcing(); },
-      [] { return Changes.Set("SetRestoreBackupOptions", RecoverySetting{}); },
-      [] {
-        const RestoreBackupOptions verified{.ValidateBefore = true, .ValidateAfter = true};
-        return Changes.Set("SetRestoreBackupOptions verifying", RecoverySetting{verified},
-                           verified);
-      },
-      [] { return Changes.Set("ApplyDrivers", Setting::Drivers); },
-      [] { return Changes.Set("SetSourceSelection", Setting::Selection); },
-      [] { return Changes.DisksMapped(); },
-      [] { return Changes.VolumesMapped(false); },
-  };
+  static const std::vector<std::function<Table::Fixture()>> kinds = [] {
+    std::vector<std::function<Table::Fixture()>> kinds = {
+        [] { return Changes.Copy("CopyDisk", {.DisableVolumesResize = true}, 1, false); },
+        [] { return Changes.Copy("CopyDisk resizing", {.DisableVolumesResize = false}, 1, false); },
+        [] {
+          return Changes.Copy("CopyDisk from the source", {.DisableVolumesResize = true}, 2, true);
+        },
+        [] { return Changes.Copy("CopyDisk mbr", {.MBROnly = true}, 1, false); },
+        // The signature modes that leave the service more than a new one, or nothing.
+        [] {
+          return Changes.Copy(
+              "CopyDisk, whichever signature fits",
+              {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO, .DisableVolumesResize = true},
+              1, false);
+        },
+        [] {
+          return Changes.Copy(
+              "CopyDisk mbr, the source's signature",
+              {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_COPY, .MBROnly = true}, 1, false);
+        },
+        [] { return Changes.Deletion("Delete", u"vol-2-1"); },
+        [] { return Changes.Deletion("Delete beside free room", u"vol-1-2"); },
+        [] {
+          return Changes.Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
+            return Context{.Size = 20 * MiB,
+                           .FileSystemType = u"FS_FAT32",
+                           .Label = u"HALVANE SZ",
+                           .TargetSpaceId = FreeSpaceOn(*sent.Target, 2),
+                           .Code = 1};
+          });
+        },
+        [] {
+          return Changes.Applied("Apply create at an offset", ChangeKind::Create, false,
+                                 [](const View& sent) {
+                                   return Context{.Offset = 30 * MiB,
+                                                  .Size = 20 * MiB,
+                                                  .FileSystemType = u"FS_FAT32",
+                                                  .Label = u"HALVANE SZ",
+                                                  .Primary = true,
+                                                  .TargetSpaceId = FreeSpaceOn(*sent.Target, 2),
+                                                  .Code = 1};
+                                 });
+        },
+        [] {
+          return Changes.Applied(
+              "Apply create of no size", ChangeKind::Create, false, [](const View& sent) {
+                return Context{.TargetSpaceId = FreeSpaceOn(*sent.Target, 3), .Code = 1};
+              });
+        },
+        [] {
+          return Changes.Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
+            return Context{
+                .Size = 50 * MiB, .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"), .Code = 2};
+          });
+        },
+        [] {
+          return Changes.Applied(
+              "Apply revise at an offset", ChangeKind::Revise, false, [](const View& sent) {
+                return Context{.Offset = 0,
+                               .Size = 50 * MiB,
+                               .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
+                               .Code = 2};
+              });
+        },
+        [] {
+          return Changes.Applied(
+              "Apply revise asking nothing new", ChangeKind::Revise, false, [](const View& sent) {
+                return Context{.Size = 40 * MiB,
+                               .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
+                               .Code = 2};
+              });
+        },
+        [] {
+          return Changes.Applied(
+              "Apply revise to a file system", ChangeKind::Revise, false, [](const View& sent) {
+                return Context{.FileSystemType = u"FS_EXT4",
+                               .TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
+                               .Code = 2};
+              });
+        },
+        [] {
+          return Changes.Applied(
+              "Apply put into free room at an offset", ChangeKind::Put, true, [](const View& sent) {
+                return Context{.Offset = 10 * MiB,
+                               .Size = 40 * MiB,
+                               .FileSystemType = u"FS_EXT4",
+                               .TargetSpaceId = FreeSpaceOn(*sent.Target, 3),
+                               .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                               .Code = 0};
+              });
+        },
+        [] {
+          return Changes.Applied(
+              "Apply put into free room", ChangeKind::Put, true, [](const View& sent) {
+                return Context{.TargetSpaceId = FreeSpaceOn(*sent.Target, 3),
+                               .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                               .Code = 0};
+              });
+        },
+        [] {
+          return Changes.Applied(
+              "Apply put onto a volume", ChangeKind::Put, true, [](const View& sent) {
+                return Context{.TargetSpaceId = SpaceOf(*sent.Target, u"vol-2-1"),
+                               .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
+                               .Code = 0};
+              });
+        },
+        [] { return Changes.Conversion(); },
+        [] { return Changes.Sourcing(); },
+        [] { return Changes.Set("SetRestoreBackupOptions", RecoverySetting{}); },
+        [] {
+          const RestoreBackupOptions verified{.ValidateBefore = true, .ValidateAfter = true};
+          return Changes.Set("SetRestoreBackupOptions verifying", RecoverySetting{verified},
+                             verified);
+        },
+        [] { return Changes.Set("ApplyDrivers", Setting::Drivers); },
+        [] { return Changes.Set("SetSourceSelection", Setting::Selection); },
+        [] { return Changes.DisksMapped(); },
+        [] { return Changes.VolumesMapped(false); },
+    };
+    for (auto& fixture : Table::DynamicGroupFixtures(InDynamicGroup))
+      kinds.push_back(std::move(fixture));
+    return kinds;
+  }();
   return kinds;
 }
 

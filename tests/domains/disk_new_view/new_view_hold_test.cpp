@@ -974,8 +974,12 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
   const std::vector<Checkpoint> srvMapped{{.Contexts = {Mapping(10006, 107, 208)}}};
   const std::vector<Checkpoint> goneMapped{{.Contexts = {Mapping(10099, 107, 208)}}};
   const std::vector<Checkpoint> freeMapped{{.Contexts = {Mapping(10007, 107, 208)}}};
-  const auto mapInto = [&](const std::vector<Checkpoint>& mapped) {
-    return Holding(VolumeAutomapping{srvOfBackup, VolumeOptions, mapped, NoMbrs});
+  // Each mapped from the source sent in its place, as the request names it.
+  const std::list<Object> goneOfBackup{{.ID = 10099u}};
+  const std::list<Object> freeOfBackup{{.ID = 10007u}};
+  const auto mapInto = [&](const std::vector<Checkpoint>& mapped,
+                           const std::list<Object>& sources) {
+    return Holding(VolumeAutomapping{sources, VolumeOptions, mapped, NoMbrs});
   };
   const std::string mapLine = "AutomapVolumes 10006->208\n";
   // A put onto srv at an offset; a put into free room that cannot hold what srv uses.
@@ -1053,22 +1057,24 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
        DescribeBoth},
       // A mapping into free room starts and is as large as the service likes inside its room, no
       // larger than its source and holding what its source uses, from a source that was sent.
-      {"the backup's srv mapped 10 MiB into the free space, of 20 MiB", mapInto(srvMapped),
+      {"the backup's srv mapped 10 MiB into the free space, of 20 MiB",
+       mapInto(srvMapped, srvOfBackup),
        answer(SrvTwoMappedOnDisk2(), mapLine, MapSrvInto(20 * MiB)), "", DescribeBoth},
-      {"the backup's srv mapped, of the 10 MiB that it uses", mapInto(srvMapped),
+      {"the backup's srv mapped, of the 10 MiB that it uses", mapInto(srvMapped, srvOfBackup),
        answer(SrvTwoMappedOnDisk2(), mapLine, MapSrvInto(10 * MiB)), "", DescribeBoth},
-      {"the backup's srv mapped, a byte smaller than it uses", mapInto(srvMapped),
+      {"the backup's srv mapped, a byte smaller than it uses", mapInto(srvMapped, srvOfBackup),
        answer(SrvTwoMappedOnDisk2(), mapLine, MapSrvInto(10 * MiB - 1)),
        "holds the volume 'srv-2' (space 208) with Size 10485759, where the change implies no less "
        "than 10485760, the bytes that its source uses",
        DescribeBoth},
-      {"a volume mapped from a space that the view sent never held", mapInto(goneMapped),
+      {"a volume mapped from a space that the view sent never held",
+       mapInto(goneMapped, goneOfBackup),
        answer(SrvTwoMappedOnDisk2(), "AutomapVolumes 10099->208\n", MapSrvInto(20 * MiB)),
        "answers context 1 of checkpoint 1 with the result, space 208, from space 10099 of the "
        "source: its SourceSpaceId is 10099, where the view sent holds no space of that ID in its "
        "source",
        DescribeBoth},
-      {"a volume mapped from a free space of the source", mapInto(freeMapped),
+      {"a volume mapped from a free space of the source", mapInto(freeMapped, freeOfBackup),
        answer(SrvTwoMappedOnDisk2(), "AutomapVolumes 10007->208\n", MapSrvInto(20 * MiB)),
        "where the view sent holds the free space 10007 of its source there, which holds no volume",
        DescribeBoth},

@@ -257,6 +257,39 @@ TEST_P(Connections, SendButAwaitNoTimedCallOfAServiceSilentSinceAnInterrupt) {
   Noticed.Set();
 }
 
+// A service that goes silent after an interrupt: the call that the interrupt's grace let run on
+// ends at the grace's end, and then the cleanup that the command sends on its way out, each call
+// with the few seconds that closing a view has, goes out without being waited on.
+TEST_P(Connections, SendTheCleanupOfAServiceSilentSinceAnInterruptWithoutWaitingOnIt) {
+  namespace Interruption = Workers::Interruption;
+  constexpr auto CleanupTime = 5s;
+  const auto connection = OpenConnection(Options);
+  EXPECT_EQ(ReplyOf(Begin(*connection, Echo, "heard")), "heard");
+  // From here on the service takes calls in and answers none while the test runs.
+  Service.HandlePackets(Slow, [&](Fake::Call&) {
+    Noticed.Wait();
+    return "late";
+  });
+  Service.Hold(Echo);
+  {
+    const Interruption::Grace grace;
+    const auto inFlight = Begin(*connection, Slow);
+    Service.AwaitCalls(Slow);
+    Interruption::Raise(SIGINT);
+    EXPECT_ERROR(Code::Interrupted, ReplyOf(inFlight));
+  }
+  ASSERT_EQ(Interruption::Take(), SIGINT);
+
+  for (const std::string cleanup : {"close view", "unsubscribe"}) {
+    const auto call = Begin(*connection, Echo, cleanup, Clock::now() + CleanupTime);
+    EXPECT_TRUE(call->HasEnded()) << cleanup << " is waited on";
+    EXPECT_ERROR(Code::TimedOut, ReplyOf(call));
+  }
+  Service.AwaitCalls(Echo, 3);
+  Noticed.Set();
+  Service.Release(Echo);
+}
+
 TEST_P(Connections, FailEveryCallOnceBrokenAndSendNoneTwice) {
   const std::pair<Fault, Common::ErrorCode> cases[] = {
       {Fault::Drop, Code::ClosedByPeer},

@@ -100,8 +100,14 @@ std::set<std::uint32_t> DisksUnder(const Space* space) {
   return disks;
 }
 
-/// A basic group lists its spaces by where they start.
-void SortByStart(DiskGroup& group) {
+/// A basic group lists its spaces by where they start; a dynamic one its volumes first, in their
+/// order, and then its free spaces.
+void ListInOrder(DiskGroup& group) {
+  if (IsDynamic(group.Scheme)) {
+    std::ranges::stable_partition(
+        group.Spaces, [](const SpacePtr& space) { return space->SpaceVolume != nullptr; });
+    return;
+  }
   std::ranges::stable_sort(group.Spaces, {}, [](const SpacePtr& space) {
     return space->SubDisks.empty() || !space->SubDisks[0] ? 0 : space->SubDisks[0]->Start;
   });
@@ -334,7 +340,7 @@ void Work::RestoreAsSent(std::uint32_t diskId) {
     group->Spaces.push_back(space);
   }
   for (const auto& each : Answer.Target->Groups)
-    SortByStart(*each);
+    ListInOrder(*each);
   const auto restore = [&](std::shared_ptr<Disk>& disk, const std::shared_ptr<Disk>& was) {
     if (!disk || !was || disk->ID != diskId || was->ID != diskId)
       return;
@@ -421,11 +427,8 @@ void Work::FindTouched() {
   }
   for (const SpacePtr& space : Laid)
     Touched.merge(DisksUnder(space.get()));
-  // Only the disks of basic groups are laid out here: one disk, pieces of one space each.
-  std::erase_if(Touched, [&](std::uint32_t disk) {
-    const auto group = GroupListing(*Answer.Target, disk);
-    return !group || group->Disks.size() != 1 || IsDynamic(group->Scheme);
-  });
+  // A disk that no group lists has no free room to lay out.
+  std::erase_if(Touched, [&](std::uint32_t disk) { return !GroupListing(*Answer.Target, disk); });
 }
 
 Stretches Work::FreeStretchesOf(const Computer& machine, std::uint32_t disk) {
@@ -490,8 +493,36 @@ void Work::LayFreeRoom(std::uint32_t diskId) {
   const auto disk = MachineDisk(target, diskId);
   if (!group || !disk)
     return;
+  // The free room of the disk is listed where its first free space was, in the answer or else
+  // in the view sent.
+  const auto isFreeHere = [&](const SpacePtr& space) {
+    return !space->SpaceVolume && LiesOn(*space, diskId);
+  };
+  auto place = static_cast<std::size_t>(std::ranges::find_if(group->Spaces, isFreeHere) -
+                                        group->Spaces.begin());
+  if (const auto sentGroup = GroupListing(*Sent.Target, diskId);
+      place == group->Spaces.size() && sentGroup) {
+    const auto first = std::ranges::find_if(sentGroup->Spaces, isFreeHere);
+    place = std::min(place, static_cast<std::size_t>(first - sentGroup->Spaces.begin()));
+    // A dynamic group lists it after the free spaces that came before it.
+    if (IsDynamic(group->Scheme) && first != sentGroup->Spaces.end()) {
+      place = static_cast<std::size_t>(std::ranges::count_if(
+          group->Spaces, [](const SpacePtr& space) { return space->SpaceVolume != nullptr; }));
+      for (auto each = sentGroup->Spaces.begin(); each != first; ++each) {
+        for (std::size_t i = place; i < group->Spaces.size(); ++i) {
+          // A free space is named by its disk and its start.
+          const Space& there = *group->Spaces[i];
+          if (!there.SpaceVolume && !there.SubDisks.empty() && !(*each)->SubDisks.empty() &&
+              there.SubDisks[0]->DiskID == (*each)->SubDisks[0]->DiskID &&
+              there.SubDisks[0]->Start == (*each)->SubDisks[0]->Start)
+            place = i + 1;
+        }
+      }
+    }
+  }
   // The free spaces that were there give their numbers to those laid anew, in order.
   std::vector<std::uint32_t> numbers = TakeFreeSpaces(diskId);
+  place = std::min(place, group->Spaces.size());
   Stretches stretches;
   // A split lies on a sector boundary of the disk.
   const std::uint64_t sector = disk->SectorSize ? disk->SectorSize : 1;
@@ -506,6 +537,24 @@ void Work::LayFreeRoom(std::uint32_t diskId) {
     }
   }
   const Text name = FreeSpaceName(diskId);
+  if (Gathered.contains(diskId) && IsDynamic(group->Scheme) && stretches.size() > 1) {
+    // One free space of all the stretches of the disk, a piece each.
+    auto space = std::make_shared<Space>();
+    space->ID = NextNumber(numbers);
+    for (const auto& [start, end] : stretches) {
+      space->Size += end - start;
+      space->SubDisks.push_back(std::make_shared<SubDisk>(
+          SubDisk{.DiskID = diskId, .Start = start, .Size = end - start}));
+    }
+    stretches.clear();
+    space->DisplayName = name;
+    space->GroupID = group->ID;
+    space->PsType = group->Scheme;
+    space->IsPartOfComposite = true;
+    space->FreeSpace = space->Size;
+    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place++),
+                         std::move(space));
+  }
   for (const auto& [start, end] : stretches) {
     auto space = std::make_shared<Space>();
     space->ID = NextNumber(numbers);
@@ -517,9 +566,10 @@ void Work::LayFreeRoom(std::uint32_t diskId) {
     space->PsType = group->Scheme;
     space->IsPartOfComposite = IsDynamic(group->Scheme);
     space->FreeSpace = space->Size;
-    group->Spaces.push_back(std::move(space));
+    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place++),
+                         std::move(space));
   }
-  SortByStart(*group);
+  ListInOrder(*group);
   Pieces pieces;
   for (const SpacePtr& space : group->Spaces) {
     for (const auto& piece : space->SubDisks) {

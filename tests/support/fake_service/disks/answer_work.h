@@ -94,6 +94,8 @@ public:
   /// Whether a disk lists its own pieces from its end, and each group's copy of it its pieces so.
   bool ReversePieces = false;
   bool ReverseCopyPieces = false;
+  /// The disks of dynamic groups whose stretches of free room are gathered into one free space.
+  std::set<std::uint32_t> Gathered;
 
   /// How an Apply lays its volume; nothing for a change of another kind.
   std::optional<Laying> Lays() const;

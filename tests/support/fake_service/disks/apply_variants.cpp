@@ -117,6 +117,7 @@ Choices ApplyChoices(const Work& work) {
   AddPieceOrder(work, choices);
   if (laying == Laying::Revision)
     AddRevisionChoices(work, choices);
+  AddGatheredRoom(work, choices);
   return choices;
 }
 

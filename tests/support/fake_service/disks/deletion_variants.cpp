@@ -1,7 +1,8 @@
 #include "tests/support/fake_service/disks/variant_choices.h"
 
 // A deletion leaves the service only what follows on the disks under the space deleted: how their
-// free room, with the room freed, is split and numbered, and the order of their pieces.
+// free room, with the room freed, is split (on a dynamic disk, its stretches gathered too) and
+// numbered, and the order of their pieces.
 
 namespace Fake::Variants {
 
@@ -10,6 +11,7 @@ Choices DeletionChoices(const Work& work) {
   AddNumbering(choices, true);
   AddFreeRoomSplit(work, choices);
   AddPieceOrder(work, choices);
+  AddGatheredRoom(work, choices);
   return choices;
 }
 

@@ -12,6 +12,7 @@
 #include "data/por/masked_copy.h"
 #include "data/schema/unit_conversion.h"
 #include "data/strings/obscurer.h"
+#include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/service_choices.h"
 #include "domains/disk_new_view/space_names.h"
 
@@ -287,6 +288,17 @@ std::uint32_t SignatureOf(const Computer* machine, std::uint32_t id) {
   return 0;
 }
 
+/// Every disk under the space: a spanned volume lies on several.
+std::set<std::uint32_t> DisksOfSpace(const Computer& machine, std::uint32_t id) {
+  std::set<std::uint32_t> disks;
+  const Space* space = FindSpace(machine, id);
+  for (const auto& piece : space ? space->SubDisks : std::vector<std::shared_ptr<SubDisk>>{}) {
+    if (piece)
+      disks.insert(piece->DiskID);
+  }
+  return disks;
+}
+
 Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayResize,
               const DiskManagement::RestoreBackupOptions& recovery, NtSignatureMode signature) {
   Facts facts{.Kind = kind, .MayResize = mayResize, .Recovery = recovery, .Signature = signature};
@@ -320,12 +332,12 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayR
       facts.OwnSignature = SignatureOf(sent.Target.get(), number(2));
     }
     if (kind == ChangeKind::Delete && sent.Target)
-      facts.Disks.insert(DiskOfSpace(*sent.Target, number(1)));
+      facts.Disks.merge(DisksOfSpace(*sent.Target, number(1)));
     const auto result = std::ranges::find_if(
         words, [](const std::string& word) { return word.starts_with("result="); });
     if (result != words.end() && answered.Target) {
       facts.Result = static_cast<std::uint32_t>(*NumbersIn(*result).begin());
-      facts.Disks.insert(DiskOfSpace(*answered.Target, facts.Result));
+      facts.Disks.merge(DisksOfSpace(*answered.Target, facts.Result));
     }
     for (const std::string& word : words) {
       facts.OffsetAsked = facts.OffsetAsked || word.starts_with("offset=");
@@ -1242,6 +1254,10 @@ private:
                            ((Known.Kind == ChangeKind::Create || Known.Kind == ChangeKind::Put) &&
                             !Known.OffsetAsked)) &&
                           Known.Made.contains(space.ID);
+      // The room left is listed by where it starts, or, in a dynamic group, where the free room
+      // of its disk is, after the volumes.
+      const std::size_t gapAt =
+          DiskManagement::PartitionStyle::IsDynamic(Answered.Target->Groups[g]->Scheme) ? f : s;
       for (const bool listed : {false, true}) {
         AddShaped(Perturbation::Shape::Piece, place, "SubDisks." + std::to_string(p) + ".Start",
                   std::string("moved on by 1 MiB into the free space behind it, the room left ") +
@@ -1255,10 +1271,11 @@ private:
                           std::make_shared<SubDisk>(SubDisk{piece.DiskID, piece.Start, MiB})};
                       List(changed, *gap->SubDisks[0]);
                       auto& list = changed.Groups[g]->Spaces;
-                      list.insert(list.begin() + static_cast<std::ptrdiff_t>(s), std::move(gap));
+                      list.insert(list.begin() + static_cast<std::ptrdiff_t>(gapAt),
+                                  std::move(gap));
                     }
-                    const std::size_t at = listed && f >= s ? f + 1 : f;
-                    const std::size_t volume = listed ? s + 1 : s;
+                    const std::size_t at = listed && f >= gapAt ? f + 1 : f;
+                    const std::size_t volume = listed && s >= gapAt ? s + 1 : s;
                     Space& shrunk = SpaceAt(changed, g, at);
                     SubDisk& room = *shrunk.SubDisks[0];
                     Relist(changed, room, {{room.DiskID, room.Start + MiB, room.Size - MiB}});

@@ -91,4 +91,25 @@ void AddPieceOrder(const Work& work, Choices& choices) {
                      }});
 }
 
+void AddGatheredRoom(const Work& work, Choices& choices) {
+  const auto dynamic = [](const Work& w, std::uint32_t disk) {
+    const auto group = GroupListing(*w.Answer.Target, disk);
+    return group && IsDynamic(group->Scheme);
+  };
+  if (std::ranges::none_of(work.Touched, [&](std::uint32_t disk) { return dynamic(work, disk); }))
+    return;
+  choices.push_back({"how the free room is split",
+                     "the stretches of a dynamic disk gathered into one free space",
+                     [dynamic](Work& w) {
+                       bool gathered = false;
+                       for (const auto& [disk, stretches] : w.Free) {
+                         if (dynamic(w, disk) && stretches.size() > 1) {
+                           w.Gathered.insert(disk);
+                           gathered = true;
+                         }
+                       }
+                       return gathered;
+                     }});
+}
+
 }  // namespace Fake::Variants

@@ -47,6 +47,9 @@ void AddNumbering(Choices& choices, bool source);
 /// of them lists its own pieces, and each group's copy of it its pieces.
 void AddFreeRoomSplit(const Work& work, Choices& choices);
 void AddPieceOrder(const Work& work, Choices& choices);
+/// Of the disks of a dynamic group that the change touches: the stretches of a disk's free room
+/// gathered into one free space.
+void AddGatheredRoom(const Work& work, Choices& choices);
 
 /// Of a volume laid anew: its names (and, with `number`, its Number on its disk).
 void AddNewVolumeNames(Choices& choices, bool number);
