@@ -88,10 +88,7 @@ bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& targ
       RunRequest(
           DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sources[i], targets[i], copy),
           target);
-      view = copied.Hold(DiskManagement::DiskCopy{.Source = sources[i],
-                                                  .Target = targets[i],
-                                                  .MbrOnly = copy.MBROnly,
-                                                  .MayResize = !copy.DisableVolumesResize});
+      view = copied.Hold(DiskManagement::DiskCopy::Sent(sources[i], targets[i], copy));
     }
   };
   copyAll();

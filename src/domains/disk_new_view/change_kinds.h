@@ -23,6 +23,18 @@ struct DiskCopy {
   /// Whether the request left the service to resize the copies to the target
   /// (`DisableVolumesResize` false).
   bool MayResize = false;
+  /// The signature that the request asked for the target disk, as options sent without one
+  /// ask it.
+  NtSignatureMode Signature = NtSignatureMode::NT_SIGNATURE_NEW;
+
+  /// The copy as the options sent ask it, so that what is held is what was sent.
+  static DiskCopy Sent(std::uint32_t source, std::uint32_t target, const CopyDiskOptions& options) {
+    return {.Source = source,
+            .Target = target,
+            .MbrOnly = options.MBROnly,
+            .MayResize = !options.MBROnly && !options.DisableVolumesResize,
+            .Signature = options.NTSignatureMode};
+  }
 };
 
 /// The volume of space `Space` deleted.

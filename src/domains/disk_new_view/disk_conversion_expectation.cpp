@@ -31,7 +31,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
   if (!disk || !answered.Target)
     return expected;
   if (const Disk* there = FindDisk(answered.Target.get(), change.Disk))
-    TakeDiskChoices(Converted, *disk, *there);
+    TakeDiskChoices(Converted, *disk, *there, {.Answered = *answered.Target});
   disk->BaseSchema = change.Scheme;
   CopyToGroups(*target, *disk);
   for (const auto& group : target->Groups) {

@@ -20,28 +20,47 @@ namespace {
 
 /// A copy leaves to the service the names of each volume that it lays, where its pieces start
 /// and, where the request lets it, their size; the rest of it is the source volume's. The target
-/// disk's signature is the service's too, by the mode asked.
+/// disk's signature is the service's where the mode asks a new one, or whichever fits; where it
+/// asks the source's (`NT_SIGNATURE_COPY`) or the target's own (`NT_SIGNATURE_LITE`), it is
+/// that, as the view sent holds it.
 constexpr Choice Copied[] = {
-    {Chosen::MountStrid, Bound::OwnOrEmpty}, {Chosen::Strid, Bound::OwnName},
-    {Chosen::VolumeGuid, Bound::OwnOrEmpty}, {Chosen::DevicePath, Bound::OwnOrEmpty},
-    {Chosen::DeviceName, Bound::OwnOrEmpty}, {Chosen::ID, Bound::OwnNumber},
-    {Chosen::Start, Bound::InsideItsRoom},   {Chosen::Size, Bound::NoLessThanUsed, When::MayResize},
-    {Chosen::NTSignature, Bound::Any},       {Chosen::FreeRoom, Bound::CoversTheRoom}};
-/// A copy of the MBR alone leaves the signature.
-constexpr Choice MbrCopied[] = {{Chosen::NTSignature, Bound::Any}};
+    {Chosen::MountStrid, Bound::OwnOrEmpty},
+    {Chosen::Strid, Bound::OwnName},
+    {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+    {Chosen::DevicePath, Bound::OwnOrEmpty},
+    {Chosen::DeviceName, Bound::OwnOrEmpty},
+    {Chosen::ID, Bound::OwnNumber},
+    {Chosen::Start, Bound::InsideItsRoom},
+    {Chosen::Size, Bound::NoLessThanUsed, When::MayResize},
+    {Chosen::NTSignature, Bound::NewSignature, When::NewSignatureAsked},
+    {Chosen::NTSignature, Bound::KeptOrNewSignature, When::AnySignatureAsked},
+    {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A copy of the MBR alone leaves the signature, as a copy of the disk does.
+constexpr Choice MbrCopied[] = {
+    {Chosen::NTSignature, Bound::NewSignature, When::NewSignatureAsked},
+    {Chosen::NTSignature, Bound::KeptOrNewSignature, When::AnySignatureAsked}};
 
-/// The disk's own fields that the copy leaves to the service, as the answer's disk of the ID
-/// holds them (its last, where it lists the ID twice).
-void ChooseDisk(std::span<const Choice> choices, Computer& expected, const Computer* answered,
-                std::uint32_t disk) {
-  Disk* own = FindDisk(&expected, disk);
+/// Signs the target disk as the mode asks: the source disk's signature or its own, as the view
+/// sent holds them, or the one answered where it is the service's and within its bound (the
+/// answer's disk of the ID, its last where it lists the ID twice). Returns what a refusal says
+/// of a signature out of its bound.
+Text SignDisk(const DiskCopy& change, const Disk& from, Disk& onto, const Computer* answered) {
+  const std::uint32_t own = onto.NTSignature;
+  if (change.Signature == NtSignatureMode::NT_SIGNATURE_COPY)
+    onto.NTSignature = from.NTSignature;
   const Disk* there = nullptr;
-  for (const auto& each : answered&& own ? answered->Disks : std::vector<std::shared_ptr<Disk>>()) {
-    if (each && each->ID == disk)
+  for (const auto& each : answered ? answered->Disks : std::vector<std::shared_ptr<Disk>>()) {
+    if (each && each->ID == onto.ID)
       there = each.get();
   }
-  if (there)
-    TakeDiskChoices(choices, *own, *there);
+  if (!there)
+    return {};
+  const DiskScope scope{.Answered = *answered,
+                        .SourceSignature = from.NTSignature,
+                        .OwnSignature = own,
+                        .Asked = {.Signature = change.Signature}};
+  return TakeDiskChoices(change.MbrOnly ? std::span<const Choice>(MbrCopied) : Copied, onto, *there,
+                         scope);
 }
 
 /// Of the volumes copied that no volume laid on the target stands for, by their sizes, the spaces
@@ -121,9 +140,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   Disk* onto = FindDisk(target, change.Target);
   if (!onto)
     return Broken(std::move(expected), Format(Msg::NewViewCopyUnknownDisk, change.Target));
-  ChooseDisk(change.MbrOnly ? std::span<const Choice>(MbrCopied) : Copied, *target,
-             answered.Target.get(), change.Target);
   if (change.MbrOnly) {
+    if (Text out = SignDisk(change, *from, *onto, answered.Target.get()); !out.empty())
+      return Broken(std::move(expected), std::move(out));
     CopyToGroups(*target, *onto, answered.Target.get());
     return expected;
   }
@@ -141,6 +160,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     return Broken(std::move(expected),
                   Format(Msg::NewViewCopyOverflow, used, onto->NtNumber, onto->ID, onto->Size) +
                       LargestCopy(copied, laid, change.MayResize, onto->Size));
+  // A copy that lays what it should is then held to its signature.
+  if (Text out = SignDisk(change, *from, *onto, answered.Target.get()); !out.empty())
+    return Broken(std::move(expected), std::move(out));
 
   // The target holds what the source holds, and what it held is gone.
   Room freed;

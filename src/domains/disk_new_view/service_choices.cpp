@@ -75,6 +75,10 @@ bool Holds(When when, const Circumstances& asked) {
       return !asked.SizeAsked;
     case When::MayResize:
       return asked.MayResize;
+    case When::NewSignatureAsked:
+      return asked.Signature == NtSignatureMode::NT_SIGNATURE_NEW;
+    case When::AnySignatureAsked:
+      return asked.Signature == NtSignatureMode::NT_SIGNATURE_AUTO;
   }
   return false;
 }
@@ -214,6 +218,31 @@ Text OutOfBound(const Choice& choice, const Value& value, const Space& implied,
       // computation hold.
       return {};
   }
+}
+
+/// Where the disk's signature chosen breaks its bound, what the change implies instead. A
+/// signature of 0 tells none (a disk without an MBR has none), which no other disk can share.
+Text SignatureOutOfBound(Bound within, std::uint32_t value, const Disk& implied,
+                         const DiskScope& scope) {
+  const bool kept = value == scope.SourceSignature || value == scope.OwnSignature;
+  if (within == Bound::KeptOrNewSignature && kept)
+    return {};
+  if (within != Bound::NewSignature && within != Bound::KeptOrNewSignature)
+    return {};
+  const Text bound =
+      within == Bound::NewSignature
+          ? Format(Msg::NewViewBoundNewSignature, scope.SourceSignature, scope.OwnSignature)
+          : Format(Msg::NewViewBoundKeptOrNewSignature, scope.SourceSignature, scope.OwnSignature);
+  if (value == 0)
+    return {};
+  if (kept)
+    return bound;
+  for (const auto& disk : scope.Answered.Disks) {
+    if (disk && disk->ID != implied.ID && disk->NTSignature == value)
+      return Format(Msg::NewViewBoundCarried, bound,
+                    Format(Msg::NewViewItemDisk, disk->NtNumber, disk->ID));
+  }
+  return {};
 }
 
 }  // namespace
@@ -374,13 +403,23 @@ Text TakeChoices(std::span<const Choice> choices, Space& implied, const ChoiceSc
   return {};
 }
 
-void TakeDiskChoices(std::span<const Choice> choices, Disk& implied, const Disk& answered) {
+Text TakeDiskChoices(std::span<const Choice> choices, Disk& implied, const Disk& answered,
+                     const DiskScope& scope) {
   for (const Choice& choice : choices) {
-    if (choice.Field == Chosen::NTSignature)
-      implied.NTSignature = answered.NTSignature;
+    if (!Holds(choice.If, scope.Asked))
+      continue;
     if (choice.Field == Chosen::HasMbr)
       implied.HasMbr = answered.HasMbr;
+    if (choice.Field != Chosen::NTSignature)
+      continue;
+    if (Text out = SignatureOutOfBound(choice.Within, answered.NTSignature, implied, scope);
+        !out.empty())
+      return Format(Msg::NewViewItemImplied,
+                    Format(Msg::NewViewItemDisk, implied.NtNumber, implied.ID),
+                    std::string(PathOf(choice.Field)), Shown(answered.NTSignature), out);
+    implied.NTSignature = answered.NTSignature;
   }
+  return {};
 }
 
 }  // namespace DiskManagement::Detail

@@ -65,7 +65,7 @@ Item ItemOf(Chosen field);
 
 /// What a value chosen must keep.
 enum class Bound {
-  /// Any value: a name for people, a flag, a kind, a signature.
+  /// Any value: a name for people, a flag, a kind.
   Any,
   /// Not empty, and carried by no other volume of the machine answered (nor, for a volume laid
   /// into free room, by any volume of the view sent).
@@ -104,6 +104,12 @@ enum class Bound {
   CoversTheRoom,
   /// A space of the view sent, held to its place.
   ByPlace,
+  /// A disk's signature of its own: 0 (none told), or a number that neither the source disk nor
+  /// the target disk carried in the view sent, and that no other disk of the machine answered
+  /// carries.
+  NewSignature,
+  /// The source disk's signature, the target disk's own, or a new one as `NewSignature` bounds it.
+  KeptOrNewSignature,
 };
 
 /// When a choice is open: in every request of its kind, or only in some.
@@ -117,6 +123,10 @@ enum class When {
   NoSizeAsked,
   /// The request leaves the service to resize what it copies.
   MayResize,
+  /// The request asks a new signature for the disk that it copies onto (`NT_SIGNATURE_NEW`), or
+  /// whichever fits (`NT_SIGNATURE_AUTO`).
+  NewSignatureAsked,
+  AnySignatureAsked,
 };
 
 /// What a request asked, which says which choices are open.
@@ -126,6 +136,8 @@ struct Circumstances {
   bool OffsetAsked = false;
   bool SizeAsked = false;
   bool MayResize = false;
+  /// The signature mode that a copy sent; as options without one ask it.
+  NtSignatureMode Signature = NtSignatureMode::NT_SIGNATURE_NEW;
 };
 
 struct Choice {
@@ -196,8 +208,22 @@ struct ChoiceScope {
 std::u16string TakeChoices(std::span<const Choice> choices, Space& implied,
                            const ChoiceScope& scope);
 
+/// Where the choices of one disk are measured.
+struct DiskScope {
+  /// The machine answered, whose other disks a new signature is told apart from.
+  const Computer& Answered;
+  /// The signatures that the source disk and the target disk carried in the view sent.
+  std::uint32_t SourceSignature = 0;
+  std::uint32_t OwnSignature = 0;
+  /// What the request asked, which says which of the choices are open.
+  Circumstances Asked = {};
+};
+
 /// Takes into the disk of the machine expected the value of the disk answered for each field of
-/// the disk that `choices` leave open (the caller copies the disk to the groups' copies).
-void TakeDiskChoices(std::span<const Choice> choices, Disk& implied, const Disk& answered);
+/// the disk that `choices` leave open in the request, once it is within its bound (the caller
+/// copies the disk to the groups' copies). Returns what a refusal says of the first value out of
+/// its bound, else nothing.
+std::u16string TakeDiskChoices(std::span<const Choice> choices, Disk& implied, const Disk& answered,
+                               const DiskScope& scope);
 
 }  // namespace DiskManagement::Detail

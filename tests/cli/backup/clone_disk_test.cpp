@@ -106,6 +106,21 @@ TEST_F(CloneDisk, RefusesACopyThatCarriesTheNamesOfTheVolumeThatItCopies) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(CloneDisk, RefusesATargetThatKeepsTheSignatureOfTheDiskThatItCopies) {
+  // Its options ask a new signature: disk 5 answered with disk 3's (0x51A90003) would give the
+  // machine two disks of one.
+  Disks.AlterViews([](View& view) {
+    if (view.Script.find("CopyDisk") != std::string::npos)
+      Fake::SignDisk(*view.Target, 1, 0x51A90003);
+  });
+  EXPECT_THAT(Halvcmd("clone disk --source=3 --target=5"),
+              FailedWith(0x952730,
+                         "holds disk 5 (ID 1) with NTSignature 1370030083, where the change "
+                         "implies a new signature: 0, or a number other than the source disk's "
+                         "(1370030083) and the target disk's own (1370030085)"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(CloneDisk, RebootsOnlyAsTheOptionsSay) {
   const std::tuple<std::string, std::optional<bool>, Properties> cases[] = {
       {"--reboot", std::nullopt, {{RebootProperty, u"1"}}},

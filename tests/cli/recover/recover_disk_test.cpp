@@ -804,6 +804,55 @@ TEST_F(RecoverDisk, FailsWithTheErrorOfItsTaskOrItsDiskManager) {
   EXPECT_THAT(Work.GetTasks(), SizeIs(2)) << "the refused one is the last";
 }
 
+// The backup's disk 1 and the machine's disks 1 and 2 carry the signatures that their numbers give
+// them: 0x51A90001 (1370030081) and 0x51A90002 (1370030082).
+constexpr std::uint32_t SignatureOfDisk1 = 0x51A90001;
+constexpr std::uint32_t SignatureOfDisk2 = 0x51A90002;
+
+TEST_F(RecoverDisk, RefusesATargetSignedOtherwiseThanItsModeAsksAndDeploysNothing) {
+  struct Signing {
+    std::string Options;
+    /// The line after which the target is signed so, and how disk 1 is signed, 0 as it is.
+    std::string After;
+    std::uint32_t Answered;
+    std::uint32_t Disk1;
+    std::string Refusal;
+  };
+  const Signing signings[] = {
+      {"--nt_signature=backup", "CopyDisk 1 2\n", SignatureOfDisk2, 0,
+       "holds disk 2 (ID 2) with NTSignature 1370030082, where the change implies 1370030081"},
+      {"--nt_signature=existing", "CopyDisk 1 2\n", SignatureOfDisk1, 0,
+       "holds disk 2 (ID 2) with NTSignature 1370030081, where the view sent held 1370030082"},
+      {"--nt_signature=new", "CopyDisk 1 2\n", SignatureOfDisk1, 0,
+       "holds disk 2 (ID 2) with NTSignature 1370030081, where the change implies a new "
+       "signature"},
+      // Another disk's, which is neither the source's nor the target's own.
+      {"--nt_signature=auto", "CopyDisk 1 2\n", 7, 7,
+       "holds disk 2 (ID 2) with NTSignature 7, where the change implies the source disk's "
+       "signature (1370030081), the target disk's own (1370030082), or a new one: 0, or a number "
+       "that no other disk carries: disk 1 (ID 1) carries it too"},
+      {"", "CopyDisk 1 2\n", 7, 7, "disk 1 (ID 1) carries it too"},
+      // The MBR copied after the disk asks a new one again: the one that the copy gave is the
+      // target's own by then.
+      {"--nt_signature=backup --preserve_mbr", "CopyDisk 1 2 mbr\n", SignatureOfDisk1, 0,
+       "holds disk 2 (ID 2) with NTSignature 1370030081, where the change implies a new "
+       "signature: 0, or a number other than the source disk's (1370030081) and the target "
+       "disk's own (1370030081)"},
+  };
+  for (const Signing& each : signings) {
+    SCOPED_TRACE(each.Options);
+    Disks.AlterViews([each](View& view) {
+      if (each.Disk1 != 0)
+        Fake::SignDisk(*view.Target, 1, each.Disk1);
+      if (view.Script.ends_with(each.After))
+        Fake::SignDisk(*view.Target, 2, each.Answered);
+    });
+    EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 " + each.Options),
+                FailedWith(0x952730, each.Refusal));
+    EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  }
+}
+
 TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
   const std::pair<const Binding::MethodDescription&, std::string> cases[] = {
       {GetView, "--disk=1 --target_disk=2"},

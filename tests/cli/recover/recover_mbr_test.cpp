@@ -152,6 +152,22 @@ TEST_F(RecoverMbr, FailsWithTheDiskManagersRefusal) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(RecoverMbr, RefusesATargetSignedAsAnotherDiskAndPerformsNothing) {
+  // Whichever fits, but not the signature of disk 3 (0x51A90003), which is neither the source's
+  // nor the target's own.
+  ServeDiskBackups(Service, Model).AlterViews([](View& view) {
+    if (view.Script.find("CopyDisk") != std::string::npos)
+      Fake::SignDisk(*view.Target, 2, 0x51A90003);
+  });
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2"),
+              FailedWith(0x952730,
+                         "holds disk 2 (ID 2) with NTSignature 1370030083, where the "
+                         "change implies the source disk's signature (1370030081), the "
+                         "target disk's own (1370030082), or a new one: 0, or a number "
+                         "that no other disk carries: disk 3 (ID 3) carries it too"));
+  EXPECT_THAT(Service.GetMessages(Perform), IsEmpty());
+}
+
 TEST_F(RecoverMbr, DescribesItsParameters) {
   EXPECT_EQ(Halvcmd("help recover mbr").Out,
             "Halvane Corvath Command-Line Tool\n\n"

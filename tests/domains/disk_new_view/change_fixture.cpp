@@ -97,10 +97,7 @@ Fixture ChangeFixtures::Copy(std::string name, CopyDiskOptions options, std::uin
            .CopyOptions = options},
           std::move(answer),
           mayResize,
-          Holding(DiskCopy{.Source = sourceDisk,
-                           .Target = TargetDisk,
-                           .MbrOnly = options.MBROnly,
-                           .MayResize = mayResize})};
+          Holding(DiskCopy::Sent(sourceDisk, TargetDisk, options))};
 }
 
 Fixture ChangeFixtures::Deletion(std::string name, std::u16string_view strid) const {

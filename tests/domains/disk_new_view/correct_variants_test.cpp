@@ -53,6 +53,18 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
           return Changes.Copy("CopyDisk from the source", {.DisableVolumesResize = true}, 2, true);
         },
         [] { return Changes.Copy("CopyDisk mbr", {.MBROnly = true}, 1, false); },
+        // The signature modes that leave the service more than a new one, or nothing.
+        [] {
+          return Changes.Copy(
+              "CopyDisk, whichever signature fits",
+              {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO, .DisableVolumesResize = true},
+              1, false);
+        },
+        [] {
+          return Changes.Copy(
+              "CopyDisk mbr, the source's signature",
+              {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_COPY, .MBROnly = true}, 1, false);
+        },
         [] { return Changes.Deletion("Delete", u"vol-2-1"); },
         [] { return Changes.Deletion("Delete beside free room", u"vol-1-2"); },
         [] {

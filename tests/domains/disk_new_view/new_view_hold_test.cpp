@@ -1283,5 +1283,109 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
   ExpectEach(cases, before);
 }
 
+/// Disks 1, 2 and 3 signed 17, 34 and 51, and then disk 3 signed `target` (on its group's copy
+/// `onGroup`, where that is not 0).
+std::function<void(View&)> Signed(std::uint32_t target, std::uint32_t onGroup = 0) {
+  return [=](View& view) {
+    for (const auto& disk : view.Target->Disks)
+      disk->NTSignature = 17 * disk->ID;
+    view.Target->Disks[2]->NTSignature = target;
+    CopyDisksToGroups(*view.Target);
+    if (onGroup != 0)
+      view.Target->Groups[2]->Disks[0]->NTSignature = onGroup;
+  };
+}
+
+TEST(NewViewHold, SignsTheTargetOfACopyAsTheModeSentAsks) {
+  using enum NtSignatureMode;
+  const std::string before = "SetSource arl:/b\n";
+  const auto answer = AnswerAfter(before);
+  constexpr std::string_view NewBound =
+      "a new signature: 0, or a number other than the source disk's (17) and the target disk's "
+      "own (51), which no other disk carries";
+  constexpr std::string_view KeptBound =
+      "the source disk's signature (17), the target disk's own (51), or a new one: 0, or a number "
+      "that no other disk carries";
+  struct Signing {
+    NtSignatureMode Mode;
+    std::uint32_t Answered;
+    /// Empty where it is taken.
+    std::string Refusal;
+  };
+  const auto implies = [](std::string_view bound) {
+    return "where the change implies " + std::string(bound);
+  };
+  const Signing signings[] = {
+      // Computed: the source's, or the target's own, as the view sent holds them.
+      {NT_SIGNATURE_COPY, 17, ""},
+      {NT_SIGNATURE_COPY, 51,
+       "holds disk 3 (ID 3) with NTSignature 51, where the change implies 17"},
+      {NT_SIGNATURE_COPY, 0, "holds disk 3 (ID 3) with NTSignature 0, where the change implies 17"},
+      {NT_SIGNATURE_LITE, 51, ""},
+      {NT_SIGNATURE_LITE, 17,
+       "holds disk 3 (ID 3) with NTSignature 17, where the view sent held 51"},
+      {NT_SIGNATURE_LITE, 99,
+       "holds disk 3 (ID 3) with NTSignature 99, where the view sent held 51"},
+      // A new one: none, or a number that neither disk of the copy nor any other disk carries.
+      {NT_SIGNATURE_NEW, 99, ""},
+      {NT_SIGNATURE_NEW, 0, ""},
+      {NT_SIGNATURE_NEW, 17, "holds disk 3 (ID 3) with NTSignature 17, " + implies(NewBound)},
+      {NT_SIGNATURE_NEW, 51, "holds disk 3 (ID 3) with NTSignature 51, " + implies(NewBound)},
+      {NT_SIGNATURE_NEW, 34,
+       "holds disk 3 (ID 3) with NTSignature 34, " + implies(NewBound) +
+           ": disk 2 (ID 2) carries it too"},
+      // Whichever fits: one of those three.
+      {NT_SIGNATURE_AUTO, 17, ""},
+      {NT_SIGNATURE_AUTO, 51, ""},
+      {NT_SIGNATURE_AUTO, 99, ""},
+      {NT_SIGNATURE_AUTO, 0, ""},
+      {NT_SIGNATURE_AUTO, 34,
+       "holds disk 3 (ID 3) with NTSignature 34, " + implies(KeptBound) +
+           ": disk 2 (ID 2) carries it too"},
+  };
+  std::vector<std::string> names;
+  std::vector<Case> cases;
+  names.reserve(std::size(signings) * 2 + 2);
+  for (const bool mbr : {false, true}) {
+    for (const Signing& each : signings) {
+      names.push_back((mbr ? "the MBR, mode " : "the disk, mode ") +
+                      std::to_string(static_cast<int>(each.Mode)) + ", signed " +
+                      std::to_string(each.Answered));
+      cases.push_back(
+          {names.back().c_str(),
+           Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = mbr, .Signature = each.Mode}),
+           answer(mbr ? Machine() : Copied(), mbr ? "CopyDisk 1 3 mbr\n" : "CopyDisk 1 3\n",
+                  Signed(each.Answered)),
+           each.Refusal, Signed(51)});
+    }
+    // A new signature on the disk, and another on its group's copy.
+    names.push_back(mbr ? "the MBR, its group's copy signed apart"
+                        : "the disk, its group's copy "
+                          "signed apart");
+    cases.push_back(
+        {names.back().c_str(),
+         Holding(DiskCopy{.Source = 1, .Target = 3, .MbrOnly = mbr, .Signature = NT_SIGNATURE_NEW}),
+         answer(mbr ? Machine() : Copied(), mbr ? "CopyDisk 1 3 mbr\n" : "CopyDisk 1 3\n",
+                Signed(99, 98)),
+         "with Disks.0.NTSignature 98, where the change implies 99", Signed(51)});
+  }
+  ExpectEach(cases, before);
+}
+
+// The copy that a command holds is the one that its options sent.
+TEST(NewViewHold, HoldsACopyAsItsOptionsSentIt) {
+  const DiskCopy copy = DiskCopy::Sent(
+      1, 3, {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_LITE, .DisableVolumesResize = false});
+  EXPECT_EQ(copy.Signature, NtSignatureMode::NT_SIGNATURE_LITE);
+  EXPECT_TRUE(copy.MayResize);
+  EXPECT_FALSE(copy.MbrOnly);
+  const DiskCopy mbr = DiskCopy::Sent(2, 4, {.MBROnly = true});
+  EXPECT_EQ(mbr.Signature, NtSignatureMode::NT_SIGNATURE_NEW);
+  EXPECT_TRUE(mbr.MbrOnly);
+  EXPECT_FALSE(mbr.MayResize);
+  EXPECT_EQ(mbr.Source, 2u);
+  EXPECT_EQ(mbr.Target, 4u);
+}
+
 }  // namespace
 }  // namespace DiskManagement

@@ -87,6 +87,24 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
           return Changes.Copy("CopyDisk mbr", {.MBROnly = true, .DisableVolumesResize = true}, 1,
                               false);
         },
+        // Each signature mode: the source's, the target's own, and whichever fits.
+        [] {
+          return Changes.Copy(
+              "CopyDisk, the source's signature",
+              {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_COPY, .DisableVolumesResize = true},
+              1, false);
+        },
+        [] {
+          return Changes.Copy(
+              "CopyDisk, the target's own signature",
+              {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_LITE, .DisableVolumesResize = true},
+              1, false);
+        },
+        [] {
+          return Changes.Copy(
+              "CopyDisk mbr, whichever signature fits",
+              {.NTSignatureMode = NtSignatureMode::NT_SIGNATURE_AUTO, .MBROnly = true}, 1, false);
+        },
         [] { return Changes.Deletion("Delete", u"vol-2-1"); },
         [] {
           return Changes.Applied("Apply create", ChangeKind::Create, false, [](const View& sent) {
@@ -304,8 +322,9 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
     ASSERT_EQ(correct.GetCode(), Common::ErrorCode{}) << correct;
 
     Tally tally;
-    for (const Fake::Perturbation& perturbation : Fake::Perturb(
-             *kind.Sent, kind.Answer, kind.Asked.Kind, kind.MayResize, kind.Asked.Recovery)) {
+    for (const Fake::Perturbation& perturbation :
+         Fake::Perturb(*kind.Sent, kind.Answer, kind.Asked.Kind, kind.MayResize,
+                       kind.Asked.Recovery, kind.Asked.CopyOptions.NTSignatureMode)) {
       const Outcome outcome = Meet(kind, perturbation, told);
       auto& [ran, taken] = tally.Parts[perturbation.Of];
       ++ran;

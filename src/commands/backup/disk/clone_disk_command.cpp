@@ -76,10 +76,10 @@ public:
     const DiskPtr destination = FindCloneDisk(*view->Target, Options.Target.Value());
     RequireRoomFor(*source, *destination);
     Binding::NewView<DiskManagement::View> copied(view);
-    Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, {}));
-    // The options sent leave the copies' sizes to the service.
-    view = copied.Hold(DiskManagement::DiskCopy{
-        .Source = source->ID, .Target = destination->ID, .MayResize = true});
+    // The options sent leave the copies' sizes to the service, and ask a new signature.
+    const DiskManagement::CopyDiskOptions options{};
+    Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, options));
+    view = copied.Hold(DiskManagement::DiskCopy::Sent(source->ID, destination->ID, options));
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
     Binding::NewView<DiskManagement::View> set(view);

@@ -199,10 +199,7 @@ void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDis
   Binding::NewView<DiskManagement::View> copied(View);
   Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
                                                                 options));
-  View = copied.Hold(DiskManagement::DiskCopy{.Source = sourceDiskId,
-                                              .Target = targetDiskId,
-                                              .MbrOnly = options.MBROnly,
-                                              .MayResize = !options.DisableVolumesResize});
+  View = copied.Hold(DiskManagement::DiskCopy::Sent(sourceDiskId, targetDiskId, options));
   RequireDiskView(View, /*withSource=*/true);
 }
 

@@ -62,8 +62,7 @@ public:
     if (!sources.empty() && !targets.empty()) {
       Binding::NewView<DiskManagement::View> copied(view);
       Call(target, Manager::MakeCopyDiskRequest(copied, sources.front(), targets.front(), MbrOnly));
-      view = copied.Hold(DiskManagement::DiskCopy{
-          .Source = sources.front(), .Target = targets.front(), .MbrOnly = true});
+      view = copied.Hold(DiskManagement::DiskCopy::Sent(sources.front(), targets.front(), MbrOnly));
       RequireDiskView(view, /*withSource=*/true);
     }
 

@@ -10,12 +10,50 @@ namespace Fake::Variants {
 
 namespace {
 
-void AddSignature(Choices& choices) {
-  choices.push_back({"the target disk's NTSignature", "another, on its copies alike", [](Work& w) {
-                       ChangeOnDiskAndCopies(w, w.Asked.TargetDisk, &Disk::NTSignature,
-                                             [](std::uint32_t was) { return was ^ 0x5EED5EEDu; });
-                       return true;
-                     }});
+/// Whether a disk of the machine carries the signature.
+bool Signs(const Computer* machine, std::uint32_t signature) {
+  return machine && std::ranges::any_of(machine->Disks, [&](const auto& disk) {
+           return disk && disk->NTSignature == signature;
+         });
+}
+
+std::uint32_t SignatureOf(const Computer* machine, std::uint32_t diskId) {
+  const auto disk = machine ? MachineDisk(*machine, diskId) : nullptr;
+  return disk ? disk->NTSignature : 0;
+}
+
+/// The target disk's signature, on its copies alike, as the mode sent leaves it: nothing where
+/// it asks the source disk's or the target's own, which the view sent gives; under a new one,
+/// none (0) or a number that neither of those is and no disk carries; under whichever fits, the
+/// source disk's or the target's own besides.
+void AddSignature(const Work& work, Choices& choices) {
+  using enum NtSignatureMode;
+  const NtSignatureMode mode = work.Asked.CopyOptions.NTSignatureMode;
+  if (mode != NT_SIGNATURE_NEW && mode != NT_SIGNATURE_AUTO)
+    return;
+  const std::uint32_t source = SignatureOf(
+      work.Sent.Source ? work.Sent.Source.get() : work.Sent.Target.get(), work.Asked.SourceDisk);
+  const std::uint32_t own = SignatureOf(work.Sent.Target.get(), work.Asked.TargetDisk);
+  std::uint32_t fresh = 0x5EED0001;
+  while (fresh == source || fresh == own || Signs(work.Sent.Target.get(), fresh) ||
+         Signs(work.Sent.Source.get(), fresh) || Signs(work.Answer.Target.get(), fresh))
+    ++fresh;
+  std::vector<std::pair<const char*, std::uint32_t>> signatures = {
+      {"none, on its copies alike", 0},
+      {"a new one, which no disk carries, on its copies alike", fresh}};
+  if (mode == NT_SIGNATURE_AUTO) {
+    signatures.emplace_back("the source disk's, on its copies alike", source);
+    signatures.emplace_back("the target disk's own, on its copies alike", own);
+  }
+  for (const auto& [how, signature] : signatures) {
+    choices.push_back({"the target disk's NTSignature", how, [signature](Work& w) {
+                         if (SignatureOf(w.Answer.Target.get(), w.Asked.TargetDisk) == signature)
+                           return false;
+                         ChangeOnDiskAndCopies(w, w.Asked.TargetDisk, &Disk::NTSignature,
+                                               [signature](std::uint32_t) { return signature; });
+                         return true;
+                       }});
+  }
 }
 
 }  // namespace
@@ -25,7 +63,7 @@ Choices CopyChoices(const Work& work) {
   AddNumbering(choices, true);
   AddFreeRoomSplit(work, choices);
   if (work.Asked.Kind == ChangeKind::CopyMbr) {
-    AddSignature(choices);
+    AddSignature(work, choices);
     AddPieceOrder(work, choices);
     return choices;
   }
@@ -59,7 +97,7 @@ Choices CopyChoices(const Work& work) {
            });
          }});
   }
-  AddSignature(choices);
+  AddSignature(work, choices);
   AddPieceOrder(work, choices);
   return choices;
 }

@@ -125,9 +125,21 @@ DiskLayout::Group& DiskLayout::Group::Zone(std::uint64_t size) {
                  .Primary = true});
 }
 
+namespace {
+
+/// The signature that a disk of the number and scheme carries where none is given.
+std::uint32_t SignatureFor(std::uint32_t number, const Text& scheme) {
+  constexpr std::uint32_t SignatureBase = 0x51A90000;
+  return scheme == u"PS_MBR" || scheme == u"PS_DYNAMIC" ? SignatureBase + number : 0;
+}
+
+}  // namespace
+
 DiskLayout::Group DiskLayout::AddDisk(std::uint32_t number, std::uint64_t size, DiskSpec disk) {
   if (disk.Strid.empty())
     disk.Strid = u"disk-" + Decimal(number);
+  if (disk.NTSignature == 0)
+    disk.NTSignature = SignatureFor(number, disk.Scheme);
   const Text scheme = disk.Scheme;
   Disks.push_back({number, size, std::move(disk)});
   Groups.push_back({scheme, {number}, {}});
@@ -138,8 +150,11 @@ DiskLayout::Group DiskLayout::AddDynamicGroup(const std::vector<std::uint32_t>& 
                                               Text scheme) {
   for (const std::uint32_t number : numbers) {
     if (!FindDiskOrNull(number))
-      Disks.push_back(
-          {number, DynamicDiskSize, {.Scheme = scheme, .Strid = u"disk-" + Decimal(number)}});
+      Disks.push_back({number,
+                       DynamicDiskSize,
+                       {.Scheme = scheme,
+                        .Strid = u"disk-" + Decimal(number),
+                        .NTSignature = SignatureFor(number, scheme)}});
   }
   Groups.push_back({std::move(scheme), numbers, {}});
   return Group(*this, Groups.size() - 1);
@@ -590,6 +605,33 @@ void DiskLayout::CopyDisk(std::uint32_t diskId, const DiskLayout& source,
     region.Volume.Number = number;
     AddRegion(target, std::move(region.Volume), std::move(region.Pieces));
   }
+}
+
+std::uint32_t DiskLayout::SignatureOf(std::uint32_t diskId) const {
+  if (diskId == 0 || diskId > Disks.size())
+    throw Error(NotFoundCode, u"There is no disk with the ID " + Decimal(diskId) + u".");
+  return Disks[diskId - 1].Spec.NTSignature;
+}
+
+void DiskLayout::SignCopy(std::uint32_t diskId, std::uint32_t source,
+                          DiskManagement::NtSignatureMode mode) {
+  using enum DiskManagement::NtSignatureMode;
+  std::uint32_t& signature = Disks.at(diskId - 1).Spec.NTSignature;
+  const auto carried = [&](std::uint32_t value) {
+    return std::ranges::any_of(Disks, [&](const Disk& disk) {
+      return &disk.Spec.NTSignature != &signature && disk.Spec.NTSignature == value;
+    });
+  };
+  if (mode == NT_SIGNATURE_LITE)
+    return;
+  if (mode == NT_SIGNATURE_COPY || (mode == NT_SIGNATURE_AUTO && source != 0 && !carried(source))) {
+    signature = source;
+    return;
+  }
+  std::uint32_t fresh = SignatureFor(diskId, u"PS_MBR") ^ 0x00EE0000;
+  while (fresh == 0 || fresh == source || fresh == signature || carried(fresh))
+    ++fresh;
+  signature = fresh;
 }
 
 DiskLayout DiskLayout::Select(const std::vector<Text>& strids) const {

@@ -50,6 +50,8 @@ struct DiskSpec {
   std::u16string Strid = {};
   Common::Guid Guid = {};
   std::u16string DevicePath = {};
+  /// 0 takes a signature of the disk's number where its scheme keeps one in an MBR ("PS_MBR",
+  /// "PS_DYNAMIC"), and leaves none (0) on any other, as a GPT or a blank disk has it.
   std::uint32_t NTSignature = 0;
   /// Unset: a disk holds an MBR unless it is blank.
   std::optional<bool> HasMbr = {};
@@ -145,6 +147,13 @@ public:
   /// Makes the basic disk of that ID hold what the basic disk of `sourceDiskId` in `source` holds:
   /// its scheme and its volumes, at the same places. What the target held is gone.
   void CopyDisk(std::uint32_t diskId, const DiskLayout& source, std::uint32_t sourceDiskId);
+  /// The signature of the disk of that ID.
+  std::uint32_t SignatureOf(std::uint32_t diskId) const;
+  /// Signs the disk of that ID as a copy onto it from a disk signed `source` asks: the source's
+  /// signature (`NT_SIGNATURE_COPY`), its own (`NT_SIGNATURE_LITE`), a new one that no disk of
+  /// the layout carries and that is neither of those (`NT_SIGNATURE_NEW`), or, as fits, the
+  /// source's where no other disk carries it, else a new one (`NT_SIGNATURE_AUTO`).
+  void SignCopy(std::uint32_t diskId, std::uint32_t source, DiskManagement::NtSignatureMode mode);
 
   /// Only the disks whose strids are named, whole, and the disks of the volumes named, with only
   /// those volumes. A dynamic group is kept whole when any of its disks or volumes is named.

@@ -390,7 +390,7 @@ private:
     if (planned && how == Contradiction::PlusOne)
       ChangeAnother(*view, before, line, method);
     if (!line.empty() && how == Contradiction::Perturbed)
-      Perturb(sent, view, line, method);
+      Perturb(sent, view, line, method, asked);
   }
 
   /// Far apart in the list of perturbations, so that a few changes meet each kind of them.
@@ -398,9 +398,12 @@ private:
 
   /// Answers with the next perturbation of the answer, and tells it, but where it is the service's
   /// own choice, which contradicts nothing.
-  void Perturb(const View& sent, ViewPtr& view, const std::string& line,
-               const std::string& method) {
-    std::vector<Perturbation> all = Fake::Perturb(sent, *view, KindOfLine(line));
+  void Perturb(const View& sent, ViewPtr& view, const std::string& line, const std::string& method,
+               const ChangeAsked* asked) {
+    // A copy's signature is the service's choice by the mode that it was sent.
+    std::vector<Perturbation> all = Fake::Perturb(
+        sent, *view, KindOfLine(line), false, {},
+        asked ? asked->CopyOptions.NTSignatureMode : NtSignatureMode::NT_SIGNATURE_NEW);
     if (all.empty())
       return;
     const Perturbation& chosen = all[(Perturbations++ * PerturbationStride) % all.size()];
@@ -684,6 +687,19 @@ void AddTwinDisk(Computer& computer, std::uint32_t number, std::uint32_t id, std
   twin->GroupID = id;
   twin->Strid = u"twin-" + Decimal(id);
   computer.Disks.insert(computer.Disks.begin(), std::move(twin));
+}
+
+void SignDisk(Computer& computer, std::uint32_t id, std::uint32_t signature) {
+  for (const auto& disk : computer.Disks) {
+    if (disk->ID == id)
+      disk->NTSignature = signature;
+  }
+  for (const auto& group : computer.Groups) {
+    for (const auto& disk : group->Disks) {
+      if (disk->ID == id)
+        disk->NTSignature = signature;
+    }
+  }
 }
 
 void AddTwinVolume(Computer& computer, std::uint32_t diskNumber, std::uint32_t number,

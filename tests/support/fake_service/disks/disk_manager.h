@@ -131,6 +131,9 @@ private:
 /// and without volumes: a twin of the disk that has the number, if one does.
 void AddTwinDisk(DiskManagement::Computer& computer, std::uint32_t number, std::uint32_t id,
                  std::uint64_t size);
+/// Gives the disk of the ID the signature, on the machine's list and on every group's copy of it
+/// alike, as a disk manager that signs it so answers.
+void SignDisk(DiskManagement::Computer& computer, std::uint32_t id, std::uint32_t signature);
 /// Puts a volume of the number, in a space of the ID, on the disk of the number: in its group,
 /// right before the volume that has that number, or first. Its strid is "twin-<ID>".
 void AddTwinVolume(DiskManagement::Computer& computer, std::uint32_t diskNumber,

@@ -232,8 +232,11 @@ std::string PlanApply(PlannedView& open, Context& context, std::uint32_t renumbe
 
 std::string PlanCopyDisk(PlannedView& open, std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                          const CopyDiskOptions& options) {
+  const DiskLayout& source = open.Source ? *open.Source : open.Target;
+  const std::uint32_t signature = source.SignatureOf(sourceDiskId);
   if (!options.MBROnly)
-    open.Target.CopyDisk(targetDiskId, open.Source ? *open.Source : open.Target, sourceDiskId);
+    open.Target.CopyDisk(targetDiskId, source, sourceDiskId);
+  open.Target.SignCopy(targetDiskId, signature, options.NTSignatureMode);
   open.Planned.push_back({u"CopyDisk", {targetDiskId}, nullptr});
   return "CopyDisk " + std::to_string(sourceDiskId) + " " + std::to_string(targetDiskId) +
          (options.MBROnly ? " mbr" : "");

@@ -247,6 +247,12 @@ struct Facts {
   bool MayResize = false;
   /// The options that a setting of the recovery asked.
   DiskManagement::RestoreBackupOptions Recovery;
+  /// Of a copy: the signature mode that it sent, the disk that it copies onto, and the
+  /// signatures that the source disk and that disk carried in the view sent.
+  NtSignatureMode Signature = NtSignatureMode::NT_SIGNATURE_NEW;
+  std::uint32_t CopyTarget = 0;
+  std::uint32_t SourceSignature = 0;
+  std::uint32_t OwnSignature = 0;
   /// Of each volume made, by its ID in the answer, the free room of the view sent that it was
   /// laid into: its first byte and the byte after its last.
   std::map<std::uint32_t, std::pair<std::uint64_t, std::uint64_t>> RoomAsked;
@@ -273,6 +279,15 @@ std::uint32_t DiskOfSpace(const Computer& machine, std::uint32_t id) {
   return space && !space->SubDisks.empty() ? space->SubDisks[0]->DiskID : 0;
 }
 
+/// The signature of the disk of that ID in the machine, 0 where it holds none.
+std::uint32_t SignatureOf(const Computer* machine, std::uint32_t id) {
+  for (const auto& disk : machine ? machine->Disks : std::vector<std::shared_ptr<Disk>>()) {
+    if (disk->ID == id)
+      return disk->NTSignature;
+  }
+  return 0;
+}
+
 /// Every disk under the space: a spanned volume lies on several.
 std::set<std::uint32_t> DisksOfSpace(const Computer& machine, std::uint32_t id) {
   std::set<std::uint32_t> disks;
@@ -285,8 +300,8 @@ std::set<std::uint32_t> DisksOfSpace(const Computer& machine, std::uint32_t id) 
 }
 
 Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayResize,
-              const DiskManagement::RestoreBackupOptions& recovery) {
-  Facts facts{.Kind = kind, .MayResize = mayResize, .Recovery = recovery};
+              const DiskManagement::RestoreBackupOptions& recovery, NtSignatureMode signature) {
+  Facts facts{.Kind = kind, .MayResize = mayResize, .Recovery = recovery, .Signature = signature};
   std::set<std::u16string> before;
   if (sent.Target) {
     for (const auto& group : sent.Target->Groups) {
@@ -310,6 +325,12 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayR
     };
     if (kind == ChangeKind::Copy || kind == ChangeKind::CopyMbr || kind == ChangeKind::Convert)
       facts.Disks.insert(kind == ChangeKind::Convert ? number(1) : number(2));
+    if (kind == ChangeKind::Copy || kind == ChangeKind::CopyMbr) {
+      facts.CopyTarget = number(2);
+      facts.SourceSignature =
+          SignatureOf(sent.Source ? sent.Source.get() : sent.Target.get(), number(1));
+      facts.OwnSignature = SignatureOf(sent.Target.get(), number(2));
+    }
     if (kind == ChangeKind::Delete && sent.Target)
       facts.Disks.merge(DisksOfSpace(*sent.Target, number(1)));
     const auto result = std::ranges::find_if(
@@ -458,7 +479,8 @@ Declared::Circumstances AskedOf(const Facts& facts) {
   return {.FileSystemAsked = facts.FileSystemAsked,
           .OffsetAsked = facts.OffsetAsked,
           .SizeAsked = facts.SizeAsked,
-          .MayResize = facts.MayResize};
+          .MayResize = facts.MayResize,
+          .Signature = facts.Signature};
 }
 
 /// Whether `choices` leave the volume's value at `field` (its path under the space) to the
@@ -537,11 +559,11 @@ std::map<std::uint32_t, std::uint32_t> NumbersAsSent(const Computer* sent,
 class Perturber {
 public:
   Perturber(const View& sent, const View& answered, ChangeKind kind, bool mayResize,
-            const DiskManagement::RestoreBackupOptions& recovery)
+            const DiskManagement::RestoreBackupOptions& recovery, NtSignatureMode signature)
     : Answered(answered),
       Whole(std::make_shared<const View>(answered)),
       Root(std::make_shared<const Unit>(Por::Serialization::SerializeToUnit(answered))),
-      Known(FactsOf(sent, answered, kind, mayResize, recovery)),
+      Known(FactsOf(sent, answered, kind, mayResize, recovery, signature)),
       TargetAsSent(NumbersAsSent(sent.Target.get(), answered.Target.get())),
       SourceAsSent(NumbersAsSent(sent.Source.get(), answered.Source.get())) {}
 
@@ -799,6 +821,9 @@ private:
         found.ImpliedBound = "a number other than 0";
       if (found.Field == "SpaceVolume.VolumeFileSystem.BlockSize")
         found.ImpliedBound = "a power of two";
+      // So is a copy's signature where the mode leaves it to the service.
+      if (found.Field == "NTSignature" && place.OfDisk && *place.OfDisk == Known.CopyTarget)
+        found.ImpliedBound = "no other disk carries";
       // Free bytes and blocks that the service counts are named by their bound.
       if ((found.Field == "FreeSpace" ||
            found.Field == "SpaceVolume.VolumeFileSystem.FreeBlockCount") &&
@@ -1651,8 +1676,13 @@ private:
       const auto tried = [&](Chosen field, const std::string& how, std::uint64_t was,
                              std::uint64_t now, const std::function<void(Disk&)>& change) {
         const std::optional<Declared::Choice> choice = KindsChoice(Known.Kind, field);
-        const bool open = choice && Declared::Leaves(std::span(&*choice, 1), field, asked) &&
-                          WithinDiskBound(choice->Within);
+        // A copy's signature is open by its mode, to values that the docs bound by both disks
+        // of the copy and the others.
+        const bool signing = field == Chosen::NTSignature && IsCopy();
+        const bool open = signing
+                              ? SignsSo(static_cast<std::uint32_t>(now))
+                              : choice && Declared::Leaves(std::span(&*choice, 1), field, asked) &&
+                                    WithinDiskBound(choice->Within);
         const std::string name(Declared::PathOf(field));
         AddTogether(place, name, how + ", on its groups' copies alike", open,
                     [id = disk->ID, change](Computer& changed) {
@@ -1670,12 +1700,17 @@ private:
                       }
                     },
                     {{name, std::to_string(was), std::to_string(now)}});
+        if (signing)
+          Found.back().ImpliedBound = "no other disk carries";
       };
       std::set<std::uint32_t> signatures{disk->NTSignature + 1};
       for (const Computer* machine : {Answered.Target.get(), Answered.Source.get()}) {
         for (const auto& other : machine ? machine->Disks : decltype(machine->Disks)())
           signatures.insert(other->NTSignature);
       }
+      // Under a copy, also none and those of both disks of the copy as the view sent held them.
+      if (IsCopy() && disk->ID == Known.CopyTarget)
+        signatures.insert({0, Known.SourceSignature, Known.OwnSignature});
       signatures.erase(disk->NTSignature);
       for (const std::uint32_t signature : signatures)
         tried(Chosen::NTSignature, "signed " + std::to_string(signature), disk->NTSignature,
@@ -1742,6 +1777,35 @@ private:
           Found.back().ImpliedBound = "power of two";
       }
     }
+  }
+
+  bool IsCopy() const {
+    return Known.Kind == ChangeKind::Copy || Known.Kind == ChangeKind::CopyMbr;
+  }
+
+  /// Whether a copy's mode takes the signature for its target disk, as docs/wire.md gives it: the
+  /// source disk's under COPY, the target's own under LITE, a new one under NEW (none, or a
+  /// number that neither of them nor any other disk of the machine carries), any of those under
+  /// AUTO.
+  bool SignsSo(std::uint32_t value) const {
+    using enum NtSignatureMode;
+    const bool source = value == Known.SourceSignature;
+    const bool own = value == Known.OwnSignature;
+    const bool carried = std::ranges::any_of(Answered.Target->Disks, [&](const auto& disk) {
+      return disk->ID != Known.CopyTarget && disk->NTSignature == value;
+    });
+    const bool fresh = value == 0 || (!source && !own && !carried);
+    switch (Known.Signature) {
+      case NT_SIGNATURE_COPY:
+        return source;
+      case NT_SIGNATURE_LITE:
+        return own;
+      case NT_SIGNATURE_NEW:
+        return fresh;
+      case NT_SIGNATURE_AUTO:
+        return source || own || fresh;
+    }
+    return false;
   }
 
   /// Each volume's strid and number, with where it is mounted, given together as another volume's
@@ -2241,8 +2305,9 @@ std::string Perturbation::Describe() const {
 
 std::vector<Perturbation> Perturb(const View& sent, const View& answered, ChangeKind kind,
                                   bool mayResize,
-                                  const DiskManagement::RestoreBackupOptions& recovery) {
-  return Perturber(sent, answered, kind, mayResize, recovery).Run();
+                                  const DiskManagement::RestoreBackupOptions& recovery,
+                                  NtSignatureMode signature) {
+  return Perturber(sent, answered, kind, mayResize, recovery, signature).Run();
 }
 
 }  // namespace Fake

@@ -105,9 +105,10 @@ struct Perturbation {
 /// with its number, a piece with its disk's list and the group's copy, free bytes with free blocks,
 /// a volume laid again elsewhere or of another size with its counts and the free room around it),
 /// with the bounds that tie them broken. `mayResize` tells of a copy whose request leaves the
-/// sizes of the copies to the service, and `recovery` of the options that a setting of the
-/// recovery asked. Which values are the service's, and within which bounds, the kinds' choices
-/// (domains/disk_new_view/service_choices.h) say.
+/// sizes of the copies to the service, `recovery` of the options that a setting of the
+/// recovery asked, and `signature` of the signature mode that a copy sent. Which values are the
+/// service's, and within which bounds, the kinds' choices (domains/disk_new_view/service_choices.h)
+/// say.
 ///
 /// A perturbation is the service's choice where docs/wire.md leaves that to the service, and only
 /// there:
@@ -116,7 +117,9 @@ struct Perturbation {
 ///    of the plan);
 ///  - of a disk that the change touches, a field that the kind's data leave to the service
 ///    (a copy's signature, a conversion's MBR), within its bound, on the machine's disk and on
-///    each group's copy alike;
+///    each group's copy alike: a copy's signature where its mode asks a new one (none, or one
+///    that neither disk of the copy nor any other disk carries), or whichever fits (besides, the
+///    source disk's or the target's own);
 ///  - of the view, a field that the kind's data leave to the service within its bound: whether the
 ///    recovery verifies, as `recovery` asks it, and the encryption read with a source;
 ///  - under a creation, a put into a free space, a copy or an automatic mapping, of a volume that
@@ -140,9 +143,9 @@ struct Perturbation {
 ///  together: each disk's identity and size, its group, its pieces,
 ///    and a space's group, pieces and (where it has one piece) size.
 /// Everything else is refused by a client that holds the answer to what it asked.
-std::vector<Perturbation> Perturb(const DiskManagement::View& sent,
-                                  const DiskManagement::View& answered, ChangeKind kind,
-                                  bool mayResize = false,
-                                  const DiskManagement::RestoreBackupOptions& recovery = {});
+std::vector<Perturbation> Perturb(
+    const DiskManagement::View& sent, const DiskManagement::View& answered, ChangeKind kind,
+    bool mayResize = false, const DiskManagement::RestoreBackupOptions& recovery = {},
+    DiskManagement::NtSignatureMode signature = DiskManagement::NtSignatureMode::NT_SIGNATURE_NEW);
 
 }  // namespace Fake
