@@ -202,10 +202,27 @@ int Telling(const Difference& difference) {
 }
 
 /// A space listed at another place moves those beside it as well: the one that moved the most
-/// is told, and the one in the place that it left where two traded places.
-std::optional<Text> PlaceRefusal(const ViewDifference& all, const Difference& first) {
+/// is told, and the one in the place that it left where two traded places. A place is counted
+/// among the spaces that the view implied and the answer share, so it is what the view sent held
+/// only where the change adds no space to that machine's lists and takes none away, and leaves the
+/// space where it was; else it is the place that the change implies.
+std::optional<Text> PlaceRefusal(const View& sent, const View& expected, const ViewDifference& all,
+                                 const Difference& first) {
   if (first.Field != "PlaceInGroup")
     return std::nullopt;
+  const ViewDifference implied = CompareViews(sent, expected);
+  const bool relisted = std::ranges::any_of(implied.Items, [&](const Difference& each) {
+    return each.Item.Kind == ItemKind::Space && each.Item.Machine == first.Item.Machine &&
+           each.What != Difference::Kind::Changed;
+  });
+  const auto told = [&](const Difference& each) {
+    const bool moves = relisted || std::ranges::any_of(implied.Items, [&](const Difference& one) {
+                         return one.Item.Name == each.Item.Name &&
+                                (one.Field == "PlaceInGroup" || one.Field == "ListedInGroup");
+                       });
+    return Format(moves ? Msg::NewViewItemImplied : Msg::NewViewItemChanged, each.Item.Name,
+                  each.Field, each.Answered, each.Sent);
+  };
   const auto moved = [](const Difference& each) {
     const auto number = [](const Text& text) {
       try {
@@ -221,16 +238,13 @@ std::optional<Text> PlaceRefusal(const ViewDifference& all, const Difference& fi
     if (each.Field == "PlaceInGroup" && each.Item.Machine == first.Item.Machine)
       places.push_back(&each);
   }
-  const auto most =
+  const auto mostMoved =
       std::ranges::max_element(places, {}, [&](const Difference* each) { return moved(*each); });
-  const Difference& told = **most;
-  const Text text =
-      Format(Msg::NewViewItemChanged, told.Item.Name, told.Field, told.Answered, told.Sent);
+  const Difference& most = **mostMoved;
+  const Text text = told(most);
   for (const Difference* each : places) {
-    if (each != &told && moved(*each) == moved(told) && each->Answered == told.Sent)
-      return Format(Msg::NewViewAnd, text,
-                    Format(Msg::NewViewItemChanged, each->Item.Name, each->Field, each->Answered,
-                           each->Sent));
+    if (each != &most && moved(*each) == moved(most) && each->Answered == most.Sent)
+      return Format(Msg::NewViewAnd, text, told(*each));
   }
   return text;
 }
@@ -406,6 +420,66 @@ std::optional<Text> TwinInPlace(const View& expected, const View& answered,
                 answeredStrid, impliedStrid);
 }
 
+/// Where a free space that the change implies is gone, and the answer holds twins at the byte
+/// where it starts on another disk, one of which has its size and number: the free space was
+/// moved onto the other disk, and is told as the one free space changed in its DiskID. The
+/// difference is the twins.
+std::optional<Text> FreeTwinInPlace(const View& expected, const View& answered,
+                                    const ViewDifference& all, const Difference& difference,
+                                    const Text& told) {
+  if (difference.Item.Kind != ItemKind::Space || difference.Item.HoldsVolume ||
+      difference.What != Difference::Kind::Changed || !difference.Field.empty())
+    return std::nullopt;
+  // A free space that the change implies may have no number yet: it is known by its name.
+  const auto named = [&](const Text& name, bool twins = false) {
+    SpacePtr found;
+    const Computer* implied =
+        difference.Item.Machine == Side::Target ? expected.Target.get() : expected.Source.get();
+    if (implied) {
+      ForEachSpace(*implied, [&](const SpacePtr& space, const DiskGroup&) {
+        const Text own = SpaceName(*space, difference.Item.Machine);
+        if (!found && !space->SpaceVolume &&
+            (twins ? Format(Msg::NewViewItemTwins, own) : own) == name)
+          found = space;
+      });
+    }
+    return found;
+  };
+  const SpacePtr twin = named(difference.Item.Name, true);
+  if (!twin || twin->SubDisks.size() != 1 || !twin->SubDisks.front())
+    return std::nullopt;
+  const SubDisk& at = *twin->SubDisks.front();
+  const Computer* machine =
+      difference.Item.Machine == Side::Target ? answered.Target.get() : answered.Source.get();
+  for (const Difference& gone : all.Items) {
+    if (gone.What != Difference::Kind::Removed || gone.Item.Kind != ItemKind::Space ||
+        gone.Item.HoldsVolume || gone.Item.Machine != difference.Item.Machine)
+      continue;
+    const SpacePtr was = named(gone.Item.Name);
+    if (!was || was->SubDisks.size() != 1 || !was->SubDisks.front())
+      continue;
+    const SubDisk& piece = *was->SubDisks.front();
+    if (piece.DiskID == at.DiskID || piece.Start != at.Start)
+      continue;
+    SpacePtr held;
+    if (machine) {
+      ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
+        const SubDisk* first =
+            space->SubDisks.size() == 1 ? space->SubDisks.front().get() : nullptr;
+        if (!held && !space->SpaceVolume && first && first->DiskID == at.DiskID &&
+            first->Start == at.Start && first->Size == piece.Size &&
+            (was->ID == 0 || space->ID == was->ID))
+          held = space;
+      });
+    }
+    if (held)
+      return Format(Msg::NewViewTwinInPlaceOf, told, SpaceName(*held, difference.Item.Machine),
+                    gone.Item.Name, u"SubDisks.0.DiskID", Format(u"{0}", at.DiskID),
+                    Format(u"{0}", piece.DiskID));
+  }
+  return std::nullopt;
+}
+
 /// Of a free space gone that the change implies, the space that the answer starts where that
 /// room ends: moved on into the room, which then no space lists.
 std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
@@ -467,7 +541,7 @@ std::optional<Text> DiskInItsPlace(const View& sent, const View& answered,
 Text Refusal(const View& sent, const View& expectedView, const View& answered,
              const ViewDifference& implied, const ViewDifference& all,
              const Difference& difference) {
-  if (std::optional<Text> place = PlaceRefusal(all, difference))
+  if (std::optional<Text> place = PlaceRefusal(sent, expectedView, all, difference))
     return *place;
   // Two items that the answer numbers alike: which of them took the other's number is not to be
   // told, and both are named.
@@ -526,6 +600,8 @@ Text Refusal(const View& sent, const View& expectedView, const View& answered,
   if (difference.Field.empty()) {
     const Text told = Format(Msg::NewViewTwinsChanged, difference.Item.Name, difference.Sent,
                              difference.Answered);
+    if (std::optional<Text> moved = FreeTwinInPlace(expectedView, answered, all, difference, told))
+      return *moved;
     return TwinInPlace(expectedView, answered, all, difference, told).value_or(told);
   }
   return Format(std::ranges::any_of(implied.Items, isImplied) ? Msg::NewViewItemImplied

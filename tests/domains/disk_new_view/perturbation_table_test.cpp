@@ -189,17 +189,8 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
         [] { return Changes.VolumesMapped(false); },
         [] { return Changes.VolumesMapped(true); },
     };
-    // Not yet the deletion of a spanned volume, the creation at an offset and the put into free
-    // room: a free space moved onto another free space of the other disk is refused for the
-    // overlap, without naming its DiskID, and a free space moved to the front of a dynamic group
-    // is refused naming its place among the spaces matched, which counts the new volume apart.
-    const std::set<std::string> open = {"Delete a spanned volume",
-                                        "Apply create in a dynamic group at an offset",
-                                        "Apply put into a dynamic group"};
-    for (auto& fixture : Table::DynamicGroupFixtures(InDynamicGroup)) {
-      if (!open.contains(fixture().Name))
-        kinds.push_back(std::move(fixture));
-    }
+    for (auto& fixture : Table::DynamicGroupFixtures(InDynamicGroup))
+      kinds.push_back(std::move(fixture));
     return kinds;
   }();
   return kinds;

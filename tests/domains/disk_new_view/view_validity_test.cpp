@@ -213,6 +213,12 @@ TEST(ViewValidity, RefusesWhatNoDisksCouldHoldAndWhereASpaceIsListedOtherwise) {
       // in front of them does: their order stays.
       {"boot deleted, free space in its place", Holding(SpaceDeletion{.Space = 102}), BootDeleted(),
        "Delete 102\n", none, ""},
+      // There a place is the one that the change implies, counted among the spaces that it
+      // leaves, and not one that the view sent held: boot's room was no free space of its own.
+      {"boot deleted, sys listed in front of the free space in its place",
+       Holding(SpaceDeletion{.Space = 102}), BootDeleted(), "Delete 102\n",
+       [](View& view) { std::swap(SpacesOf(view, 1)[0], SpacesOf(view, 1)[1]); },
+       "with PlaceInGroup 1, where the change implies 0, and holds "},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.Name);

@@ -1346,10 +1346,42 @@ private:
                       auto& list = changed.Groups[g]->Spaces;
                       list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(taken));
                     });
-          Valued(s, at);
+          Valued(ImpliedPlace(*machine.Groups[g], s, at), at);
         }
       }
     }
+  }
+
+  /// The place that the change implies for the space at `from` of the group, moved to `to`: its
+  /// own, but for a free space of a dynamic group, whose disk's free spaces may come in any order
+  /// within that disk's room. There the order that the answer gives them stands, and the space
+  /// takes the place of the room that its rank among them names.
+  static std::size_t ImpliedPlace(const DiskGroup& group, std::size_t from, std::size_t to) {
+    const auto& spaces = group.Spaces;
+    const Space& moved = *spaces[from];
+    if (!DiskManagement::PartitionStyle::IsDynamic(group.Scheme) || moved.SpaceVolume ||
+        moved.SubDisks.size() != 1)
+      return from;
+    const auto onItsDisk = [&](const Space& space) {
+      return !space.SpaceVolume && space.SubDisks.size() == 1 &&
+             space.SubDisks[0]->DiskID == moved.SubDisks[0]->DiskID;
+    };
+    std::vector<const Space*> order;
+    for (const auto& space : spaces) {
+      if (space.get() != &moved)
+        order.push_back(space.get());
+    }
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(to), &moved);
+    std::size_t rank = 0;
+    for (const Space* space : order) {
+      if (space == &moved)
+        break;
+      rank += onItsDisk(*space);
+    }
+    std::size_t room = from;
+    while (room > 0 && onItsDisk(*spaces[room - 1]))
+      --room;
+    return room + rank;
   }
 
   /// Each free space split into two that cover its room, the second under a number of its own.
