@@ -41,6 +41,38 @@ std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoi
   return nullptr;
 }
 
+/// Where a size is asked of a volume that a mapping laid, and no start: the offset that lays it
+/// from the start of the free space in front of it, where the room from its own start is too small
+/// for that size and the free space in front makes it enough. The service chose where the mapped
+/// volume starts; laid at the end of its room, the size would not fit from there.
+std::optional<std::uint64_t> OffsetForSize(const std::shared_ptr<DiskManagement::View>& view,
+                                           std::uint32_t space, std::uint64_t size) {
+  const DiskManagement::TargetHelper target(view);
+  const std::shared_ptr<DiskManagement::Space> volume =
+      DiskManagement::FindSpaceById(target, space);
+  if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
+    return std::nullopt;
+  const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
+  for (const auto& group : view->Target->Groups) {
+    for (const auto& free : group ? group->Spaces : decltype(group->Spaces)()) {
+      if (!free || DiskManagement::HasVolume(*free) || free->SubDisks.size() != 1 ||
+          !free->SubDisks.front() || free->SubDisks.front()->DiskID != piece.DiskID)
+        continue;
+      const DiskManagement::SubDisk& room = *free->SubDisks.front();
+      if (room.Start + room.Size == piece.Start)
+        before = room.Size;
+      if (room.Start == piece.Start + piece.Size)
+        after = room.Size;
+    }
+  }
+  const std::uint64_t fromItsStart = piece.Size + after;
+  if (size <= fromItsStart || before == 0 || size - fromItsStart > before)
+    return std::nullopt;
+  return 0;
+}
+
 /// Runs a request whose failure means that the service could not map by itself.
 void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::ErrorCode code,
                 Common::MessageId text) {
@@ -251,6 +283,8 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
   }
   settings.SourceSpaceId = Current.SourceSpaceId.value_or(0);
   settings.TargetSpaceId = Current.ResultPartitionId;
+  if (settings.Size && !settings.Offset && View && View->Target)
+    settings.Offset = OffsetForSize(View, *Current.ResultPartitionId, *settings.Size);
   Apply(settings);
 }
 

@@ -26,9 +26,6 @@ constexpr Left NotTaken[] = {
     {{}, "the numbers of groups and spaces, the source's"},
     // A later answer would have to forget the plan that the fake has made already.
     {{}, "the plan, left as it was"},
-    // A volume mapped is then given the size asked from where it starts, which the end of its
-    // room leaves no room for: the command would fail where a plain run goes on.
-    {ChangeKind::AutomapVolumes, "where the new volume starts"},
     // Once the plan is carried out, the disks are as answered, and these show: list disks prints
     // a volume's number (as <disk>-<number>), its GUID, its start and its kind for people;
     // resize hsz prints the zone's free bytes, its file system's free blocks, which follow those
