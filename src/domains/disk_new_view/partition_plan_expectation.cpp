@@ -268,6 +268,13 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   // asked, it starts there, as a revision does.
   SpacePtr made = PutOnto(*asked, *source, context.Size, context.FileSystemType);
   made->ID = IdFor(apply.Sent.Target.get(), *placed);
+  // Of the size asked, else of the target's, it holds what its source uses, or the change should
+  // have failed.
+  if (const std::uint64_t used = UsedBytes(*source); made->Size < used)
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewLaidBelowUsed, *apply.Result, strid, placed->Size, used,
+                         context.Size ? Format(Msg::NewViewAskedBelowUsed, *context.Size)
+                                      : Format(Msg::NewViewTargetBelowUsed, made->Size)));
   if (context.Offset && made->SubDisks.size() == 1 && made->SubDisks.front())
     made->SubDisks.front()->Start = OffsetFrom(*apply.Sent.Target, apply.Place) + *context.Offset;
   if (Text out = TakeChoices(Onto, *made, ScopeOf(apply, *placed, false)); !out.empty())
@@ -341,11 +348,14 @@ Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const S
                                   ? piece.Start
                                   : apply.Place.Start + offset,
                      .Size = context.Size.value_or(std::min(from.Size, room))};
-  // Of a size not asked, it holds what its source uses, or the change should have failed.
-  if (const std::uint64_t used = UsedBytes(from); !context.Size && laid.Size < used)
+  // Of the size asked, else of the room's, it holds what its source uses, or the change should
+  // have failed.
+  if (const std::uint64_t used = UsedBytes(from); laid.Size < used)
     return Broken(std::move(expected),
                   Format(Msg::NewViewLaidBelowUsed, *apply.Result, placed->SpaceVolume->Strid,
-                         piece.Size, used, Format(Msg::NewViewRoomBelowUsed, room)));
+                         piece.Size, used,
+                         context.Size ? Format(Msg::NewViewAskedBelowUsed, *context.Size)
+                                      : Format(Msg::NewViewRoomBelowUsed, room)));
   SpacePtr made = PutInto(*apply.Named, from, IdFor(apply.Sent.Target.get(), *placed), laid,
                           context.FileSystemType);
   if (Text out = TakeChoices(Into, *made, ScopeOf(apply, *placed, true)); !out.empty())

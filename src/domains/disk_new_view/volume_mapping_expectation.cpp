@@ -162,6 +162,11 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         // A put onto it, with nothing asked.
         made = PutOnto(*existing, *source, std::nullopt, std::nullopt);
         made->ID = IdFor(sent.Target.get(), *placed);
+        // It holds what its source uses, or the change should have failed.
+        if (const std::uint64_t used = UsedBytes(*source); made->Size < used)
+          return Broken(std::move(expected),
+                        Format(Msg::NewViewLaidBelowUsed, result, strid, placed->Size, used,
+                               Format(Msg::NewViewTargetBelowUsed, made->Size)));
         const std::uint32_t disk = made->SubDisks.front()->DiskID;
         if (Text out = TakeChoices(OntoChoices, *made, scope(*placed, disk, false)); !out.empty())
           return Broken(std::move(expected), std::move(out));

@@ -55,10 +55,11 @@ Fake::DiskLayout Machine() {
   return machine;
 }
 
+/// C uses 20 MiB, so that the machine's D of 20 MiB holds it, put onto it.
 Fake::DiskLayout Backup() {
   Fake::DiskLayout backup;
   backup.AddDisk(1, 80 * MiB)
-      .Volume({.Letter = u"C", .Size = 30 * MiB})
+      .Volume({.Letter = u"C", .Size = 30 * MiB, .Free = 10 * MiB})
       .Volume({.Label = u"Data", .Size = 20 * MiB});
   return backup;
 }

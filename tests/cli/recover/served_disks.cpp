@@ -30,9 +30,10 @@ Fake::DiskManager ServeDiskBackups(Fake::FakeService& service, Fake::DataModel& 
       u"arc-s3cret");
   archives.AddBackup(sys, u"B1", {.CreationTime = 1000});
 
+  // C uses 20 MiB, so that the machine's D of 20 MiB holds it, put onto it.
   Fake::DiskLayout backup;
   backup.AddDisk(1, 80 * MiB)
-      .Volume({.Letter = u"C", .Size = 30 * MiB})
+      .Volume({.Letter = u"C", .Size = 30 * MiB, .Free = 10 * MiB})
       .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 10 * MiB});
   backup.AddDisk(2, 50 * MiB).Volume({.Letter = u"E", .Size = 10 * MiB});
 

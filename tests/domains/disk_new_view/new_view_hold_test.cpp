@@ -995,6 +995,45 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
   DiskOf(littleRoom, 2).Spaces = {{u"srv", 1, 40}, {u"", 41, 8}, {u"logs", 49, 51}};
   std::vector<DiskShape> srvTwoInLittleRoom = littleRoom;
   DiskOf(srvTwoInLittleRoom, 2).Spaces = {{u"srv", 1, 40}, {u"srv-2", 41, 8}, {u"logs", 49, 51}};
+  // Puts and a mapping that lay the backup's srv, of 10 MiB used, in 8 MiB (asked so, or onto a
+  // srv of 8 MiB), or in exactly its 10 MiB: srv or srv-2 answered of that size, its file system
+  // too, and nothing free.
+  const auto ofSize = [](std::uint64_t size) {
+    return [=](Space& laid) {
+      FileSystem& system = *laid.SpaceVolume->VolumeFileSystem;
+      system.Size = size;
+      system.BlockCount = size / system.BlockSize;
+      system.FreeBlockCount = 0;
+      laid.FreeSpace = 0;
+    };
+  };
+  // The plan holds its contexts by reference: these outlive it.
+  Context putOntoOfTen = putOnto;
+  putOntoOfTen.Size = 10 * MiB;
+  Context putOntoOfTenAnswered = putOntoOfTen;
+  putOntoOfTenAnswered.ResultPartitionId = 206u;
+  Context putOntoOfEight = putOnto;
+  putOntoOfEight.Size = 8 * MiB;
+  Context putOntoOfEightAnswered = putOntoOfEight;
+  putOntoOfEightAnswered.ResultPartitionId = 206u;
+  Context putIntoOfEight = putInto;
+  putIntoOfEight.Size = 8 * MiB;
+  Context putIntoOfEightAnswered = putIntoOfEight;
+  putIntoOfEightAnswered.ResultPartitionId = 207u;
+  std::vector<DiskShape> littleSrv = Machine();
+  DiskOf(littleSrv, 2).Spaces = {{u"srv", 1, 8}, {u"", 9, 91}};
+  std::vector<DiskShape> srvOfTen = Machine();
+  DiskOf(srvOfTen, 2).Spaces = {{u"srv", 1, 10}, {u"", 11, 89}};
+  std::vector<DiskShape> littleSrvTwo = Machine();
+  DiskOf(littleSrvTwo, 2).Spaces = {{u"srv", 1, 40}, {u"srv-2", 41, 8}, {u"", 49, 51}};
+  const auto littleSrvSent = [&](View& view) {
+    view.Target = Build(littleSrv, 100);
+    DescribeBoth(view);
+    Format(SpaceOf(*view.Target, u"srv"), u"srv", 4 * MiB);
+  };
+  const std::string belowUsed =
+      "with Size 8388608, where the change implies no less than 10485760, the bytes that its "
+      "source uses, which ";
   const auto copyWith = [&](std::function<void(Space&)> change) {
     return answer(Copied(), "CopyDisk 1 3\n", [=](View& view) {
       DescribeMachine(*view.Target);
@@ -1113,6 +1152,40 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
          view.Target = Build(littleRoom, 100);
          DescribeBoth(view);
        }},
+      // Nor can a size asked, or the volume put onto, that is smaller than what the source uses;
+      // one of exactly those bytes can.
+      {"put onto srv, of the 10 MiB that its source uses",
+       Holding(PartitionPlan{putOntoOfTen, putOntoOfTenAnswered}),
+       answer(srvOfTen, "Apply code=0 target=106 source=10006 size=10485760 result=206\n",
+              Then(PutSrvOntoSrv, u"srv", ofSize(10 * MiB))),
+       "", DescribeBoth},
+      {"put onto srv, asked a size below what its source uses",
+       Holding(PartitionPlan{putOntoOfEight, putOntoOfEightAnswered}),
+       answer(littleSrv, "Apply code=0 target=106 source=10006 size=8388608 result=206\n",
+              Then(PutSrvOntoSrv, u"srv", ofSize(8 * MiB))),
+       "holds the volume 'srv' (space 206) " + belowUsed +
+           "the size asked (8388608 bytes) cannot hold: the change should have failed",
+       DescribeBoth},
+      {"put into the free space, asked a size below what its source uses",
+       Holding(PartitionPlan{putIntoOfEight, putIntoOfEightAnswered}),
+       answer(littleSrvTwo, "Apply code=0 target=107 source=10006 size=8388608 result=207\n",
+              Then(PutSrvIntoFree, u"srv-2", ofSize(8 * MiB))),
+       "holds the volume 'srv-2' (space 207) " + belowUsed +
+           "the size asked (8388608 bytes) cannot hold: the change should have failed",
+       DescribeBoth},
+      {"put onto a srv smaller than what its source uses", onto,
+       answer(littleSrv, ontoLine, Then(PutSrvOntoSrv, u"srv", ofSize(8 * MiB))),
+       "holds the volume 'srv' (space 206) " + belowUsed +
+           "the volume that it is put onto (8388608 bytes) cannot hold: the change should have "
+           "failed",
+       littleSrvSent},
+      {"the backup's srv mapped onto a srv smaller than what it uses", mapOnto,
+       answer(littleSrv, "AutomapVolumes 10006->206\n",
+              Then(PutSrvOntoSrv, u"srv", ofSize(8 * MiB))),
+       "holds the volume 'srv' (space 206) " + belowUsed +
+           "the volume that it is put onto (8388608 bytes) cannot hold: the change should have "
+           "failed",
+       littleSrvSent},
       // A put into a free space is the source as it is, in a new space.
       {"put into the free space", into, answer(SrvTwoOnDisk2(), intoLine, PutSrvIntoFree), "",
        DescribeBoth},

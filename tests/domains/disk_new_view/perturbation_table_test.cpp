@@ -150,7 +150,8 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
         [] {
           return Changes.Applied(
               "Apply put of a size", ChangeKind::Put, true, [](const View& sent) {
-                return Context{.Size = 20 * MiB,
+                // Larger than data, which fills its 30 MiB: a size that holds what it uses.
+                return Context{.Size = 40 * MiB,
                                .TargetSpaceId = FreeSpaceOn(sent, 3),
                                .SourceSpaceId = SpaceOf(*sent.Source, u"vol-3-1"),
                                .Code = 0};

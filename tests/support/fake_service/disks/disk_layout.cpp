@@ -425,8 +425,8 @@ DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spa
     const std::uint64_t offset = offsetAsked.value_or(0);
     const std::uint64_t room = walk.Piece.Size - std::min(offset, walk.Piece.Size);
     const std::uint64_t wanted = size.value_or(std::min(volume.Size, room));
-    // Room that cannot hold what the source uses takes nothing of it.
-    if (!size && wanted < used)
+    // Room, or a size asked, that cannot hold what the source uses takes nothing of it.
+    if (wanted < used)
       throw Error(InvalidChangeCode, u"The volume does not fit there.");
     ForgetNames(volume);
     volume.FreeBlocks.reset();
@@ -441,6 +441,12 @@ DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spa
   const std::size_t r = walk.Region;
   Region& region = Groups[g].Volumes[r];
   VolumeSpec& onto = region.Volume;
+  // Nor does a volume, of the size asked or else of its pieces, that cannot hold it.
+  std::uint64_t laid = 0;
+  for (const SubDisk& piece : region.Pieces)
+    laid += piece.Size;
+  if (size.value_or(laid) < used)
+    throw Error(InvalidChangeCode, u"The volume does not fit there.");
   onto.FileSystem = std::move(volume.FileSystem);
   onto.Label = std::move(volume.Label);
   onto.BlockSize = volume.BlockSize;
