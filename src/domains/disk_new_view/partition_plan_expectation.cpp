@@ -226,6 +226,13 @@ Expectation Revised(Expectation expected, const Applied& apply) {
     return Broken(std::move(expected),
                   placed ? Format(Msg::NewViewResultSize, *result, there->Size, *context.Size)
                          : Format(Msg::NewViewVolumeSize, strid, there->Size, *context.Size));
+  // A file system keeps what it holds: a volume shrunk below the bytes that its file system uses,
+  // with no new file system asked, cannot be, and the change should have failed.
+  if (const std::uint64_t used = UsedBytes(*apply.Named); context.Size && !context.FileSystemType &&
+                                                          FileSystemOf(apply.Named.get()) &&
+                                                          *context.Size < used)
+    return Broken(std::move(expected),
+                  Format(Msg::NewViewRevisedBelowUsed, apply.Into, strid, *context.Size, used));
   const Text* system = FileSystemOf(there.get());
   if (context.FileSystemType && placed && system && *system != *context.FileSystemType)
     return Broken(std::move(expected), Format(Msg::NewViewResultFileSystem, *result, *system));

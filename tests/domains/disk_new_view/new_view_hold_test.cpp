@@ -958,6 +958,13 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
   const std::string moveLine = "Apply code=2 target=106 offset=10485760 result=206\n";
   std::vector<DiskShape> srvMoved = Machine();
   DiskOf(srvMoved, 2).Spaces = {{u"", 1, 10}, {u"srv", 11, 40}, {u"", 51, 49}};
+  // srv shrunk to 30 MiB, where its file system uses all its 40 MiB.
+  const Context shrinkSrv{.Size = 30 * MiB, .TargetSpaceId = 106u, .Code = 2};
+  const Context shrunkSrv{
+      .Size = 30 * MiB, .TargetSpaceId = 106u, .ResultPartitionId = 206u, .Code = 2};
+  const std::string shrinkLine = "Apply code=2 target=106 size=31457280 result=206\n";
+  std::vector<DiskShape> srvShrunk = Machine();
+  DiskOf(srvShrunk, 2).Spaces = {{u"srv", 1, 30}, {u"", 31, 69}};
   std::vector<DiskShape> srvMovedFurther = Machine();
   DiskOf(srvMovedFurther, 2).Spaces = {{u"", 1, 20}, {u"srv", 21, 40}, {u"", 61, 39}};
   // The zone grown to 79 MiB from the free space of 40 MiB in front of it: 20 MiB into it.
@@ -1210,6 +1217,13 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
       {"srv moved past the offset", Holding(PartitionPlan{moveSrv, movedSrv}),
        answer(srvMovedFurther, moveLine, Numbered(u"srv", 206)),
        "with SubDisks.0.Start 22020096, where the change implies 11534336"},
+      // A file system keeps what it holds: shrunk below that, the change should have failed.
+      {"srv shrunk below the bytes that it uses", Holding(PartitionPlan{shrinkSrv, shrunkSrv}),
+       answer(srvShrunk, shrinkLine, Numbered(u"srv", 206)),
+       "answers the volume 'srv' (space 106) revised to the Size asked, 31457280, below the "
+       "41943040 bytes that its file system uses: the change should have failed",
+       [](View& view) { Format(SpaceOf(view, u"srv"), u"srv", 0); }},
+
       {"the zone grown into the free space in front, as the offset says",
        Holding(PartitionPlan{growZone, grownZone}),
        answer(ZoneGrown(21), growLine, ZoneKeepsItsData), "", zoneSent},
