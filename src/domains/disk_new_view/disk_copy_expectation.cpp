@@ -40,6 +40,40 @@ constexpr Choice MbrCopied[] = {
     {Chosen::NTSignature, Bound::NewSignature, When::NewSignatureAsked},
     {Chosen::NTSignature, Bound::KeptOrNewSignature, When::AnySignatureAsked}};
 
+/// Where a copy lays each volume (InsideItsRoom, NoLessThanUsed): as many pieces as its source's,
+/// on the target disk, each where the answer starts it, on a sector boundary of the disk; each of
+/// its source piece's size, or, where the request lets the service resize, of the answer's, then
+/// whole sectors, and all of them no less than the bytes that the source uses (else the copy keeps
+/// its source's sizes, which the comparison holds). That they lie inside the disk and over no other
+/// space, the validity of the view answered holds. Lays `copy` so, its free bytes and file system
+/// following a size resized, and adds its pieces to `taken`; returns what a refusal says of a
+/// start or size off its sectors, else nothing.
+Text LayCopy(Space& copy, const Space& answer, const DiskCopy& change, const Disk& onto,
+             Room& taken) {
+  std::uint64_t resized = 0;
+  for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
+    resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
+  const std::uint64_t used = copy.Size > copy.FreeSpace ? copy.Size - copy.FreeSpace : 0;
+  const bool resizing = Leaves(Copied, Chosen::Size, {.MayResize = change.MayResize}) &&
+                        answer.SubDisks.size() == copy.SubDisks.size() && resized != copy.Size &&
+                        resized >= used;
+  for (std::size_t p = 0; p < copy.SubDisks.size(); ++p) {
+    SubDisk& piece = *copy.SubDisks[p];
+    piece.DiskID = change.Target;
+    if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
+      piece.Start = Leaves(Copied, Chosen::Start) ? answer.SubDisks[p]->Start : piece.Start;
+      piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
+    }
+    taken.emplace_back(piece.Start, piece.Start + piece.Size);
+  }
+  if (Text off = OffSector(answer, onto.SectorSize, Leaves(Copied, Chosen::Start), resizing);
+      !off.empty())
+    return off;
+  if (resizing)
+    Resize(copy, resized);
+  return {};
+}
+
 /// Signs the target disk as the mode asks: the source disk's signature or its own, as the view
 /// sent holds them, or the one answered where it is the service's and within its bound (the
 /// answer's disk of the ID, its last where it lists the ID twice). Returns what a refusal says
@@ -184,37 +218,13 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   for (std::size_t i = 0; i < copied.size() && group; ++i) {
     // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
     SpacePtr copy = Copy(copied[i]);
-    const Space& answer = *laid[i];
-    // Where the request lets it, the service sizes each copy to the target, but never below the
-    // bytes that it uses; its free bytes and file system follow its size as a resize has them.
-    std::uint64_t resized = 0;
-    for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
-      resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
-    const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
-    const bool resizing = Leaves(Copied, Chosen::Size, {.MayResize = change.MayResize}) &&
-                          answer.SubDisks.size() == copy->SubDisks.size() &&
-                          resized != copy->Size && resized >= used;
-    for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
-      SubDisk& piece = *copy->SubDisks[p];
-      piece.DiskID = change.Target;
-      if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
-        piece.Start = Leaves(Copied, Chosen::Start) ? answer.SubDisks[p]->Start : piece.Start;
-        piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
-      }
-      taken.emplace_back(piece.Start, piece.Start + piece.Size);
-    }
-    // Where each piece starts, and its size where the service resizes, lie on sectors of the
-    // target disk.
-    if (Text off = OffSector(answer, onto->SectorSize, Leaves(Copied, Chosen::Start), resizing);
-        !off.empty())
-      return Broken(std::move(expected), std::move(off));
-    if (resizing)
-      Resize(*copy, resized);
-    copy->ID = IdFor(sent.Target.get(), answer);
+    if (Text out = LayCopy(*copy, *laid[i], change, *onto, taken); !out.empty())
+      return Broken(std::move(expected), std::move(out));
+    copy->ID = IdFor(sent.Target.get(), *laid[i]);
     if (answered.Target && sent.Target) {
       const ChoiceScope scope{.Sent = *sent.Target,
                               .Answered = *answered.Target,
-                              .Answer = answer,
+                              .Answer = *laid[i],
                               .Disk = change.Target,
                               .SectorSize = onto->SectorSize,
                               .Asked = {.MayResize = change.MayResize}};

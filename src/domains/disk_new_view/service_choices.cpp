@@ -214,8 +214,7 @@ Text OutOfBound(const Choice& choice, const Value& value, const Space& implied,
       }
       return {};
     default:
-      // The bounds of the layout, which the validity of the view answered and the kind's own
-      // computation hold.
+      // A bound of the layout, which the kind holds beside its choices (service_choices.h).
       return {};
   }
 }

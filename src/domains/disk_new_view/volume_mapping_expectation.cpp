@@ -52,6 +52,39 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> RoomOf(const Computer& se
   return std::nullopt;
 }
 
+/// Where a mapping may lay a volume into free room (InsideItsRoom, NoLessThanUsed): one piece in
+/// the room that its context names (RoomOf), no larger than its source and no smaller than the
+/// bytes that its source uses; where the kind leaves its start and its size to the service, on a
+/// sector boundary of its disk and whole sectors, else at the start of its room and of its
+/// source's size as far as the room goes. That it lies over no other space, the validity of the
+/// view answered holds. Gives `laid` the piece that the change implies; returns what a refusal
+/// says of the first bound that the answer breaks, else nothing.
+Text OutsideItsRoom(const Computer& sent, const Context& context, const Space& placed,
+                    const Space& source, SubDisk& laid) {
+  const std::uint32_t result = *context.ResultPartitionId;
+  const Text& strid = placed.SpaceVolume->Strid;
+  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
+  const auto room = piece ? RoomOf(sent, context, *piece) : std::nullopt;
+  const bool sized = Leaves(Mapping, Chosen::Size);
+  if (!room || (sized && piece->Size > source.Size))
+    return Format(Msg::NewViewMappedOutside, result, strid, FirstPieceOf(placed),
+                  Format(Msg::NewViewSourceSize, source.Size));
+  // Where it starts and its size are the service's as the kind's choices say; else it takes
+  // the start of its room, and its source's size as far as the room goes.
+  const std::uint64_t start = Leaves(Mapping, Chosen::Start) ? piece->Start : room->first;
+  const std::uint64_t left = room->second - start;
+  laid = {.DiskID = piece->DiskID,
+          .Start = start,
+          .Size = sized ? piece->Size : std::min(source.Size, left)};
+  // It holds what its source uses, or the change should have failed.
+  const std::uint64_t used = UsedBytes(source);
+  if (left < used || laid.Size < used)
+    return Format(Msg::NewViewLaidBelowUsed, result, strid, piece->Size, used,
+                  left < used ? Format(Msg::NewViewRoomBelowUsed, left) : Text());
+  return OffSector(placed, SectorSizeOf(sent, piece->DiskID), Leaves(Mapping, Chosen::Start),
+                   Leaves(Mapping, Chosen::Size));
+}
+
 /// Where a context of a mapping names the space of the view sent that it maps onto, its result
 /// is that space's volume, or a new volume inside that free space; what breaks that, if anything.
 Text OffTarget(const View& sent, const Context& context, const Space& placed,
@@ -175,31 +208,9 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         continue;
       }
       // Made in free room of the target, in one stretch of it, no larger than its source.
-      const SubDisk* piece =
-          placed->SubDisks.size() == 1 ? placed->SubDisks.front().get() : nullptr;
-      const auto room = piece ? RoomOf(*sent.Target, *context, *piece) : std::nullopt;
-      const bool sized = Leaves(Mapping, Chosen::Size);
-      if (!room || (sized && piece->Size > source->Size))
-        return Broken(std::move(expected),
-                      Format(Msg::NewViewMappedOutside, result, strid, FirstPieceOf(*placed),
-                             Format(Msg::NewViewSourceSize, source->Size)));
-      // Where it starts and its size are the service's as the kind's choices say; else it takes
-      // the start of its room, and its source's size as far as the room goes.
-      const std::uint64_t start = Leaves(Mapping, Chosen::Start) ? piece->Start : room->first;
-      const std::uint64_t left = room->second - start;
-      const SubDisk laid{.DiskID = piece->DiskID,
-                         .Start = start,
-                         .Size = sized ? piece->Size : std::min(source->Size, left)};
-      // It holds what its source uses, or the change should have failed.
-      const std::uint64_t used = UsedBytes(*source);
-      if (left < used || laid.Size < used)
-        return Broken(std::move(expected),
-                      Format(Msg::NewViewLaidBelowUsed, result, strid, piece->Size, used,
-                             left < used ? Format(Msg::NewViewRoomBelowUsed, left) : Text()));
-      if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
-                               Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
-          !off.empty())
-        return Broken(std::move(expected), std::move(off));
+      SubDisk laid;
+      if (Text out = OutsideItsRoom(*sent.Target, *context, *placed, *source, laid); !out.empty())
+        return Broken(std::move(expected), std::move(out));
       SpacePtr like;
       ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
         if (!like && !space->SpaceVolume && LiesOn(*space, laid.DiskID))
