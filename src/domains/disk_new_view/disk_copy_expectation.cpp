@@ -202,7 +202,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   Room freed;
   for (const SpacePtr& space : VolumesOn(target, change.Target))
     AddPieces(freed, *space, change.Target);
-  RemoveSpaces(*target, [&](const Space& space) { return LiesOn(space, change.Target); });
+  RemoveSpacesOn(*target, change.Target, false);
   onto->BaseSchema = from->BaseSchema;
   onto->HasMbr = from->HasMbr;
   CopyToGroups(*target, *onto);

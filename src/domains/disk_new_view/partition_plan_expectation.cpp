@@ -196,13 +196,13 @@ ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew,
 /// that ends where the volume starts on its disk in the view sent, else from the volume's own.
 std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
   std::uint64_t from = volume.Start;
-  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(sent)) {
     for (const auto& piece :
          space->SpaceVolume ? std::vector<std::shared_ptr<SubDisk>>() : space->SubDisks) {
       if (piece && piece->DiskID == volume.DiskID && piece->Start + piece->Size == volume.Start)
         from = piece->Start;
     }
-  });
+  }
   return from;
 }
 

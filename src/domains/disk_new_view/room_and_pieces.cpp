@@ -15,180 +15,6 @@ std::string Decimal(std::uint64_t value) {
   return std::to_string(value);
 }
 
-// Copies of the view sent, and of its items.
-
-std::shared_ptr<SubDisk> Copy(const std::shared_ptr<SubDisk>& piece) {
-  return piece ? std::make_shared<SubDisk>(*piece) : nullptr;
-}
-
-std::shared_ptr<Disk> Copy(const std::shared_ptr<Disk>& disk) {
-  if (!disk)
-    return nullptr;
-  auto copy = std::make_shared<Disk>(*disk);
-  for (auto& piece : copy->SubDisks)
-    piece = Copy(piece);
-  return copy;
-}
-
-std::shared_ptr<Volume> Copy(const std::shared_ptr<Volume>& volume) {
-  if (!volume)
-    return nullptr;
-  auto copy = std::make_shared<Volume>(*volume);
-  if (copy->VolumeFileSystem)
-    copy->VolumeFileSystem = std::make_shared<FileSystem>(*copy->VolumeFileSystem);
-  return copy;
-}
-
-SpacePtr Copy(const SpacePtr& space) {
-  if (!space)
-    return nullptr;
-  auto copy = std::make_shared<Space>(*space);
-  for (auto& piece : copy->SubDisks)
-    piece = Copy(piece);
-  copy->SpaceVolume = Copy(copy->SpaceVolume);
-  return copy;
-}
-
-std::shared_ptr<DiskGroup> Copy(const std::shared_ptr<DiskGroup>& group) {
-  if (!group)
-    return nullptr;
-  auto copy = std::make_shared<DiskGroup>(*group);
-  for (auto& space : copy->Spaces)
-    space = Copy(space);
-  for (auto& disk : copy->Disks)
-    disk = Copy(disk);
-  return copy;
-}
-
-std::shared_ptr<Computer> Copy(const std::shared_ptr<Computer>& machine) {
-  if (!machine)
-    return nullptr;
-  auto copy = std::make_shared<Computer>(*machine);
-  for (auto& group : copy->Groups)
-    group = Copy(group);
-  for (auto& disk : copy->Disks)
-    disk = Copy(disk);
-  for (auto& system : copy->OperatingSystems) {
-    if (system)
-      system = std::make_shared<OperatingSystem>(*system);
-  }
-  return copy;
-}
-
-ViewPtr CopyOf(const View& view) {
-  auto copy = std::make_shared<View>(view);
-  copy->Target = Copy(view.Target);
-  copy->Source = Copy(view.Source);
-  return copy;
-}
-
-// Finding items.
-
-Disk* FindDisk(const Computer* machine, std::uint32_t id) {
-  if (!machine)
-    return nullptr;
-  const auto found = std::ranges::find_if(
-      machine->Disks, [&](const std::shared_ptr<Disk>& disk) { return disk && disk->ID == id; });
-  return found == machine->Disks.end() ? nullptr : found->get();
-}
-
-std::vector<SpacePtr> SpacesOfId(const Computer* machine, std::uint32_t id) {
-  std::vector<SpacePtr> found;
-  if (machine) {
-    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
-      if (space->ID == id)
-        found.push_back(space);
-    });
-  }
-  return found;
-}
-
-SpacePtr OneSpace(const Computer* machine, std::uint32_t id) {
-  std::vector<SpacePtr> found = SpacesOfId(machine, id);
-  return found.size() == 1 ? found.front() : nullptr;
-}
-
-SpacePtr VolumeOfStrid(const Computer* machine, const Text& strid) {
-  SpacePtr found;
-  if (machine) {
-    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
-      if (!found && space->SpaceVolume && space->SpaceVolume->Strid == strid)
-        found = space;
-    });
-  }
-  return found;
-}
-
-bool LiesOn(const Space& space, std::uint32_t disk) {
-  return std::ranges::any_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
-    return piece && piece->DiskID == disk;
-  });
-}
-
-bool LiesOnlyOn(const Space& space, std::uint32_t disk) {
-  return !space.SubDisks.empty() &&
-         std::ranges::all_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
-           return piece && piece->DiskID == disk;
-         });
-}
-
-std::uint64_t StartOf(const Space& space) {
-  return space.SubDisks.empty() || !space.SubDisks.front() ? 0 : space.SubDisks.front()->Start;
-}
-
-std::vector<SpacePtr> VolumesOn(const Computer* machine, std::uint32_t disk) {
-  std::vector<SpacePtr> found;
-  if (machine) {
-    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
-      if (space->SpaceVolume && LiesOn(*space, disk))
-        found.push_back(space);
-    });
-  }
-  std::ranges::stable_sort(found, {}, [](const SpacePtr& space) { return StartOf(*space); });
-  return found;
-}
-
-bool ListsDisk(const DiskGroup& group, std::uint32_t disk) {
-  return std::ranges::any_of(group.Disks, [&](const std::shared_ptr<Disk>& member) {
-    return member && member->ID == disk;
-  });
-}
-
-DiskGroup* GroupListing(const Computer& machine, std::uint32_t disk) {
-  for (const auto& group : machine.Groups) {
-    if (group && ListsDisk(*group, disk))
-      return group.get();
-  }
-  return nullptr;
-}
-
-void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& which) {
-  for (const auto& group : machine.Groups) {
-    if (group)
-      std::erase_if(group->Spaces, [&](const SpacePtr& space) { return space && which(*space); });
-  }
-}
-
-bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by) {
-  for (const auto& group : machine.Groups) {
-    if (!group)
-      continue;
-    for (auto& space : group->Spaces) {
-      if (space && space->ID == id) {
-        by->GroupID = group->ID;
-        space = std::move(by);
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-void Insert(DiskGroup& group, SpacePtr space) {
-  space->GroupID = group.ID;
-  group.Spaces.push_back(std::move(space));
-}
-
 // Room on a disk.
 
 Room Merged(Room room) {
@@ -233,10 +59,10 @@ void AddPieces(Room& room, const Space& space, std::uint32_t disk) {
 
 Room FreeOn(const Computer& machine, std::uint32_t disk) {
   Room room;
-  ForEachSpace(machine, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(machine)) {
     if (!space->SpaceVolume)
       AddPieces(room, *space, disk);
-  });
+  }
   return Merged(room);
 }
 
@@ -314,22 +140,22 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   // A free space is named as the view sent names those of its disk, else those of the machine.
   SpacePtr like;
   SpacePtr anyFree;
-  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(sent)) {
     if (!like && !space->SpaceVolume && LiesOn(*space, disk))
       like = space;
     if (!anyFree && !space->SpaceVolume)
       anyFree = space;
-  });
+  }
   if (!like)
     like = anyFree;
   std::vector<SpacePtr> offered;
   Room covered;
-  ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(answered)) {
     if (!space->SpaceVolume && LiesOnlyOn(*space, disk)) {
       offered.push_back(space);
       AddPieces(covered, *space, disk);
     }
-  });
+  }
   const bool exact = Leaves(choices, Chosen::FreeRoom) && Merged(covered) == room;
   if (exact) {
     if (Text off = SplitOffSector(offered, room, disk, SectorSizeOf(sent, disk)); !off.empty())
@@ -370,8 +196,7 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
       }
     }
   }
-  RemoveSpaces(expected,
-               [&](const Space& space) { return !space.SpaceVolume && LiesOn(space, disk); });
+  RemoveSpacesOn(expected, disk, true);
   for (const SpacePtr& each : offered) {
     // A free space answered keeps its number and pieces; what it says of itself follows them.
     SpacePtr free = Copy(each);
@@ -434,12 +259,12 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
   if (!own)
     return;
   std::vector<Place> pieces;
-  ForEachSpace(expected, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(expected)) {
     for (const auto& piece : space->SubDisks) {
       if (piece && piece->DiskID == disk)
         pieces.emplace_back(piece->Start, piece->Size);
     }
-  });
+  }
   // In the order that the answer lists them where it lists the same, else by their start.
   std::ranges::sort(pieces);
   const Disk* there = FindDisk(&answered, disk);
@@ -545,14 +370,6 @@ std::uint32_t IdFor(const Computer* sent, const Space& answered) {
   return before ? before->ID : answered.ID;
 }
 
-std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
-  for (const auto& each : machine.Disks) {
-    if (each && each->ID == disk)
-      return each->SectorSize;
-  }
-  return 0;
-}
-
 std::shared_ptr<FileSystem> PutFileSystem(const Volume& source, std::uint64_t size,
                                           const std::optional<Text>& asked) {
   if (!source.VolumeFileSystem && !asked)
@@ -625,11 +442,6 @@ SpacePtr SourceIn(const View& sent, const std::optional<std::uint32_t>& id, Text
   else
     held = Format(Msg::NewViewSourceNoVolume, *id);
   return nullptr;
-}
-
-Expectation Broken(Expectation expected, Text broken) {
-  expected.Broken = std::move(broken);
-  return expected;
 }
 
 // The plan's lines of a mapping.

@@ -212,10 +212,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
       if (Text out = OutsideItsRoom(*sent.Target, *context, *placed, *source, laid); !out.empty())
         return Broken(std::move(expected), std::move(out));
       SpacePtr like;
-      ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
+      for (const SpacePtr& space : SpacesOf(*sent.Target)) {
         if (!like && !space->SpaceVolume && LiesOn(*space, laid.DiskID))
           like = space;
-      });
+      }
       if (!like)
         continue;
       // A put into that free room, with nothing asked.
