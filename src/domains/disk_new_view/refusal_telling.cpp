@@ -104,6 +104,32 @@ std::optional<Text> DiskInPlaceOf(const View& expected, const View& answered,
   return std::nullopt;
 }
 
+/// Of a space that the change implies and the space that the answer holds in its place, the
+/// field that tells them apart first (a volume for free room, another strid, another place, else
+/// the first in which they differ), but for the numbers that a change may give anew: its path,
+/// the value answered and the value implied.
+std::optional<std::tuple<std::string, Text, Text>> FirstTellingField(const Space& implied,
+                                                                     const Space& held) {
+  Por::Unit before = Por::Serialization::SerializeToUnit(implied);
+  Por::Unit now = Por::Serialization::SerializeToUnit(held);
+  for (const Por::Name number : {"ID", "GroupID"}) {
+    before.DeleteProperty(number);
+    now.DeleteProperty(number);
+  }
+  static const std::vector<std::string> telling = {"SpaceVolume", "SpaceVolume.Strid",
+                                                   "SubDisks.0.DiskID", "SubDisks.0.Start"};
+  std::optional<std::tuple<std::size_t, std::string, Text, Text>> first;
+  CompareFields(before, now, [&](std::string field, Text wanted, Text got) {
+    const std::size_t rank =
+        static_cast<std::size_t>(std::ranges::find(telling, field) - telling.begin());
+    if (!first || rank < std::get<0>(*first))
+      first.emplace(rank, std::move(field), std::move(got), std::move(wanted));
+  });
+  if (!first)
+    return std::nullopt;
+  return std::tuple(std::get<1>(*first), std::get<2>(*first), std::get<3>(*first));
+}
+
 /// Where the answer holds a space that the change does not imply, in the place of one that it
 /// implies (a volume under another strid, a free space moved), the two told as one item changed:
 /// the first field in which they differ, but for the numbers that a change may give anew.
@@ -150,25 +176,10 @@ std::optional<Text> InPlaceOf(const View& expected, const View& answered, const 
     return std::nullopt;
   const SpacePtr& implied = removed ? one : two;
   const SpacePtr& held = removed ? two : one;
-  Por::Unit before = Por::Serialization::SerializeToUnit(*implied);
-  Por::Unit now = Por::Serialization::SerializeToUnit(*held);
-  for (const Por::Name number : {"ID", "GroupID"}) {
-    before.DeleteProperty(number);
-    now.DeleteProperty(number);
-  }
-  // What tells the two apart first: a volume for free room, another strid, another place.
-  static const std::vector<std::string> telling = {"SpaceVolume", "SpaceVolume.Strid",
-                                                   "SubDisks.0.DiskID", "SubDisks.0.Start"};
-  std::optional<std::tuple<std::size_t, std::string, Text, Text>> first;
-  CompareFields(before, now, [&](std::string field, Text wanted, Text got) {
-    const std::size_t rank =
-        static_cast<std::size_t>(std::ranges::find(telling, field) - telling.begin());
-    if (!first || rank < std::get<0>(*first))
-      first.emplace(rank, std::move(field), std::move(got), std::move(wanted));
-  });
+  const auto first = FirstTellingField(*implied, *held);
   if (!first)
     return std::nullopt;
-  const auto& [rank, field, got, wanted] = *first;
+  const auto& [field, got, wanted] = *first;
   return Format(removed ? Msg::NewViewInItsPlace : Msg::NewViewInPlaceOf, told, other->Item.Name,
                 field, got, wanted);
 }
@@ -336,6 +347,42 @@ std::optional<Text> SpaceBehindRoom(const View& expected, const View& answered,
   return std::nullopt;
 }
 
+/// An item that the answer holds and the change does not imply: told as added, or as not left
+/// where the view sent held its volume, and as in the place of one that the change implies.
+Text AddedRefusal(const View& sent, const View& expected, const View& answered,
+                  const ViewDifference& all, const Difference& difference) {
+  const Computer* machine =
+      difference.Item.Machine == Side::Target ? answered.Target.get() : answered.Source.get();
+  const SpacePtr space = difference.Item.Kind == ItemKind::Space && difference.Item.HoldsVolume
+                             ? OneSpace(machine, difference.Item.AnsweredId)
+                             : nullptr;
+  const Computer* before =
+      difference.Item.Machine == Side::Target ? sent.Target.get() : sent.Source.get();
+  const Text told = space && space->SpaceVolume && VolumeOfStrid(before, space->SpaceVolume->Strid)
+                        ? Format(Msg::NewViewItemNotLeft, difference.Item.Name)
+                        : Format(Msg::NewViewItemAdded, difference.Item.Name);
+  return InPlaceOf(expected, answered, all, difference, told).value_or(told);
+}
+
+/// An item that the change implies (or the view sent held) and the answer does not hold: told
+/// with what stands in its place, where something does.
+Text RemovedRefusal(const View& sent, const View& expected, const View& answered,
+                    const ViewDifference& implied, const ViewDifference& all,
+                    const Difference& difference) {
+  const bool added = std::ranges::any_of(implied.Items, [&](const Difference& each) {
+    return each.What == Difference::Kind::Added && each.Item.Name == difference.Item.Name;
+  });
+  const Text told = Format(added ? Msg::NewViewItemImpliedMissing : Msg::NewViewItemRemoved,
+                           difference.Item.Name);
+  if (std::optional<Text> renumbered = DiskInItsPlace(sent, answered, difference, told))
+    return *renumbered;
+  if (std::optional<Text> behind = SpaceBehindRoom(expected, answered, difference, told))
+    return *behind;
+  if (std::optional<Text> twin = TwinInPlace(expected, answered, all, difference, told))
+    return *twin;
+  return InPlaceOf(expected, answered, all, difference, told).value_or(told);
+}
+
 }  // namespace
 
 int Telling(const Difference& difference) {
@@ -376,37 +423,10 @@ Text Refusal(const View& sent, const View& expectedView, const View& answered,
             field.starts_with(each.Field + ".") || each.Field.starts_with(field + "."));
   };
   switch (difference.What) {
-    case Difference::Kind::Added: {
-      const Computer* machine =
-          difference.Item.Machine == Side::Target ? answered.Target.get() : answered.Source.get();
-      const SpacePtr space = difference.Item.Kind == ItemKind::Space && difference.Item.HoldsVolume
-                                 ? OneSpace(machine, difference.Item.AnsweredId)
-                                 : nullptr;
-      const Computer* before =
-          difference.Item.Machine == Side::Target ? sent.Target.get() : sent.Source.get();
-      const Text told =
-          space && space->SpaceVolume && VolumeOfStrid(before, space->SpaceVolume->Strid)
-              ? Format(Msg::NewViewItemNotLeft, difference.Item.Name)
-              : Format(Msg::NewViewItemAdded, difference.Item.Name);
-      return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
-    }
-    case Difference::Kind::Removed: {
-      const Text told = Format(std::ranges::any_of(implied.Items,
-                                                   [&](const Difference& each) {
-                                                     return each.What == Difference::Kind::Added &&
-                                                            each.Item.Name == difference.Item.Name;
-                                                   })
-                                   ? Msg::NewViewItemImpliedMissing
-                                   : Msg::NewViewItemRemoved,
-                               difference.Item.Name);
-      if (std::optional<Text> renumbered = DiskInItsPlace(sent, answered, difference, told))
-        return *renumbered;
-      if (std::optional<Text> behind = SpaceBehindRoom(expectedView, answered, difference, told))
-        return *behind;
-      if (std::optional<Text> twin = TwinInPlace(expectedView, answered, all, difference, told))
-        return *twin;
-      return InPlaceOf(expectedView, answered, all, difference, told).value_or(told);
-    }
+    case Difference::Kind::Added:
+      return AddedRefusal(sent, expectedView, answered, all, difference);
+    case Difference::Kind::Removed:
+      return RemovedRefusal(sent, expectedView, answered, implied, all, difference);
     case Difference::Kind::Changed:
       break;
   }

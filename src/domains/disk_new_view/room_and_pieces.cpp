@@ -128,6 +128,79 @@ Text SplitOffSector(const std::vector<SpacePtr>& offered, const Room& room, std:
 
 }  // namespace
 
+namespace {
+
+/// The free space that those laid on the disk are named as: the first of its disk in the view
+/// sent, else the first of the machine.
+SpacePtr FreeSpaceLike(const Computer& sent, std::uint32_t disk) {
+  SpacePtr like;
+  SpacePtr anyFree;
+  for (const SpacePtr& space : SpacesOf(sent)) {
+    if (!like && !space->SpaceVolume && LiesOn(*space, disk))
+      like = space;
+    if (!anyFree && !space->SpaceVolume)
+      anyFree = space;
+  }
+  return like ? like : anyFree;
+}
+
+/// Where in its group the disk's free room is listed: where the disk's first free space was.
+std::size_t FreeRoomPlace(const DiskGroup& group, const Computer& sent, std::uint32_t disk) {
+  const auto isFreeHere = [&](const SpacePtr& space) {
+    return space && !space->SpaceVolume && LiesOn(*space, disk);
+  };
+  std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group.Spaces, isFreeHere) -
+                                            group.Spaces.begin());
+  // Where a volume took the disk's free space, what is left of the room comes where that space
+  // was listed.
+  const DiskGroup* before = at == group.Spaces.size() ? GroupListing(sent, disk) : nullptr;
+  if (!before)
+    return at;
+  const auto first = std::ranges::find_if(before->Spaces, isFreeHere);
+  if (first == before->Spaces.end())
+    return at;
+  at = static_cast<std::size_t>(first - before->Spaces.begin());
+  if (!PartitionStyle::IsDynamic(group.Scheme))
+    return at;
+  // In a dynamic group, after the free spaces that the view sent listed before it: volumes laid
+  // since come before them all.
+  at = static_cast<std::size_t>(std::ranges::count_if(
+      group.Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; }));
+  for (auto each = before->Spaces.begin(); each != first; ++each) {
+    const std::uint32_t id = *each ? (*each)->ID : 0;
+    for (std::size_t i = at; i < group.Spaces.size(); ++i) {
+      if (group.Spaces[i] && !group.Spaces[i]->SpaceVolume && group.Spaces[i]->ID == id)
+        at = i + 1;
+    }
+  }
+  return at;
+}
+
+/// The free spaces `offered` listed in the group from its place `at`, each named as `like`, of
+/// the group's scheme, all of its bytes free and nothing mounted there.
+void ListFreeRoom(DiskGroup& group, const std::vector<SpacePtr>& offered, const SpacePtr& like,
+                  std::size_t at) {
+  for (const SpacePtr& each : offered) {
+    // A free space answered keeps its number and pieces; what it says of itself follows them.
+    SpacePtr free = Copy(each);
+    if (like)
+      free->DisplayName = like->DisplayName;
+    free->PsType = group.Scheme;
+    free->IsPartOfComposite = PartitionStyle::IsDynamic(group.Scheme);
+    free->Size = 0;
+    for (const auto& piece : free->SubDisks)
+      free->Size += piece ? piece->Size : 0;
+    free->FreeSpace = free->Size;
+    free->MountID = 0;
+    free->MountStrid.clear();
+    free->GroupID = group.ID;
+    const std::size_t place = std::min(at++, group.Spaces.size());
+    group.Spaces.insert(group.Spaces.begin() + static_cast<std::ptrdiff_t>(place), std::move(free));
+  }
+}
+
+}  // namespace
+
 Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
                  std::uint32_t disk, const Room& freed, const Room& taken,
                  std::span<const Choice> choices) {
@@ -137,17 +210,6 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   DiskGroup* group = GroupListing(expected, disk);
   if (!group)
     return {};
-  // A free space is named as the view sent names those of its disk, else those of the machine.
-  SpacePtr like;
-  SpacePtr anyFree;
-  for (const SpacePtr& space : SpacesOf(sent)) {
-    if (!like && !space->SpaceVolume && LiesOn(*space, disk))
-      like = space;
-    if (!anyFree && !space->SpaceVolume)
-      anyFree = space;
-  }
-  if (!like)
-    like = anyFree;
   std::vector<SpacePtr> offered;
   Room covered;
   for (const SpacePtr& space : SpacesOf(answered)) {
@@ -168,54 +230,9 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
       offered.push_back(std::move(space));
     }
   }
-  // The free room takes the place in its group where the disk's first free space was.
-  const auto isFreeHere = [&](const SpacePtr& space) {
-    return space && !space->SpaceVolume && LiesOn(*space, disk);
-  };
-  std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group->Spaces, isFreeHere) -
-                                            group->Spaces.begin());
-  // Where a volume took the disk's free space, what is left of the room comes where that space
-  // was listed.
-  if (at == group->Spaces.size()) {
-    if (const DiskGroup* before = GroupListing(sent, disk)) {
-      const auto first = std::ranges::find_if(before->Spaces, isFreeHere);
-      if (first != before->Spaces.end())
-        at = static_cast<std::size_t>(first - before->Spaces.begin());
-      // In a dynamic group, after the free spaces that the view sent listed before it: volumes
-      // laid since come before them all.
-      if (first != before->Spaces.end() && PartitionStyle::IsDynamic(group->Scheme)) {
-        at = static_cast<std::size_t>(std::ranges::count_if(
-            group->Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; }));
-        for (auto each = before->Spaces.begin(); each != first; ++each) {
-          const std::uint32_t id = *each ? (*each)->ID : 0;
-          for (std::size_t i = at; i < group->Spaces.size(); ++i) {
-            if (group->Spaces[i] && !group->Spaces[i]->SpaceVolume && group->Spaces[i]->ID == id)
-              at = i + 1;
-          }
-        }
-      }
-    }
-  }
+  const std::size_t at = FreeRoomPlace(*group, sent, disk);
   RemoveSpacesOn(expected, disk, true);
-  for (const SpacePtr& each : offered) {
-    // A free space answered keeps its number and pieces; what it says of itself follows them.
-    SpacePtr free = Copy(each);
-    if (like)
-      free->DisplayName = like->DisplayName;
-    free->PsType = group->Scheme;
-    free->IsPartOfComposite = PartitionStyle::IsDynamic(group->Scheme);
-    free->Size = 0;
-    for (const auto& piece : free->SubDisks)
-      free->Size += piece ? piece->Size : 0;
-    // Every byte of a free space is free, and nothing is mounted there.
-    free->FreeSpace = free->Size;
-    free->MountID = 0;
-    free->MountStrid.clear();
-    free->GroupID = group->ID;
-    const std::size_t place = std::min(at++, group->Spaces.size());
-    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place),
-                         std::move(free));
-  }
+  ListFreeRoom(*group, offered, FreeSpaceLike(sent, disk), at);
   return {};
 }
 
