@@ -264,6 +264,8 @@ TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration
   EXPECT_EQ(revised.TargetSpaceId, 202u);
   EXPECT_EQ(revised.FileSystemType, Text(u"FS_EXT3FS"));
   EXPECT_EQ(std::get<1>(applied[4]).SourceSpaceId, 10006u);
+  // Each put asks for its own result, and sends none of the one before.
+  EXPECT_EQ(std::get<1>(applied[4]).ResultPartitionId, std::nullopt);
 
   const VMRestoreParameters sent = SentRestore(Service);
   EXPECT_EQ(sent.VM.TargetUri, MachineUri);
