@@ -45,9 +45,10 @@ void GrowZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
   for (;;) {
     std::size_t group = 0;
     std::size_t at = 0;
-    const auto zone = FindZone(diskManager, view, planned, group, at);
-    if (zone->Size >= size)
+    if (FindZone(diskManager, view, nullptr, group, at)->Size >= size)
       return;
+    // A step is to be asked: the zone must still be on the disk that the plan began on.
+    const auto zone = FindZone(diskManager, view, planned, group, at);
     const auto before = FreeSpaceBefore(GetGroup(TargetHelper(view), group)->Spaces, at);
     if (!before || before->Size == 0)
       throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, zone->Size));
@@ -109,7 +110,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
                   shortOfSpace ? inFront.Shrinkable : Strids{}, need);
   std::size_t grown = 0;
   std::size_t place = 0;
-  const auto moved = FindZone(diskManager, view, &groupName, grown, place);
+  const auto moved = FindZone(diskManager, view, nullptr, grown, place);
   const std::uint64_t room =
       moved->Size + FreeRoomBefore(GetGroup(TargetHelper(view), grown)->Spaces, place).Bytes;
   GrowZone(diskManager, view, shortOfSpace ? room : size, &groupName);
