@@ -625,6 +625,20 @@ TEST_F(ExistingZone, RefusesAZoneGrownElsewhereThanItsOffsetSays) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(CreateZone, RefusesAZoneAnsweredWithoutItsResult) {
+  // The zone's line is planned, but the context answered names no space for it.
+  Service.Handle(DiskManager::Apply, [](std::shared_ptr<View>& view, Context& context) {
+    view = std::make_shared<View>(*view);
+    view->Script += "Apply code=1 target=" + std::to_string(*context.TargetSpaceId) +
+                    " offset=" + std::to_string(*context.Offset) +
+                    " size=" + std::to_string(*context.Size) + " fs=FS_FAT32\n";
+  });
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=60mb --password=pw"),
+              FailedWith(0x952730, "answered with a view that comes without its result"));
+  EXPECT_THAT(Service.GetMessages(ProfileVault::AddAccountToProfile), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(CreateZone, RefusesAPlanSentWhoseLastLineNoLineFeedEnds) {
   // Each view's plan begins with a line of the disk manager's own that ends in none: the zone's
   // line would be joined onto it.
