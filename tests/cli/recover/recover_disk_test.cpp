@@ -908,6 +908,43 @@ TEST_F(RecoverDisk, RefusesATargetSignedOtherwiseThanItsModeAsksAndDeploysNothin
   }
 }
 
+TEST_F(RecoverDisk, SignsTheTargetAsTheDiskThatItsModeFollowsAlsoWhereThatDiskCarries0) {
+  // COPY follows the source disk, LITE the target's own: each asks 0 where its own disk carries 0
+  // (a GPT or blank disk), and neither where only the other disk does.
+  const struct {
+    const char* Mode;
+    std::uint32_t Source;
+    std::uint32_t Own;
+    std::uint32_t Answered;
+    const char* Refusal;
+  } cases[] = {
+      {"existing", 0, SignatureOfDisk2, SignatureOfDisk2, nullptr},
+      {"existing", 0, SignatureOfDisk2, 0,
+       "holds disk 2 (ID 2) with NTSignature 0, where the view sent held 1370030082"},
+      {"existing", SignatureOfDisk1, 0, 0, nullptr},
+      {"backup", 0, SignatureOfDisk2, 0, nullptr},
+      {"backup", SignatureOfDisk1, 0, 0,
+       "holds disk 2 (ID 2) with NTSignature 0, where the change implies 1370030081"},
+  };
+  for (const auto& [mode, source, own, answered, refusal] : cases) {
+    SCOPED_TRACE(std::string(mode) + " " + std::to_string(source) + " " + std::to_string(own));
+    Disks.AlterViews([=](View& view) {
+      if (view.Source)
+        Fake::SignDisk(*view.Source, 1, source);
+      Fake::SignDisk(*view.Target, 2, view.Script.ends_with("CopyDisk 1 2\n") ? answered : own);
+    });
+    const std::size_t tasks = Work.GetTasks().size();
+    const auto run = Halvcmd(Recover + "--disk=1 --target_disk=2 --nt_signature=" + mode);
+    if (refusal) {
+      EXPECT_THAT(run, FailedWith(0x952730, refusal));
+      EXPECT_THAT(Work.GetTasks(), SizeIs(tasks));
+    } else {
+      EXPECT_THAT(run, Succeeded());
+      EXPECT_THAT(Work.GetTasks(), SizeIs(tasks + 1));
+    }
+  }
+}
+
 TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
   const std::pair<const Binding::MethodDescription&, std::string> cases[] = {
       {GetView, "--disk=1 --target_disk=2"},
