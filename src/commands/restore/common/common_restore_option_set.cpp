@@ -9,6 +9,7 @@ namespace CommandLine::RestoreCommand {
 namespace {
 
 constexpr std::uint32_t NormalPriority = 3;
+constexpr std::uint32_t PassiveFtpMode = 0;
 constexpr std::uint32_t ActiveFtpMode = 1;
 
 }  // namespace
@@ -58,9 +59,13 @@ void CommonRestoreOptionSet::FillRestoreBackupOptions(
     DiskManagement::RestoreBackupOptions& options) const {
   options.RebootAfterOperation = RebootAfter.IsEnabled();
   options.Priority = GetPriority();
-  if (FtpActive.IsEnabled())
-    options.FtpConfiguration =
-        ConfigurationManagement::FtpConnectionConfiguration{.ConnectionMode = ActiveFtpMode};
+  // Either way, as given, over the machine's default, whose port stays.
+  if (FtpActive.IsGiven()) {
+    auto ftp =
+        options.FtpConfiguration.value_or(ConfigurationManagement::FtpConnectionConfiguration{});
+    ftp.ConnectionMode = FtpActive.IsEnabled() ? ActiveFtpMode : PassiveFtpMode;
+    options.FtpConfiguration = ftp;
+  }
 }
 
 void CommonRestoreOptionSet::FillFileRestoreParams(
