@@ -78,6 +78,9 @@ void CommonRestoreOptionSet::FillFileRestoreParams(
   configuration.Additional.RebootAfterOperation = RebootAfter.IsEnabled();
   configuration.RestorePriority = GetPriority();
   SilentMode.CopyTo(configuration.ErrorHandling.SilentMode);
+  if (FtpActive.IsGiven())
+    configuration.Additional.FtpConfiguration.ConnectionMode =
+        FtpActive.IsEnabled() ? ActiveFtpMode : PassiveFtpMode;
 }
 
 ConfigurationManagement::PriorityConfiguration CommonRestoreOptionSet::GetPriority() const {
