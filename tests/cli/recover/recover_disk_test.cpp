@@ -1,7 +1,10 @@
+#include <csignal>
+
 #include <gmock/gmock.h>
 
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
+#include "interfaces/message_processor.h"
 #include "remoting/script/request_script.h"
 #include "requests/binding/error_codes.h"
 #include "tests/cli/support/cli_test.h"
@@ -197,6 +200,33 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
                      {"{88A38697-C629-46b4-8B73-A22A6B0B47B0}", u"3"},
                      {"{FA6B630E-AEDF-4580-BBA1-0466501E8BC7}", u"1"},
                      {"{1C8F98F2-EDC6-4528-B60B-E5CD5F4107D8}", u"120"}}));
+}
+
+// The archive is reindexed first. Ctrl-C during that step, whose stop comes too late, leaves the
+// new index and begins nothing more: the command says which step had succeeded, and what it did.
+TEST_F(RecoverDisk, CtrlCDuringTheReindexThatSucceedsSaysSoAndBeginsNothingMore) {
+  Work.NeverEnd();
+  Service.Hold(Tol::MessageProcessor::Control);
+  auto process = Start(Recover + "--disk=1 --target_disk=2");
+  Fake::Activity reindex = Work.AwaitFollowed();
+  process.SignalTaken(SIGINT);
+  Service.AwaitCalls(Tol::MessageProcessor::Control);
+  reindex.Succeed();
+  Service.Release(Tol::MessageProcessor::Control);
+  const auto run = process.Wait();
+
+  EXPECT_EQ(run.Status, -SIGINT);
+  EXPECT_THAT(run.Err, testing::StartsWith("Error 0x1520024: Interrupted.\n"));
+  EXPECT_THAT(run.Err, HasSubstr("The archive 'sys' in '/vault' had been reindexed, as the command "
+                                 "does before it reads the archive: its index of backups has been "
+                                 "made anew from what the vault holds, and nothing more has been "
+                                 "begun."));
+  ASSERT_THAT(Work.GetMessages(), SizeIs(1));
+  EXPECT_EQ(Work.GetMessages()[0].Command,
+            Common::MakeGuid("DCEA4CED-01A8-4D40-8EBA-D7EEEF96764C"));
+  // The machine's disks were read before, and nothing is asked of them after.
+  EXPECT_EQ(DiskCalls(Service), Names{"GetView"});
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(RecoverDisk, ShowsNoPasswordAnywhere) {
