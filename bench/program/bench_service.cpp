@@ -12,9 +12,12 @@
 #include "base/common/number_text.h"
 #include "base/common/text_conversion.h"
 #include "bench/program/prepared_replies.h"
+#include "definitions/types/item_key/item_key_unit.h"
+#include "domains/data_management/item_keys.h"
 #include "interfaces/file.h"
 #include "interfaces/location.h"
 #include "tests/support/fake_service/activities/activities.h"
+#include "tests/support/fake_service/items/item_query.h"
 #include "tests/support/fake_service/items/standard_items.h"
 #include "tests/support/fake_service/system/activity_logs.h"
 #include "tests/support/fake_service/system/system_reports.h"
@@ -161,8 +164,27 @@ void ServeBackup(const char* socket, std::uint32_t backupCount) {
       id.Data4[at] = static_cast<std::uint8_t>(number);
     return Common::GuidToText(id);
   };
-  for (std::uint32_t number = 0; number < backupCount; ++number)
-    Fake::AddSlice(tree, archive, next(), {.CreationTime = 1'700'000'000});
+  // The backups that the archive held before are rows of their keys and names alone, which is all
+  // that the command reads of them: a million, as the tree would write them, with their parents,
+  // would not fit in the one answer of a view.
+  Por::Array earlier;
+  earlier.reserve(backupCount);
+  for (std::uint32_t number = 0; number < backupCount; ++number) {
+    const std::u16string id = next();
+    earlier.push_back(
+        Por::Unit(Por::Composite{{"ID", Gtob::Gxt::ItemKeyToUnit(DMS::MakeSliceItemKey(
+                                            archive.GetLocalID() + u'/' + id))},
+                                 {"PathElement", id},
+                                 {"DisplayedName", id}})
+            .AddTrait(Por::TraitName::Is, u"Gtob::Gxt::Item"));
+  }
+  model.Answer([&earlier, archive](const Dml::ViewSpec& view) {
+    const std::optional<Fake::ItemQuery> query = Fake::ReadItemQuery(view);
+    return query && query->Wants == Fake::ItemQuery::Kind::Children &&
+                   query->Keys == std::vector<Fake::ItemTree::Key>{archive}
+               ? std::optional(Fake::DataModel::Script{.Rows = earlier})
+               : std::nullopt;
+  });
   Fake::Activities work(service, model);
   // Made in the run, as the client holds a backup named to have been made since its activity began.
   constexpr std::int64_t MadeInTheRun = 4'102'444'800;

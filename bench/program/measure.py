@@ -114,9 +114,11 @@ CONTENT_FLOORS = 0.33
 # What a backup into an archive of 10,000 backups may take, in floors, and what each 1,000 backups
 # more may add: the command reads every backup of the archive before it sends its plan, as a
 # listing of them reads them, and keeps of each what tells it apart, in a memory that does not
-# grow with them.
-BACKUP_FLOORS = 12
-BACKUP_FLOORS_A_1000 = 0.33
+# grow with them. At a load of 9 to 11 on 15 cores they took 11.2 floors, and 0.97 floors a 1,000
+# more, most of it the bench service's own: 1.3 s of the client's CPU for a million backups, of
+# 4.0 s in all.
+BACKUP_FLOORS = 16
+BACKUP_FLOORS_A_1000 = 1.5
 # What a listing whose hold must know the keys that it has seen may keep for each row, in bytes.
 BYTES_A_KEY = 16
 # The peaks of two runs of one command differ by up to so much, and those of a short run and a long

@@ -220,7 +220,7 @@ TEST_F(WhoseBackup, HoldsTheArchiveFoundInAVaultToThatVault) {
         refused,
         FailedWith(0x151205C, "The service shows archive '" + Common::Utf16ToUtf8(name) +
                                   "' in '/srv/other' at the address '" + Common::Utf16ToUtf8(uri) +
-                                  "', which is not in that vault"));
+                                  "', which does not read as that of an archive in that vault"));
     EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
 
     // Made by the work, it is found only once the work has ended.
