@@ -200,6 +200,39 @@ TEST_F(WhoseBackup, ReadsTheAddressThatTheResultNamesAsAnAddress) {
   }
 }
 
+// What the command keeps of the backups read before is exact, however many: the archive's own
+// listing may spell a backup otherwise than as the archive's address and its id, and thousands of
+// them go beyond the memory of the spool to its file. The first, held before, is refused in any
+// spelling; the backup that the work makes, whose id none of them has, is the command's.
+TEST_F(WhoseBackup, KeepsTheBackupsReadBeforeExactly) {
+  const std::string line = Lines[0];
+  const Text first =
+      Text(u"/srv/backups#arl:/vault/machine/system/./") + u"BA000000-0000-0000-0000-000000000000";
+  AddSlice(Tree, System, u"first", {.SliceUri = first, .CreationTime = MadeInTheRun});
+  // Ids as long as a GUID's: some 300 kB of them.
+  for (int number = 1; number <= 3000; ++number)
+    AddSlice(Tree, System,
+             u"BA000000-0000-0000-0000-" + Common::ToDecimalText(100000000000 + number),
+             {.CreationTime = MadeInTheRun});
+  for (const Text& named : {Text(u"/srv/backups#arl:/vault/machine/system/"
+                                 u"BA000000-0000-0000-0000-000000000000"),
+                            Text(u"/srv/backups#arl:/vault/machine/system/"
+                                 u"BA000000-0000-0000-0000-100000003000?last")}) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(named));
+    Work.OnEach(Making([&] { return Uris{named}; }));
+    EXPECT_THAT(Halvcmd(line),
+                FailedWith(0x1512082, "which archive 'system' in '/srv/backups' held before"));
+  }
+  Work.OnEach(Making([&] {
+    return Uris{AddSlice(Tree, System, u"BA000000-0000-0000-0000-100000003001",
+                         {.CreationTime = MadeInTheRun})
+                    .GetLocalID()};
+  }));
+  const auto run = Halvcmd(line);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, HasSubstr("Created backup: BA000000-0000-0000-0000-100000003001\n"));
+}
+
 // The archive that the command finds in its vault lies in that vault by its own address: one that
 // the service answers in another vault, or in one whose path begins as this one's does, is
 // refused before anything is sent; and a backup there, of an archive that the work makes, is in
