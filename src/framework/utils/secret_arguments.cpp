@@ -139,28 +139,28 @@ void ForEachLetterOf(char32_t point, Take take) {
 }
 
 /// A secret's name found in a word: where it ends, with the ASCII letters, digits and '_' that
-/// run on from it, and whether it stands where an option's name would: at the first letter of the
-/// word, or after a dash.
+/// run on from it, and whether it stands where an option's name would: in the first run of the
+/// word's letters, whatever stands before that ("xpassword", "\u00A8--password"), or after a dash
+/// ("x--password"), but not inside a later part of a path or a name ("/home/incredible").
 struct SecretName {
   std::size_t End;
   bool AsOption;
 };
 
-/// The first name of a secret in the text: its letters, passing over whatever stands between them,
-/// in any letter case. With `anywhere`, the name may begin inside a run of letters
-/// ("--newpassword"), as in a word written as an option, and stands as an option's; else only at
-/// the start of one, so that a name that merely holds the letters ("/home/incredible") is none.
-std::optional<SecretName> FindSecretName(std::u16string_view text, bool anywhere) {
+/// The first name of a secret in the text: its letters, in any letter case and form, passing over
+/// whatever stands between them and shows nothing ("pass\u200Bword"). Only one that stands as an
+/// option's unless `anyPlace`.
+std::optional<SecretName> FindSecretName(std::u16string_view text, bool anyPlace) {
   struct Letter {
     char Folded;
-    bool StartsRun;
-    bool AfterDash;
+    bool AsOption;
   };
   constexpr std::size_t Window = 16;
   std::array<Letter, Window> seen{};
   std::size_t count = 0;
-  bool afterBreak = true;
-  bool afterDash = true;
+  bool inFirstRun = true;
+  bool afterDash = false;
+  bool afterBreak = false;
   std::optional<SecretName> found;
   for (std::size_t index = 0; index < text.size();) {
     std::size_t next = index;
@@ -170,21 +170,22 @@ std::optional<SecretName> FindSecretName(std::u16string_view text, bool anywhere
       isLetter = true;
       if (found)
         return;
-      seen[count % Window] = {letter, afterBreak, afterDash};
+      if (afterBreak && count > 0)
+        inFirstRun = false;
+      seen[count % Window] = {letter, inFirstRun || afterDash};
       ++count;
-      afterBreak = afterDash = false;
+      afterDash = afterBreak = false;
       for (const std::string_view word : Por::Util::GetSecretWords()) {
         if (word.size() > count || word.size() > Window)
           continue;
         const std::size_t first = count - word.size();
-        const Letter& start = seen[first % Window];
-        if (!anywhere && !start.StartsRun)
+        if (!anyPlace && !seen[first % Window].AsOption)
           continue;
         bool same = true;
         for (std::size_t offset = 0; same && offset < word.size(); ++offset)
           same = seen[(first + offset) % Window].Folded == word[offset];
         if (same) {
-          found = SecretName{next, anywhere || start.AfterDash};
+          found = SecretName{next, seen[first % Window].AsOption};
           return;
         }
       }
@@ -194,7 +195,7 @@ std::optional<SecretName> FindSecretName(std::u16string_view text, bool anywhere
       if (!IsAsciiLetterOrDigit(point) && point != U'_')
         return found;
       found->End = next;
-    } else if (!isLetter) {
+    } else if (!isLetter && !ShowsNothing(point)) {
       afterBreak = true;
       afterDash = afterDash || IsDash(point);
     }
@@ -232,16 +233,18 @@ bool IsOptionLike(std::u16string_view token) {
   return Utils::StartsWithDash(token) || IsDisguisedOption(token);
 }
 
-/// The name of a secret in a word that is no option as written, in the part before its first '='.
-std::optional<SecretName> FindSecretNameIn(std::u16string_view token) {
-  return FindSecretName(token.substr(0, token.find(u'=')), IsOptionLike(token));
+/// The name of a secret where an option's name would stand, in the part of a word before its
+/// first '=', or in all of it.
+std::optional<SecretName> FindOptionSecretName(std::u16string_view token, bool beforeEquals) {
+  // In a word written as an option, all of its letters may be its name ("--newpassword").
+  return FindSecretName(beforeEquals ? token.substr(0, token.find(u'=')) : token,
+                        IsOptionLike(token));
 }
 
 /// Whether the word names a secret where an option's name would stand, anywhere in it: what
 /// follows it may be that secret ("=--password", "pw").
 bool NamesSecretAsOption(std::u16string_view token) {
-  const std::optional<SecretName> name = FindSecretName(token, IsOptionLike(token));
-  return name && name->AsOption;
+  return FindOptionSecretName(token, /*beforeEquals=*/false).has_value();
 }
 
 /// Credentials are a user name and then a password.
@@ -283,7 +286,7 @@ Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
   const std::size_t equals = token.find(u'=');
   if (equals != token.npos)
     return {equals + 1, equals + 1 < token.size()};
-  const std::optional<SecretName> name = FindSecretNameIn(token);
+  const std::optional<SecretName> name = FindOptionSecretName(token, /*beforeEquals=*/true);
   const std::size_t kept =
       name ? name->End : (IsOptionLike(token) ? LeadingNameEnd(token) : token.size());
   return {kept, kept < token.size()};
@@ -301,6 +304,33 @@ bool HoldsValues(const Por::Composite& option) {
   return option.Find(CommandTree::Values) || option.Find(CommandTree::Written);
 }
 
+std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken);
+
+/// The words of a command, and the texts of an option that holds no secret by its name, one after
+/// the other as they were written: one that is an option written wrong, and the words that follow
+/// a secret's name, are kept back as they are on the line ("list backups password pw").
+void MaskMisplacedWords(Por::Composite& properties) {
+  for (const Por::Name name : {CommandTree::Name, CommandTree::Values, CommandTree::Written}) {
+    Por::Array* words = nullptr;
+    if (Por::Unit* found = properties.Find(name))
+      words = found->AsIf<Por::Array>();
+    if (!words)
+      continue;
+    SecretTracker secrets;
+    for (std::size_t index = 0; index < words->size(); ++index) {
+      auto* text = (*words)[index].AsIf<std::u16string>();
+      if (!text)
+        continue;
+      const std::u16string* next =
+          index + 1 < words->size() ? (*words)[index + 1].AsIf<std::u16string>() : nullptr;
+      if (secrets.IsSecretValue(*text))
+        *text = Mask;
+      else if (IsMisplacedOption(*text, next))
+        *text = MaskToken(*text, {});
+    }
+  }
+}
+
 void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
@@ -312,6 +342,8 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
     else if (HoldsValues(*properties) && HoldsSecret(GetOptionSpelling(unit), isTaken))
       MaskValues(*properties);
+    else
+      MaskMisplacedWords(*properties);
     properties->ForEach(
         [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken); });
   }
@@ -401,9 +433,13 @@ bool IsDisguisedOption(std::u16string_view token) {
 bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
   if (IsDisguisedOption(token))
     return true;
-  const std::optional<SecretName> name = FindSecretName(token, false);
-  return name && name->AsOption &&
-         (name->End < token.size() || (next && !Utils::StartsWithDash(*next)));
+  const std::optional<SecretName> name = FindOptionSecretName(token, /*beforeEquals=*/false);
+  if (!name)
+    return false;
+  // Its value is in the word, after a '=' or the ':' of old, or it is the next word.
+  const std::u16string_view rest = token.substr(name->End);
+  return rest.find(u'=') != rest.npos || rest.starts_with(u':') ||
+         (next && !Utils::StartsWithDash(*next));
 }
 
 bool SecretTracker::IsSecretValue(std::u16string_view token) {

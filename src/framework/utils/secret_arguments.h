@@ -52,9 +52,11 @@ bool IsDisguisedOption(std::u16string_view token);
 
 /// Whether a word that is no option, read where it would be a further value of the option before
 /// it, is rather an option written wrong, that is never to be taken as that value: a disguised one,
-/// or one that names a secret (its letters, whatever stands before and between them, in the part
-/// before its first '=') and has something after that name that would be its value, in the word
-/// ("x--password=pw", "/password:pw") or as the `next` word, if any, that is no option.
+/// or one that names a secret where an option's name would stand (its letters, in any case and
+/// form, in the first run of letters of the word or after a dash, whatever stands before and
+/// between them, in the part before its first '=') and that has its value in the word, after a '='
+/// or a ':' ("x--password=pw", "xpassword=pw", "/password:pw"), or as the `next` word, if any, that
+/// is no option.
 bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
 
 /// Follows the arguments of one line, to tell which of them are secrets as a whole.

@@ -227,11 +227,20 @@ TEST(Secrets, NoneIsLeftInATracedTree) {
       Composite{{"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly"}}},
                 {"Key", Por::Unit(u"hunter").AddTrait("Obscured")}};
 
+  // Words of the command after a secret's name, and a value written as a secret's option.
+  const Composite written{
+      {"CommandName", Composite{{"Name", Array{u"list", u"backups", u"password", u"hunter"}}}},
+      {"Options", Array{Composite{{"Name", u"arc"}, {"Written", Array{u"x--password=hunter"}}},
+                        Composite{{"Name", u"loc"}, {"Written", Array{u"/srv/a=b"}}}}}};
+
   const Testing::TraceRecorder trace;
   TracePor(Common::TraceLevel::Information, Composite{{"Options", options}});
   TracePor(Common::TraceLevel::Information, argument);
+  TracePor(Common::TraceLevel::Information, written);
 
-  EXPECT_THAT(trace.Lines(), ElementsAre(HasSubstr("smb://u:*@share"), HasSubstr("nightly")));
+  EXPECT_THAT(trace.Lines(), ElementsAre(HasSubstr("smb://u:*@share"), HasSubstr("nightly"),
+                                         AllOf(HasSubstr("x--password=*"), HasSubstr("/srv/a=b"),
+                                               HasSubstr("backups"))));
   EXPECT_THAT(trace.Lines(), Each(Not(HasSubstr("hunter"))));
 }
 
