@@ -492,12 +492,11 @@ bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck&
       continue;
     }
     const Shown shown = ShowWord(token, isTaken);
-    if (shown.Masked) {
-      if (std::u16string_view(token).substr(shown.Kept) != Mask)
-        return true;
-    } else if (token.find(u'@') != token.npos && Common::MaskAddressPassword(token) != token) {
+    const std::u16string_view kept = std::u16string_view(token).substr(0, shown.Kept);
+    if (shown.Masked && token.substr(shown.Kept) != Mask)
       return true;
-    }
+    if (kept.find(u'@') != kept.npos && Common::MaskAddressPassword(kept) != kept)
+      return true;
   }
   return false;
 }

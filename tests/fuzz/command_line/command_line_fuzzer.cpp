@@ -59,6 +59,9 @@ bool Shows(std::span<const std::u16string> tokens) {
 /// Whatever stands before, between or in place of the dashes of a secret option, the input's
 /// first line among them, and whatever came before it on the line, its value is shown nowhere.
 void CheckMasking(const std::vector<std::u16string>& tokens) {
+  // The console keeps a line as typed where it holds no secret.
+  if (!HoldsSecrets(tokens))
+    Fuzz::Require(MaskEachArgument(tokens) == tokens, "a line said to hold no secret is masked");
   if (Shows(tokens))
     return;
   std::u16string around = tokens.empty() ? std::u16string() : tokens.front();
