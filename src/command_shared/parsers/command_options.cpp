@@ -103,8 +103,9 @@ Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
   // Read up to its value alone, which may be most of a long line.
   const std::u16string name = Utils::ToLower(Utils::SubstrBeforeAnyOf(body, ValueSeparator));
   if (!Utils::IsIdentifier(name)) {
-    const std::u16string shown =
-        mayBeSecret ? u"*" : MaskRefusedArgument(body.empty() ? token : name);
+    const std::u16string shown = mayBeSecret    ? u"*"
+                                 : body.empty() ? MaskRefusedArgument(token)
+                                                : MaskRefusedOptionName(token);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
   }
   Por::Unit option;
@@ -139,9 +140,12 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
     const bool mayBeSecret = secrets.IsSecretValue(*token);
     if (!Utils::StartsWithDash(*token)) {
-      // An option written behind a zero-width space or a typographic dash is no further value of
-      // the one before it: what it was meant to do would be lost without a word.
-      if (!current || (!mayBeSecret && IsDisguisedOption(*token)))
+      // An option written behind a character that shows nothing or a dash of another kind, or a
+      // secret's written wrong, is no further value of the one before it: what it was meant to do
+      // would be lost without a word, and its value would be sent and shown as the other's.
+      const auto next = std::next(token);
+      if (!current ||
+          (!mayBeSecret && IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
         throw Error(Code::StrayValue,
                     Format(Msg::ArgumentNotRecognized, MaskRefusedArgument(*token)));
       current->ExtractOptionValues(TakeValue(*token, 0));

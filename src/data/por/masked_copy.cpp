@@ -57,6 +57,10 @@ bool IsSecretName(Name name) {
   });
 }
 
+std::span<const std::string_view> GetSecretWords() {
+  return SecretWords;
+}
+
 Unit MaskedCopy(const Unit& unit) {
   if (unit.HasTrait(TraitName::Obscured))
     return Hide(unit);

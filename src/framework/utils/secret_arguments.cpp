@@ -1,7 +1,15 @@
 #include "framework/utils/secret_arguments.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
 #include <utility>
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
 #include "base/common/text_conversion.h"
@@ -15,28 +23,191 @@ namespace {
 
 constexpr std::u16string_view Mask = u"*";
 
-/// Dashes that stand where "-" was meant, as a document's typesetting or a keyboard makes them:
-/// the hyphens, the figure, en and em dashes, the bar, the minus sign and their small and wide
-/// forms, and the soft hyphen, which shows nothing.
-constexpr std::u16string_view OtherDashes =
-    u"\u00AD\u2010\u2011\u2012\u2013\u2014\u2015\u2212\uFE58\uFE63\uFF0D";
+/// A Braille cell with no dot raised: a character, but one that leaves no mark.
+constexpr char32_t BrailleBlank = 0x2800;
+/// Stands for a letter or digit of another script than the Latin one, which no secret's name has.
+constexpr char ForeignLetter = '\x01';
 
-/// What may stand before the name of an option that is written behind something else.
-bool IsLeadIn(char16_t unit) {
-  return unit == u'-' || OtherDashes.find(unit) != OtherDashes.npos || IsBlank({&unit, 1});
+char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
+  UChar32 point = 0;
+  U16_NEXT(text.data(), index, text.size(), point);
+  return static_cast<char32_t>(point);
 }
 
-/// The name and what follows it, once a disguise is taken off.
-std::u16string_view WithoutLeadIn(std::u16string_view token) {
-  return token.substr(
-      static_cast<std::size_t>(std::ranges::find_if_not(token, IsLeadIn) - token.begin()));
+bool IsAsciiLetterOrDigit(char32_t point) {
+  return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z') ||
+         (point >= U'0' && point <= U'9');
 }
 
-/// "--name=value" in its pieces. A slash counts as a dash, for the "/name:value" of old scripts.
+/// A character that leaves no mark where it stands: a blank, a control, a format character such as
+/// a mark of direction, one that is ignorable unless a font knows it, a combining mark, which shows
+/// only on what it follows, a code point that is no character, and the blank Braille cell. What
+/// the reader sees of a word holding one is not all that the word holds.
+bool ShowsNothing(char32_t point) {
+  if (point < 0x80)
+    return point <= U' ' || point == 0x7F;
+  const auto character = static_cast<UChar32>(point);
+  const auto category = static_cast<UCharCategory>(u_charType(character));
+  return !u_isgraph(character) ||
+         u_hasBinaryProperty(character, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+         category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || point == BrailleBlank;
+}
+
+/// A dash of any kind: a hyphen, the en and em dashes, the minus sign, their small and wide forms.
+bool IsDash(char32_t point) {
+  if (point < 0x80)
+    return point == U'-';
+  const auto character = static_cast<UChar32>(point);
+  return u_hasBinaryProperty(character, UCHAR_DASH) || u_charType(character) == U_DASH_PUNCTUATION;
+}
+
+/// What may stand where the dashes of an option were meant: dashes, and what shows nothing.
+bool IsLeadIn(char32_t point) {
+  return IsDash(point) || ShowsNothing(point);
+}
+
+bool IsLetter(char32_t point) {
+  if (point < 0x80)
+    return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z');
+  return u_isalpha(static_cast<UChar32>(point));
+}
+
+/// Where the name of a word written as an option would begin: past its lead-in.
+std::size_t SkipLeadIn(std::u16string_view text) {
+  std::size_t index = 0;
+  while (index < text.size()) {
+    std::size_t next = index;
+    if (!IsLeadIn(NextCodePoint(text, next)))
+      break;
+    index = next;
+  }
+  return index;
+}
+
+/// Joins the words of a name, after the letters and digits.
+bool JoinsName(char32_t point) {
+  return point == U'_' || point == U'-';
+}
+
+/// Where the name that follows the lead-in ends, as far as it is one that an option may have.
+std::size_t LeadingNameEnd(std::u16string_view text) {
+  std::size_t index = SkipLeadIn(text);
+  while (index < text.size() && (IsAsciiLetterOrDigit(text[index]) || JoinsName(text[index])))
+    ++index;
+  return index;
+}
+
+const icu::Normalizer2* GetFolding() {
+  static const icu::Normalizer2* const folding = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    return U_SUCCESS(status) ? instance : nullptr;
+  }();
+  return folding;
+}
+
+/// Calls `take` with each letter and digit of the character, as a reader of a name takes them: in
+/// lower case, and those that another form writes otherwise (a full-width "Ｐ", the "𝐩" of
+/// mathematics, a ligature) as the letters that they are; a letter of another script is
+/// ForeignLetter. Nothing for the rest, which a reader passes over.
+template <typename Take>
+void ForEachLetterOf(char32_t point, Take take) {
+  if (point < 0x80) {
+    if (IsAsciiLetterOrDigit(point))
+      take(static_cast<char>(point >= U'A' && point <= U'Z' ? point + (U'a' - U'A') : point));
+    return;
+  }
+  const auto character = static_cast<UChar32>(point);
+  const icu::Normalizer2* folding = GetFolding();
+  // Most characters are their own form, told at once.
+  if (!folding || folding->isInert(character)) {
+    if (u_isalnum(character))
+      take(ForeignLetter);
+    return;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString folded = folding->normalize(icu::UnicodeString(character), status);
+  if (U_FAILURE(status))
+    return;
+  for (int32_t index = 0; index < folded.length(); index = folded.moveIndex32(index, 1)) {
+    const UChar32 part = folded.char32At(index);
+    if (part < 0x80 && IsAsciiLetterOrDigit(static_cast<char32_t>(part)))
+      take(static_cast<char>(u_tolower(part)));
+    else if (part >= 0x80 && u_isalnum(part))
+      take(ForeignLetter);
+  }
+}
+
+/// A secret's name found in a word: where it ends, with the ASCII letters, digits and '_' that
+/// run on from it, and whether it stands where an option's name would: in the first run of the
+/// word's letters, whatever stands before that ("xpassword", "\u00A8--password"), or after a dash
+/// ("x--password"), but not inside a later part of a path or a name ("/home/incredible").
+struct SecretName {
+  std::size_t End;
+  bool AsOption;
+};
+
+/// The first name of a secret in the text: its letters, in any letter case and form, passing over
+/// whatever stands between them and shows nothing ("pass\u200Bword"). Only one that stands as an
+/// option's unless `anyPlace`.
+std::optional<SecretName> FindSecretName(std::u16string_view text, bool anyPlace) {
+  struct Letter {
+    char Folded;
+    bool AsOption;
+  };
+  constexpr std::size_t Window = 16;
+  std::array<Letter, Window> seen{};
+  std::size_t count = 0;
+  bool inFirstRun = true;
+  bool afterDash = false;
+  bool afterBreak = false;
+  std::optional<SecretName> found;
+  for (std::size_t index = 0; index < text.size();) {
+    std::size_t next = index;
+    const char32_t point = NextCodePoint(text, next);
+    bool isLetter = false;
+    ForEachLetterOf(point, [&](char letter) {
+      isLetter = true;
+      if (found)
+        return;
+      if (afterBreak && count > 0)
+        inFirstRun = false;
+      seen[count % Window] = {letter, inFirstRun || afterDash};
+      ++count;
+      afterDash = afterBreak = false;
+      for (const std::string_view word : Por::Util::GetSecretWords()) {
+        if (word.size() > count || word.size() > Window)
+          continue;
+        const std::size_t first = count - word.size();
+        if (!anyPlace && !seen[first % Window].AsOption)
+          continue;
+        bool same = true;
+        for (std::size_t offset = 0; same && offset < word.size(); ++offset)
+          same = seen[(first + offset) % Window].Folded == word[offset];
+        if (same) {
+          found = SecretName{next, seen[first % Window].AsOption};
+          return;
+        }
+      }
+    });
+    if (found) {
+      // A name runs on through the characters that an option's name is written in alone.
+      if (!IsAsciiLetterOrDigit(point) && point != U'_')
+        return found;
+      found->End = next;
+    } else if (!isLetter && !ShowsNothing(point)) {
+      afterBreak = true;
+      afterDash = afterDash || IsDash(point);
+    }
+    index = next;
+  }
+  return found;
+}
+
+/// "--name=value" in its pieces, as the options' reader takes a word that it reads as an option.
 struct Argument {
-  explicit Argument(std::u16string_view token) : Disguised(IsDisguisedOption(token)) {
-    const std::u16string_view bare =
-        Disguised ? WithoutLeadIn(token) : Utils::TrimLeadingAnyOf(token, u"-/");
+  explicit Argument(std::u16string_view token) {
+    const std::u16string_view bare = Utils::TrimLeadingAnyOf(token, u"-");
     Name = Utils::LeadingIdentifier(bare);
     Value = Utils::TrimLeadingAnyOf(bare.substr(Name.size()), u"=");
     Title = token.substr(0, token.size() - Value.size());
@@ -46,9 +217,35 @@ struct Argument {
   std::u16string_view Value;
   /// All that comes before the value.
   std::u16string_view Title;
-  /// No command takes it, whatever its name.
-  bool Disguised;
 };
+
+/// A word that the options' reader reads as an option: "-name" or "--name", maybe with "=" and a
+/// value.
+bool IsWellFormedOption(std::u16string_view token) {
+  if (!Utils::StartsWithDash(token))
+    return false;
+  const std::u16string_view body = Utils::TrimLeadingAnyOf(token, u"-");
+  return Utils::IsIdentifier(body.substr(0, body.find(u'=')));
+}
+
+/// A word that was meant as an option, whether it reads as one or not.
+bool IsOptionLike(std::u16string_view token) {
+  return Utils::StartsWithDash(token) || IsDisguisedOption(token);
+}
+
+/// The name of a secret where an option's name would stand, in the part of a word before its
+/// first '=', or in all of it.
+std::optional<SecretName> FindOptionSecretName(std::u16string_view token, bool beforeEquals) {
+  // In a word written as an option, all of its letters may be its name ("--newpassword").
+  return FindSecretName(beforeEquals ? token.substr(0, token.find(u'=')) : token,
+                        IsOptionLike(token));
+}
+
+/// Whether the word names a secret where an option's name would stand, anywhere in it: what
+/// follows it may be that secret ("=--password", "pw").
+bool NamesSecretAsOption(std::u16string_view token) {
+  return FindOptionSecretName(token, /*beforeEquals=*/false).has_value();
+}
 
 /// Credentials are a user name and then a password.
 std::size_t CountValuesUpToPassword(std::u16string_view optionName) {
@@ -66,6 +263,35 @@ bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken)
   return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
 }
 
+/// How a word that is not a secret's value as a whole is shown: its first `Kept` units, and then
+/// the mask where `Masked`.
+struct Shown {
+  std::size_t Kept;
+  bool Masked;
+};
+
+Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
+  // A word of a command, or a name.
+  if (Utils::IsIdentifier(token))
+    return {token.size(), false};
+  if (IsWellFormedOption(token)) {
+    const Argument option(token);
+    if (HoldsSecret(option.Name, isTaken))
+      return {option.Title.size(), true};
+    return {token.size(), false};
+  }
+  // No option as written, whatever stands before, between or in place of its dashes: all that
+  // follows its first '=' may be a password under a name written wrong, and so may what follows a
+  // secret's name in it ("/password:pw", a no-break space in place of the blank).
+  const std::size_t equals = token.find(u'=');
+  if (equals != token.npos)
+    return {equals + 1, equals + 1 < token.size()};
+  const std::optional<SecretName> name = FindOptionSecretName(token, /*beforeEquals=*/true);
+  const std::size_t kept =
+      name ? name->End : (IsOptionLike(token) ? LeadingNameEnd(token) : token.size());
+  return {kept, kept < token.size()};
+}
+
 void MaskValues(Por::Composite& option) {
   for (const Por::Name values : {CommandTree::Values, CommandTree::Written}) {
     if (option.Find(values))
@@ -76,6 +302,33 @@ void MaskValues(Por::Composite& option) {
 /// An option holds one of them, unless it was written without a value.
 bool HoldsValues(const Por::Composite& option) {
   return option.Find(CommandTree::Values) || option.Find(CommandTree::Written);
+}
+
+std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken);
+
+/// The words of a command, and the texts of an option that holds no secret by its name, one after
+/// the other as they were written: one that is an option written wrong, and the words that follow
+/// a secret's name, are kept back as they are on the line ("list backups password pw").
+void MaskMisplacedWords(Por::Composite& properties) {
+  for (const Por::Name name : {CommandTree::Name, CommandTree::Values, CommandTree::Written}) {
+    Por::Array* words = nullptr;
+    if (Por::Unit* found = properties.Find(name))
+      words = found->AsIf<Por::Array>();
+    if (!words)
+      continue;
+    SecretTracker secrets;
+    for (std::size_t index = 0; index < words->size(); ++index) {
+      auto* text = (*words)[index].AsIf<std::u16string>();
+      if (!text)
+        continue;
+      const std::u16string* next =
+          index + 1 < words->size() ? (*words)[index + 1].AsIf<std::u16string>() : nullptr;
+      if (secrets.IsSecretValue(*text))
+        *text = Mask;
+      else if (IsMisplacedOption(*text, next))
+        *text = MaskToken(*text, {});
+    }
+  }
 }
 
 void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
@@ -89,6 +342,8 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
     else if (HoldsValues(*properties) && HoldsSecret(GetOptionSpelling(unit), isTaken))
       MaskValues(*properties);
+    else
+      MaskMisplacedWords(*properties);
     properties->ForEach(
         [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken); });
   }
@@ -97,23 +352,40 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
 /// Appends the token with what it holds of secrets kept back.
 void AppendMaskedToken(std::u16string& text, std::u16string_view token,
                        const OptionNameCheck& isTaken) {
-  const Argument argument(token);
-  const bool isCommandWord = argument.Name == token;
-  // A word that begins with a slash may as well be a path as an option of old.
-  const bool isOption = Utils::StartsWithDash(token);
-  if (!isCommandWord &&
-      (argument.Disguised || HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck())))
-    text.append(argument.Title).append(Mask);
-  else if (token.find(u'@') == token.npos)
-    text.append(token);  // Holds no address's logon: not copied first, as it may be long.
+  const Shown shown = ShowWord(token, isTaken);
+  const std::u16string_view kept = token.substr(0, shown.Kept);
+  if (kept.find(u'@') == kept.npos)
+    text.append(kept);  // Holds no address's logon: not copied first, as it may be long.
   else
-    text.append(Common::MaskAddressPassword(token));
+    text.append(Common::MaskAddressPassword(kept));
+  if (shown.Masked)
+    text.append(Mask);
 }
 
 std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
   std::u16string masked;
   AppendMaskedToken(masked, token, isTaken);
   return masked;
+}
+
+/// The text with each character that shows nothing written as its code point, "<U+200F>", so that
+/// a refusal shows the word that was refused rather than one that looks like another.
+std::u16string ShowCharacters(std::u16string_view text) {
+  std::u16string shown;
+  shown.reserve(text.size());
+  for (std::size_t index = 0; index < text.size();) {
+    const std::size_t start = index;
+    const char32_t point = NextCodePoint(text, index);
+    if (point == U' ' || !ShowsNothing(point)) {
+      shown.append(text.substr(start, index - start));
+      continue;
+    }
+    std::array<char, 16> code{};
+    std::snprintf(code.data(), code.size(), "<U+%04X>", static_cast<unsigned>(point));
+    for (const char* letter = code.data(); *letter != '\0'; ++letter)
+      shown.push_back(static_cast<char16_t>(*letter));
+  }
+  return shown;
 }
 
 std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
@@ -142,36 +414,62 @@ std::u16string MaskArgument(std::u16string_view token) {
 }
 
 std::u16string MaskRefusedArgument(std::u16string_view token, const OptionNameCheck& isTaken) {
-  const std::size_t equals = token.find(u'=');
-  if (!Utils::StartsWithDash(token) && equals != token.npos)
-    return std::u16string(token.substr(0, equals + 1)).append(Mask);
-  // A name alone, once its disguise is taken off, holds nothing to keep back.
-  if (IsDisguisedOption(token) && Utils::IsIdentifier(WithoutLeadIn(token)))
-    return std::u16string(token);
-  return MaskToken(token, isTaken);
+  return ShowCharacters(MaskToken(token, isTaken));
+}
+
+std::u16string MaskRefusedOptionName(std::u16string_view token) {
+  std::u16string name = MaskToken(token.substr(0, token.find(u'=')), {});
+  name.erase(0, std::min(name.find_first_not_of(u'-'), name.size()));
+  return ShowCharacters(Utils::ToLower(name));
 }
 
 bool IsDisguisedOption(std::u16string_view token) {
-  const std::u16string_view name = WithoutLeadIn(token);
-  return !Utils::StartsWithDash(token) && name.size() < token.size() &&
-         Utils::StartsWithLetter(name);
+  if (Utils::StartsWithDash(token))
+    return false;
+  std::size_t name = SkipLeadIn(token);
+  return name > 0 && name < token.size() && IsLetter(NextCodePoint(token, name));
+}
+
+bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
+  if (IsDisguisedOption(token))
+    return true;
+  const std::optional<SecretName> name = FindOptionSecretName(token, /*beforeEquals=*/false);
+  if (!name)
+    return false;
+  // Its value is in the word, after a '=' or the ':' of old, or it is the next word.
+  const std::u16string_view rest = token.substr(name->End);
+  return rest.find(u'=') != rest.npos || rest.starts_with(u':') ||
+         (next && !Utils::StartsWithDash(*next));
 }
 
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
-  // Where the password is still to come, "-abc" is more likely that password than an option.
-  const bool isOption = AwaitedValues > 0
-                            ? Utils::StartsWithDoubleDash(token)
-                            : Utils::StartsWithDash(token) || IsDisguisedOption(token);
-  std::u16string_view values = token;
-  if (isOption) {
-    const Argument option(token);
-    InSecret = option.Disguised || HoldsSecret(option.Name, IsTaken);
-    AwaitedValues = InSecret ? CountValuesUpToPassword(option.Name) : 0;
-    values = option.Value;
+  const bool isDash = Utils::StartsWithDash(token);
+  // A word that is no option goes on with the secret before it; and where the password is still
+  // to come, "-abc" is more likely that password than an option.
+  if (InSecret && (!isDash || (AwaitedValues > 0 && !Utils::StartsWithDoubleDash(token)))) {
+    AwaitedValues -= std::min(AwaitedValues, CountValues(token));
+    return true;
   }
-  if (AwaitedValues > 0)
-    AwaitedValues -= std::min(AwaitedValues, CountValues(values));
-  return InSecret && !isOption;
+  std::u16string_view optionName = token;
+  std::u16string_view values;
+  if (IsWellFormedOption(token)) {
+    const Argument option(token);
+    InSecret = HoldsSecret(option.Name, IsTaken);
+    optionName = option.Name;
+    values = option.Value;
+  } else if (isDash || IsDisguisedOption(token) || NamesSecretAsOption(token)) {
+    // An option written wrong, or a word that names a secret: what follows may be its value.
+    InSecret = true;
+    const std::size_t equals = token.find(u'=');
+    optionName = token.substr(0, equals);
+    values = equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
+  } else {
+    return false;
+  }
+  // A word of a command, such as the last of "change archive password", is followed by options.
+  AwaitedValues = InSecret && !Utils::IsIdentifier(token) ? CountValuesUpToPassword(optionName) : 0;
+  AwaitedValues -= std::min(AwaitedValues, CountValues(values));
+  return false;
 }
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
@@ -193,16 +491,12 @@ bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck&
         return true;
       continue;
     }
-    const Argument argument(token);
-    const bool isOption = Utils::StartsWithDash(token);
-    if (argument.Name != token &&
-        (argument.Disguised ||
-         HoldsSecret(argument.Name, isOption ? isTaken : OptionNameCheck()))) {
-      if (argument.Value != Mask)
-        return true;
-    } else if (token.find(u'@') != token.npos && Common::MaskAddressPassword(token) != token) {
+    const Shown shown = ShowWord(token, isTaken);
+    const std::u16string_view kept = std::u16string_view(token).substr(0, shown.Kept);
+    if (shown.Masked && token.substr(shown.Kept) != Mask)
       return true;
-    }
+    if (kept.find(u'@') != kept.npos && Common::MaskAddressPassword(kept) != kept)
+      return true;
   }
   return false;
 }

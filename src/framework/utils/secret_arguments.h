@@ -11,6 +11,14 @@
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. A secret is the
 // value of an option whose name speaks of a password, credentials or the like, and the password in
 // an address such as "ftp://user:password@host". It is shown as '*'.
+//
+// What may be a secret is told by what a word means, not by which characters stand in it. An
+// option as the reader reads it ("--name=value") shows its value unless its name is a secret's or
+// one that the command does not take. Any other word keeps back all after its first '=', and all
+// after the name of a secret that it holds: its letters, in any case and form, whatever stands
+// before, between or in place of its dashes ("\u200F--password=pw", "x--password:pw"). A word
+// written as an option, or naming a secret, makes the words after it, up to the next option, its
+// values, shown as '*'.
 
 namespace CommandLine {
 
@@ -24,19 +32,32 @@ using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 /// One argument without its secret: "--password=*". The argument need not be well-formed.
 std::u16string MaskArgument(std::u16string_view token);
 
-/// An argument that is refused where it stands, as its refusal shows it. A word that is no option
-/// as written keeps back all after its first '=', whatever stands before it, for it may be a
-/// password under a name mistyped or hidden ("pasword=pw", "\u200B--password=pw"); an option is
-/// shown as MaskArgument shows it, and also without the value of a name that `isTaken` does not
-/// know.
+/// An argument that is refused where it stands, as its refusal shows it: as MaskArgument shows it,
+/// also without the value of a name that `isTaken` does not know, and with each character that
+/// shows nothing written as its code point ("<U+200F>--password=*"), so that the word is not
+/// taken for another.
 std::u16string MaskRefusedArgument(std::u16string_view token, const OptionNameCheck& isTaken = {});
 
+/// The name of a word that begins with "-" but is no option as written ("--pass\u200Bword=pw"), as
+/// its refusal shows it: after its dashes, before its first '=', in lower case, and as
+/// MaskRefusedArgument shows a word.
+std::u16string MaskRefusedOptionName(std::u16string_view token);
+
 /// Whether the argument is an option written behind something that is no "-": characters that
-/// show nothing, or a dash that a document or a keyboard put in its place ("\uFEFF--password=pw",
-/// "\u2014password=pw"). It is no option to the reader, and no command takes it, so its value
-/// counts as a secret whatever its name, as does that of any option that the command does not
-/// take.
+/// show nothing, of whatever kind (a mark of direction, a joiner, a byte order mark, a combining
+/// mark, a filler), or a dash of any other kind ("\uFEFF--password=pw", "\u2014password=pw"),
+/// then a letter. It is no option to the reader, and no command takes it, so its value counts as
+/// a secret whatever its name, as does that of any option that the command does not take.
 bool IsDisguisedOption(std::u16string_view token);
+
+/// Whether a word that is no option, read where it would be a further value of the option before
+/// it, is rather an option written wrong, that is never to be taken as that value: a disguised one,
+/// or one that names a secret where an option's name would stand (its letters, in any case and
+/// form, in the first run of letters of the word or after a dash, whatever stands before and
+/// between them, in the part before its first '=') and that has its value in the word, after a '='
+/// or a ':' ("x--password=pw", "xpassword=pw", "/password:pw"), or as the `next` word, if any, that
+/// is no option.
+bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
 
 /// Follows the arguments of one line, to tell which of them are secrets as a whole.
 class SecretTracker {

@@ -70,33 +70,74 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   EXPECT_THAT(everything, HasSubstr("<status>failed"));
 }
 
-// A password whose option is hidden behind a byte order mark, a character that shows nothing or a
-// typographic dash, as a document or a pasted line brings it, is refused as a word that nobody can
-// place, through every way in: the refusal names it without its value, and neither the trace nor
-// the log holds it.
+// A password whose option is hidden behind a character that shows nothing or a dash of another
+// kind, as a document or a pasted line brings it, or behind any character at all where its name is
+// a secret's, is refused as a word that nobody can place, through every way in: the refusal names
+// it without its value, each character that shows nothing by its code point, and neither the trace
+// nor the log holds it.
 TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged) {
-  const std::string disguises[] = {"\uFEFF--", "\u200B--", "\u2014",   "\u2013",
-                                   "\u00A0--", "\u2212",   "\u00AD--", "\u3000\u2010"};
+  struct Disguise {
+    std::string Written;
+    std::string Shown;
+    /// Whether a name that is no secret's is refused behind it too.
+    bool HidesAnyName;
+  };
+  const Disguise disguises[] = {
+      {"\uFEFF--", "<U+FEFF>--", true},
+      {"\u200B--", "<U+200B>--", true},
+      {"\u2014", "\u2014", true},
+      {"\u2013", "\u2013", true},
+      {"\u00A0--", "<U+00A0>--", true},
+      {"\u2212", "\u2212", true},
+      {"\u00AD--", "<U+00AD>--", true},
+      {"\u3000\u2010", "<U+3000>\u2010", true},
+      {"\u200E--", "<U+200E>--", true},
+      {"\u200F--", "<U+200F>--", true},
+      {"\u202E--", "<U+202E>--", true},
+      {"\u061C--", "<U+061C>--", true},
+      {"\u180E--", "<U+180E>--", true},
+      {"\uFE0F--", "<U+FE0F>--", true},
+      {"\u034F", "<U+034F>", true},
+      {"\u0301-", "<U+0301>-", true},
+      {"\u3164--", "<U+3164>--", true},
+      {"\u2800--", "<U+2800>--", true},
+      {"\U000E0020\u2060", "<U+E0020><U+2060>", true},
+      {"\u00A8--", "\u00A8--", false},
+      {"x--", "x--", false},
+      {"\uFF0D", "\uFF0D", true},
+      {"\u30FC", "\u30FC", false},
+      {"x", "x", false},
+      {"\u00A8", "\u00A8", false},
+  };
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
-  for (const std::string& disguise : disguises) {
+  const std::string command = "list backups --loc=/vault --arc=system ";
+  for (const auto& [disguise, shownDisguise, hidesAnyName] : disguises) {
     // Given its value after a '=', or as the next word, where the value looks like no option.
-    for (const std::string& word : {disguise + "password=hunter2", disguise + "pasword hunter2"}) {
-      const std::string line = "list vaults --log=log --loc=/vault " + word;
-      Folder.Write("arguments", "--loc=/vault\n" + word + "\n");
-      Folder.Write("batch", "list vaults --loc=/vault " + word + "\n");
-      Folder.Write("xml", "<c version='11' value='list vaults " + word + "'/>");
+    std::vector<std::string> words = {disguise + "password=hunter2", disguise + "Password hunter2"};
+    if (hidesAnyName)
+      words.push_back(disguise + "pasword hunter2");
+    for (const std::string& word : words) {
+      Folder.Write("arguments", "--loc=/vault\n--arc=system\n" + word + "\n");
+      Folder.Write("batch", command + word + "\n");
+      Folder.Write("xml", "<c version='11' value='list backups " + word + "'/>");
       const RunResult runs[] = {
-          Halvcmd(line, traced),
-          Halvcmd("list vaults --log=log -f=arguments", traced),
+          Halvcmd("list backups --log=log --loc=/vault --arc=system " + word, traced),
+          Halvcmd("list backups --log=log -f=arguments", traced),
           Halvcmd("run batch --log=log --loc=batch", traced),
           Halvcmd("console --log=log",
-                  {.Input = "list vaults " + word + "\nexit\n", .Environment = traced.Environment}),
+                  {.Input = command + word + "\nexit\n", .Environment = traced.Environment}),
           Halvcmd("run from_xml --log=log --loc=xml", traced),
       };
-      const std::string shown =
-          word.substr(0, word.find_first_of("= ")) + (word.find('=') != word.npos ? "=*" : "");
+      const std::string name =
+          word.substr(disguise.size(), word.find_first_of("= ") - disguise.size());
+      const std::string shown = shownDisguise + name + (word.find('=') != word.npos ? "=*" : "");
+      // In the XML's command a word of letters alone is one of the command's words.
+      const bool isCommandWord = word == "xPassword hunter2";
       for (const RunResult& run : runs) {
-        EXPECT_THAT(run.Err, HasSubstr("Parameter '" + shown + "' is not recognized.")) << word;
+        EXPECT_THAT(run.Err, HasSubstr(&run == &runs[4] && isCommandWord
+                                           ? "Command is not found."
+                                           : "Parameter '" + shown + "' is not recognized."))
+            << word;
         const std::string told = run.Out + run.Err + Folder.Read("log");
         EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
         Folder.Write("log", "");

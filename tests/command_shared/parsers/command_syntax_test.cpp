@@ -154,12 +154,35 @@ TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
       {"c password=pw", 0x151004E, "Parameter 'password=*' is not recognized."},
       {"c --password:pw", 0x1510001, R"(Unknown or invalid argument specified: "password*".)"},
       {"c --password -pw!", 0x1510001, R"(Unknown or invalid argument specified: "*".)"},
+      // A secret's option written wrong is never taken as a value of the option before it.
+      {"c --arc=a \u200F--password=pw!", 0x151004E,
+       "Parameter '<U+200F>--password=*' is not recognized."},
+      {"c --arc=a \u3164--output=pw!", 0x151004E,
+       "Parameter '<U+3164>--output=*' is not recognized."},
+      {"c --arc=a x--password=pw!", 0x151004E, "Parameter 'x--password=*' is not recognized."},
+      {"c --arc=a \u00A8--Password pw!", 0x151004E,
+       "Parameter '\u00A8--Password' is not recognized."},
+      {"c --arc=a /password:pw!", 0x151004E, "Parameter '/password*' is not recognized."},
+      {"c --arc=a xPassword=pw!", 0x151004E, "Parameter 'xPassword=*' is not recognized."},
+      {"c --arc=a =--password=pw!", 0x151004E, "Parameter '=*' is not recognized."},
+      {"c --arc=a =--password pw!", 0x151004E, "Parameter '=*' is not recognized."},
+      {"c --pass\u200Bword=pw!", 0x1510001,
+       R"(Unknown or invalid argument specified: "pass<U+200B>word".)"},
+      {"c --xPassword\u00A0pw!", 0x1510001,
+       R"(Unknown or invalid argument specified: "xpassword*".)"},
   };
   for (const auto& [line, code, text] : cases) {
     const Common::Error error = Testing::ErrorOf([line = line] { ParseLine(line); });
     EXPECT_EQ(error.GetCode(), code) << line;
     EXPECT_EQ(Common::Utf16ToUtf8(error.GetText()), text) << line;
   }
+}
+
+// A further value that holds a secret's letters where no option's name would stand is a value.
+TEST(CommandSyntax, TakesAValueThatHoldsASecretsLettersAsAValue) {
+  EXPECT_EQ(OptionsOf("c --arc secret_docs --loc=/srv/tokens /srv/credentials /home/incredible"),
+            (Array{Option(u"arc", {u"secret_docs"}),
+                   Option(u"loc", {u"/srv/tokens", u"/srv/credentials", u"/home/incredible"})}));
 }
 
 TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {

@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include <gmock/gmock.h>
 
 #include "data/strings/obscurer.h"
@@ -26,7 +28,7 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {u"c --password -pw -v=1", "c --password* * -v=1"},
       {u"c --credentials u -pw -v=1", "c --credentials* * * -v=1"},
       {u"c --password:pw", "c --password*"},
-      {u"/c /password:pw password=pw", "/c /password* password=*"},
+      {u"/c /password:pw password=pw", "/c /password* *"},
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},
       {u"c --loc=ftp://u@h:21/a ftp://h/a:b@c", "c --loc=ftp://u@h:21/a ftp://h/a:b@c"},
       // A host with its logon, whatever the user name holds; a drive or a path is no user.
@@ -66,39 +68,155 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/v"), Not(HasSubstr("pw1")))));
 }
 
-// An option written behind characters that show nothing or a typographic dash is read by nobody
-// as an option, and taken by no command: its value, and the next argument as that value, are kept
-// back whatever its name. A dash inside a value, or one that no name follows, is no disguise.
-TEST(Secrets, OfAnOptionBehindADisguiseAreKeptBack) {
+// A word that is no option as written keeps back all after its first '=', and after the name of
+// a secret that it holds; and a word written as an option, or one that names a secret, makes the
+// words after it its values, up to the next option.
+TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
   const std::pair<std::u16string_view, std::string_view> lines[] = {
-      {u"c \uFEFF--password=pw \u200B--pasword pw --loc=/v",
-       "c \uFEFF--password=* \u200B--pasword* * --loc=/v"},
-      {u"c \u2014colour=pw \u2013-x pw \u00A0\u2212y=pw",
-       "c \u2014colour=* \u2013-x* * \u00A0\u2212y=*"},
-      {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a\u2014b=c \u20141=2"},
+      {u"c \uFEFF--password=pw \u200B--pasword pw --loc=/v \u200B--pasword pw",
+       "c \uFEFF--password=* * * --loc=/v \u200B--pasword *"},
+      {u"c \u2014colour=pw \u2013-x pw --loc=/v \u00A0\u2212y=pw",
+       "c \u2014colour=* * * --loc=/v \u00A0\u2212y=*"},
+      {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a\u2014b=* \u20141=*"},
       // Where a password is awaited, it is that password.
       {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
+      {u"/c /password:pw password=pw", "/c /password* *"},
+      {u"c --arc=system x--password s3 --loc=/v", "c --arc=system x--password * --loc=/v"},
+      {u"c --arc=system x--credentials u -pw --loc=/v",
+       "c --arc=system x--credentials * * --loc=/v"},
+      {u"c --arc=a --loc=/srv/pw:x@h --pass\u200Bword pw --password\u00A0pw",
+       "c --arc=a --loc=/srv/pw:x@h --pass\u200Bword * --password*"},
+      // A word of the command, and a name that holds a secret's letters, are followed by options.
+      {u"change archive password -f=a --arc=secret-docs",
+       "change archive password -f=a "
+       "--arc=secret-docs"},
   };
-  const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };
+  const OptionNameCheck isTaken = [](std::u16string_view name) {
+    return name == u"loc" || name == u"arc" || name == u"f" || name == u"columns";
+  };
   for (const auto& [line, shown] : lines) {
     const Texts arguments = Utils::SplitArguments(line);
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments)), shown);
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments, isTaken)), shown);
-    EXPECT_EQ(HoldsSecrets(arguments), line != lines[2].first) << shown;
+    EXPECT_EQ(HoldsSecrets(arguments), line != lines[8].first) << shown;
   }
-  // A word that is refused where it stands keeps back what follows its '=', whatever its name.
+  // Options as the reader reads them, and words that hold no secret's name, are shown as typed.
+  const Texts plain = Utils::SplitArguments(
+      u"list disks --loc=/srv/a=b --arc=system --columns=number,size --loc /srv/credentials "
+      u"/home/incredible /srv/tokens ftp://h/a:b@c");
+  EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(plain, isTaken)),
+            "list disks --loc=/srv/a=b --arc=system --columns=number,size --loc /srv/credentials "
+            "/home/incredible /srv/tokens ftp://h/a:b@c");
+  EXPECT_FALSE(HoldsSecrets(plain));
+
+  // A word that is refused where it stands keeps back the same, and shows each character that
+  // shows nothing by its code point.
   const std::pair<std::u16string_view, std::u16string_view> refused[] = {
-      {u"\uFEFF--password=pw", u"\uFEFF--password=*"},
+      {u"\uFEFF--password=pw", u"<U+FEFF>--password=*"},
+      {u"\u200F--output=raw", u"<U+200F>--output=*"},
       {u"pasword=pw", u"pasword=*"},
       {u"\u2014pasword", u"\u2014pasword"},
+      {u"\u180E\u2800pasword", u"<U+180E><U+2800>pasword"},
       {u"al:pw@nas", u"*@nas"},
       {u"--pasword=pw", u"--pasword=pw"},
       {u"--password=pw", u"--password=*"},
       {u"password:pw", u"password*"},
       {u"\u2014password:pw", u"\u2014password*"},
+      {u"x--Pass\u0301Word\u00A0pw", u"x--Pass<U+0301>Word*"},
+      {u"\U000E0001\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44:pw",
+       u"<U+E0001>\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44*"},
   };
   for (const auto& [word, shown] : refused)
     EXPECT_EQ(MaskRefusedArgument(word), shown);
+  EXPECT_EQ(MaskRefusedOptionName(u"--Pass\u200Bword=pw"), u"pass<U+200B>word");
+  EXPECT_EQ(MaskRefusedOptionName(u"--xPassword\u00A0pw"), u"xpassword*");
+  EXPECT_EQ(MaskRefusedOptionName(u"--A-b=1"), u"a-b");
+}
+
+std::u16string Encode(char32_t point) {
+  if (point < 0x10000)
+    return std::u16string(1, static_cast<char16_t>(point));
+  point -= 0x10000;
+  return {static_cast<char16_t>(0xD800 + (point >> 10)),
+          static_cast<char16_t>(0xDC00 + (point & 0x3FF))};
+}
+
+/// Every code point of blocks where characters that show nothing, dashes, marks and letters of
+/// other forms lie, and a sample across all the planes.
+std::vector<char32_t> SweptCharacters() {
+  std::vector<char32_t> swept;
+  // Among them all that the issue of a disguise was first seen with: U+200E, U+200F, U+202E,
+  // U+061C, U+180E, U+FE0F, U+034F, U+0301, U+3164, U+2800 and U+00A8.
+  const std::pair<char32_t, char32_t> blocks[] = {
+      {0x0001, 0x007F},   {0x00A0, 0x00FF},   {0x0300, 0x036F},   {0x0600, 0x061F},
+      {0x115F, 0x1160},   {0x1800, 0x180F},   {0x2000, 0x206F},   {0x2212, 0x2212},
+      {0x2800, 0x2801},   {0x3000, 0x303F},   {0x3164, 0x3164},   {0xFE00, 0xFE6F},
+      {0xFEFF, 0xFEFF},   {0xFF00, 0xFF5F},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFF},
+      {0x1D400, 0x1D433}, {0x1D173, 0x1D17A}, {0xE0000, 0xE007F}, {0xE0100, 0xE010F},
+  };
+  for (const auto& [first, last] : blocks) {
+    for (char32_t point = first; point <= last; ++point)
+      swept.push_back(point);
+  }
+  for (char32_t point = 0x80; point <= 0x10FFFF; point += 4099) {
+    if (point < 0xD800 || point > 0xDFFF)
+      swept.push_back(point);
+  }
+  return swept;
+}
+
+// Whatever character stands before, between or in place of the dashes of a secret option, its
+// value is shown nowhere: not in the line, the words as the process list shows them, nor a refusal.
+TEST(Secrets, OfAnOptionAreKeptBackWhateverCharacterStandsAroundItsDashes) {
+  const std::u16string secret = u"s3cr3t";
+  const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"arc"; };
+  std::size_t tried = 0;
+  for (const char32_t point : SweptCharacters()) {
+    const std::u16string c = Encode(point);
+    if (c == u" " || c == u"\"")
+      continue;  // A blank parts the word, and a quote is the line's own.
+    const std::u16string words[][2] = {
+        {c + u"--password=" + secret, {}},
+        {u"-" + c + u"-password=" + secret, {}},
+        {c + u"-password=" + secret, {}},
+        {c + u"password=" + secret, {}},
+        {u"--" + c + u"password=" + secret, {}},
+        {u"--pass" + c + u"word=" + secret, {}},
+        {c + u"--password", secret},
+        {u"-" + c + u"-password", secret},
+        {c + u"-Credentials", u"u," + secret},
+        {u"--password" + c + secret, {}},
+    };
+    for (const auto& [word, next] : words) {
+      Texts arguments{u"list", u"backups", u"--arc=system", word};
+      if (!next.empty())
+        arguments.push_back(next);
+      arguments.push_back(u"--arc=docs");
+      // A letter, digit or '_' makes another name: between the letters one that no command
+      // takes, after them one without a value.
+      const bool inName = point < 0x80 && (std::isalnum(static_cast<int>(point)) || point == U'_');
+      if (inName && word.starts_with(u"--password"))
+        continue;
+      // So does one that the reader takes as an option of another name ("--pass=word=...").
+      const std::u16string_view name = std::u16string_view(word).substr(2, word.find(u'=') - 2);
+      const bool mistyped = word.starts_with(u"--") && std::ranges::all_of(name, [](char16_t c) {
+                              return c < 0x80 && (std::isalnum(c) || c == u'_');
+                            });
+      for (const OptionNameCheck& check : {mistyped ? isTaken : OptionNameCheck(), isTaken}) {
+        const std::u16string line = RenderRawCommand(arguments, check);
+        ASSERT_EQ(line.find(secret), line.npos) << Common::Utf16ToUtf8(line);
+        for (const std::u16string& shown : MaskEachArgument(arguments, check))
+          ASSERT_EQ(shown.find(secret), shown.npos) << Common::Utf16ToUtf8(shown);
+      }
+      ASSERT_TRUE(HoldsSecrets(arguments, isTaken)) << Common::Utf16ToUtf8(word);
+      if (next.empty()) {
+        ASSERT_EQ(MaskRefusedArgument(word, isTaken).find(secret), std::u16string::npos)
+            << Common::Utf16ToUtf8(word);
+      }
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 10'000u);
 }
 
 TEST(Secrets, NoneIsLeftInATracedTree) {
@@ -109,11 +227,20 @@ TEST(Secrets, NoneIsLeftInATracedTree) {
       Composite{{"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly"}}},
                 {"Key", Por::Unit(u"hunter").AddTrait("Obscured")}};
 
+  // Words of the command after a secret's name, and a value written as a secret's option.
+  const Composite written{
+      {"CommandName", Composite{{"Name", Array{u"list", u"backups", u"password", u"hunter"}}}},
+      {"Options", Array{Composite{{"Name", u"arc"}, {"Written", Array{u"x--password=hunter"}}},
+                        Composite{{"Name", u"loc"}, {"Written", Array{u"/srv/a=b"}}}}}};
+
   const Testing::TraceRecorder trace;
   TracePor(Common::TraceLevel::Information, Composite{{"Options", options}});
   TracePor(Common::TraceLevel::Information, argument);
+  TracePor(Common::TraceLevel::Information, written);
 
-  EXPECT_THAT(trace.Lines(), ElementsAre(HasSubstr("smb://u:*@share"), HasSubstr("nightly")));
+  EXPECT_THAT(trace.Lines(), ElementsAre(HasSubstr("smb://u:*@share"), HasSubstr("nightly"),
+                                         AllOf(HasSubstr("x--password=*"), HasSubstr("/srv/a=b"),
+                                               HasSubstr("backups"))));
   EXPECT_THAT(trace.Lines(), Each(Not(HasSubstr("hunter"))));
 }
 

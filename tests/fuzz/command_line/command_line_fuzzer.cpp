@@ -1,6 +1,7 @@
 // The input is a command line, with one argument on each line.
 
 #include <algorithm>
+#include <span>
 
 #include "base/common/text_conversion.h"
 #include "command_shared/parsers/klt5_command_syntax.h"
@@ -47,12 +48,35 @@ std::vector<std::u16string> ToArguments(std::string_view input) {
   return tokens;
 }
 
-void CheckMasking(std::vector<std::u16string> tokens) {
+bool Shows(std::span<const std::u16string> tokens) {
   if (RenderRawCommand(tokens).find(Secret) != Secret.npos)
+    return true;
+  return std::ranges::any_of(MaskEachArgument(tokens), [](const std::u16string& shown) {
+    return shown.find(Secret) != Secret.npos;
+  });
+}
+
+/// Whatever stands before, between or in place of the dashes of a secret option, the input's
+/// first line among them, and whatever came before it on the line, its value is shown nowhere.
+void CheckMasking(const std::vector<std::u16string>& tokens) {
+  // The console keeps a line as typed where it holds no secret.
+  if (!HoldsSecrets(tokens))
+    Fuzz::Require(MaskEachArgument(tokens) == tokens, "a line said to hold no secret is masked");
+  if (Shows(tokens))
     return;
-  tokens.insert(tokens.end(), {u"--password", std::u16string(Secret)});
-  Fuzz::Require(RenderRawCommand(tokens).find(Secret) == Secret.npos,
-                "nothing in front of a password makes it show");
+  std::u16string around = tokens.empty() ? std::u16string() : tokens.front();
+  std::erase(around, u'=');
+  const std::u16string secret(Secret);
+  const std::vector<std::u16string> tails[] = {
+      {u"--password", secret},          {around + u"--password=" + secret},
+      {around + u"password=" + secret}, {u"-" + around + u"-password=" + secret},
+      {around + u"--password", secret},
+  };
+  for (const std::vector<std::u16string>& tail : tails) {
+    std::vector<std::u16string> line = tokens;
+    line.insert(line.end(), tail.begin(), tail.end());
+    Fuzz::Require(!Shows(line), "nothing in front of a password makes it show");
+  }
 }
 
 /// Each by itself, so that one bad value does not hide the others.
