@@ -6,6 +6,7 @@
 #include "base/common/error.h"
 #include "files/uri/character_sets.h"
 #include "files/uri/uri.h"
+#include "files/uri/uri_utility.h"
 
 namespace Common {
 namespace {
@@ -136,7 +137,8 @@ bool IsPlainId(std::u16string_view id) {
 }  // namespace
 
 std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
-  const std::optional<Uri> uri = ReadUri(text);
+  // The secure zone is one vault, whichever of its names the text is.
+  const std::optional<Uri> uri = ReadUri(NamesSecureZone(text) ? SecureZoneLocation : text);
   if (!uri)
     return std::nullopt;
   VaultAddress vault{.Scheme = uri->GetScheme(),

@@ -12,7 +12,8 @@
 //    port, path, query and fragment, decoded; its user is who logs on, not where. Its path is the
 //    segments between its separators ("/", or "\"), each decoded by itself, "." and ".." resolved
 //    as RFC 3986 resolves them, and empty ones left out: a run of separators is one, and one at
-//    the end is none. Letter case counts, but for the scheme and the host.
+//    the end is none. Letter case counts, but for the scheme and the host. The secure zone is one
+//    vault by each of its names (NamesSecureZone, uri_utility.h): each reads as "velt:/hsz" does.
 //  - The locator's path is its segments between separators, each cut at its first ";" as written
 //    (what follows are the segment's parameters, which name nothing; "%3B" is a character of the
 //    name), then decoded by itself, and "." and ".." resolved. An escaped "/" stays within its

@@ -1,5 +1,7 @@
 #include "files/uri/uri_utility.h"
 
+#include <vector>
+
 #include "base/common/error.h"
 #include "base/common/safe_assert.h"
 #include "files/uri/uri.h"
@@ -10,6 +12,9 @@ namespace {
 constexpr std::u16string_view VeltScheme = u"velt";
 constexpr std::u16string_view HvfsScheme = u"hvfs";
 constexpr std::u16string_view SecureZonePath = u"/hsz";
+/// The zone's path without its slash, which is also the bare name that the service takes for it.
+constexpr std::u16string_view SecureZoneName = SecureZonePath.substr(1);
+constexpr std::u16string_view FileScheme = u"file";
 constexpr std::u16string_view TapePath = u"/tape";
 constexpr std::u16string_view LocalPath = u"/local";
 constexpr std::u16string_view RemovablePath = u"/removable";
@@ -24,6 +29,31 @@ UriParts PartsOrNothing(std::u16string_view location) {
 
 bool IsHvfsLocation(const UriParts& parts, std::u16string_view path) {
   return parts.Scheme == HvfsScheme && parts.Path == path;
+}
+
+/// A relative path whose segments, "." and ".." resolved and empty ones left out, are the zone's
+/// bare name alone. A file path has no escapes, so that its path is as it was written.
+bool IsZoneName(const UriParts& parts) {
+  if (parts.Scheme != FileScheme || !parts.Host.empty() || parts.Port != UriParts::NoPort ||
+      !parts.Query.empty() || !parts.Fragment.empty() || parts.Path.empty() ||
+      Uri::IsSlash(parts.Path.front()))
+    return false;
+  std::vector<std::u16string_view> segments;
+  const std::u16string_view path = parts.Path;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = start;
+    while (end < path.size() && !Uri::IsSlash(path[end]))
+      ++end;
+    const std::u16string_view segment = path.substr(start, end - start);
+    if (segment == u"..") {
+      if (!segments.empty())
+        segments.pop_back();
+    } else if (!segment.empty() && segment != u".") {
+      segments.push_back(segment);
+    }
+    start = end + 1;
+  }
+  return segments.size() == 1 && segments.front() == SecureZoneName;
 }
 
 }  // namespace
@@ -42,7 +72,8 @@ std::u16string_view GetLocationKind(const UriParts& parts) {
 }
 
 bool IsHszKind(const UriParts& parts) {
-  return GetLocationKind(parts) == SecureZonePath;
+  return parts.Scheme == VeltScheme &&
+         (parts.Path == SecureZonePath || parts.Path == SecureZoneName);
 }
 
 bool IsTapeKind(const UriParts& parts) {
@@ -54,6 +85,10 @@ bool IsSecureZoneLocation(std::u16string_view location) {
   for (int level = 0; level < MaxWrappings && IsHvfsLocation(parts, LocalPath); ++level)
     parts = PartsOrNothing(parts.Query);
   return IsHszKind(parts);
+}
+
+bool NamesSecureZone(std::u16string_view vault) {
+  return IsSecureZoneLocation(vault) || IsZoneName(PartsOrNothing(vault));
 }
 
 bool IsTapeLocation(std::u16string_view location) {

@@ -5,12 +5,12 @@
 namespace CommandLine {
 
 Common::Uri MakeHszLocationUri() {
-  return Common::Uri(u"velt:/hsz");
+  return Common::Uri(Common::SecureZoneLocation);
 }
 
 bool IsHszLocation(std::u16string_view location) {
   const auto uri = location.empty() ? std::nullopt : Common::SplitUri(location);
-  return uri && uri->Scheme == u"velt" && (uri->Path == u"/hsz" || uri->Path == u"hsz");
+  return uri && Common::IsHszKind(*uri);
 }
 
 }  // namespace CommandLine

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <map>
 
 #include "base/common/guid.h"
 #include "base/common/number_text.h"
@@ -275,6 +276,82 @@ TEST_F(WhoseBackup, HoldsTheArchiveFoundInAVaultToThatVault) {
                                     Common::Utf16ToUtf8(made) + "' in '/srv/other')"));
     EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
     EXPECT_THAT(run.Err, Not(HasSubstr("has been created")));
+  }
+}
+
+// The secure zone is one vault by each of its names: an archive that the service shows in it by
+// any of them lies in it by any other, and a backup that it held before is refused however its
+// zone is named. A folder of the zone's name, a name one past it, and another vault are not the
+// zone.
+TEST_F(WhoseBackup, TakesTheSecureZoneByEachOfItsNames) {
+  const Text zoneNames[] = {u"hsz",      u"velt:/hsz", u"velt:///hsz",
+                            u"velt:hsz", u"VELT:/hsz", u"hvfs:/local?velt:/hsz"};
+  std::map<Text, Fake::ItemTree::Key> vaults;
+  const auto vaultOf = [&](const Text& uri) {
+    return vaults.try_emplace(uri, AddVault(Tree, uri)).first->second;
+  };
+  std::size_t archives = 0;
+  /// An archive of a name of its own in the vault `stage`, which the service shows at an address
+  /// in `vault`.
+  const auto addArchive = [&](const Text& stage, const Text& vault) {
+    // A name may not end with a digit.
+    const std::size_t number = archives++;
+    const Text name = Text(u"zone") + static_cast<char16_t>(u'a' + number / 26) +
+                      static_cast<char16_t>(u'a' + number % 26);
+    const Fake::ItemTree::Key archive = AddArchive(
+        Tree, vaultOf(stage),
+        {.ArchiveUri = vault + u"#arl:/vault/machine/" + name, .Settings = {.Name = name}});
+    return std::pair(Common::Utf16ToUtf8(name), archive);
+  };
+  const auto lineFor = [](const Text& stage, const std::string& archive) {
+    return "backup disk --disk=1 --loc=" + Common::Utf16ToUtf8(stage) + " --arc=" + archive;
+  };
+  for (const Text& stage : zoneNames) {
+    for (const Text& vault : zoneNames) {
+      SCOPED_TRACE(Common::Utf16ToUtf8(stage) + " against " + Common::Utf16ToUtf8(vault));
+      const auto [name, archive] = addArchive(stage, vault);
+      AddSlice(Tree, archive, u"B0", {.CreationTime = MadeInTheRun});
+      Work.OnEach(Making([&, archive = archive] {
+        return Uris{AddSlice(Tree, archive, u"B1", {.CreationTime = MadeInTheRun}).GetLocalID()};
+      }));
+      const auto run = Halvcmd(lineFor(stage, name));
+      EXPECT_THAT(run, Succeeded());
+      EXPECT_THAT(run.Out, HasSubstr("Created backup: B1\n"));
+
+      // The backup held before, with the zone named otherwise.
+      const Text held = (vault == u"hsz" ? u"velt:/hsz" : u"hsz") + Text(u"#arl:/vault/machine/") +
+                        Common::Utf8ToUtf16(name) + u"/B0";
+      Work.OnEach(Making([&] { return Uris{held}; }));
+      EXPECT_THAT(Halvcmd(lineFor(stage, name)),
+                  FailedWith(0x1512082, "which archive '" + name + "' in '" +
+                                            Common::Utf16ToUtf8(stage) + "' held before"));
+    }
+  }
+  const std::pair<Text, Text> refused[] = {
+      {u"velt:/hsz", u"/hsz"},
+      {u"hsz", u"/hsz"},
+      {u"velt:/hsz", u"hsz2"},
+      {u"hsz", u"velt:/hsz2"},
+      {u"velt:/hsz", u"VELT:/HSZ"},
+      {u"hsz", u"/srv/backups"},
+      {u"velt:/hsz", u"/srv/backups"},
+      {u"/hsz", u"hsz"},
+      {u"hsz2", u"hsz"},
+      {u"velt:/hsz2", u"velt:/hsz"},
+      {u"VELT:/HSZ", u"hsz"},
+  };
+  for (const auto& [stage, vault] : refused) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(stage) + " against " + Common::Utf16ToUtf8(vault));
+    const auto [name, archive] = addArchive(stage, vault);
+    const std::size_t sent = Work.GetMessages().size();
+    EXPECT_THAT(
+        Halvcmd(lineFor(stage, name)),
+        FailedWith(0x151205C, "The service shows archive '" + name + "' in '" +
+                                  Common::Utf16ToUtf8(stage) + "' at the address '" +
+                                  Common::Utf16ToUtf8(vault) + "#arl:/vault/machine/" + name +
+                                  "', which does not read as that of an archive "
+                                  "in that vault"));
+    EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
   }
 }
 

@@ -105,10 +105,30 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_EQ(vault(u"smb://al@NAS/share"), vault(u"smb://nas/share/"));
   EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:445/share"));
   EXPECT_NE(vault(u"hvfs:/local?a"), vault(u"hvfs:/local?b"));
-  EXPECT_EQ(vault(u"hsz"), vault(u"hsz"));
-  EXPECT_NE(vault(u"hsz"), vault(u"velt:/hsz"));
+  EXPECT_NE(vault(u"/hsz"), vault(u"velt:/hsz"));
   EXPECT_FALSE(vault(u""));
   EXPECT_FALSE(vault(u"smb://nas/100%"));
+}
+
+// The secure zone is one vault by each of its names, and so are its archives and backups; a
+// folder of its name, or a name one past it, is another vault.
+TEST(BackupAddress, ReadsTheSecureZoneAsOneVaultByEachOfItsNames) {
+  const auto zone = ReadVaultAddress(u"velt:/hsz");
+  ASSERT_TRUE(zone);
+  for (const std::u16string_view name :
+       {u"hsz", u"hsz/", u"velt:/hsz", u"velt:///hsz", u"velt:hsz", u"VELT:/hsz",
+        u"hvfs:/local?velt:/hsz", u"hvfs:/local?hvfs:/local?velt%3a/hsz"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
+    EXPECT_EQ(ReadVaultAddress(name), zone);
+    const auto backup = ReadBackupAddress(std::u16string(name) + u"#arl:/vault/machine/zone/B1");
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(backup, ReadBackupAddress(u"hsz#arl:/vault/machine/zone/B1"));
+  }
+  for (const std::u16string_view other :
+       {u"/hsz", u"hsz2", u"velt:/hsz2", u"VELT:/HSZ", u"hvfs:/hsz", u"hvfs:/local?hsz"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(other)));
+    EXPECT_NE(ReadVaultAddress(other), zone);
+  }
 }
 
 // Only an archive's address that a backup's can extend by "/" and the id is read quickly: one with

@@ -20,6 +20,7 @@ TEST(LocationKind, FollowsSchemeAndPath) {
   const std::pair<const char16_t*, const char*> cases[] = {
       {u"velt:/hsz", "zone"},
       {u"velt:///hsz", "zone"},
+      {u"velt:hsz", "zone"},
       {u"hvfs:/local?hvfs:/local?velt%3a/hsz", "zone"},
       {u"VELT:///tape", "tape"},
       {u"hvfs:/tape", "tape"},
@@ -27,6 +28,9 @@ TEST(LocationKind, FollowsSchemeAndPath) {
       {u"hvfs://x/online", "online"},
       {u"hvfs:/local", ""},
       {u"hvfs:/hsz", ""},
+      {u"velt:/hsz/", ""},
+      {u"velt:/HSZ", ""},
+      {u"hsz", ""},
       {u"velt:///TAPE", ""},
       {u"velt:/online", ""},
       {u"/tape", ""},
@@ -35,6 +39,19 @@ TEST(LocationKind, FollowsSchemeAndPath) {
   };
   for (const auto& [location, kind] : cases)
     EXPECT_EQ(KindsOf(location), kind) << Utf16ToUtf8(location);
+}
+
+// A vault's address names the zone by a zone's location or by the zone's bare name as a relative
+// path, which is the name that the service also takes for it.
+TEST(LocationKind, NamesTheSecureZoneByEachOfItsNames) {
+  for (const std::u16string_view zone :
+       {u"velt:/hsz", u"velt:///hsz", u"velt:hsz", u"hvfs:/local?velt:/hsz", u"hsz", u"hsz/",
+        u"./hsz", u"x/../hsz", u"file:hsz"})
+    EXPECT_TRUE(NamesSecureZone(zone)) << Utf16ToUtf8(zone);
+  for (const std::u16string_view other :
+       {u"/hsz", u"hsz2", u"hsz/x", u"HSZ", u"h%73z", u"file:///hsz", u"velt:/hsz2", u"VELT:/HSZ",
+        u"hvfs:/local?hsz", u"hsz?x", u""})
+    EXPECT_FALSE(NamesSecureZone(other)) << Utf16ToUtf8(other);
 }
 
 TEST(LocationKind, UnwrapsOnlySoDeep) {
