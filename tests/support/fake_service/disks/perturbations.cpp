@@ -1377,6 +1377,15 @@ private:
     return room + rank;
   }
 
+  /// How far off a sector of `sector` bytes a row moves a start or a split: a byte, half a sector
+  /// and a sector less a byte, so that a hold that tells a boundary by less than the whole sector
+  /// fails one of them; none where the disk tells no sector.
+  static std::set<std::uint64_t> OffSectors(std::uint32_t sector) {
+    if (sector <= 1)
+      return {};
+    return {1, sector / 2, sector - 1};
+  }
+
   /// Each free space split into two that cover its room, the second under a number of its own.
   void Splits() {
     const Computer& machine = *Answered.Target;
@@ -1392,12 +1401,13 @@ private:
         const bool choice =
             SplitsFreeRoom(Known.Kind) && Known.Disks.contains(space.SubDisks[0]->DiskID);
         const std::uint32_t sector = SectorOf(space.SubDisks[0]->DiskID);
-        for (const std::uint64_t off : {std::uint64_t{0}, std::uint64_t{1}}) {
-          if (off != 0 && (!choice || sector <= 1))
-            continue;
+        std::set<std::uint64_t> offs = choice ? OffSectors(sector) : std::set<std::uint64_t>();
+        offs.insert(0);
+        for (const std::uint64_t off : offs) {
           AddShaped(
               Perturbation::Shape::Split, SpacePlace(space), "SubDisks.0.Size",
-              "split in two" + std::string(off ? " a byte off a sector" : "") +
+              "split in two" +
+                  (off ? " " + std::to_string(off) + " bytes off a sector" : std::string()) +
                   ", the second as space " + std::to_string(unused),
               choice && off == 0, [=](Computer& changed) {
                 Space& first = SpaceAt(changed, g, s);
@@ -2066,11 +2076,12 @@ private:
         }
         places.emplace(piece.Start, piece.Size - MiB);
         places.emplace(piece.Start, piece.Size + MiB);
-        // A byte off a sector of its disk: starting a byte later, and a byte smaller.
+        // Off a sector of its disk, by a byte, by half a sector and by a sector less a byte:
+        // starting so much later, and so much smaller.
         const std::uint32_t sector = SectorOf(piece.DiskID);
-        if (sector > 1) {
-          places.emplace(piece.Start + 1, piece.Size - 1);
-          places.emplace(piece.Start, piece.Size - 1);
+        for (const std::uint64_t off : OffSectors(sector)) {
+          places.emplace(piece.Start + off, piece.Size - off);
+          places.emplace(piece.Start, piece.Size - off);
         }
         // A volume made from a source holds the bytes that it uses, and not a byte less.
         const std::uint64_t used = space.Size - std::min(space.FreeSpace, space.Size);
