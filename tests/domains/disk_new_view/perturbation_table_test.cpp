@@ -10,6 +10,7 @@
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "tests/domains/disk_new_view/change_fixture.h"
+#include "tests/domains/disk_new_view/documented_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/perturbations.h"
 #include "tests/support/scoped_variable.h"
@@ -312,6 +313,8 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
     const Common::Error correct =
         Testing::ErrorOf([&] { kind.Hold(std::make_shared<View>(kind.Answer)); });
     ASSERT_EQ(correct.GetCode(), Common::ErrorCode{}) << correct;
+    // The answer perturbed is itself as the documents compute it, not only as the fake plans it.
+    EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, kind.Answer), testing::IsEmpty());
 
     Tally tally;
     for (const Fake::Perturbation& perturbation :
