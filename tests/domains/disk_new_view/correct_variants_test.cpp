@@ -199,7 +199,8 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
                                       return unit(one) == unit(other);
                                     }))
         << variant.Name();
-    EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, variant.Answer), testing::IsEmpty())
+    EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, variant.Answer, &variant.Answered),
+                testing::IsEmpty())
         << variant.Name();
     const Common::Error error = Testing::ErrorOf([&] {
       kind.HoldAnswer(kind.Sent, std::make_shared<View>(variant.Answer), variant.Answered,

@@ -16,10 +16,12 @@ namespace DiskManagement::Table {
 /// Each place where `answer`, to the change `asked` of the view `sent`, is not as the documents
 /// say: a free space whose free bytes are not its size, a space not as large as its pieces, a
 /// disk's own list of pieces or a group's copy of it otherwise than the spaces lie, a file system
-/// whose counts do not follow its size and blocks, two volumes of one name, and the fields of a
-/// volume that the change revised that the documents compute from the volume sent. Each names the
-/// item and the field, with the value answered and the value the documents give.
+/// whose counts do not follow its size and blocks, two volumes of one name, and every field of the
+/// volume that an Apply lays that the documents compute from the request and the view sent. Each
+/// names the item and the field, with the value answered and the value the documents give.
+/// `answered` is the context that the answer gives with it (a variant's own), else the one asked
+/// holds.
 std::vector<std::string> DocumentedFaults(const View& sent, const Fake::ChangeAsked& asked,
-                                          const View& answer);
+                                          const View& answer, const Context* answered = nullptr);
 
 }  // namespace DiskManagement::Table
