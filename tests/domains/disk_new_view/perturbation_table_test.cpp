@@ -131,6 +131,15 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
           });
         },
         [] {
+          // A file system asked, which opens its names for people to the service.
+          return Changes.Applied("Apply revise to a file system", ChangeKind::Revise, false,
+                                 [](const View& sent) {
+                                   return Context{.FileSystemType = u"FS_EXT4",
+                                                  .TargetSpaceId = SpaceOf(sent, u"vol-2-1"),
+                                                  .Code = 2};
+                                 });
+        },
+        [] {
           return Changes.Applied("Apply revise at an offset", ChangeKind::Revise, false,
                                  [](const View& sent) {
                                    // Into the free space in front of logs, 5 MiB from its start.
@@ -238,13 +247,16 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
   // Where the service chooses the value within a bound (a copy's size, where it may resize), the
   // refusal names the bound in the place of the value implied, which the client cannot know.
   const bool bounded = text.find(" where the change implies at most ") != std::string::npos;
-  const bool named =
-      (perturbation.FieldName.empty() || text.find(perturbation.FieldName) != std::string::npos) &&
-      (holds(perturbation.Implied) || bounded ||
-       (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
-       (!perturbation.ImpliedBound.empty() &&
-        text.find(perturbation.ImpliedBound) != std::string::npos)) &&
-      holds(perturbation.Answered);
+  // A file system's kind, where one is asked, is named as the file system of the result.
+  const bool kindNamed = perturbation.FieldName == "FSType" &&
+                         text.find(" with the file system ") != std::string::npos;
+  const bool named = (perturbation.FieldName.empty() ||
+                      text.find(perturbation.FieldName) != std::string::npos || kindNamed) &&
+                     (holds(perturbation.Implied) || bounded ||
+                      (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
+                      (!perturbation.ImpliedBound.empty() &&
+                       text.find(perturbation.ImpliedBound) != std::string::npos)) &&
+                     holds(perturbation.Answered);
   // Of fields changed together, the refusal may name any one of them.
   const bool namedOther =
       std::ranges::any_of(perturbation.OrNaming, [&](const Fake::Perturbation::Naming& other) {

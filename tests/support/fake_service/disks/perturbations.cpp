@@ -941,6 +941,10 @@ private:
     // A volume laid from a source or made anew: how many of its bytes and blocks are free, up to
     // its size; of one made, its number and its sectors (its disk's, or none told); and, where it
     // is created or a file system is asked, its file system's names for people.
+    // Of a volume revised to a file system asked, its names for people, as the docs give them.
+    if (Known.Kind == ChangeKind::Revise && id == Known.Result &&
+        (field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman"))
+      return DeclaresOpen(Documented::Revision, field, asked, {Keeps::Any});
     if (LaysFileSystem(*place.OfSpace)) {
       // Which of these the service says, the kind's list tells; the bound each keeps, the
       // generator measures against the answer.
