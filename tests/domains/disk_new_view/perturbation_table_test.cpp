@@ -26,7 +26,8 @@
 // taken. What is the service's choice the table reads from docs/wire.md's own rows
 // (documented_choices.h), not from the client's data of its choices, so that a choice widened in
 // the client alone is a perturbation taken; and each correct answer is held, before it is
-// perturbed, to what the documents compute of it (documented_view.h). The table prints, per kind, how many of each part it ran and how many were choices taken.
+// perturbed, to what the documents compute of it (documented_view.h). The table prints, per kind,
+// how many of each part it ran and how many were choices taken.
 //
 // The value implied is the correct answer's, or, of the number of a space or a group itself, the
 // view sent's number of the same item. Where the service gives that number and the client cannot
