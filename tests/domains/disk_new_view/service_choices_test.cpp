@@ -358,13 +358,10 @@ TEST(ServiceChoices, AreReadOnlyWhereTheDocsStateTheirBound) {
               ElementsAre(testing::HasSubstr("SpaceVolume.VolumeGuid: the docs no longer say")));
   // A field given to the service in the table of kinds that the table of fields does not give.
   std::string more = docs;
-  const std::string creation =
-      "in the free space asked, laid as the table's second column says | its `ID`, `Strid`,";
-  ASSERT_NE(more.find(creation), std::string::npos);
-  more.replace(
-      more.find(creation), creation.size(),
-      "in the free space asked, laid as the table's second column says | its `ID`, `Letter`, "
-      "`Strid`,");
+  const std::string creation = "| its `ID`, `Strid`,";
+  const auto at = more.find(creation, more.find("| `Apply`, a creation"));
+  ASSERT_NE(at, std::string::npos);
+  more.replace(at, creation.size(), "| its `ID`, `Letter`, `Strid`,");
   EXPECT_THAT(Fake::ReadChoices(more).Unread,
               ElementsAre("`Apply`, a creation: `Letter` is the service's, but the table of fields "
                           "does not say so"));
