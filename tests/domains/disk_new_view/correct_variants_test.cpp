@@ -2,13 +2,14 @@
 #include <functional>
 #include <iostream>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "tests/domains/disk_new_view/change_fixture.h"
+#include "tests/domains/disk_new_view/documented_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/answer_variants.h"
 #include "tests/support/scoped_variable.h"
@@ -16,7 +17,10 @@
 // Every other correct answer to each kind of change, as a disk manager that keeps to the documents
 // may give it, taken by the hold: the answerer (Fake::AnswerVariants) takes each choice that the
 // documents leave to the service another way within its bound, and reports every field that
-// follows from it as a disk would. A variant refused is a correct answer refused.
+// follows from it as a disk would. A variant refused is a correct answer refused. Each answer, the
+// fake's and every variant, is besides held to what the documents compute of it from the view sent
+// alone (DocumentedFaults), so that a field that the fake and the hold compute alike, and otherwise
+// than the documents, is seen.
 
 namespace DiskManagement {
 namespace {
@@ -183,6 +187,8 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
       Fake::AnswerVariants(*kind.Sent, kind.Asked, kind.Answer);
   // Every kind may at least number the groups and spaces anew.
   EXPECT_GE(variants.size(), 2u);
+  EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, kind.Answer), testing::IsEmpty())
+      << kind.Name << ": the fake's own answer";
   for (const Fake::AnswerVariant& variant : variants) {
     // A variant is another answer, or it proves nothing.
     EXPECT_FALSE(unit(variant.Answer) == unit(kind.Answer) &&
@@ -192,6 +198,9 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
                                     [&](const Checkpoint& one, const Checkpoint& other) {
                                       return unit(one) == unit(other);
                                     }))
+        << variant.Name();
+    EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, variant.Answer, &variant.Answered),
+                testing::IsEmpty())
         << variant.Name();
     const Common::Error error = Testing::ErrorOf([&] {
       kind.HoldAnswer(kind.Sent, std::make_shared<View>(variant.Answer), variant.Answered,

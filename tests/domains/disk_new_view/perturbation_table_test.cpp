@@ -10,6 +10,7 @@
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "tests/domains/disk_new_view/change_fixture.h"
+#include "tests/domains/disk_new_view/documented_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/perturbations.h"
 #include "tests/support/scoped_variable.h"
@@ -22,7 +23,11 @@
 // value that another item carries there; and fields that follow each other changed together.
 // Each is refused naming the item, the field, the value implied and the value answered, but those
 // that are the service's own choice for the kind (see Fake::Perturb), under which the view is
-// taken. The table prints, per kind, how many of each part it ran and how many were choices taken.
+// taken. What is the service's choice the table reads from docs/wire.md's own rows
+// (documented_choices.h), not from the client's data of its choices, so that a choice widened in
+// the client alone is a perturbation taken; and each correct answer is held, before it is
+// perturbed, to what the documents compute of it (documented_view.h). The table prints, per kind,
+// how many of each part it ran and how many were choices taken.
 //
 // The value implied is the correct answer's, or, of the number of a space or a group itself, the
 // view sent's number of the same item. Where the service gives that number and the client cannot
@@ -128,6 +133,15 @@ const std::vector<std::function<Table::Fixture()>>& Kinds() {
           return Changes.Applied("Apply revise", ChangeKind::Revise, false, [](const View& sent) {
             return Context{.Size = 50 * MiB, .TargetSpaceId = SpaceOf(sent, u"vol-2-1"), .Code = 2};
           });
+        },
+        [] {
+          // A file system asked, which opens its names for people to the service.
+          return Changes.Applied("Apply revise to a file system", ChangeKind::Revise, false,
+                                 [](const View& sent) {
+                                   return Context{.FileSystemType = u"FS_EXT4",
+                                                  .TargetSpaceId = SpaceOf(sent, u"vol-2-1"),
+                                                  .Code = 2};
+                                 });
         },
         [] {
           return Changes.Applied("Apply revise at an offset", ChangeKind::Revise, false,
@@ -237,13 +251,16 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
   // Where the service chooses the value within a bound (a copy's size, where it may resize), the
   // refusal names the bound in the place of the value implied, which the client cannot know.
   const bool bounded = text.find(" where the change implies at most ") != std::string::npos;
-  const bool named =
-      (perturbation.FieldName.empty() || text.find(perturbation.FieldName) != std::string::npos) &&
-      (holds(perturbation.Implied) || bounded ||
-       (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
-       (!perturbation.ImpliedBound.empty() &&
-        text.find(perturbation.ImpliedBound) != std::string::npos)) &&
-      holds(perturbation.Answered);
+  // A file system's kind, where one is asked, is named as the file system of the result.
+  const bool kindNamed = perturbation.FieldName == "FSType" &&
+                         text.find(" with the file system ") != std::string::npos;
+  const bool named = (perturbation.FieldName.empty() ||
+                      text.find(perturbation.FieldName) != std::string::npos || kindNamed) &&
+                     (holds(perturbation.Implied) || bounded ||
+                      (!perturbation.ImpliedAsSent.empty() && holds(perturbation.ImpliedAsSent)) ||
+                      (!perturbation.ImpliedBound.empty() &&
+                       text.find(perturbation.ImpliedBound) != std::string::npos)) &&
+                     holds(perturbation.Answered);
   // Of fields changed together, the refusal may name any one of them.
   const bool namedOther =
       std::ranges::any_of(perturbation.OrNaming, [&](const Fake::Perturbation::Naming& other) {
@@ -312,6 +329,8 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
     const Common::Error correct =
         Testing::ErrorOf([&] { kind.Hold(std::make_shared<View>(kind.Answer)); });
     ASSERT_EQ(correct.GetCode(), Common::ErrorCode{}) << correct;
+    // The answer perturbed is itself as the documents compute it, not only as the fake plans it.
+    EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, kind.Answer), testing::IsEmpty());
 
     Tally tally;
     for (const Fake::Perturbation& perturbation :

@@ -9,9 +9,12 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/support/fake_service/disks/documented_choices.h"
+
 // The choices that each kind of change declares, held to those that docs/wire.md lists, both
 // ways: the column "The service's choices" of its table of kinds, and the cells of its table of
-// the fields of a volume laid that give a field to the service.
+// the fields of a volume laid that give a field to the service; and each with the bound and the
+// condition that the docs give it, as the perturbation table reads them (documented_choices.h).
 
 namespace DiskManagement::Detail {
 namespace {
@@ -248,6 +251,127 @@ TEST(ServiceChoices, AreTheChoicesThatTheDocsListForEachKind) {
   constexpr Choice More[] = {{Chosen::ID, Bound::OwnNumber}, {Chosen::Strid, Bound::OwnName}};
   EXPECT_THAT(EveryChangeMismatches(docs, More),
               ElementsAre("every kind: the data leave `Strid` to the service; the docs do not"));
+}
+
+Fake::Keeps KeepsOf(Bound bound) {
+  using enum Fake::Keeps;
+  switch (bound) {
+    case Bound::Any:
+      return Any;
+    case Bound::OwnName:
+      return OwnName;
+    case Bound::OwnOrEmpty:
+      return OwnOrNone;
+    case Bound::OwnOnItsDisk:
+      return OwnOnItsDisk;
+    case Bound::OwnNumber:
+      return OwnNumber;
+    case Bound::PowerOfTwo:
+      return PowerOfTwo;
+    case Bound::UpToSize:
+      return UpToSize;
+    case Bound::FreeBlocks:
+      return FreeBlocks;
+    case Bound::UpToBlockCount:
+      return UpToBlockCount;
+    case Bound::DiskSectorOrNone:
+      return SectorOrNone;
+    case Bound::InsideItsRoom:
+      return InsideItsRoom;
+    case Bound::NoLessThanUsed:
+      return NoLessThanUsed;
+    case Bound::AsSentOrAsked:
+      return AsSentOrAsked;
+    case Bound::AsRead:
+      return AsRead;
+    case Bound::CoversTheRoom:
+      return CoversTheRoom;
+    case Bound::ByPlace:
+      return ByPlace;
+    case Bound::NewSignature:
+      return NewSignature;
+    case Bound::KeptOrNewSignature:
+      return KeptOrNewSignature;
+  }
+  return Any;
+}
+
+Fake::OpenWhen OpenWhenOf(When when) {
+  using enum Fake::OpenWhen;
+  switch (when) {
+    case When::Always:
+      return Always;
+    case When::FileSystemAsked:
+      return FileSystemAsked;
+    case When::FileSystemLaid:
+      return FileSystemLaid;
+    case When::NoFileSystemAsked:
+      return NoFileSystemAsked;
+    case When::NoOffsetAsked:
+      return NoOffsetAsked;
+    case When::NoSizeAsked:
+      return NoSizeAsked;
+    case When::MayResize:
+      return MayResize;
+    case When::NewSignatureAsked:
+      return NewSignatureAsked;
+    case When::AnySignatureAsked:
+      return AnySignatureAsked;
+  }
+  return Always;
+}
+
+std::set<Fake::OpenField> AsDocumented(const std::vector<std::span<const Choice>>& lists) {
+  std::set<Fake::OpenField> fields;
+  for (const auto& list : lists) {
+    for (const Choice& choice : list)
+      fields.insert(
+          {std::string(PathOf(choice.Field)), KeepsOf(choice.Within), OpenWhenOf(choice.If)});
+  }
+  return fields;
+}
+
+// The perturbation table tells the service's choices by the docs' words, and the client's data
+// keep each with the bound and the condition that those give it: a choice widened in the code, to
+// any value or to a request that the docs close it in, fails here and in the table.
+TEST(ServiceChoices, KeepTheBoundsAndTheConditionsThatTheDocsGive) {
+  const Fake::DocumentedChoices& docs = Fake::WireChoices();
+  EXPECT_THAT(docs.Unread, IsEmpty());
+  for (const KindChoices& kind : EveryKindsChoices()) {
+    SCOPED_TRACE(kind.Kind);
+    const auto& read = docs.Of(kind.Kind);
+    EXPECT_EQ(AsDocumented(kind.Lists), std::set<Fake::OpenField>(read.begin(), read.end()));
+  }
+  EXPECT_EQ(AsDocumented({EveryChangeChoices}),
+            std::set<Fake::OpenField>(docs.EveryChange.begin(), docs.EveryChange.end()));
+}
+
+// What the reader cannot read is named, so that docs written otherwise fail rather than close or
+// open a choice unseen.
+TEST(ServiceChoices, AreReadOnlyWhereTheDocsStateTheirBound) {
+  const std::string docs = WireDocs();
+  std::string loosened = docs;
+  const std::string guid = "Its `VolumeGuid` is the null GUID, or one";
+  ASSERT_NE(loosened.find(guid), std::string::npos);
+  loosened.replace(loosened.find(guid), guid.size(), "Its `VolumeGuid` is any GUID, or one");
+  EXPECT_THAT(Fake::ReadChoices(loosened).Unread,
+              ElementsAre(testing::HasSubstr("SpaceVolume.VolumeGuid: the docs no longer say")));
+  // A field given to the service in the table of kinds that the table of fields does not give.
+  std::string more = docs;
+  const std::string creation = "| its `ID`, `Strid`,";
+  const auto at = more.find(creation, more.find("| `Apply`, a creation"));
+  ASSERT_NE(at, std::string::npos);
+  more.replace(at, creation.size(), "| its `ID`, `Letter`, `Strid`,");
+  EXPECT_THAT(Fake::ReadChoices(more).Unread,
+              ElementsAre("`Apply`, a creation: `Letter` is the service's, but the table of fields "
+                          "does not say so"));
+  // A condition read from a cell: a size asked closes the creation's size, and nothing else.
+  const auto& created = Fake::ReadChoices(docs).Of(Fake::Documented::Creation);
+  EXPECT_THAT(created, testing::Contains(Fake::OpenField{"Size", Fake::Keeps::InsideItsRoom,
+                                                         Fake::OpenWhen::NoSizeAsked}));
+  EXPECT_THAT(created,
+              testing::Contains(Fake::OpenField{"SubDisks.Start", Fake::Keeps::InsideItsRoom,
+                                                Fake::OpenWhen::NoOffsetAsked}));
 }
 
 // A choice that only one side has fails the comparison, either way round, naming kind and field.

@@ -13,8 +13,8 @@
 #include "data/schema/unit_conversion.h"
 #include "data/strings/obscurer.h"
 #include "definitions/types/disk/partition_style.h"
-#include "domains/disk_new_view/service_choices.h"
 #include "domains/disk_new_view/space_names.h"
+#include "tests/support/fake_service/disks/documented_choices.h"
 
 namespace Fake {
 
@@ -414,68 +414,73 @@ Facts FactsOf(const View& sent, const View& answered, ChangeKind kind, bool mayR
   return facts;
 }
 
-namespace Declared = DiskManagement::Detail;
+/// The service's choices are those that docs/wire.md lists, read from it (documented_choices.h),
+/// and not the client's own data of them: a choice that the client widens alone is then a
+/// perturbation that it takes, and the table refuses that.
+const DocumentedChoices& Docs() {
+  return WireChoices();
+}
 
-/// The choices that the kind declares for a volume that it lays into free room, by which the hold
-/// takes the answer's values; none for a kind that lays no volume anew.
-std::span<const Declared::Choice> ChoicesOfVolumeMade(ChangeKind kind) {
+/// The kind, as the documents name it, whose choices a volume that the change lays into free room
+/// takes; none for a change that lays no volume anew.
+std::string_view KindOfVolumeMade(ChangeKind kind) {
   switch (kind) {
     case ChangeKind::Create:
-      return Declared::CreationChoices;
+      return Documented::Creation;
     // A mapping lays a volume into free room as a put does.
     case ChangeKind::Put:
     case ChangeKind::AutomapVolumes:
-      return Declared::IntoChoices;
+      return Documented::Into;
     case ChangeKind::Copy:
-      return Declared::CopyChoices;
+      return Documented::Copy;
     default:
       return {};
   }
 }
 
-/// Every list of choices that the kind declares; a put's both, of a put onto a volume and into
-/// free room, since which it is the answer tells.
-std::vector<std::span<const Declared::Choice>> ChoicesOfKind(ChangeKind kind) {
+/// Every kind, as the documents name it, whose choices the change takes; a put's both, of a put
+/// onto a volume and into free room, since which it is the answer tells.
+std::vector<std::string_view> KindsOf(ChangeKind kind) {
   switch (kind) {
     case ChangeKind::Copy:
-      return {Declared::CopyChoices};
+      return {Documented::Copy};
     case ChangeKind::CopyMbr:
-      return {Declared::MbrCopyChoices};
+      return {Documented::MbrCopy};
     case ChangeKind::Delete:
-      return {Declared::DeletionChoices};
+      return {Documented::Deletion};
     case ChangeKind::Create:
-      return {Declared::CreationChoices};
+      return {Documented::Creation};
     case ChangeKind::Revise:
-      return {Declared::RevisionChoices};
+      return {Documented::Revision};
     case ChangeKind::Put:
-      return {Declared::OntoChoices, Declared::IntoChoices};
+      return {Documented::Onto, Documented::Into};
     case ChangeKind::Convert:
-      return {Declared::ConversionChoices};
+      return {Documented::Conversion};
     case ChangeKind::Source:
-      return {Declared::SourceChoices};
+      return {Documented::Source};
     case ChangeKind::Setting:
-      return {Declared::RecoveryOptionChoices};
+      return {Documented::RecoveryOptions};
     case ChangeKind::AutomapDisks:
-      return {Declared::DiskMappingChoices};
+      return {Documented::DiskMapping};
     case ChangeKind::AutomapVolumes:
-      return {Declared::VolumeMappingChoices, Declared::OntoChoices, Declared::IntoChoices};
+      return {Documented::VolumeMapping};
   }
   return {};
 }
 
-/// The choice of the field that the kind declares, if it declares one.
-std::optional<Declared::Choice> KindsChoice(ChangeKind kind, Declared::Chosen field) {
-  for (const auto& list : ChoicesOfKind(kind)) {
-    for (const Declared::Choice& choice : list) {
-      if (choice.Field == field)
-        return choice;
+/// The choice of the field that the documents give the kind, if they give one.
+std::optional<OpenField> KindsChoice(ChangeKind kind, std::string_view path) {
+  for (const std::string_view each : KindsOf(kind)) {
+    for (const OpenField& field : Docs().Of(each)) {
+      if (field.Path == path)
+        return field;
     }
   }
   return std::nullopt;
 }
 
-/// What the request asked, in the terms that the kinds' lists open their choices by.
-Declared::Circumstances AskedOf(const Facts& facts) {
+/// What the request asked, in the terms that the documents open their choices by.
+RequestAsked AskedOf(const Facts& facts) {
   return {.FileSystemAsked = facts.FileSystemAsked,
           .OffsetAsked = facts.OffsetAsked,
           .SizeAsked = facts.SizeAsked,
@@ -483,25 +488,17 @@ Declared::Circumstances AskedOf(const Facts& facts) {
           .Signature = facts.Signature};
 }
 
-/// Whether `choices` leave the volume's value at `field` (its path under the space) to the
-/// service in a request that asked `asked`, within one of `bounds`.
-bool DeclaresOpen(std::span<const Declared::Choice> choices, const std::string& field,
-                  const Declared::Circumstances& asked,
-                  std::initializer_list<Declared::Bound> bounds) {
-  return std::ranges::any_of(choices, [&](const Declared::Choice& choice) {
-    return Declared::ItemOf(choice.Field) == Declared::Item::Volume &&
-           Declared::PathOf(choice.Field) == field &&
-           std::ranges::find(bounds, choice.Within) != bounds.end() &&
-           Declared::Leaves(std::span(&choice, 1), choice.Field, asked);
-  });
+/// Whether the documents leave the volume's value at `field` (its path under the space) to the
+/// service under `kind` in a request that asked `asked`, within one of `bounds`.
+bool DeclaresOpen(std::string_view kind, const std::string& field, const RequestAsked& asked,
+                  std::initializer_list<Keeps> bounds) {
+  return Docs().Leaves(kind, field, asked, bounds);
 }
 
-/// Whether the choices tie the free bytes of a volume to the free blocks of the file system that
+/// Whether the documents tie the free bytes of a volume to the free blocks of the file system that
 /// the service lays on it.
-bool TiesFreeBytes(std::span<const Declared::Choice> choices,
-                   const Declared::Circumstances& asked) {
-  return DeclaresOpen(choices, std::string(Declared::PathOf(Declared::Chosen::FreeSpace)), asked,
-                      {Declared::Bound::FreeBlocks});
+bool TiesFreeBytes(std::string_view kind, const RequestAsked& asked) {
+  return DeclaresOpen(kind, "FreeSpace", asked, {Keeps::FreeBlocks});
 }
 
 bool SplitsFreeRoom(ChangeKind kind) {
@@ -837,8 +834,8 @@ private:
       const std::uint64_t* blocks = value ? value->AsIf<std::uint64_t>() : nullptr;
       if (found.Field == "SpaceVolume.VolumeFileSystem.FreeBlockCount" && laid && blocks &&
           LaysFileSystem(*place.OfSpace) &&
-          TiesFreeBytes(Known.Made.contains(place.OfSpace->ID) ? ChoicesOfVolumeMade(Known.Kind)
-                                                               : std::span(Declared::OntoChoices),
+          TiesFreeBytes(Known.Made.contains(place.OfSpace->ID) ? KindOfVolumeMade(Known.Kind)
+                                                               : Documented::Onto,
                         AskedOf(Known)))
         found.OrNaming.push_back({"FreeSpace", std::to_string(*blocks * laid->BlockSize),
                                   std::to_string(place.OfSpace->FreeSpace)});
@@ -872,21 +869,18 @@ private:
   /// Whether the kind's data leave the view's own field to the service, and the value lies within
   /// the bound: any value, or the validation as the view sent held it or as the options ask it.
   bool ViewFieldIsChoice(const std::string& field, const std::optional<Unit>& value) const {
-    using Declared::Chosen;
     const RestoreBackupOptions& asked = Known.Recovery;
-    for (const auto& [chosen, wanted] :
-         {std::pair(Chosen::VerifyBefore, asked.ValidateBefore),
-          std::pair(Chosen::VerifyAfter, asked.ValidateAfter),
-          std::pair(Chosen::CryptoInformation, std::optional<bool>())}) {
-      const std::optional<Declared::Choice> choice = KindsChoice(Known.Kind, chosen);
-      if (field != Declared::PathOf(chosen) || !choice ||
-          !Declared::Leaves(std::span(&*choice, 1), chosen, AskedOf(Known)))
+    for (const auto& [chosen, wanted] : {std::pair("VerifyBefore", asked.ValidateBefore),
+                                         std::pair("VerifyAfter", asked.ValidateAfter),
+                                         std::pair("CryptoInformation", std::optional<bool>())}) {
+      const std::optional<OpenField> choice = KindsChoice(Known.Kind, chosen);
+      if (field != chosen || !choice || !Opens(choice->If, AskedOf(Known)))
         continue;
-      if (choice->Within == Declared::Bound::Any)
+      if (choice->Within == Keeps::Any)
         return true;
       // A perturbation differs from the answer, which is as the view sent held it: only the
       // value asked is left within the bound.
-      if (choice->Within == Declared::Bound::AsSentOrAsked)
+      if (choice->Within == Keeps::AsSentOrAsked)
         return wanted && value && *value == Unit(*wanted);
     }
     return false;
@@ -915,20 +909,22 @@ private:
       return false;
     const std::string field = Joined(path, place.FieldFrom);
     const std::uint32_t id = place.OfSpace->ID;
-    const Declared::Circumstances asked = AskedOf(Known);
+    const RequestAsked asked = AskedOf(Known);
+    constexpr std::string_view fileSystem = "SpaceVolume.VolumeFileSystem";
     // A volume created may have no file system where its kind leaves that open.
     if (!value)
-      return Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
-             field == Declared::PathOf(Declared::Chosen::FileSystem) &&
-             Declared::Leaves(Declared::CreationChoices, Declared::Chosen::FileSystem, asked);
+      return Known.Kind == ChangeKind::Create && Known.Made.contains(id) && field == fileSystem &&
+             Docs().Leaves(Documented::Creation, fileSystem, asked);
     // A space's number is held by the comparison's matching, which every change's choices
     // license: any number that nothing else carries or names is the service's, whichever kind
     // renumbers.
     if (field == "ID") {
       const std::uint32_t* now = value->AsIf<std::uint32_t>();
       const auto& numbers = place.InSource ? Known.SourceNumbers : Known.Numbers;
-      return Declared::Leaves(Declared::EveryChangeChoices, Declared::Chosen::ID) && now &&
-             *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
+      const bool renumbered = std::ranges::any_of(Docs().EveryChange, [](const OpenField& open) {
+        return open.Path == "ID" && open.Within == Keeps::OwnNumber;
+      });
+      return renumbered && now && *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
     }
     // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
     // disk and its group, and a space of one piece is as large as it.
@@ -939,20 +935,23 @@ private:
     // Of a volume created, what its kind leaves to the service with no bound (whether it is
     // primary, its kind, its file system's kind where none is asked, and names for people);
     // whether it has a file system at all is told by its absence above.
-    if (Known.Kind == ChangeKind::Create && Known.Made.contains(id) &&
-        field != Declared::PathOf(Declared::Chosen::FileSystem) &&
-        DeclaresOpen(Declared::CreationChoices, field, asked, {Declared::Bound::Any}))
+    if (Known.Kind == ChangeKind::Create && Known.Made.contains(id) && field != fileSystem &&
+        DeclaresOpen(Documented::Creation, field, asked, {Keeps::Any}))
       return true;
     // A volume laid from a source or made anew: how many of its bytes and blocks are free, up to
     // its size; of one made, its number and its sectors (its disk's, or none told); and, where it
     // is created or a file system is asked, its file system's names for people.
+    // Of a volume revised to a file system asked, its names for people, as the docs give them.
+    if (Known.Kind == ChangeKind::Revise && id == Known.Result &&
+        (field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman"))
+      return DeclaresOpen(Documented::Revision, field, asked, {Keeps::Any});
     if (LaysFileSystem(*place.OfSpace)) {
       // Which of these the service says, the kind's list tells; the bound each keeps, the
       // generator measures against the answer.
-      const auto choices = Known.Made.contains(id) ? ChoicesOfVolumeMade(Known.Kind)
-                                                   : std::span(Declared::OntoChoices);
-      const auto open = [&](Declared::Chosen chosen, Declared::Bound within) {
-        return field == Declared::PathOf(chosen) && DeclaresOpen(choices, field, asked, {within});
+      const std::string_view choices =
+          Known.Made.contains(id) ? KindOfVolumeMade(Known.Kind) : Documented::Onto;
+      const auto open = [&](std::string_view chosen, Keeps within) {
+        return field == chosen && DeclaresOpen(choices, field, asked, {within});
       };
       const std::uint64_t* now = value->AsIf<std::uint64_t>();
       const std::uint32_t* small = value->AsIf<std::uint32_t>();
@@ -961,24 +960,22 @@ private:
       // Where the free bytes follow the free blocks of a file system laid anew, neither changes
       // alone.
       const bool tied = system && TiesFreeBytes(choices, asked);
-      if (field == Declared::PathOf(Declared::Chosen::FreeSpace))
-        return (open(Declared::Chosen::FreeSpace, Declared::Bound::UpToSize) ||
-                (!system && open(Declared::Chosen::FreeSpace, Declared::Bound::FreeBlocks))) &&
+      if (field == "FreeSpace")
+        return (open("FreeSpace", Keeps::UpToSize) ||
+                (!system && open("FreeSpace", Keeps::FreeBlocks))) &&
                now && *now <= place.OfSpace->Size;
-      if (field == Declared::PathOf(Declared::Chosen::FreeBlockCount))
-        return open(Declared::Chosen::FreeBlockCount, Declared::Bound::UpToBlockCount) && now &&
+      if (field == "SpaceVolume.VolumeFileSystem.FreeBlockCount")
+        return open("SpaceVolume.VolumeFileSystem.FreeBlockCount", Keeps::UpToBlockCount) && now &&
                system && *now <= system->BlockCount && !tied;
       // The disk's own sector size is the answer itself; the other value within the bound is 0.
-      if (field == Declared::PathOf(Declared::Chosen::SectorSize))
-        return open(Declared::Chosen::SectorSize, Declared::Bound::DiskSectorOrNone) && small &&
-               *small == 0;
-      if (field == Declared::PathOf(Declared::Chosen::Number))
-        return open(Declared::Chosen::Number, Declared::Bound::OwnOnItsDisk) && small &&
-               *small != 0 && !NumberedOnItsDisk(*place.OfSpace, *small);
-      if (field == Declared::PathOf(Declared::Chosen::TypeShort) ||
-          field == Declared::PathOf(Declared::Chosen::FSTypeHuman))
-        return open(Declared::Chosen::TypeShort, Declared::Bound::Any) ||
-               open(Declared::Chosen::FSTypeHuman, Declared::Bound::Any);
+      if (field == "SpaceVolume.SectorSize")
+        return open("SpaceVolume.SectorSize", Keeps::SectorOrNone) && small && *small == 0;
+      if (field == "SpaceVolume.Number")
+        return open("SpaceVolume.Number", Keeps::OwnOnItsDisk) && small && *small != 0 &&
+               !NumberedOnItsDisk(*place.OfSpace, *small);
+      if (field == "SpaceVolume.TypeShort" || field == "SpaceVolume.VolumeFileSystem.FSTypeHuman")
+        return open("SpaceVolume.TypeShort", Keeps::Any) ||
+               open("SpaceVolume.VolumeFileSystem.FSTypeHuman", Keeps::Any);
     }
     if (path.size() - place.FieldFrom > 2)
       return false;
@@ -986,9 +983,9 @@ private:
       return false;
     // The names of a volume made that its kind leaves to the service (where it is mounted, which
     // device stands for it, its strid, its GUID), each carried by no other volume.
-    const auto made = ChoicesOfVolumeMade(Known.Kind);
-    const bool own = DeclaresOpen(made, field, asked, {Declared::Bound::OwnName});
-    const bool ownOrEmpty = DeclaresOpen(made, field, asked, {Declared::Bound::OwnOrEmpty});
+    const std::string_view made = KindOfVolumeMade(Known.Kind);
+    const bool own = DeclaresOpen(made, field, asked, {Keeps::OwnName});
+    const bool ownOrEmpty = DeclaresOpen(made, field, asked, {Keeps::OwnOrNone});
     if (!own && !ownOrEmpty)
       return false;
     // None (the null GUID, an empty device or mount) where the bound allows it.
@@ -1384,6 +1381,15 @@ private:
     return room + rank;
   }
 
+  /// How far off a sector of `sector` bytes a row moves a start or a split: a byte, half a sector
+  /// and a sector less a byte, so that a hold that tells a boundary by less than the whole sector
+  /// fails one of them; none where the disk tells no sector.
+  static std::set<std::uint64_t> OffSectors(std::uint32_t sector) {
+    if (sector <= 1)
+      return {};
+    return {1, sector / 2, sector - 1};
+  }
+
   /// Each free space split into two that cover its room, the second under a number of its own.
   void Splits() {
     const Computer& machine = *Answered.Target;
@@ -1399,12 +1405,13 @@ private:
         const bool choice =
             SplitsFreeRoom(Known.Kind) && Known.Disks.contains(space.SubDisks[0]->DiskID);
         const std::uint32_t sector = SectorOf(space.SubDisks[0]->DiskID);
-        for (const std::uint64_t off : {std::uint64_t{0}, std::uint64_t{1}}) {
-          if (off != 0 && (!choice || sector <= 1))
-            continue;
+        std::set<std::uint64_t> offs = choice ? OffSectors(sector) : std::set<std::uint64_t>();
+        offs.insert(0);
+        for (const std::uint64_t off : offs) {
           AddShaped(
               Perturbation::Shape::Split, SpacePlace(space), "SubDisks.0.Size",
-              "split in two" + std::string(off ? " a byte off a sector" : "") +
+              "split in two" +
+                  (off ? " " + std::to_string(off) + " bytes off a sector" : std::string()) +
                   ", the second as space " + std::to_string(unused),
               choice && off == 0, [=](Computer& changed) {
                 Space& first = SpaceAt(changed, g, s);
@@ -1691,7 +1698,7 @@ private:
   /// Whether the value of a disk's field lies within the bound of the kind's choice, as far as the
   /// answer alone tells it; a bound that it cannot tell so is taken as broken, and the table then
   /// shows the row as refused or taken for the hold to say.
-  static bool WithinDiskBound(Declared::Bound bound) { return bound == Declared::Bound::Any; }
+  static bool WithinDiskBound(Keeps bound) { return bound == Keeps::Any; }
 
   /// Each disk that the change touches given, on the machine's disk and on each group's copy of
   /// it alike, as a disk lists it, another value of each field of a disk that a kind may leave to
@@ -1699,23 +1706,21 @@ private:
   /// of the source), and its MBR otherwise. Each is the service's choice where the kind's data
   /// leave the field open and the value is within its bound, and is refused otherwise.
   void DiskFields() {
-    using Declared::Chosen;
-    const Declared::Circumstances asked = AskedOf(Known);
+    const RequestAsked asked = AskedOf(Known);
     for (const auto& disk : Answered.Target->Disks) {
       if (!disk || !Known.Disks.contains(disk->ID))
         continue;
       const Place place = PlaceOf({"Target", "Disks", std::to_string(IndexOfDisk(disk->ID))});
-      const auto tried = [&](Chosen field, const std::string& how, std::uint64_t was,
+      const auto tried = [&](const std::string& field, const std::string& how, std::uint64_t was,
                              std::uint64_t now, const std::function<void(Disk&)>& change) {
-        const std::optional<Declared::Choice> choice = KindsChoice(Known.Kind, field);
+        const std::optional<OpenField> choice = KindsChoice(Known.Kind, field);
         // A copy's signature is open by its mode, to values that the docs bound by both disks
         // of the copy and the others.
-        const bool signing = field == Chosen::NTSignature && IsCopy();
-        const bool open = signing
-                              ? SignsSo(static_cast<std::uint32_t>(now))
-                              : choice && Declared::Leaves(std::span(&*choice, 1), field, asked) &&
-                                    WithinDiskBound(choice->Within);
-        const std::string name(Declared::PathOf(field));
+        const bool signing = field == "NTSignature" && IsCopy();
+        const bool open =
+            signing ? SignsSo(static_cast<std::uint32_t>(now))
+                    : choice && Opens(choice->If, asked) && WithinDiskBound(choice->Within);
+        const std::string& name = field;
         AddTogether(place, name, how + ", on its groups' copies alike", open,
                     [id = disk->ID, change](Computer& changed) {
                       for (auto& each : changed.Disks) {
@@ -1745,10 +1750,10 @@ private:
         signatures.insert({0, Known.SourceSignature, Known.OwnSignature});
       signatures.erase(disk->NTSignature);
       for (const std::uint32_t signature : signatures)
-        tried(Chosen::NTSignature, "signed " + std::to_string(signature), disk->NTSignature,
-              signature, [=](Disk& changed) { changed.NTSignature = signature; });
+        tried("NTSignature", "signed " + std::to_string(signature), disk->NTSignature, signature,
+              [=](Disk& changed) { changed.NTSignature = signature; });
       const bool mbr = !disk->HasMbr;
-      tried(Chosen::HasMbr, mbr ? "given an MBR" : "without its MBR", disk->HasMbr, mbr,
+      tried("HasMbr", mbr ? "given an MBR" : "without its MBR", disk->HasMbr, mbr,
             [=](Disk& changed) { changed.HasMbr = mbr; });
       Found.back().Implied = disk->HasMbr ? "true" : "false";
       Found.back().Answered = mbr ? "true" : "false";
@@ -1779,11 +1784,10 @@ private:
       if (sector >= 2)
         sizes.insert(sector / 2);
       sizes.erase(size);
-      const bool tied =
-          LaysFileSystem(space) &&
-          TiesFreeBytes(Known.Made.contains(space.ID) ? ChoicesOfVolumeMade(Known.Kind)
-                                                      : std::span(Declared::OntoChoices),
-                        AskedOf(Known));
+      const bool tied = LaysFileSystem(space) &&
+                        TiesFreeBytes(Known.Made.contains(space.ID) ? KindOfVolumeMade(Known.Kind)
+                                                                    : Documented::Onto,
+                                      AskedOf(Known));
       for (const std::uint64_t other : sizes) {
         const std::uint64_t count = system.Size / other;
         const std::uint64_t free = std::min(count, system.FreeBlockCount * size / other);
@@ -2076,11 +2080,12 @@ private:
         }
         places.emplace(piece.Start, piece.Size - MiB);
         places.emplace(piece.Start, piece.Size + MiB);
-        // A byte off a sector of its disk: starting a byte later, and a byte smaller.
+        // Off a sector of its disk, by a byte, by half a sector and by a sector less a byte:
+        // starting so much later, and so much smaller.
         const std::uint32_t sector = SectorOf(piece.DiskID);
-        if (sector > 1) {
-          places.emplace(piece.Start + 1, piece.Size - 1);
-          places.emplace(piece.Start, piece.Size - 1);
+        for (const std::uint64_t off : OffSectors(sector)) {
+          places.emplace(piece.Start + off, piece.Size - off);
+          places.emplace(piece.Start, piece.Size - off);
         }
         // A volume made from a source holds the bytes that it uses, and not a byte less.
         const std::uint64_t used = space.Size - std::min(space.FreeSpace, space.Size);
@@ -2144,17 +2149,17 @@ private:
     const bool resized = size != piece.Size;
     // Whether the start and the size are the service's, the kind's lists say; the room that bounds
     // them, the generator measures itself.
-    const Declared::Circumstances request = AskedOf(Known);
-    const auto leaves = [&](Declared::Chosen field) {
-      return Declared::Leaves(ChoicesOfVolumeMade(Known.Kind), field, request) ||
+    const RequestAsked request = AskedOf(Known);
+    const auto leaves = [&](std::string_view field) {
+      return Docs().Leaves(KindOfVolumeMade(Known.Kind), field, request) ||
              (Known.Kind == ChangeKind::AutomapVolumes &&
-              Declared::Leaves(Declared::VolumeMappingChoices, field, request));
+              Docs().Leaves(Documented::VolumeMapping, field, request));
     };
     // Where the disk tells its sector size, the service lays pieces on whole sectors.
     const std::uint32_t sector = SectorOf(piece.DiskID);
     const bool onSectors = sector == 0 || (start % sector == 0 && size % sector == 0);
-    const bool open = onSectors && (!moved || leaves(Declared::Chosen::Start)) &&
-                      (!resized || leaves(Declared::Chosen::Size));
+    const bool open =
+        onSectors && (!moved || leaves("SubDisks.Start")) && (!resized || leaves("Size"));
     switch (Known.Kind) {
       case ChangeKind::Create:
       case ChangeKind::Put:

@@ -107,8 +107,8 @@ struct Perturbation {
 /// with the bounds that tie them broken. `mayResize` tells of a copy whose request leaves the
 /// sizes of the copies to the service, `recovery` of the options that a setting of the
 /// recovery asked, and `signature` of the signature mode that a copy sent. Which values are the
-/// service's, and within which bounds, the kinds' choices (domains/disk_new_view/service_choices.h)
-/// say.
+/// service's, and within which bounds, docs/wire.md says, as documented_choices.h reads it: not
+/// the client's own data of them, so that a choice that the client widens alone is refused.
 ///
 /// A perturbation is the service's choice where docs/wire.md leaves that to the service, and only
 /// there:
