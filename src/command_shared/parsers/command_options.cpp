@@ -1,6 +1,7 @@
 #include "command_shared/parsers/command_options.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <type_traits>
@@ -134,7 +135,8 @@ bool IsArgumentFileOption(const Por::Unit& option) {
 std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
                                                       ArgumentForm form, Por::Array& options,
                                                       ValueCount& count,
-                                                      const OptionNameCheck& isTaken) {
+                                                      const OptionNameCheck& isTaken,
+                                                      std::vector<std::u16string>& keptBack) {
   std::optional<PendingOption> current;
   SecretTracker secrets;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
@@ -148,6 +150,9 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
           (!mayBeSecret && IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
         throw Error(Code::StrayValue,
                     Format(Msg::ArgumentNotRecognized, MaskRefusedArgument(*token)));
+      // What the log keeps back of it as a word of the line, the trace keeps back of the value.
+      if (!mayBeSecret)
+        std::ranges::move(GetKeptBackParts(*token, form), std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, 0));
       continue;
     }
@@ -209,14 +214,17 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
                            const OptionNameCheck& isTaken) {
   std::set<FileId> filesRead;
   ValueCount count;
+  std::vector<std::u16string> keptBack;
+  KeepBackInTraces({});
   std::optional<std::u16string> file =
-      ExtractUpToArgumentFile(tokens, form, options, count, isTaken);
+      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, keptBack);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
-    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken);
+    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, keptBack);
   }
+  KeepBackInTraces(std::move(keptBack));
 }
 
 }  // namespace CommandLine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -331,12 +332,41 @@ void MaskMisplacedWords(Por::Composite& properties) {
   }
 }
 
-void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
+/// The parts that what is shown of the line being run keeps back of its further values.
+class KeptBackParts {
+public:
+  static void Set(std::vector<std::u16string> parts) {
+    const std::scoped_lock lock(Guard);
+    Parts = std::move(parts);
+  }
+
+  static std::vector<std::u16string> Get() {
+    const std::scoped_lock lock(Guard);
+    return Parts;
+  }
+
+private:
+  static inline std::mutex Guard;
+  static inline std::vector<std::u16string> Parts;
+};
+
+/// The text with each of the parts in it written as '*'.
+void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
+  for (const std::u16string& part : parts) {
+    for (std::size_t found = text.find(part); found != text.npos;
+         found = text.find(part, found + Mask.size()))
+      text.replace(found, part.size(), Mask);
+  }
+}
+
+void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken,
+                            std::span<const std::u16string> keptBack) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
+    KeepBack(*text, keptBack);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     for (Por::Unit& element : *elements)
-      ObscurePasswordOptions(element, isTaken);
+      ObscurePasswordOptions(element, isTaken, keptBack);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret))
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
@@ -345,7 +375,7 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken) {
     else
       MaskMisplacedWords(*properties);
     properties->ForEach(
-        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken); });
+        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken, keptBack); });
   }
 }
 
@@ -442,6 +472,31 @@ bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
          (next && !Utils::StartsWithDash(*next));
 }
 
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form) {
+  std::vector<std::u16string> parts;
+  const Shown shown = ShowWord(word, {});
+  if (!shown.Masked)
+    return parts;
+  parts.emplace_back(word.substr(shown.Kept));
+  // Unquoted and with its variables in place, as a path or a name that the request carries.
+  std::u16string read;
+  try {
+    read = ReadWrittenValue(word, form).Text;
+  } catch (const Common::Error&) {
+    return parts;  // Refused where its option reads it.
+  }
+  if (read == word || read.empty())
+    return parts;
+  const Shown readShown = ShowWord(read, {});
+  parts.push_back(readShown.Masked ? read.substr(readShown.Kept) : read);
+  return parts;
+}
+
+void KeepBackInTraces(std::vector<std::u16string> parts) {
+  std::erase_if(parts, [](const std::u16string& part) { return part.empty(); });
+  KeptBackParts::Set(std::move(parts));
+}
+
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
   const bool isDash = Utils::StartsWithDash(token);
   // A word that is no option goes on with the secret before it; and where the password is still
@@ -528,7 +583,7 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
-  ObscurePasswordOptions(copy, isTaken);
+  ObscurePasswordOptions(copy, isTaken, KeptBackParts::Get());
   return copy;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/por/unit.h"
+#include "framework/host_api/command_syntax.h"
 
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. A secret is the
 // value of an option whose name speaks of a password, credentials or the like, and the password in
@@ -58,6 +59,18 @@ bool IsDisguisedOption(std::u16string_view token);
 /// or a ':' ("x--password=pw", "xpassword=pw", "/password:pw"), or as the `next` word, if any, that
 /// is no option.
 bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
+
+/// What is shown of a word that stands alone on a line, where it is no option, keeps back of it:
+/// the parts that the log shows as '*', as the word was written and, where they differ, as the
+/// option that takes it as a value reads it ("/x--pasword=pw" keeps back "pw"). None where it is
+/// shown whole.
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form);
+
+/// Keeps the parts that what is shown of the line being read keeps back of its further values
+/// (GetKeptBackParts), in place of those of the line before, for a trace to keep them back wherever
+/// it meets them: in the command's tree, and in every request that carries such a value as it was
+/// given ("backup file --include=/etc /x--pasword=pw"), though the request sent carries it whole.
+void KeepBackInTraces(std::vector<std::u16string> parts);
 
 /// Follows the arguments of one line, to tell which of them are secrets as a whole.
 class SecretTracker {

@@ -1,9 +1,11 @@
 // However a password is given, it is in nothing that the program shows, traces or logs.
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
 #include "tests/cli/resilience/stocked_service.h"
+#include "tests/support/fake_service/items/standard_items.h"
 
 namespace Testing {
 namespace {
@@ -17,8 +19,11 @@ using Secrets = CliTest;
 
 TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   Folder.Write("arguments", "--loc=/vault --credentials al hunter2\n--password\n-hunter2");
-  Folder.Write("batch", Backup + "--loc=/vault --password=\"a hunter2\" --log=inner\n" + Backup +
-                            "--loc=/vault --password=%SECRET% --unknown\n");
+  Folder.Write("values", "--include /etc\n/x--pasword=hunter2\n");
+  Folder.Write("batch",
+               Backup + "--loc=/vault --password=\"a hunter2\" --log=inner\n" + Backup +
+                   "--loc=/vault --password=%SECRET% --unknown\n" +
+                   "backup file --loc=/vault --arc=docs --include /etc /pasword=%SECRET%\n");
   Folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
       <password value="hunter2"/><log value="inner"/></c>)");
@@ -47,10 +52,19 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "add machine --service=hms --machine_address=admin:hunter2@127.0.0.1:1 --credentials=al,x",
       Backup + "--loc=/vault --pasword=hunter2",
       "list vaults --pasword hunter2",
+      // A further value that could be a password under a name written wrong is sent as given,
+      // and traced as the log shows it.
+      "backup file --loc=/vault --arc=docs --include=/etc /x--pasword=hunter2",
+      "backup file --loc=/vault --arc=docs --include /etc pasword=hunter2",
+      "backup file --loc=/vault --arc=docs --include /etc \"/a=password=hunter2\"",
+      "backup file --loc=/vault --arc=docs -f=values",
       "run batch --loc=batch",
       "run from_xml --loc=xml",
   };
   StockedService stocked(Folder);
+  for (const std::u16string_view path :
+       {u"/x--pasword=hunter2", u"pasword=hunter2", u"/a=password=hunter2", u"/pasword=hunter2"})
+    Fake::AddFile(stocked.Tree, path);
   stocked.FailWork(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
   const Launch traced =
       stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}}});
@@ -111,23 +125,26 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
   };
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
   const std::string command = "list backups --loc=/vault --arc=system ";
+  const auto runEachWay = [&](const std::string& word) {
+    Folder.Write("arguments", "--loc=/vault\n--arc=system\n" + word + "\n");
+    Folder.Write("batch", command + word + "\n");
+    Folder.Write("xml", "<c version='11' value='list backups " + word + "'/>");
+    return std::array{
+        Halvcmd("list backups --log=log --loc=/vault --arc=system " + word, traced),
+        Halvcmd("list backups --log=log -f=arguments", traced),
+        Halvcmd("run batch --log=log --loc=batch", traced),
+        Halvcmd("console --log=log",
+                {.Input = command + word + "\nexit\n", .Environment = traced.Environment}),
+        Halvcmd("run from_xml --log=log --loc=xml", traced),
+    };
+  };
   for (const auto& [disguise, shownDisguise, hidesAnyName] : disguises) {
     // Given its value after a '=', or as the next word, where the value looks like no option.
     std::vector<std::string> words = {disguise + "password=hunter2", disguise + "Password hunter2"};
     if (hidesAnyName)
       words.push_back(disguise + "pasword hunter2");
     for (const std::string& word : words) {
-      Folder.Write("arguments", "--loc=/vault\n--arc=system\n" + word + "\n");
-      Folder.Write("batch", command + word + "\n");
-      Folder.Write("xml", "<c version='11' value='list backups " + word + "'/>");
-      const RunResult runs[] = {
-          Halvcmd("list backups --log=log --loc=/vault --arc=system " + word, traced),
-          Halvcmd("list backups --log=log -f=arguments", traced),
-          Halvcmd("run batch --log=log --loc=batch", traced),
-          Halvcmd("console --log=log",
-                  {.Input = command + word + "\nexit\n", .Environment = traced.Environment}),
-          Halvcmd("run from_xml --log=log --loc=xml", traced),
-      };
+      const auto runs = runEachWay(word);
       const std::string name =
           word.substr(disguise.size(), word.find_first_of("= ") - disguise.size());
       const std::string shown = shownDisguise + name + (word.find('=') != word.npos ? "=*" : "");
@@ -142,6 +159,17 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
         EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
         Folder.Write("log", "");
       }
+    }
+  }
+  // A name that is no secret's behind what no reader can tell from a value's own text: the word is
+  // read as the value of the option before it, which the trace and the console's history show as
+  // the log does, without what follows its first '='.
+  for (const std::string word : {"x--pasword=hunter2", "pasword=hunter2", "a=password=hunter2",
+                                 "x\u200F--pasword=hunter2"}) {
+    for (const RunResult& run : runEachWay(word)) {
+      const std::string told = run.Out + run.Err + Folder.Read("log");
+      EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
+      Folder.Write("log", "");
     }
   }
   EXPECT_TRUE(Service.GetHellos().empty());
