@@ -190,7 +190,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
     std::uint64_t resized = 0;
     for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
       resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
-    const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
+    const std::uint64_t used = UsedBytes(*copy);
     const bool resizing = Leaves(Copied, Chosen::Size, {.MayResize = change.MayResize}) &&
                           answer.SubDisks.size() == copy->SubDisks.size() &&
                           resized != copy->Size && resized >= used;

@@ -454,7 +454,8 @@ TEST_F(DiskLookup, ActsOnTheVeryVolumeThatItFoundByGuidOrLetter) {
 }
 
 TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {
-  // Data carries G's GUID too, which the service writes in braces the first time.
+  // Data carries G's GUID too, which the service writes in braces the first time: the two are
+  // one GUID, and a GUID leads to one volume, so the backup's description is refused.
   Disks.AlterViews([](View& view) {
     if (view.Source)
       view.Source->Groups.at(0)->Spaces.at(1)->SpaceVolume->VolumeGuid = GuidOfG;
@@ -471,8 +472,11 @@ TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {
     Service.RewriteReplies({method->ComponentId, method->MethodId}, braced);
   ExpectEachRefused({Mount + G + "--mount_point=/mnt/g", RecoverDisk + G + "--target_disk=3",
                      RecoverVm + G + "--target_disk=3"},
-                    "'6B29FC40-CA47-1067-B31D-00DD010662DA' names more than one volume: 1-2 in "
-                    "space 10003, 2-1 (G) in space 10006.");
+                    "holds the volume 'vol-2-1' (space 10006) of the source with "
+                    "SpaceVolume.VolumeGuid '6B29FC40-CA47-1067-B31D-00DD010662DA', which the "
+                    "volume 'vol-1-2' (space 10003) of the source carries too, as its "
+                    "SpaceVolume.VolumeGuid",
+                    0x952730);
 }
 
 TEST_F(DiskLookup, RefusesTwoVolumesIntoOneSpaceOfTheVirtualMachine) {
