@@ -11,8 +11,8 @@
 #include "base/common/guid.h"
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
-#include "domains/disk_new_view/refuse.h"
 #include "domains/disk_new_view/field_difference.h"
+#include "domains/disk_new_view/refuse.h"
 #include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
 
