@@ -420,5 +420,26 @@ TEST(ViewValidity, HoldsTheSourceReadAndTellsANameTakenWithTheOneSent) {
       "held 'sys'), which the volume 'boot' (space 202) carries too");
 }
 
+// A volume uses the more of what its free bytes and its file system's blocks in use say: srv,
+// every byte counted free but every block in use, holds 40 MiB, and a revision to 30 MiB with no
+// new file system is refused as one that the disk manager should have failed.
+TEST(ViewValidity, CountsTheBytesInUseByTheBlocksWhereTheyCountMore) {
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  const ViewPtr sent = MakeView(Machine(), 100, "");
+  Format4K(VolumeOf(*sent->Target, u"srv"), 0);
+  Disks shrunk = Machine();
+  shrunk[1] = {{u"srv", 1, 30}, {u"", 31, 69}};
+  const ViewPtr answered = MakeView(shrunk, 200, "Apply code=2 target=106 size=31457280\n");
+  Format4K(VolumeOf(*answered->Target, u"srv"), 0);
+  const Context asked{.Size = 30 * MiB, .TargetSpaceId = 106u, .Code = 2};
+  const Common::Error error = Testing::ErrorOf([&] {
+    Binding::ViewHold<View>::Hold(sent, answered, PartitionPlan{asked, asked});
+  });
+  EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+  EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
+              HasSubstr("revised to the Size asked, 31457280, below the 41943040 bytes that its "
+                        "file system uses"));
+}
+
 }  // namespace
 }  // namespace DiskManagement
