@@ -409,12 +409,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
   if (asked->SpaceVolume && revision)
     return Revised(std::move(expected), apply);
 
-  // A volume made is answered with its space; one put there without it leaves the view as it
-  // was, and its caller, which needs the space, refuses the answer.
-  if (!result && context.Code == CreateCode)
-    return Broken(std::move(expected), Format(Msg::NewViewNoResult));
+  // A volume made or put is answered with its space, which every caller goes on from: without it
+  // the result is missing, whatever the view answered.
   if (!result)
-    return expected;
+    return Broken(std::move(expected), Format(Msg::NewViewNoResult));
   Text broken;
   const SpacePtr placed = ResultOf(answered, *result, broken);
   if (!placed)
