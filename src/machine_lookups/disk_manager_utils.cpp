@@ -136,10 +136,15 @@ Common::Error FindTargetSpacesByPattern(
   return SpacePatternLookup::FindTarget(target, view, pattern, sourceSpaceId, spaces);
 }
 
+void HoldDescribedView(const DiskViewPtr& view) {
+  DiskManagement::RequirePossible(view.get());
+}
+
 DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
   DiskViewPtr view;
   Call(target, Manager::MakeGetViewRequest(view, machine));
   RequireDiskView(view);
+  HoldDescribedView(view);
   return view;
 }
 

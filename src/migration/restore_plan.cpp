@@ -160,6 +160,7 @@ DiskViewPtr GetTargetView(RemoteAccess& target, const ComputerIdentifier& machin
   DiskViewPtr view;
   RunRequest(DiskManagement::DiskManager::MakeGetViewRequest(view, machine), target);
   CommandLine::RequireDiskView(view);
+  CommandLine::HoldDescribedView(view);
   return view;
 }
 

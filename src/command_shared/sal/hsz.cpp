@@ -11,6 +11,7 @@
 #include "interfaces/disk.h"
 #include "machine_lookups/autodeletion_task.h"
 #include "machine_lookups/disk_error_codes.h"
+#include "machine_lookups/disk_manager_utils.h"
 #include "messages/disk_hsz.h"
 #include "messages/disk_volume_lookup.h"
 #include "messages/hsz_commands.h"
@@ -101,6 +102,7 @@ std::shared_ptr<View> GetHszView(RemoteAccess& target) {
   CommandLine::Call(target, DiskManager::MakeGetViewRequest(view, ComputerIdentifier{}));
   if (!view || !view->Target)
     throw Common::Error(Code::BadView, Msg::HszBadView);
+  CommandLine::HoldDescribedView(view);
   return view;
 }
 

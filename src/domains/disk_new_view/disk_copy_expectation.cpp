@@ -53,7 +53,7 @@ Text LayCopy(Space& copy, const Space& answer, const DiskCopy& change, const Dis
   std::uint64_t resized = 0;
   for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
     resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
-  const std::uint64_t used = copy.Size > copy.FreeSpace ? copy.Size - copy.FreeSpace : 0;
+  const std::uint64_t used = UsedBytes(copy);
   const bool resizing = Leaves(Copied, Chosen::Size, {.MayResize = change.MayResize}) &&
                         answer.SubDisks.size() == copy.SubDisks.size() && resized != copy.Size &&
                         resized >= used;

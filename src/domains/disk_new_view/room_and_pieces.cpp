@@ -1,6 +1,7 @@
 #include "domains/disk_new_view/room_and_pieces.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
@@ -344,12 +345,34 @@ void CopyToGroups(Computer& expected, const Disk& disk, const Computer* answered
   }
 }
 
-std::uint64_t UsedBytes(const Space& space) {
+namespace {
+
+/// The bytes in use as the space counts them, beside its file system's count.
+std::uint64_t BytesNotFree(const Space& space) {
   return space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
 }
 
+}  // namespace
+
+std::uint64_t UsedBytes(const Space& space) {
+  const FileSystem* system =
+      space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
+  const std::uint64_t blocks = system && system->BlockCount > system->FreeBlockCount
+                                   ? system->BlockCount - system->FreeBlockCount
+                                   : 0;
+  // Blocks in use past the last byte there is are no count that a disk gives; the view's own
+  // hold refuses them, and here they count all the bytes that there are.
+  const std::uint64_t inBlocks =
+      system && system->BlockSize &&
+              blocks > std::numeric_limits<std::uint64_t>::max() / system->BlockSize
+          ? std::numeric_limits<std::uint64_t>::max()
+          : blocks * (system ? system->BlockSize : 0);
+  return std::max(BytesNotFree(space), inBlocks);
+}
+
 void Resize(Space& space, std::uint64_t size) {
-  const std::uint64_t usedBytes = UsedBytes(space);
+  // Each count keeps what it counts in use, on its own side.
+  const std::uint64_t usedBytes = BytesNotFree(space);
   space.Size = size;
   space.FreeSpace = size > usedBytes ? size - usedBytes : 0;
   if (space.SpaceVolume && space.SpaceVolume->VolumeFileSystem) {

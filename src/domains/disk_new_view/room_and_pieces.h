@@ -66,7 +66,9 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
 /// of the disk's own list.
 void CopyToGroups(Computer& expected, const Disk& disk, const Computer* answered = nullptr);
 
-/// The bytes that a space uses: its `Size` less its `FreeSpace`, none where that is larger.
+/// The bytes that a space uses: the more of what its free bytes say (its `Size` less its
+/// `FreeSpace`, none where that is larger) and what its file system's blocks in use say (its
+/// `BlockCount` less its `FreeBlockCount`, in blocks of its `BlockSize`).
 std::uint64_t UsedBytes(const Space& space);
 
 /// A volume resized keeps its used bytes: the bytes that the space counts free, and its file

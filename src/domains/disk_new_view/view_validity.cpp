@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
 #include "base/common/format.h"
+#include "base/common/guid.h"
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
 #include "domains/disk_new_view/field_difference.h"
+#include "domains/disk_new_view/refuse.h"
 #include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
 
@@ -47,6 +50,40 @@ std::uint64_t EndOf(const SubDisk& piece) {
 constexpr Por::Name IdentityFields[] = {"Size",  "SectorSize", "NtNumber",
                                         "Strid", "DiskGuid",   "BaseSchema"};
 
+/// An item as a name of it leads to it: the disk or space (`Owner`), how a refusal names it, and
+/// the field that carries the name.
+struct Named {
+  std::u16string Item;
+  std::u16string Field;
+  const Disk* OfDisk = nullptr;
+  const Space* OfSpace = nullptr;
+
+  const void* Owner() const { return OfDisk ? static_cast<const void*>(OfDisk) : OfSpace; }
+};
+
+/// The name that the field of the item carries.
+std::u16string NameIn(const Named& named, const Disk* disk, const Space* space) {
+  const Volume* volume = space ? space->SpaceVolume.get() : nullptr;
+  if (disk)
+    return named.Field == u"Strid" ? disk->Strid : disk->DevicePath;
+  if (!space)
+    return {};
+  if (named.Field == u"MountStrid")
+    return space->MountStrid;
+  if (!volume)
+    return {};
+  if (named.Field == u"SpaceVolume.Strid")
+    return volume->Strid;
+  if (named.Field == u"SpaceVolume.DevicePath")
+    return volume->DevicePath;
+  return volume->VolumeGuid.IsNull() ? std::u16string() : Common::GuidToText(volume->VolumeGuid);
+}
+
+/// The kinds of names that are told apart: a strid is never taken for a device path.
+constexpr int Strids = 0;
+constexpr int DevicePaths = 1;
+constexpr int Guids = 2;
+
 /// A piece of a space, where the space is listed.
 struct Placed {
   const Space* Owner;
@@ -75,6 +112,8 @@ public:
     CheckOverlaps(pieces);
     if (!twinDisks)
       CheckDiskLists(machine, pieces);
+    CheckNames(machine, twinDisks);
+    CheckCounts();
   }
 
 private:
@@ -175,9 +214,10 @@ private:
           continue;
         const std::string key = SpaceKey(*space);
         const auto [first, added] = seen.emplace(std::pair(space->ID, key), group.get());
-        if (added)
+        if (added) {
           once.emplace_back(group.get(), space.get());
-        else
+          Listed.push_back(space.get());
+        } else
           Add("twice " + key,
               Format(Msg::NewViewSpaceTwice, Name(*space), first->second->ID, group->ID));
       }
@@ -356,6 +396,118 @@ private:
     }
   }
 
+  /// Each name that a later request sends leads to one item of the machine: a disk, or a space
+  /// with its volume. The strids (a disk's and a volume's `Strid`, a space's `MountStrid`) are one
+  /// name space, as each is sent where the service looks up a strid; device paths (of disks and
+  /// volumes) and volume GUIDs are two others. An empty name, or the null GUID, names nothing. A
+  /// disk and a volume carry a strid, as requests name them by it, and of a backup's source each
+  /// volume's space a `MountStrid` too, which a mount sends as its device.
+  void CheckNames(const Computer& machine, bool twinDisks) {
+    std::map<std::pair<int, std::u16string>, Named> named;
+    const auto name = [&](int kind, const std::u16string& value, Named item) {
+      if (value.empty())
+        return;
+      const auto [first, fresh] = named.emplace(std::pair(kind, value), item);
+      if (fresh || first->second.Owner() == item.Owner())
+        return;
+      // Of the two, the one that the view sent named otherwise is told, with the name it had.
+      const Named* told = &item;
+      const Named* other = &first->second;
+      std::optional<std::u16string> was = AsSent(item);
+      if (!was || *was == value) {
+        if (std::optional<std::u16string> before = AsSent(first->second);
+            before && *before != value)
+          std::swap(told, other), was = before;
+      }
+      Add("one name " + std::to_string(kind) + " " + Common::Utf16ToUtf8(value),
+          Format(Msg::NewViewNameShared, told->Item, told->Field, value, other->Item, other->Field,
+                 was && *was != value ? Format(Msg::NewViewNameAsSent, *was) : std::u16string()));
+    };
+    const auto present = [&](const std::u16string& value, const Named& item, std::string key) {
+      if (value.empty())
+        Add("unnamed " + key + " " + Common::Utf16ToUtf8(item.Field),
+            Format(Msg::NewViewNameMissing, item.Item, item.Field));
+    };
+    // Twin disks are the lookups' to refuse, naming both; what either is named is not told here.
+    for (const auto& disk : twinDisks ? std::vector<std::shared_ptr<Disk>>() : machine.Disks) {
+      if (!disk)
+        continue;
+      const std::u16string item = Format(Msg::NewViewItemDisk, disk->NtNumber, disk->ID);
+      const std::u16string it = Source ? Format(Msg::NewViewItemOfSource, item) : item;
+      present(disk->Strid, {it, u"Strid", disk.get()}, "disk " + std::to_string(disk->ID));
+      name(Strids, disk->Strid, {it, u"Strid", disk.get()});
+      name(DevicePaths, disk->DevicePath, {it, u"DevicePath", disk.get()});
+    }
+    for (const Space* space : Listed) {
+      const std::u16string it = Name(*space);
+      const Volume* volume = space->SpaceVolume.get();
+      if (volume) {
+        present(volume->Strid, {it, u"SpaceVolume.Strid", nullptr, space}, SpaceKey(*space));
+        if (Source)
+          present(space->MountStrid, {it, u"MountStrid", nullptr, space}, SpaceKey(*space));
+        name(Strids, volume->Strid, {it, u"SpaceVolume.Strid", nullptr, space});
+        name(DevicePaths, volume->DevicePath, {it, u"SpaceVolume.DevicePath", nullptr, space});
+        if (!volume->VolumeGuid.IsNull())
+          name(Guids, Common::GuidToText(volume->VolumeGuid),
+               {it, u"SpaceVolume.VolumeGuid", nullptr, space});
+      }
+      name(Strids, space->MountStrid, {it, u"MountStrid", nullptr, space});
+    }
+  }
+
+  /// A space holds no more free bytes than bytes, a file system no more free blocks than blocks,
+  /// and the blocks that a file system uses fit in its space.
+  void CheckCounts() {
+    for (const Space* space : Listed) {
+      const std::string key = SpaceKey(*space);
+      if (space->FreeSpace > space->Size)
+        Add("free above size " + key,
+            Format(Msg::NewViewFreeAboveSize, Name(*space), space->FreeSpace, space->Size));
+      const FileSystem* system =
+          space->SpaceVolume ? space->SpaceVolume->VolumeFileSystem.get() : nullptr;
+      if (!system)
+        continue;
+      if (system->FreeBlockCount > system->BlockCount) {
+        Add("free blocks above count " + key, Format(Msg::NewViewFreeBlocksAboveCount, Name(*space),
+                                                     system->FreeBlockCount, system->BlockCount));
+        continue;
+      }
+      const std::uint64_t used = system->BlockCount - system->FreeBlockCount;
+      if (system->BlockSize != 0 && used > space->Size / system->BlockSize)
+        Add("used blocks above size " + key,
+            Format(Msg::NewViewUsedBlocksAboveSize, Name(*space), used, system->BlockCount,
+                   system->FreeBlockCount, system->BlockSize, space->Size,
+                   space->Size / system->BlockSize + system->FreeBlockCount,
+                   system->BlockCount - space->Size / system->BlockSize, space->Size / used));
+    }
+  }
+
+  /// The name that the view sent gave the item in the field: the disk of its ID, the space that
+  /// starts where it does; none where the view sent holds no such item.
+  std::optional<std::u16string> AsSent(const Named& named) const {
+    if (!Sent)
+      return std::nullopt;
+    if (named.OfDisk) {
+      for (const auto& disk : Sent->Disks) {
+        if (disk && disk->ID == named.OfDisk->ID)
+          return NameIn(named, disk.get(), nullptr);
+      }
+      return std::nullopt;
+    }
+    const auto firstPiece = [](const Space& space) {
+      const SubDisk* piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front().get();
+      return piece ? std::optional(std::pair(piece->DiskID, piece->Start)) : std::nullopt;
+    };
+    const auto place = firstPiece(*named.OfSpace);
+    for (const auto& group : place ? Sent->Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
+      for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+        if (space && firstPiece(*space) == place)
+          return NameIn(named, nullptr, space.get());
+      }
+    }
+    return std::nullopt;
+  }
+
   /// Where the disks' own lists hold the piece otherwise, which tells the value that the piece had:
   /// an entry that no space's piece stands for, of the same start and size on another disk, or on
   /// its disk of the same start or the same size.
@@ -393,6 +545,8 @@ private:
   const Computer* Machine = nullptr;
   std::vector<Fault>& Out;
   std::map<std::uint32_t, std::vector<const Disk*>> DisksOfId;
+  /// The spaces of the machine, each once, as its groups list them.
+  std::vector<const Space*> Listed;
 };
 
 std::vector<Fault> FaultsOf(const View& view, const View* sent) {
@@ -422,6 +576,13 @@ std::u16string CannotExist(const View* sent, const View* answered) {
       return fault.Text;
   }
   return {};
+}
+
+void RequirePossible(const View* described) {
+  if (!described)
+    return;
+  if (const std::u16string impossible = CannotExist(nullptr, described); !impossible.empty())
+    Detail::Refuse(Format(Msg::NewViewDescribeAsked), impossible);
 }
 
 }  // namespace DiskManagement

@@ -26,4 +26,10 @@ namespace DiskManagement {
 /// What of the view answered cannot exist, and the view sent did not hold; empty where nothing.
 std::u16string CannotExist(const View* sent, const View* answered);
 
+/// Holds a view that the disk manager describes anew, not as the answer of a change (that of the
+/// machine, which every later change starts from), to the same rules: throws
+/// Code::NewViewContradicted, naming the item, the field and both values, for the first fault.
+/// A null view, or one without a machine, is the caller's to refuse.
+void RequirePossible(const View* described);
+
 }  // namespace DiskManagement

@@ -453,8 +453,36 @@ TEST_F(DiskLookup, ActsOnTheVeryVolumeThatItFoundByGuidOrLetter) {
   EXPECT_EQ(Service.GetMessages(MountArchive).size(), mounted);
 }
 
+// The machine's own view, which every command starts from, is held as an answer to a change is:
+// one that describes D under the strid of C, or E with more free bytes than bytes, is no disk's,
+// and nothing is planned, copied, backed up or run on it.
+TEST_F(DiskLookup, ActsOnNothingOfAMachineDescribedAsNoDiskCanBe) {
+  const std::pair<std::function<void(Space&)>, std::string> cases[] = {
+      {[](Space& d) { d.MountStrid = u"vol-1-1"; },
+       "Asked to describe the disks of the machine, the disk manager answered with a view that "
+       "holds the volume 'vol-1-2' (space 104) with MountStrid 'vol-1-1', which the volume "
+       "'vol-1-1' (space 102) carries too, as its SpaceVolume.Strid"},
+      {[](Space& d) { d.FreeSpace = d.Size + 1; },
+       "holds the volume 'vol-1-2' (space 104) with FreeSpace 20971521, where its Size is "
+       "20971520"},
+  };
+  for (const auto& [change, refusal] : cases) {
+    Disks.AlterViews([change](View& view) {
+      for (const auto& space : view.Target->Groups.at(0)->Spaces) {
+        if (space->SpaceVolume && space->SpaceVolume->Strid == u"vol-1-2")
+          change(*space);
+      }
+    });
+    ExpectEachRefused({"clone disk --source=1 --target=3", RecoverDisk + "--disk=1 --target_disk=3",
+                       RecoverVm + "--disk=1 --target_disk=3", BackUp + "--volume=C",
+                       "create hsz --disk=2 --hsz_size=10mb", "delete hsz --disk=2"},
+                      refusal, 0x952730);
+  }
+}
+
 TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {
-  // Data carries G's GUID too, which the service writes in braces the first time.
+  // Data carries G's GUID too, which the service writes in braces the first time: the two are
+  // one GUID, and a GUID leads to one volume, so the backup's description is refused.
   Disks.AlterViews([](View& view) {
     if (view.Source)
       view.Source->Groups.at(0)->Spaces.at(1)->SpaceVolume->VolumeGuid = GuidOfG;
@@ -471,8 +499,11 @@ TEST_F(DiskLookup, SeesAGuidThatTheServiceWritesInBraces) {
     Service.RewriteReplies({method->ComponentId, method->MethodId}, braced);
   ExpectEachRefused({Mount + G + "--mount_point=/mnt/g", RecoverDisk + G + "--target_disk=3",
                      RecoverVm + G + "--target_disk=3"},
-                    "'6B29FC40-CA47-1067-B31D-00DD010662DA' names more than one volume: 1-2 in "
-                    "space 10003, 2-1 (G) in space 10006.");
+                    "holds the volume 'vol-2-1' (space 10006) of the source with "
+                    "SpaceVolume.VolumeGuid '6B29FC40-CA47-1067-B31D-00DD010662DA', which the "
+                    "volume 'vol-1-2' (space 10003) of the source carries too, as its "
+                    "SpaceVolume.VolumeGuid",
+                    0x952730);
 }
 
 TEST_F(DiskLookup, RefusesTwoVolumesIntoOneSpaceOfTheVirtualMachine) {

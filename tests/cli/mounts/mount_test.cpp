@@ -146,6 +146,33 @@ TEST_F(MountTest, RefusesAPlaceThatIsNoDriveLetterOrAbsoluteMountPointBeforeAski
   EXPECT_TRUE(Service.GetMessages().empty());
 }
 
+// The device that a mount sends is the volume that the user named and no other: a backup that
+// describes the volume 1-5 under the MountStrid of C, or under none, is refused, and nothing is
+// mounted.
+TEST_F(MountTest, MountsNothingOfABackupThatMountsAVolumeUnderAnothersNameOrNone) {
+  const std::pair<Text, std::string> cases[] = {
+      {u"vol-1-1",
+       "holds the volume 'vol-1-5' (space 10003) of the source with MountStrid 'vol-1-1', which "
+       "the volume 'vol-1-1' (space 10002) of the source carries too, as its SpaceVolume.Strid"},
+      {u"", "holds the volume 'vol-1-5' (space 10003) of the source with an empty MountStrid"},
+  };
+  for (const auto& [mountStrid, refusal] : cases) {
+    Disks.AlterViews([mountStrid](DiskManagement::View& view) {
+      for (const auto& group : view.Source
+                                   ? view.Source->Groups
+                                   : std::vector<std::shared_ptr<DiskManagement::DiskGroup>>()) {
+        for (const auto& space : group->Spaces) {
+          if (space->SpaceVolume && space->SpaceVolume->Strid == u"vol-1-5")
+            space->MountStrid = mountStrid;
+        }
+      }
+    });
+    EXPECT_THAT(Halvcmd(Mount + "--backup=B1 --volume=1-5 --mount_point=/mnt/data"),
+                FailedWith(0x952730, refusal));
+  }
+  EXPECT_TRUE(Service.GetCalls(MountArchive).empty());
+}
+
 TEST_F(MountTest, FailsWithTheMountServicesError) {
   Service.Fail(MountArchive, Common::Error(0x40011, u"The device is busy."));
   EXPECT_THAT(Halvcmd(Mount + "--volume=1-1"), FailedWith(0x40011, "The device is busy."));

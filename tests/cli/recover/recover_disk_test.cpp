@@ -433,6 +433,88 @@ Space& VolumeIn(const View& view, std::u16string_view strid) {
   throw std::logic_error("no such volume");
 }
 
+/// The space of the volume of the strid in the source of the view.
+Space& SourceVolumeIn(const View& view, std::u16string_view strid) {
+  for (const auto& group : view.Source->Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return *space;
+    }
+  }
+  throw std::logic_error("no such volume");
+}
+
+// The backup's C, of 30 MiB, described with more bytes free than it has is no disk's, and nothing
+// is copied from it. Described with all its bytes free but every block of its file system in use,
+// it uses all 30 MiB: a copy that the disk manager sizes below that is refused, and nothing is
+// deployed.
+TEST_F(RecoverDisk, CopiesNothingFromASourceThatNoDiskHoldsNorIntoLessThanItUses) {
+  Disks.AlterViews([](View& view) {
+    if (view.Source)
+      SourceVolumeIn(view, u"vol-1-1").FreeSpace = 60 * MiB;
+  });
+  EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 --use_all_space"),
+              FailedWith(0x952730,
+                         "holds the volume 'vol-1-1' (space 10002) of the source with "
+                         "FreeSpace 62914560, where its Size is 31457280"));
+  EXPECT_THAT(Copies(Service), IsEmpty());
+
+  Disks.AlterViews([](View& view) {
+    if (!view.Source)
+      return;
+    Space& c = SourceVolumeIn(view, u"vol-1-1");
+    c.FreeSpace = c.Size;
+    c.SpaceVolume->VolumeFileSystem->FreeBlockCount = 0;
+    // The copy of C on disk 2 answered at 1 MiB where it would take 30, the copy of Data moved up
+    // behind it, and the free room at the end grown by what C leaves: a copy resized as one that
+    // believed C's free bytes alone would lay it.
+    constexpr std::uint64_t Left = 29 * MiB;
+    if (view.Script.find("CopyDisk 1 2\n") == std::string::npos)
+      return;
+    std::vector<std::shared_ptr<SubDisk>> pieces;
+    for (const auto& disk : view.Target->Disks)
+      pieces.insert(pieces.end(), disk->SubDisks.begin(), disk->SubDisks.end());
+    for (const auto& group : view.Target->Groups) {
+      for (const auto& disk : group->Disks)
+        pieces.insert(pieces.end(), disk->SubDisks.begin(), disk->SubDisks.end());
+      for (const auto& space : group->Spaces) {
+        pieces.insert(pieces.end(), space->SubDisks.begin(), space->SubDisks.end());
+        if (space->SubDisks.at(0)->DiskID != 2)
+          continue;
+        if (!space->SpaceVolume) {
+          space->Size += Left;
+          space->FreeSpace += Left;
+        } else if (space->Size == 30 * MiB) {
+          space->Size = MiB;
+          space->FreeSpace = MiB;
+          FileSystem& system = *space->SpaceVolume->VolumeFileSystem;
+          system.Size = MiB;
+          system.BlockCount = MiB / system.BlockSize;
+          system.FreeBlockCount = 0;
+        }
+      }
+    }
+    const std::uint64_t end = view.Target->Disks.at(1)->Size;
+    for (const auto& piece : pieces) {
+      if (piece->DiskID != 2)
+        continue;
+      if (piece->Size == 30 * MiB) {
+        piece->Size = MiB;
+      } else if (piece->Start > MiB) {
+        piece->Start -= Left;
+        if (piece->Start + piece->Size + Left == end)
+          piece->Size += Left;
+      }
+    }
+  });
+  const auto run = Halvcmd(Recover + "--disk=1 --target_disk=2 --use_all_space");
+  EXPECT_THAT(run, FailedWith(0x952730,
+                              "holds the volume 'vol-2-1' (space 207) with FreeSpace "
+                              "1048576, where the change implies 31457280"));
+  EXPECT_THAT(Copies(Service), SizeIs(1));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(RecoverDisk, PutsAVolumeOntoAnotherWithTheSourcesContentAndTheTargetsIdentity) {
   // Data put onto D is D, its letter and place kept, holding Data's file system and label.
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2"), Succeeded());

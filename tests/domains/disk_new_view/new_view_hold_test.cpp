@@ -104,6 +104,19 @@ std::shared_ptr<Computer> Build(const std::vector<DiskShape>& disks, std::uint32
   return machine;
 }
 
+/// A backup of those disks, numbered from 10000: each volume's space mounts under a strid of its
+/// own, as a mount sends it.
+std::shared_ptr<Computer> BuildSource(const std::vector<DiskShape>& disks) {
+  std::shared_ptr<Computer> source = Build(disks, 10000);
+  for (const auto& group : source->Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume)
+        space->MountStrid = u"m-" + space->SpaceVolume->Strid;
+    }
+  }
+  return source;
+}
+
 ViewPtr MakeView(const std::vector<DiskShape>& disks, std::uint32_t base, std::string script) {
   return std::make_shared<View>(
       View{.Script = std::move(script), .Target = Build(disks, base), .ID = 7});
@@ -192,7 +205,7 @@ void NewIsFat(View& view) {
 
 /// The source read from arl:/b, with its password.
 void ReadB(View& view) {
-  view.Source = Build(Machine(), 10000);
+  view.Source = BuildSource(Machine());
   view.SourceArchiveUri = u"arl:/b";
   view.Password = u"secret";
 }
@@ -646,12 +659,12 @@ TEST(NewViewHold, TakesEachChangeAsAskedAndRefusesAnythingMore) {
       {"source, a volume of the source changed after", Holding(Setting::Selection),
        answer(Machine(), "",
               [](View& view) {
-                view.Source = Build(Machine(), 10000);
+                view.Source = BuildSource(Machine());
                 SpaceOf(*view.Source, u"sys").Size += MiB;
               }),
        "holds the volume 'sys' (space 10003) of the source with Size 42991616, where the view "
        "sent held 41943040",
-       [](View& view) { view.Source = Build(Machine(), 10000); }},
+       [](View& view) { view.Source = BuildSource(Machine()); }},
       // A setting changes no disk.
       {"options", Holding(RecoverySetting{}), answer(Machine(), ""), ""},
       {"options, a line of theirs added", Holding(RecoverySetting{}),

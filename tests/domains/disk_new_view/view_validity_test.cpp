@@ -239,5 +239,207 @@ TEST(ViewValidity, RefusesWhatNoDisksCouldHoldAndWhereASpaceIsListedOtherwise) {
   }
 }
 
+Space& VolumeOf(Computer& machine, std::u16string_view strid) {
+  for (const auto& group : machine.Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return *space;
+    }
+  }
+  throw std::out_of_range("no such volume");
+}
+
+/// Gives the volume a file system of 4 KiB blocks, as many as its bytes hold, so many of them
+/// free.
+void Format4K(Space& space, std::uint64_t freeBlocks) {
+  space.SpaceVolume->VolumeFileSystem =
+      std::make_shared<FileSystem>(FileSystem{.Size = space.Size,
+                                              .BlockSize = 4096,
+                                              .BlockCount = space.Size / 4096,
+                                              .FreeBlockCount = freeBlocks,
+                                              .FSType = u"FS_EXT4"});
+}
+
+/// The machine, and as its source a backup of it numbered from 300, each volume mounted under a
+/// strid of its own.
+ViewPtr Described() {
+  const ViewPtr view = MakeView(Machine(), 0, "");
+  view->Source = MakeView(Machine(), 300, "")->Target;
+  for (const auto& group : view->Source->Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume)
+        space->MountStrid = u"m-" + space->SpaceVolume->Strid;
+    }
+  }
+  return view;
+}
+
+struct Description {
+  const char* Name;
+  std::function<void(View&)> Alter;
+  /// Empty where the view is taken.
+  std::string Refusal;
+};
+
+// A view described, of the machine or of a backup's source, as the answer of a change is held:
+// each name that a request sends leads to one item and is there where it is sent, and no count
+// tells more room free, or more blocks in use, than there is.
+TEST(ViewValidity, RefusesANameOfTwoItemsOrNoneAndCountsPastTheirRoom) {
+  const Description cases[] = {
+      {"as described", [](View&) {}, ""},
+      // A space and its volume are one item, and a strid is never taken for a device path.
+      {"sys mounted under its own strid",
+       [](View& view) { VolumeOf(*view.Source, u"sys").MountStrid = u"sys"; }, ""},
+      {"boot's device path the strid of sys",
+       [](View& view) { VolumeOf(*view.Target, u"boot").SpaceVolume->DevicePath = u"sys"; }, ""},
+      // The names that requests send.
+      {"sys of the source mounted under the strid of boot",
+       [](View& view) { VolumeOf(*view.Source, u"sys").MountStrid = u"m-boot"; },
+       "holds the volume 'sys' (space 303) of the source with MountStrid 'm-boot', which the "
+       "volume 'boot' (space 302) of the source carries too, as its MountStrid"},
+      {"sys of the source mounted under no strid",
+       [](View& view) { VolumeOf(*view.Source, u"sys").MountStrid.clear(); },
+       "holds the volume 'sys' (space 303) of the source with an empty MountStrid"},
+      {"srv mounted under the strid of the volume boot",
+       [](View& view) { VolumeOf(*view.Target, u"srv").MountStrid = u"boot"; },
+       "holds the volume 'srv' (space 6) with MountStrid 'boot', which the volume 'boot' (space "
+       "2) carries too, as its SpaceVolume.Strid"},
+      {"disk 2 under the strid of the volume sys",
+       [](View& view) {
+         view.Target->Disks[1]->Strid = u"sys";
+         view.Target->Groups[1]->Disks[0]->Strid = u"sys";
+       },
+       "holds the volume 'sys' (space 3) with SpaceVolume.Strid 'sys', which disk 2 (ID 2) "
+       "carries too, as its Strid"},
+      {"srv of no strid",
+       [](View& view) { VolumeOf(*view.Target, u"srv").SpaceVolume->Strid.clear(); },
+       "holds the volume '' (space 6) with an empty SpaceVolume.Strid"},
+      {"disk 3 of the source of no strid",
+       [](View& view) {
+         view.Source->Disks[2]->Strid.clear();
+         view.Source->Groups[2]->Disks[0]->Strid.clear();
+       },
+       "holds disk 3 (ID 3) of the source with an empty Strid"},
+      {"srv at the device path of disk 1",
+       [](View& view) {
+         view.Target->Disks[0]->DevicePath = u"/dev/sda";
+         VolumeOf(*view.Target, u"srv").SpaceVolume->DevicePath = u"/dev/sda";
+       },
+       "holds the volume 'srv' (space 6) with SpaceVolume.DevicePath '/dev/sda', which disk 1 (ID "
+       "1) carries too, as its DevicePath"},
+      {"boot and srv of one GUID",
+       [](View& view) {
+         for (const auto strid : {u"boot", u"srv"})
+           VolumeOf(*view.Source, strid).SpaceVolume->VolumeGuid =
+               Common::MakeGuid("6B29FC40-CA47-1067-B31D-00DD010662DA");
+       },
+       "holds the volume 'srv' (space 306) of the source with SpaceVolume.VolumeGuid "
+       "'6B29FC40-CA47-1067-B31D-00DD010662DA', which the volume 'boot' (space 302) of the source "
+       "carries too"},
+      // Free bytes up to the size, and a byte more.
+      {"the free space of disk 3 all free", [](View&) {}, ""},
+      {"sys of the source with a free byte more than its size",
+       [](View& view) { VolumeOf(*view.Source, u"sys").FreeSpace += 1; },
+       "holds the volume 'sys' (space 303) of the source with FreeSpace 41943041, where its Size "
+       "is 41943040"},
+      {"the free space of disk 3 with a free byte more than its size",
+       [](View& view) { view.Target->Groups[2]->Spaces[0]->FreeSpace += 1; },
+       "holds the free space 9 (at byte 1048576 of the disk of ID 3) with FreeSpace 103809025, "
+       "where its Size is 103809024"},
+      // Blocks in use up to what the space holds, and one more; free blocks up to the count.
+      {"srv full, every block in use, though its free bytes say none",
+       [](View& view) { Format4K(VolumeOf(*view.Target, u"srv"), 0); }, ""},
+      {"srv with a block in use more than it holds",
+       [](View& view) {
+         Space& srv = VolumeOf(*view.Target, u"srv");
+         Format4K(srv, 0);
+         srv.SpaceVolume->VolumeFileSystem->BlockCount += 1;
+       },
+       "holds the volume 'srv' (space 6) whose file system uses 10241 blocks (its "
+       "SpaceVolume.VolumeFileSystem.BlockCount 10241 less its FreeBlockCount 0) of 4096 bytes "
+       "(its BlockSize), where its Size is 41943040: the blocks in use fit in their volume, so its "
+       "BlockCount is at most 10240, its FreeBlockCount at least 1, or its BlockSize at most 4095"},
+      {"srv with a block more than it holds, free",
+       [](View& view) {
+         Space& srv = VolumeOf(*view.Target, u"srv");
+         Format4K(srv, 1);
+         srv.SpaceVolume->VolumeFileSystem->BlockCount += 1;
+       },
+       ""},
+      {"srv with a free block more than its blocks",
+       [](View& view) { Format4K(VolumeOf(*view.Source, u"srv"), 10241); },
+       "holds the volume 'srv' (space 306) of the source with "
+       "SpaceVolume.VolumeFileSystem.FreeBlockCount 10241, where its BlockCount is 10240"},
+  };
+  for (const Description& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const ViewPtr view = Described();
+    each.Alter(*view);
+    const Common::Error error = Testing::ErrorOf([&] { RequirePossible(view.get()); });
+    if (each.Refusal.empty()) {
+      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
+      continue;
+    }
+    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
+                HasSubstr("Asked to describe the disks of the machine, the disk manager answered "
+                          "with a view that " +
+                          each.Refusal));
+  }
+}
+
+// The source that a backup describes is held so where the change that reads it is answered, and
+// a name that the answer gives two items is told with the one that the view sent gave it.
+TEST(ViewValidity, HoldsTheSourceReadAndTellsANameTakenWithTheOneSent) {
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  const ViewPtr sent = MakeView(Machine(), 100, "");
+  ViewPtr answered = Described();
+  answered->Target = MakeView(Machine(), 100, "")->Target;
+  answered->Script = "SetSource arl:/b\n";
+  answered->SourceArchiveUri = u"arl:/b";
+  VolumeOf(*answered->Source, u"sys").MountStrid = u"m-boot";
+  const auto expectRefused = [](const Common::Error& error, const std::string& text) {
+    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(text));
+  };
+  const ComputerIdentifier backup{.SliceUri = u"arl:/b"};
+  expectRefused(Testing::ErrorOf(
+                    [&] { Binding::ViewHold<View>::Hold(sent, answered, SourceSetting{backup}); }),
+                "holds the volume 'sys' (space 303) of the source with MountStrid 'm-boot', which "
+                "the volume 'boot' (space 302) of the source carries too");
+
+  // sys renamed boot: of the two, sys is the one that the view sent named otherwise.
+  const ViewPtr renamed =
+      MakeView(SrvResized(), 200, "Apply code=2 target=106 size=52428800 result=206\n");
+  VolumeOf(*renamed->Target, u"sys").SpaceVolume->Strid = u"boot";
+  expectRefused(
+      Testing::ErrorOf([&] {
+        Binding::ViewHold<View>::Hold(sent, renamed, PartitionPlan{ResizeSrv, ResizedSrv});
+      }),
+      "holds the volume 'boot' (space 203) with SpaceVolume.Strid 'boot' (the view sent "
+      "held 'sys'), which the volume 'boot' (space 202) carries too");
+}
+
+// A volume uses the more of what its free bytes and its file system's blocks in use say: srv,
+// every byte counted free but every block in use, holds 40 MiB, and a revision to 30 MiB with no
+// new file system is refused as one that the disk manager should have failed.
+TEST(ViewValidity, CountsTheBytesInUseByTheBlocksWhereTheyCountMore) {
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  const ViewPtr sent = MakeView(Machine(), 100, "");
+  Format4K(VolumeOf(*sent->Target, u"srv"), 0);
+  Disks shrunk = Machine();
+  shrunk[1] = {{u"srv", 1, 30}, {u"", 31, 69}};
+  const ViewPtr answered = MakeView(shrunk, 200, "Apply code=2 target=106 size=31457280\n");
+  Format4K(VolumeOf(*answered->Target, u"srv"), 0);
+  const Context asked{.Size = 30 * MiB, .TargetSpaceId = 106u, .Code = 2};
+  const Common::Error error = Testing::ErrorOf([&] {
+    Binding::ViewHold<View>::Hold(sent, answered, PartitionPlan{asked, asked});
+  });
+  EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+  EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
+              HasSubstr("revised to the Size asked, 31457280, below the 41943040 bytes that its "
+                        "file system uses"));
+}
+
 }  // namespace
 }  // namespace DiskManagement

@@ -212,7 +212,12 @@ std::uint32_t TopNumberOn(const Computer& machine, std::uint32_t diskId, const S
 }
 
 std::uint64_t UsedBytes(const Space& space) {
-  return space.Size - std::min(space.Size, space.FreeSpace);
+  const DiskManagement::FileSystem* system =
+      space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
+  const std::uint64_t blocks =
+      system ? system->BlockCount - std::min(system->BlockCount, system->FreeBlockCount) : 0;
+  return std::max(space.Size - std::min(space.Size, space.FreeSpace),
+                  blocks * (system ? system->BlockSize : 0));
 }
 
 Laying LayingOf(const View& sent, const Context& asked) {

@@ -42,6 +42,18 @@ bool HasFileSystem(const VolumeSpec& spec) {
   return !spec.FileSystem.empty() && spec.FileSystem != u"FS_NONE";
 }
 
+/// What a volume holds, which a volume laid from it or resized must hold too: the more of the
+/// bytes that it counts in use and the blocks that its file system uses.
+std::uint64_t UsedBytesOf(const VolumeSpec& volume) {
+  const std::uint64_t bytes = volume.Size - std::min(volume.Free, volume.Size);
+  if (!HasFileSystem(volume))
+    return bytes;
+  const std::uint64_t blockSize = volume.BlockSize ? volume.BlockSize : BlockSize;
+  const std::uint64_t count = volume.Size / blockSize;
+  const std::uint64_t free = volume.FreeBlocks.value_or(volume.Free / blockSize);
+  return std::max(bytes, (count - std::min(count, free)) * blockSize);
+}
+
 std::shared_ptr<DiskManagement::Volume> MakeVolume(const VolumeSpec& spec, std::uint32_t sector) {
   auto volume = std::make_shared<DiskManagement::Volume>();
   if (HasFileSystem(spec)) {
@@ -396,8 +408,8 @@ DiskLayout::Position DiskLayout::MoveVolume(std::uint32_t base, std::uint32_t sp
   }
   piece.Start = from + offset.value_or(piece.Start - from);
   piece.Size = size.value_or(piece.Size);
-  const std::uint64_t used = region.Volume.Size - region.Volume.Free;
-  if (piece.Size < used || Overlaps(group, r, piece))
+  const std::uint64_t used = region.Volume.Size - std::min(region.Volume.Free, region.Volume.Size);
+  if (piece.Size < UsedBytesOf(region.Volume) || Overlaps(group, r, piece))
     throw Error(InvalidChangeCode, u"The volume does not fit there.");
   // The blocks in use stay in use, counted on their own.
   VolumeSpec& volume = region.Volume;
@@ -419,7 +431,7 @@ DiskLayout::Position DiskLayout::PutVolume(std::uint32_t base, std::uint32_t spa
                                            std::optional<std::uint64_t> offsetAsked) {
   const Walk walk = Locate(base, spaceId);
   // What the source holds comes along: its bytes in use stay in use, as far as the space holds.
-  const std::uint64_t used = volume.Size - std::min(volume.Free, volume.Size);
+  const std::uint64_t used = UsedBytesOf(volume);
   if (walk.IsFree) {
     // A new volume of its own, the source as it is under new names.
     const std::uint64_t offset = offsetAsked.value_or(0);

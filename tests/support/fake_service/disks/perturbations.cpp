@@ -24,6 +24,31 @@ using Path = std::vector<std::string>;
 
 namespace {
 
+/// Whether the space, with the field (a path from the space) set to the value, is one that a disk
+/// can hold: no more free bytes than bytes, no more free blocks than blocks, and the blocks that
+/// its file system uses within its bytes.
+bool CountsPossible(const DiskManagement::Space& space, const std::string& field,
+                    const Unit& value) {
+  const DiskManagement::FileSystem* system =
+      space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
+  std::uint64_t size = space.Size;
+  std::uint64_t free = space.FreeSpace;
+  std::uint64_t blockSize = system ? system->BlockSize : 0;
+  std::uint64_t blocks = system ? system->BlockCount : 0;
+  std::uint64_t freeBlocks = system ? system->FreeBlockCount : 0;
+  const std::uint64_t* now = value.AsIf<std::uint64_t>();
+  const std::map<std::string, std::uint64_t*> counts = {
+      {"Size", &size},
+      {"FreeSpace", &free},
+      {"SpaceVolume.VolumeFileSystem.BlockSize", &blockSize},
+      {"SpaceVolume.VolumeFileSystem.BlockCount", &blocks},
+      {"SpaceVolume.VolumeFileSystem.FreeBlockCount", &freeBlocks}};
+  if (const auto count = counts.find(field); now && count != counts.end())
+    *count->second = *now;
+  return free <= size && freeBlocks <= blocks &&
+         (blockSize == 0 || blocks - freeBlocks <= size / blockSize);
+}
+
 bool IsIndex(const std::string& step) {
   return !step.empty() && std::ranges::all_of(step, [](char c) { return std::isdigit(c); });
 }
@@ -931,7 +956,7 @@ private:
     if (place.InSource)
       return Known.Kind == ChangeKind::Source && field != "GroupID" &&
              (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
-             !field.starts_with("SubDisks");
+             !field.starts_with("SubDisks") && CountsPossible(*place.OfSpace, field, *value);
     // Of a volume created, what its kind leaves to the service with no bound (whether it is
     // primary, its kind, its file system's kind where none is asked, and names for people);
     // whether it has a file system at all is told by its absence above.
