@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/common/format.h"
+#include "domains/disk_new_view/described_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
@@ -136,15 +137,11 @@ Common::Error FindTargetSpacesByPattern(
   return SpacePatternLookup::FindTarget(target, view, pattern, sourceSpaceId, spaces);
 }
 
-void HoldDescribedView(const DiskViewPtr& view) {
-  DiskManagement::RequirePossible(view.get());
-}
-
 DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
-  DiskViewPtr view;
-  Call(target, Manager::MakeGetViewRequest(view, machine));
+  DiskManagement::DescribedView described;
+  Call(target, described.Request(machine));
+  DiskViewPtr view = described.Hold();
   RequireDiskView(view);
-  HoldDescribedView(view);
   return view;
 }
 

@@ -41,13 +41,9 @@ void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces);
 
-/// A view that the disk manager describes anew (GetView's), held as a change's answer is to be
-/// one that disks can have (domains/disk_new_view/view_validity.h): every caller of GetView
-/// passes its answer here before reading it. Throws DiskManagement::Code::NewViewContradicted.
-void HoldDescribedView(const DiskViewPtr& view);
-
 /// The view of the machine that the identifier names; an empty one names the target itself. The
-/// view is held by HoldDescribedView.
+/// view is one that disks can have (domains/disk_new_view/described_view.h): throws
+/// DiskManagement::Code::NewViewContradicted otherwise.
 DiskViewPtr GetView(RemoteAccess& target, const DiskManagement::ComputerIdentifier& machine);
 
 /// Makes the backup the view's source, then applies the context. The view is replaced by the

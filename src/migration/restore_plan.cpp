@@ -1,6 +1,7 @@
 #include "migration/restore_plan.h"
 
 #include "base/common/format.h"
+#include "domains/disk_new_view/described_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -157,10 +158,10 @@ DiskViewPtr OpenSourceView(const SourceOptions& source, Context& context, Remote
 }
 
 DiskViewPtr GetTargetView(RemoteAccess& target, const ComputerIdentifier& machine) {
-  DiskViewPtr view;
-  RunRequest(DiskManagement::DiskManager::MakeGetViewRequest(view, machine), target);
+  DiskManagement::DescribedView described;
+  RunRequest(described.Request(machine), target);
+  DiskViewPtr view = described.Hold();
   CommandLine::RequireDiskView(view);
-  CommandLine::HoldDescribedView(view);
   return view;
 }
 

@@ -3,6 +3,7 @@
 #include "base/common/format.h"
 #include "command_shared/sal/hsz_error_codes.h"
 #include "command_shared/sal/hsz_task.h"
+#include "domains/disk_new_view/described_view.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
@@ -98,11 +99,12 @@ std::unique_ptr<Hsz> CreateHsz(RemoteAccess& target) {
 }
 
 std::shared_ptr<View> GetHszView(RemoteAccess& target) {
-  std::shared_ptr<View> view;
-  CommandLine::Call(target, DiskManager::MakeGetViewRequest(view, ComputerIdentifier{}));
+  DiskManagement::DescribedView described;
+  const ComputerIdentifier machine;
+  CommandLine::Call(target, described.Request(machine));
+  std::shared_ptr<View> view = described.Hold();
   if (!view || !view->Target)
     throw Common::Error(Code::BadView, Msg::HszBadView);
-  CommandLine::HoldDescribedView(view);
   return view;
 }
 

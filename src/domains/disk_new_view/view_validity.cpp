@@ -91,6 +91,9 @@ struct Placed {
   const SubDisk* Piece;
 };
 
+/// Each space of a machine with the group that lists it.
+using Listing = std::vector<std::pair<const DiskGroup*, const Space*>>;
+
 class Check {
 public:
   Check(bool source, const Computer* sent, std::vector<Fault>& out)
@@ -206,8 +209,15 @@ private:
 
   /// Each space once, in the group that it names; returns the pieces of the spaces, each once.
   std::vector<Placed> CheckListing(const Computer& machine) {
+    const Listing once = ListOnce(machine);
+    CheckNumbers(machine, once);
+    return PlacePieces(machine, once);
+  }
+
+  /// Each space with the group that lists it, once: a space listed again is refused.
+  Listing ListOnce(const Computer& machine) {
     std::map<std::pair<std::uint32_t, std::string>, const DiskGroup*> seen;
-    std::vector<std::pair<const DiskGroup*, const Space*>> once;
+    Listing once;
     for (const auto& group : machine.Groups) {
       for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
         if (!space)
@@ -222,8 +232,12 @@ private:
               Format(Msg::NewViewSpaceTwice, Name(*space), first->second->ID, group->ID));
       }
     }
-    // A space's number names it alone: a view that numbers two spaces alike, or one with none,
-    // leaves which of them a later request means to the service.
+    return once;
+  }
+
+  /// A space's number names it alone: a view that numbers two spaces alike, or one with none,
+  /// leaves which of them a later request means to the service.
+  void CheckNumbers(const Computer& machine, const Listing& once) {
     std::map<std::uint32_t, const DiskGroup*> groups;
     for (const auto& group : machine.Groups) {
       if (group)
@@ -248,6 +262,11 @@ private:
         Add("one number " + SpaceKey(*other->second) + " " + SpaceKey(*space),
             Format(Msg::NewViewSpaceIdShared, Name(*space), space->ID, Name(*other->second)));
     }
+  }
+
+  /// The pieces of the spaces listed, each once: a space lies in the group that it names, of
+  /// pieces of that group's disks.
+  std::vector<Placed> PlacePieces(const Computer& machine, const Listing& once) {
     std::vector<Placed> pieces;
     for (const auto& [group, space] : once) {
       if (space->GroupID != group->ID) {
@@ -328,71 +347,86 @@ private:
   /// entry of its list and the field in which the two differ.
   void CheckDiskLists(const Computer& machine, const std::vector<Placed>& pieces) {
     for (const auto& disk : machine.Disks) {
-      if (!disk)
+      if (disk)
+        CheckDiskList(*disk, pieces);
+    }
+  }
+
+  /// The entries of a disk's list, by their place there, with the place of each in the list.
+  using Entries = std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::size_t>;
+
+  void CheckDiskList(const Disk& disk, const std::vector<Placed>& pieces) {
+    // The entries of the disk's list that no space's piece stands for.
+    Entries listed;
+    for (std::size_t i = 0; i < disk.SubDisks.size(); ++i) {
+      const auto& piece = disk.SubDisks[i];
+      if (piece && piece->Size > 0)
+        listed.emplace(std::pair(piece->Start, piece->Size), i);
+    }
+    std::vector<const Placed*> unlisted;
+    for (const Placed& each : pieces) {
+      const SubDisk& piece = *each.Piece;
+      if (piece.DiskID != disk.ID || piece.Size == 0)
         continue;
-      // The entries of the disk's list that no space's piece stands for, by their place there.
-      std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::size_t> listed;
-      for (std::size_t i = 0; i < disk->SubDisks.size(); ++i) {
-        const auto& piece = disk->SubDisks[i];
-        if (piece && piece->Size > 0)
-          listed.emplace(std::pair(piece->Start, piece->Size), i);
+      const auto found = listed.find({piece.Start, piece.Size});
+      if (found != listed.end())
+        listed.erase(found);
+      else
+        unlisted.push_back(&each);
+    }
+    // Entries of no bytes, which a disk need not list, may stand for a piece listed otherwise.
+    for (std::size_t i = 0; i < disk.SubDisks.size(); ++i) {
+      const auto& piece = disk.SubDisks[i];
+      if (piece && piece->Size == 0)
+        listed.emplace(std::pair(piece->Start, piece->Size), i);
+    }
+    TellUnlisted(disk, unlisted, listed);
+    TellExtra(disk, listed, pieces);
+  }
+
+  /// Each piece that the disk does not list, and the entry that stands for it otherwise, which is
+  /// then taken out of the entries.
+  void TellUnlisted(const Disk& disk, const std::vector<const Placed*>& unlisted, Entries& listed) {
+    for (const Placed* each : unlisted) {
+      const SubDisk& piece = *each->Piece;
+      const std::string key = "unlisted " + std::to_string(disk.ID) + " " + SpaceKey(*each->Owner) +
+                              " " + std::to_string(piece.Start) + "+" + std::to_string(piece.Size);
+      const std::u16string missing = Format(Msg::NewViewDiskPieceUnlisted, disk.NtNumber, disk.ID,
+                                            Name(*each->Owner), piece.Start, piece.Size);
+      const auto other = std::ranges::find_if(listed, [&](const auto& entry) {
+        return entry.first.first == piece.Start || entry.first.second == piece.Size;
+      });
+      if (other == listed.end()) {
+        Add(key, missing);
+        continue;
       }
-      std::vector<const Placed*> unlisted;
+      const auto [start, size] = other->first;
+      const bool sized = start == piece.Start;
+      Add(key,
+          Format(Msg::NewViewDiskPieceOther, missing, other->second, sized ? u"Size" : u"Start",
+                 sized ? size : start, sized ? piece.Size : piece.Start, each->Index));
+      listed.erase(other);
+    }
+  }
+
+  /// Each entry of bytes that no piece stands for.
+  void TellExtra(const Disk& disk, const Entries& listed, const std::vector<Placed>& pieces) {
+    for (const auto& [place, index] : listed) {
+      const auto [start, size] = place;
+      if (size == 0)
+        continue;
+      // A space's piece that starts there, of another size, stands for the entry.
+      std::u16string of;
       for (const Placed& each : pieces) {
-        const SubDisk& piece = *each.Piece;
-        if (piece.DiskID != disk->ID || piece.Size == 0)
-          continue;
-        const auto found = listed.find({piece.Start, piece.Size});
-        if (found != listed.end())
-          listed.erase(found);
-        else
-          unlisted.push_back(&each);
+        if (of.empty() && each.Piece->DiskID == disk.ID && each.Piece->Start == start &&
+            each.Piece->Size != size)
+          of = Format(Msg::NewViewDiskPieceExtraOf, Name(*each.Owner), each.Index, each.Piece->Size,
+                      size);
       }
-      // Entries of no bytes, which a disk need not list, may stand for a piece listed otherwise.
-      for (std::size_t i = 0; i < disk->SubDisks.size(); ++i) {
-        const auto& piece = disk->SubDisks[i];
-        if (piece && piece->Size == 0)
-          listed.emplace(std::pair(piece->Start, piece->Size), i);
-      }
-      for (const Placed* each : unlisted) {
-        const SubDisk& piece = *each->Piece;
-        const std::string key = "unlisted " + std::to_string(disk->ID) + " " +
-                                SpaceKey(*each->Owner) + " " + std::to_string(piece.Start) + "+" +
-                                std::to_string(piece.Size);
-        const std::u16string missing =
-            Format(Msg::NewViewDiskPieceUnlisted, disk->NtNumber, disk->ID, Name(*each->Owner),
-                   piece.Start, piece.Size);
-        const auto other = std::ranges::find_if(listed, [&](const auto& entry) {
-          return entry.first.first == piece.Start || entry.first.second == piece.Size;
-        });
-        if (other == listed.end()) {
-          Add(key, missing);
-          continue;
-        }
-        const auto [start, size] = other->first;
-        const bool sized = start == piece.Start;
-        Add(key,
-            Format(Msg::NewViewDiskPieceOther, missing, other->second, sized ? u"Size" : u"Start",
-                   sized ? size : start, sized ? piece.Size : piece.Start, each->Index));
-        listed.erase(other);
-      }
-      for (const auto& [place, index] : listed) {
-        const auto [start, size] = place;
-        if (size == 0)
-          continue;
-        // A space's piece that starts there, of another size, stands for the entry.
-        std::u16string of;
-        for (const Placed& each : pieces) {
-          if (of.empty() && each.Piece->DiskID == disk->ID && each.Piece->Start == start &&
-              each.Piece->Size != size)
-            of = Format(Msg::NewViewDiskPieceExtraOf, Name(*each.Owner), each.Index,
-                        each.Piece->Size, size);
-        }
-        Add("extra " + std::to_string(disk->ID) + " " + std::to_string(start) + "+" +
-                std::to_string(size),
-            Format(Msg::NewViewDiskPieceExtra, disk->NtNumber, disk->ID, start, size) +
-                Format(Msg::NewViewDiskPieceExtraAt, index) + of);
-      }
+      Add("extra " + std::to_string(disk.ID) + " " + std::to_string(start) + "+" +
+              std::to_string(size),
+          Format(Msg::NewViewDiskPieceExtra, disk.NtNumber, disk.ID, start, size) +
+              Format(Msg::NewViewDiskPieceExtraAt, index) + of);
     }
   }
 

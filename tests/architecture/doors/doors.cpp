@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "domains/disk_new_view/described_view.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "requests/binding/request_impl.h"
@@ -33,6 +34,10 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   Disks disks;
   [[maybe_unused]] const Common::Error foundDisks =
       CommandLine::FindTargetDisksByPattern(target, view, u"disk-*", 0, disks);
+  // A described view is asked for by its holder, and read out of it only held.
+  DiskManagement::DescribedView described;
+  DiskManagement::ComputerIdentifier machine;
+  [[maybe_unused]] const Binding::RequestPtr describe = described.Request(machine);
   [[maybe_unused]] const auto& asked = proxy;
 #if WAY == 1  // an answer read into a view of one's own by the method: "no matching function"
   Binding::Detail::Requests::Make(Manager::Apply, view, context);
@@ -85,6 +90,19 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   static Binding::DoorKey<CommandLine::DiskPatternLookup> key;
 #elif WAY == 19  // ... with a key made of bytes: "no matching function for call to 'bit_cast"
   std::bit_cast<Binding::DoorKey<CommandLine::DiskPatternLookup>>(char{});
+#elif WAY == 22  // a described view, asked for without the key: "could not convert"
+  Manager::MakeGetViewRequest(view, machine);
+#elif WAY == 23  // ... with a key made here: "is private within this context"
+  Manager::MakeGetViewRequest({}, view, machine);
+#elif WAY == 24  // ... by the proxy: "is private within this context"
+  asked.GetView({}, view, machine);
+#elif WAY == 25  // ... by the method: "no matching function"
+  Binding::Detail::Requests::Make(Manager::GetView, view, machine);
+#elif WAY == 26  // ... by the method with options: "is private within this context"
+  DiskManagement::ViewOptions options;
+  Manager::MakeGetView2Request({}, view, machine, options);
+#elif WAY == 27  // ... taken out of its holder unheld: "is private within this context"
+  view = described.Answered;
 #endif
 }
 

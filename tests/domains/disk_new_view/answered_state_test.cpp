@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domains/disk_new_view/described_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
@@ -41,8 +42,9 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   disks.SetMachine(machine);
   disks.AnswerWithOtherChoices();
   const DiskManager_Proxy manager{service.Connect()};
-  std::shared_ptr<View> view;
-  ASSERT_FALSE(manager.GetView(view, {}));
+  DescribedView described;
+  ASSERT_FALSE(described.Ask(manager, {}));
+  std::shared_ptr<View> view = described.Hold();
 
   // Asked a size and no start, the first answer takes every choice at once: a start at the end
   // of the room, blocks twice as large, other names.

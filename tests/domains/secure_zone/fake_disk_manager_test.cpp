@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/described_view.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -56,7 +57,13 @@ protected:
         .Free(100 * MiB)
         .Zone(300 * MiB);
     Disks.SetMachine(machine);
-    EXPECT_FALSE(Manager.GetView(Machine, {}));
+    Describe();
+  }
+
+  void Describe() {
+    DiskManagement::DescribedView described;
+    ASSERT_FALSE(described.Ask(Manager, {}));
+    Machine = described.Hold();
   }
 
   std::vector<Applied> GetApplied() {
@@ -106,7 +113,7 @@ TEST_F(FakePlanner, CreatesTheZoneWhereTheVolumesMadeRoom) {
       .Free(100 * MiB)
       .Volume({.Letter = u"D", .Size = 400 * MiB, .Free = 200 * MiB});
   Disks.SetMachine(machine);
-  ASSERT_FALSE(Manager.GetView(Machine, {}));
+  ASSERT_NO_FATAL_FAILURE(Describe());
   ASSERT_FALSE(
       PrepareHSZCreation(Manager, Machine, {102, 104}, 500 * MiB, u"", [] { return true; }));
   EXPECT_THAT(GetApplied(),

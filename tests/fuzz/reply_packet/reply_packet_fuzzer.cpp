@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "domains/disk_new_view/described_view.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/dml_view.h"
@@ -26,6 +27,25 @@ std::optional<std::string> Rewrite(const Binding::OpenMethod<Arguments...>& meth
     return Testing::WriteReply(method, {}, results);
   };
   return call(std::remove_cvref_t<Arguments>()...);
+}
+
+/// A described view is asked for only by its holder, and written back once it holds.
+template <typename Door, typename... Arguments>
+std::optional<std::string> Rewrite(const Binding::DoorMethod<Door, Arguments...>& method,
+                                   std::string_view packet) {
+  static_assert(std::is_same_v<Door, DiskManagement::DescribedView>);
+  DiskManagement::DescribedView described;
+  DiskManagement::ComputerIdentifier machine;
+  if (described.Request(machine)->ReadReplyPacket(packet))
+    return std::nullopt;
+  std::shared_ptr<DiskManagement::View> view;
+  try {
+    view = described.Hold();
+  } catch (const Common::Error&) {
+    return std::nullopt;
+  }
+  void* const results[] = {&view, &machine};
+  return Testing::WriteReply(method, {}, results);
 }
 
 template <typename Method>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "domains/disk_new_view/described_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "tests/support/definitions/packet_text.h"
@@ -132,15 +133,15 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
 TEST(DiskManager, ReadsSpacesWithAndWithoutVolumes) {
   const std::string volume =
       "<MountPoints><set><item>/srv</item><item>/home</item></set></MountPoints>"
-      "<HiddenType><HiddenMode>HM_NT</HiddenMode></HiddenType>";
+      "<Strid>vol-1</Strid><HiddenType><HiddenMode>HM_NT</HiddenMode></HiddenType>";
   const std::string items =
       "<item>" + PointerTo("<ID>1</ID><SpaceVolume>" + PointerTo(volume) + "</SpaceVolume>") +
       "</item><item>" + PointerTo("<ID>2</ID><SpaceVolume>" + NullPointer + "</SpaceVolume>") +
       "</item>";
   const std::string group = PointerTo("<Spaces><vector>" + items + "</vector></Spaces>");
-  std::shared_ptr<View> view;
+  DescribedView described;
 
-  ASSERT_FALSE(MakeGetViewRequest(view, {})->ReadReplyPacket(Reply(
+  ASSERT_FALSE(described.Request({})->ReadReplyPacket(Reply(
       "GetView",
       "<view>" +
           PointerTo("<Target>" +
@@ -148,12 +149,14 @@ TEST(DiskManager, ReadsSpacesWithAndWithoutVolumes) {
                     "</Target>") +
           "</view>")));
 
+  const std::shared_ptr<View> view = described.Hold();
   ASSERT_TRUE(view && view->Target);
   ASSERT_EQ(view->Target->Groups.size(), 1u);
   const std::vector<std::shared_ptr<Space>>& spaces = view->Target->Groups[0]->Spaces;
   ASSERT_EQ(spaces.size(), 2u);
   ASSERT_TRUE(spaces[0]->SpaceVolume);
   EXPECT_EQ(spaces[0]->SpaceVolume->MountPoints, (std::set<std::u16string>{u"/home", u"/srv"}));
+  EXPECT_EQ(spaces[0]->SpaceVolume->Strid, u"vol-1");
   EXPECT_EQ(spaces[0]->SpaceVolume->HiddenType, HiddenMode::HM_NT);
   EXPECT_EQ(spaces[1]->ID, 2u);
   EXPECT_FALSE(spaces[1]->SpaceVolume);
