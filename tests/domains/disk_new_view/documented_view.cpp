@@ -1,6 +1,7 @@
 #include "tests/domains/disk_new_view/documented_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <set>
 #include <tuple>
@@ -293,6 +294,15 @@ public:
       text("SpaceVolume.VolumeFileSystem.Label", system->Label, volume.HumanName);
     if (!system && (asked.FileSystemType || before))
       Fault(item, "no file system, where the docs give one");
+    // Where the service lays its file system (all but a revision), it chooses the blocks: a power
+    // of two within the file system, and the free bytes are the free blocks in bytes.
+    if (system && !revised) {
+      if (!std::has_single_bit(system->BlockSize) || system->BlockSize > system->Size)
+        Fault(item, "SpaceVolume.VolumeFileSystem.BlockSize " + std::to_string(system->BlockSize) +
+                        ", the docs give a power of two up to its Size " +
+                        std::to_string(system->Size));
+      Expect(item, "FreeSpace", laid.FreeSpace, system->FreeBlockCount * system->BlockSize);
+    }
   }
 
   /// Each copy that a CopyDisk lays on the target disk, matched with the volume of the source disk
