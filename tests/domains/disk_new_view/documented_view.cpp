@@ -610,6 +610,17 @@ void OfMapping(Faults& faults, const View& sent, const Fake::ChangeAsked& asked,
                               : SpaceNumbered(answer.Target.get(), context->ResultPartitionId);
       if (was && source && source->SpaceVolume && laid && laid->SpaceVolume)
         faults.OfLaidVolume(Context{}, *was, source, *laid, true);
+      // Into free room, where it starts and its size are the service's: whole sectors of its disk.
+      const Disk* disk = was && laid && !was->SpaceVolume && laid->SubDisks.size() == 1
+                             ? DiskNumbered(answer.Target.get(), laid->SubDisks[0]->DiskID)
+                             : nullptr;
+      if (disk && disk->SectorSize &&
+          (laid->SubDisks[0]->Start % disk->SectorSize ||
+           laid->SubDisks[0]->Size % disk->SectorSize))
+        faults.Fault("the volume mapped, " + Named(*laid),
+                     "SubDisks.0 " + std::to_string(laid->SubDisks[0]->Start) + "+" +
+                         std::to_string(laid->SubDisks[0]->Size) + " off the disk's sectors of " +
+                         std::to_string(disk->SectorSize));
     }
   }
 }
