@@ -199,7 +199,8 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
                                       return unit(one) == unit(other);
                                     }))
         << variant.Name();
-    EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, variant.Answer, &variant.Answered),
+    EXPECT_THAT(Table::DocumentedFaults(*kind.Sent, kind.Asked, variant.Answer, &variant.Answered,
+                                        &variant.Checkpoints),
                 testing::IsEmpty())
         << variant.Name();
     const Common::Error error = Testing::ErrorOf([&] {

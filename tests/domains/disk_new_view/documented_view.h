@@ -19,9 +19,12 @@ namespace DiskManagement::Table {
 /// whose counts do not follow its size and blocks, two volumes of one name, and every field of the
 /// volume that an Apply lays that the documents compute from the request and the view sent. Each
 /// names the item and the field, with the value answered and the value the documents give.
-/// `answered` is the context that the answer gives with it (a variant's own), else the one asked
-/// holds.
+/// The copies that a CopyDisk lays and its target disk's signature, each volume that a mapping
+/// lays, and the names of the Source, are held alike. `answered` is the context that the answer
+/// gives with it (a variant's own), else the one asked holds; `checkpoints` those of a mapping,
+/// else the ones asked hold.
 std::vector<std::string> DocumentedFaults(const View& sent, const Fake::ChangeAsked& asked,
-                                          const View& answer, const Context* answered = nullptr);
+                                          const View& answer, const Context* answered = nullptr,
+                                          const std::vector<Checkpoint>* checkpoints = nullptr);
 
 }  // namespace DiskManagement::Table
