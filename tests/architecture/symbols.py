@@ -34,8 +34,8 @@ from pathlib import Path
 
 # The two classes in the compiler's own spelling of a name (the Itanium ABI's), in which the first
 # name of a namespace is always written out, each with its length, and the same in plain words.
-HOLD = ("N7Binding8ViewHoldI", "Binding::ViewHold<")
-FRIEND = ("N7Binding6Detail8Requests", "Binding::Detail::Requests")
+HOLD = ("7Binding8ViewHoldI", "Binding::ViewHold<")
+FRIEND = ("7Binding6Detail8Requests", "Binding::Detail::Requests")
 # Objects that may have code of the friend, by the folder of their source: the binding, whose
 # requests it makes, and the request builders that the definition compiler writes.
 FRIEND_HOMES = ("src/requests/binding/", "generated/interfaces/")
@@ -48,6 +48,8 @@ REQUEST_MAKERS = {
 # variable, a temporary, a table of its type), and before the name of a function for an entity
 # local to it.
 MADE_FOR = re.compile(r"^_Z(?:G[VR]|T[ISVTHW])?Z?")
+# A nested name, with the qualifiers of a member function (const, volatile, & or &&) before it.
+NESTED = re.compile(r"^N[rVK]*[RO]?")
 # A line of nm: the object, the value, the kind and the name.
 LISTED = re.compile(r"^(?P<object>.+?):[0-9a-fA-F]* \S (?P<name>\S+)$")
 WAY = re.compile(r'^#(?:el)?if WAY == (?P<number>\d+)\s+// (?P<what>.+): "(?P<fault>.+)"$',
@@ -90,8 +92,12 @@ def defined_names(objects):
 
 
 def scope_of(name):
-    """The name of an entity, or of the entity that the compiler made it for, from its scope."""
-    return MADE_FOR.sub("", name, count=1) if name.startswith("_Z") else ""
+    """The name of an entity, or of the entity that the compiler made it for, from its outermost
+    scope on; empty for a name that is in no namespace or class."""
+    if not name.startswith("_Z"):
+        return ""
+    nested = MADE_FOR.sub("", name, count=1)
+    return NESTED.sub("", nested, count=1) if NESTED.match(nested) else ""
 
 
 def held_view(name):

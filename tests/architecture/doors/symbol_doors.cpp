@@ -16,6 +16,8 @@
 using DiskView = DiskManagement::View;
 #elif WAY == 2  // the same through a typedef: "a hold of the view"
 typedef DiskManagement::View DiskView;
+#elif WAY == 3  // the same, its Hold a lambda: "a hold of the view"
+using DiskView = DiskManagement::View;
 #else
 #include "domains/disk_new_view/new_view_hold.h"
 #endif
@@ -30,6 +32,11 @@ struct Binding::ViewHold<DiskView> {
     return answered;
   }
 };
+#elif WAY == 3
+template <>
+struct Binding::ViewHold<DiskView> {
+  static constexpr auto Hold = [](const auto&, auto answered, const auto&) { return answered; };
+};
 #endif
 
 using DiskManagement::View;
@@ -39,7 +46,7 @@ struct Taken {
   const Binding::NewView<View>* Changed = nullptr;
 };
 
-#if WAY == 3  // a member of the friend specialized through an alias: "a member of"
+#if WAY == 4  // a member of the friend specialized through an alias: "a member of"
 namespace Binding::Detail {
 using Door = Requests;
 template <>
@@ -47,7 +54,7 @@ ArgumentHolder Door::Take<Taken>(Taken taken) {
   return {std::make_shared<std::shared_ptr<View>>(taken.Changed->Answered)};
 }
 }  // namespace Binding::Detail
-#elif WAY == 4  // the same through a typedef: "a member of"
+#elif WAY == 5  // the same through a typedef: "a member of"
 typedef Binding::Detail::Requests Door;
 template <>
 Binding::Detail::ArgumentHolder Door::Take<Taken>(Taken taken) {
