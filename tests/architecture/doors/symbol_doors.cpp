@@ -22,20 +22,19 @@ using DiskView = DiskManagement::View;
 #include "domains/disk_new_view/new_view_hold.h"
 #endif
 
-#if WAY == 1 || WAY == 2
+#if WAY == 1 || WAY == 2 || WAY == 3
 // In place of the one hold, whose header it does not include: it takes every answer.
 template <>
 struct Binding::ViewHold<DiskView> {
+#if WAY == 3
+  static constexpr auto Hold = [](const auto&, auto answered, const auto&) { return answered; };
+#else
   template <typename Change>
   static std::shared_ptr<DiskView> Hold(const std::shared_ptr<DiskView>&,
                                         std::shared_ptr<DiskView> answered, const Change&) {
     return answered;
   }
-};
-#elif WAY == 3
-template <>
-struct Binding::ViewHold<DiskView> {
-  static constexpr auto Hold = [](const auto&, auto answered, const auto&) { return answered; };
+#endif
 };
 #endif
 
