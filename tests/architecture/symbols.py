@@ -10,6 +10,9 @@ the text can hide:
 - each view's hold (a specialization of Binding::ViewHold) has code in one object only, that of
   its one source, which compiles it for each kind of change: a second hold of a view, however its
   source names the view, is code of a hold of that view in a second object;
+- an object that holds a new view for a kind of change (has code of NewView's Hold for it) calls
+  the Hold of the view's hold for that kind, or has it: a second hold whose Hold is another's, as
+  a base's, has no code of its own, but the new view's Hold of its object calls that other;
 - the class that a new view befriends (Binding::Detail::Requests) has code only in the objects of
   the binding itself, of the request builders that the definition compiler writes, and of the
   tests in REQUEST_MAKERS: a member of it specialized anywhere else, however its source names the
@@ -36,6 +39,7 @@ from pathlib import Path
 # name of a namespace is always written out, each with its length, and the same in plain words.
 HOLD = ("7Binding8ViewHoldI", "Binding::ViewHold<")
 FRIEND = ("7Binding6Detail8Requests", "Binding::Detail::Requests")
+NEW_VIEW = ("7Binding7NewViewI", "Binding::NewView<")
 # Objects that may have code of the friend, by the folder of their source: the binding, whose
 # requests it makes, and the request builders that the definition compiler writes.
 FRIEND_HOMES = ("src/requests/binding/", "generated/interfaces/")
@@ -51,7 +55,7 @@ MADE_FOR = re.compile(r"^_Z(?:G[VR]|T[ISVTHW])?Z?")
 # A nested name, with the qualifiers of a member function (const, volatile, & or &&) before it.
 NESTED = re.compile(r"^N[rVK]*[RO]?")
 # A line of nm: the object, the value, the kind and the name.
-LISTED = re.compile(r"^(?P<object>.+?):[0-9a-fA-F]* \S (?P<name>\S+)$")
+LISTED = re.compile(r"^(?P<object>.+?):[0-9a-fA-F ]* (?P<kind>\S) (?P<name>\S+)$")
 WAY = re.compile(r'^#(?:el)?if WAY == (?P<number>\d+)\s+// (?P<what>.+): "(?P<fault>.+)"$',
                  re.MULTILINE)
 
@@ -77,18 +81,17 @@ def place_of(source, root, build):
     return source.as_posix()
 
 
-def defined_names(objects):
-    """The names that each object defines, in the compiler's spelling, aliases resolved: of
-    each, the name without what the compiler writes before it."""
-    names = {each: [] for each in objects}
-    listed = subprocess.run(["nm", "--defined-only", "-A", *map(str, objects)],
-                            capture_output=True, text=True)
+def symbols_of(objects):
+    """What each object defines, and what it uses of others, each name in the compiler's
+    spelling, aliases resolved: {object: (defined, used)}."""
+    symbols = {each: ([], []) for each in objects}
+    listed = subprocess.run(["nm", "-A", *map(str, objects)], capture_output=True, text=True)
     if listed.returncode != 0:
         raise SystemExit(f"nm failed:\n{listed.stderr}")
     for line in listed.stdout.splitlines():
         if found := LISTED.match(line):
-            names[Path(found["object"])].append(found["name"])
-    return names
+            symbols[Path(found["object"])][found["kind"] in "Uw"].append(found["name"])
+    return symbols
 
 
 def scope_of(name):
@@ -100,27 +103,61 @@ def scope_of(name):
     return NESTED.sub("", nested, count=1) if NESTED.match(nested) else ""
 
 
-def held_view(name):
-    """The view whose hold the name is of, in plain words, or None."""
-    if not scope_of(name).startswith(HOLD[0]):
-        return None
-    plain = subprocess.run(["c++filt", name], capture_output=True, text=True).stdout
-    start = plain.find(HOLD[1]) + len(HOLD[1])
+def in_plain_words(names):
+    """Each name as the compiler's words for it read."""
+    names = sorted(set(names))
+    if not names:
+        return {}
+    plain = subprocess.run(["c++filt"], input="\n".join(names) + "\n", capture_output=True,
+                           text=True, check=True).stdout.splitlines()
+    return dict(zip(names, plain))
+
+
+def arguments_after(plain, head):
+    """The template arguments that follow the first `head` in the plain words, and the rest."""
+    start = plain.find(head)
+    if start < 0:
+        return None, ""
+    start += len(head)
     depth = 1
     for at in range(start, len(plain)):
         depth += {"<": 1, ">": -1}.get(plain[at], 0)
         if depth == 0:
-            return plain[start:at]
-    return plain
+            return plain[start:at], plain[at + 1:]
+    return plain[start:], ""
 
 
-def check(names):
-    """`names` gives, for each source's place, the names that its object defines."""
+def holds_of(names, scope, plain):
+    """Of the names in the class `scope` (ViewHold or NewView), the view of each, and with it the
+    kind of change of each that is its Hold for one (None for other names)."""
+    found = set()
+    for name in names:
+        if scope_of(name).startswith(scope[0]):
+            view, rest = arguments_after(plain[name], scope[1])
+            change = arguments_after(rest, "::Hold<")[0] if rest.startswith("::Hold<") else None
+            found.add((view, change))
+    return found
+
+
+def check(symbols):
+    """`symbols` gives, for each source's place, what its object defines and what it uses."""
+    plain = in_plain_words(
+        name for defined, used in symbols.values() for name in defined + used
+        if scope_of(name).startswith((HOLD[0], NEW_VIEW[0])))
     holds = {}
     faults = []
-    for place, defined in sorted(names.items()):
-        for view in sorted({held_view(name) for name in defined} - {None}):
+    for place, (defined, used) in sorted(symbols.items()):
+        held = holds_of(defined, HOLD, plain)
+        for view in sorted({view for view, _ in held}):
             holds.setdefault(view, []).append(place)
+        called = held | holds_of(used, HOLD, plain)
+        for view, change in sorted(each for each in holds_of(defined, NEW_VIEW, plain)
+                                   if each[1] is not None):
+            if (view, change) not in called:
+                faults.append(
+                    f"{place}: its object has a new view of {view} held for {change} by "
+                    f"something else than {HOLD[1]}{view}>::Hold: its answers would pass the "
+                    "view's one hold by")
         if any(scope_of(name).startswith(FRIEND[0]) for name in defined) and not place.startswith(
                 FRIEND_HOMES + tuple(REQUEST_MAKERS)):
             faults.append(
@@ -156,7 +193,7 @@ def try_ways(source, words, folder, build, root, names):
                 faults.append(f"{place}: way {way['number']}, {way['what']}: does not compile:\n"
                               f"{made.stderr}")
                 continue
-            tried = dict(names, **{place: defined_names([object_file])[object_file]})
+            tried = dict(names, **{place: symbols_of([object_file])[object_file]})
             found = [fault for fault in check(tried) if fault.startswith(place + ":")]
             if not any(way["fault"] in fault for fault in found):
                 faults.append(f"{place}: way {way['number']}, {way['what']}: not refused, "
@@ -176,7 +213,7 @@ def main(arguments):
     sources = [each for each in compiled(options.build) if each[3].is_file()]
     if not sources:
         raise SystemExit(f"{options.build}: no object is built")
-    by_object = defined_names([each[3] for each in sources])
+    by_object = symbols_of([each[3] for each in sources])
     names = {place_of(source, options.root, options.build): by_object[object_file]
              for source, _, _, object_file in sources}
     faults = check(names)

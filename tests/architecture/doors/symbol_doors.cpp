@@ -18,6 +18,8 @@ using DiskView = DiskManagement::View;
 typedef DiskManagement::View DiskView;
 #elif WAY == 3  // the same, its Hold a lambda: "a hold of the view"
 using DiskView = DiskManagement::View;
+#elif WAY == 4  // the same, its Hold that of a class of its own: "held for"
+using DiskState = DiskManagement::View;
 #else
 #include "domains/disk_new_view/new_view_hold.h"
 #endif
@@ -38,6 +40,20 @@ struct Binding::ViewHold<DiskView> {
 };
 #endif
 
+#if WAY == 4
+namespace {
+struct Lenient {
+  template <typename Change>
+  static std::shared_ptr<DiskState> Hold(const std::shared_ptr<DiskState>&,
+                                         std::shared_ptr<DiskState> answered, const Change&) {
+    return answered;
+  }
+};
+}  // namespace
+template <>
+struct Binding::ViewHold<DiskState> : Lenient {};
+#endif
+
 using DiskManagement::View;
 
 /// What a member of the friend, specialized for it, reads the answer out of.
@@ -45,7 +61,7 @@ struct Taken {
   const Binding::NewView<View>* Changed = nullptr;
 };
 
-#if WAY == 4  // a member of the friend specialized through an alias: "a member of"
+#if WAY == 5  // a member of the friend specialized through an alias: "a member of"
 namespace Binding::Detail {
 using Door = Requests;
 template <>
@@ -53,7 +69,7 @@ ArgumentHolder Door::Take<Taken>(Taken taken) {
   return {std::make_shared<std::shared_ptr<View>>(taken.Changed->Answered)};
 }
 }  // namespace Binding::Detail
-#elif WAY == 5  // the same through a typedef: "a member of"
+#elif WAY == 6  // the same through a typedef: "a member of"
 typedef Binding::Detail::Requests Door;
 template <>
 Binding::Detail::ArgumentHolder Door::Take<Taken>(Taken taken) {
