@@ -13,6 +13,9 @@ the text can hide:
 - an object that holds a new view for a kind of change (has code of NewView's Hold for it) calls
   the Hold of the view's hold for that kind, or has it: a second hold whose Hold is another's, as
   a base's, has no code of its own, but the new view's Hold of its object calls that other;
+- no object has code of a member of a new view (Binding::NewView) as its own, which only a
+  specialization of the member has, however its source names the new view: the code of the
+  template is a weak copy in each object that uses it;
 - the class that a new view befriends (Binding::Detail::Requests) has code only in the objects of
   the binding itself, of the request builders that the definition compiler writes, and of the
   tests in REQUEST_MAKERS: a member of it specialized anywhere else, however its source names the
@@ -40,6 +43,10 @@ from pathlib import Path
 HOLD = ("7Binding8ViewHoldI", "Binding::ViewHold<")
 FRIEND = ("7Binding6Detail8Requests", "Binding::Detail::Requests")
 NEW_VIEW = ("7Binding7NewViewI", "Binding::NewView<")
+# The kinds of nm for code or data that an object has as its own and no other may have: the code
+# of a template that a source uses is a weak copy in each object, and only a specialization of a
+# member is the object's own.
+OWN = "TDBR"
 # Objects that may have code of the friend, by the folder of their source: the binding, whose
 # requests it makes, and the request builders that the definition compiler writes.
 FRIEND_HOMES = ("src/requests/binding/", "generated/interfaces/")
@@ -82,15 +89,19 @@ def place_of(source, root, build):
 
 
 def symbols_of(objects):
-    """What each object defines, and what it uses of others, each name in the compiler's
-    spelling, aliases resolved: {object: (defined, used)}."""
-    symbols = {each: ([], []) for each in objects}
+    """What each object defines, what it uses of others, and what it defines as its own alone
+    (not as one copy of many, as the code of a template is), each name in the compiler's
+    spelling, aliases resolved: {object: (defined, used, own)}."""
+    symbols = {each: ([], [], []) for each in objects}
     listed = subprocess.run(["nm", "-A", *map(str, objects)], capture_output=True, text=True)
     if listed.returncode != 0:
         raise SystemExit(f"nm failed:\n{listed.stderr}")
     for line in listed.stdout.splitlines():
         if found := LISTED.match(line):
-            symbols[Path(found["object"])][found["kind"] in "Uw"].append(found["name"])
+            defined, used, own = symbols[Path(found["object"])]
+            (used if found["kind"] in "Uw" else defined).append(found["name"])
+            if found["kind"] in OWN:
+                own.append(found["name"])
     return symbols
 
 
@@ -142,11 +153,16 @@ def holds_of(names, scope, plain):
 def check(symbols):
     """`symbols` gives, for each source's place, what its object defines and what it uses."""
     plain = in_plain_words(
-        name for defined, used in symbols.values() for name in defined + used
+        name for defined, used, _ in symbols.values() for name in defined + used
         if scope_of(name).startswith((HOLD[0], NEW_VIEW[0])))
     holds = {}
     faults = []
-    for place, (defined, used) in sorted(symbols.items()):
+    for place, (defined, used, own) in sorted(symbols.items()):
+        faults += [
+            f"{place}: its object has code of {plain[name]} of its own, which only a "
+            "specialization of it has: its code would take a change's answer past the hold"
+            for name in own if scope_of(name).startswith(NEW_VIEW[0])
+        ]
         held = holds_of(defined, HOLD, plain)
         for view in sorted({view for view, _ in held}):
             holds.setdefault(view, []).append(place)

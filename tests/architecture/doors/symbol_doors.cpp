@@ -75,6 +75,13 @@ template <>
 Binding::Detail::ArgumentHolder Door::Take<Taken>(Taken taken) {
   return {std::make_shared<std::shared_ptr<View>>(taken.Changed->Answered)};
 }
+#elif WAY == 7  // a member of a new view specialized through an alias of it: "of its own"
+using Changed = Binding::NewView<View>;
+std::shared_ptr<View>* Leaked = nullptr;
+template <>
+Changed::NewView(std::shared_ptr<View> sent) : Sent(sent), Answered(std::move(sent)) {
+  Leaked = &Answered;
+}
 #endif
 
 // Of external linkage, so that its code, and that of the hold that it calls, is in the object.
