@@ -8,12 +8,20 @@
 #include <thread>
 
 #include "base/common/error_text.h"
+#include "base/common/guid.h"
 #include "base/common/number_text.h"
 #include "base/common/text_conversion.h"
 #include "bench/program/prepared_replies.h"
+#include "definitions/types/item_key/item_key_unit.h"
+#include "domains/data_management/item_keys.h"
+#include "interfaces/file.h"
+#include "interfaces/location.h"
 #include "tests/support/fake_service/activities/activities.h"
+#include "tests/support/fake_service/items/item_query.h"
+#include "tests/support/fake_service/items/standard_items.h"
 #include "tests/support/fake_service/system/activity_logs.h"
 #include "tests/support/fake_service/system/system_reports.h"
+#include "types/archive_operations.h"
 
 namespace {
 
@@ -55,6 +63,10 @@ constexpr char Usage[] =
     "       bench_service report <socket> <MiB>\n"
     "         Serves a system report of so many MiB as a download, in lines of 1 KiB that each\n"
     "         begin with \"line-\".\n"
+    "       bench_service backup <socket> <backups>\n"
+    "         Serves the archive 'system' of the vault /srv/backups, which holds so many backups,\n"
+    "         and the work of \"backup file --include=/etc --loc=/srv/backups --arc=system\",\n"
+    "         which adds one more each time and names it.\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -134,6 +146,60 @@ void ServeSystemReport(const char* socket, std::uint32_t mebibytes) {
   AwaitEndOfInput();
 }
 
+void ServeBackup(const char* socket, std::uint32_t backupCount) {
+  Fake::FakeService service;
+  Fake::DataModel model(service);
+  Fake::ItemTree tree(model);
+  service.Succeed(LocationManagement::LocationManager::FindLocation);
+  service.Succeed(FileManagement::FileManager::GetFileInfo);
+  Fake::AddFile(tree, u"/etc");
+  const Fake::ItemTree::Key archive = Fake::AddArchive(tree, Fake::AddVault(tree, u"/srv/backups"),
+                                                       {.Settings = {.Name = u"system"}});
+  // Each backup's address is the archive's, "/" and an id: a GUID, as a service names its backups.
+  std::uint32_t made = 0;
+  const auto next = [&made] {
+    Common::Guid id{.Data1 = 0xBA000000};
+    std::uint64_t number = ++made;
+    for (std::size_t at = id.Data4.size(); at-- > 2; number >>= 8)
+      id.Data4[at] = static_cast<std::uint8_t>(number);
+    return Common::GuidToText(id);
+  };
+  // The backups that the archive held before are rows of their keys and names alone, which is all
+  // that the command reads of them: a million, as the tree would write them, with their parents,
+  // would not fit in the one answer of a view.
+  Por::Array earlier;
+  earlier.reserve(backupCount);
+  for (std::uint32_t number = 0; number < backupCount; ++number) {
+    const std::u16string id = next();
+    earlier.push_back(
+        Por::Unit(Por::Composite{{"ID", Gtob::Gxt::ItemKeyToUnit(DMS::MakeSliceItemKey(
+                                            archive.GetLocalID() + u'/' + id))},
+                                 {"PathElement", id},
+                                 {"DisplayedName", id}})
+            .AddTrait(Por::TraitName::Is, u"Gtob::Gxt::Item"));
+  }
+  model.Answer([&earlier, archive](const Dml::ViewSpec& view) {
+    const std::optional<Fake::ItemQuery> query = Fake::ReadItemQuery(view);
+    return query && query->Wants == Fake::ItemQuery::Kind::Children &&
+                   query->Keys == std::vector<Fake::ItemTree::Key>{archive}
+               ? std::optional(Fake::DataModel::Script{.Rows = earlier})
+               : std::nullopt;
+  });
+  Fake::Activities work(service, model);
+  // Made in the run, as the client holds a backup named to have been made since its activity began.
+  constexpr std::int64_t MadeInTheRun = 4'102'444'800;
+  work.OnEach([&](Fake::Activity& activity) {
+    const std::u16string uri =
+        Fake::AddSlice(tree, archive, next(), {.CreationTime = MadeInTheRun}).GetLocalID();
+    DMS::BackupOperationResult result;
+    result.SetOperationResult({{u"key", {.Uri = uri}}});
+    activity.Succeed(result.CloneUnit());
+  });
+  service.ListenOnSocket(socket);
+  Tell("listening");
+  AwaitEndOfInput();
+}
+
 void ServeIdleActivity(const char* socket, std::chrono::seconds duration) {
   Fake::FakeService service;
   Fake::Activities work(service, Fake::DataModel(service));
@@ -184,6 +250,8 @@ int main(int argc, char** argv) try {
     ServeActivityLog(argv[2], std::stoul(argv[3]));
   } else if (mode == "report") {
     ServeSystemReport(argv[2], std::stoul(argv[3]));
+  } else if (mode == "backup") {
+    ServeBackup(argv[2], std::stoul(argv[3]));
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

@@ -64,6 +64,10 @@ class Sizes:
     # size that a person writes.
     long_line: int = 4 * 2**20 - 64
     short_line: int = 4000
+    # A backup into an archive of so many backups, which the command reads before it sends its
+    # plan, to tell the backup that it makes from those.
+    backups: int = 10_000
+    many_backups: int = 1_000_000
 
 
 MEASURED = Sizes()
@@ -74,9 +78,9 @@ SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_f
               filtered=1000, few_filtered=100, held_ids=100, plans=10, few_plans=5, wide_cell=10_000,
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1,
-              long_line=100_000, short_line=4000)
+              long_line=100_000, short_line=4000, backups=100, many_backups=1000)
 # How the rows of prepared_replies.cpp begin.
-ROW = re.compile(rb"^(vault-|Backing up|slot-|tape-|drive-|pool-|library-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
+ROW = re.compile(rb"^(vault-|Backing up|Created backup: |slot-|tape-|drive-|pool-|library-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
 # How the rows of a saved log begin.
 EVENT = re.compile(rb"<event ")
@@ -107,6 +111,14 @@ REPORT_LINE = re.compile(rb"^line-", re.MULTILINE)
 # The most time that each 1,000 files of a large folder may add to its listing, in floors: what
 # they added before the children of a folder were held to one each (see bench/README.md).
 CONTENT_FLOORS = 0.33
+# What a backup into an archive of 10,000 backups may take, in floors, and what each 1,000 backups
+# more may add: the command reads every backup of the archive before it sends its plan, as a
+# listing of them reads them, and keeps of each what tells it apart, in a memory that does not
+# grow with them. At a load of 9 to 11 on 15 cores they took 11.2 floors, and 0.97 floors a 1,000
+# more, most of it the bench service's own: 1.3 s of the client's CPU for a million backups, of
+# 4.0 s in all.
+BACKUP_FLOORS = 16
+BACKUP_FLOORS_A_1000 = 1.5
 # What a listing whose hold must know the keys that it has seen may keep for each row, in bytes.
 BYTES_A_KEY = 16
 # The peaks of two runs of one command differ by up to so much, and those of a short run and a long
@@ -302,6 +314,7 @@ def list_works(programs, folder, port, sizes):
     content = halvcmd("list", "content", "--output=raw", "--loc=/srv/vault", "--arc=docs",
                       "--content_path=/srv", "--recreate_archive_meta=false")
     tasks = halvcmd("list", "tasks", "--output=raw")
+    backup = halvcmd("backup", "file", "--include=/etc", "--loc=/srv/backups", "--arc=system")
     plans = halvcmd("list", "plans", "--output=raw")
 
     def served(socket, command, rows, memory_runs=1, **more):
@@ -383,6 +396,9 @@ def list_works(programs, folder, port, sizes):
         "few tasks": served("few plans", tasks, sizes.few_plans),
         "plans": served("plans", plans, sizes.plans),
         "few plans": served("few plans", plans, sizes.few_plans),
+        # Each run adds a backup to the archive, a part in 10,000 of the smaller.
+        "backup": served("backups", backup, 1, MEMORY_RUNS),
+        "many backups": served("many backups", backup, 1, MEMORY_RUNS),
         "short batch": batch(100),
         "batch": batch(1000),
         "long line": line_of(sizes.long_line),
@@ -531,6 +547,8 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
         held = [more.enter_context(serve(programs, mode, folder / socket, number))
                 for mode, socket, number in (
                     ("vms", "many vms", sizes.many_machines),
+                    ("backup", "backups", sizes.backups),
+                    ("backup", "many backups", sizes.many_backups),
                     *((mode, f"held {name}", sizes.held_ids) for name, mode, _, _ in HELD_BY_IDS),
                     ("hostile", "first hostile", sizes.first_hostile_rows),
                     ("hostile", "few hostile", sizes.few_hostile_rows),
@@ -751,6 +769,14 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against(works["many machines"].mb, 32, "MB")),
         per_row(f"its peak beside that of {sizes.machines:,} machines", works["many machines"],
                 machines, sizes.many_machines, sizes.machines, " machine"),
+        limited(f"backup file, into an archive of {sizes.backups:,} backups", works["backup"],
+                BACKUP_FLOORS, 20),
+        line(f"the same, {sizes.many_backups:,} backups", works["many backups"],
+             against((works["many backups"].floors - works["backup"].floors) * 1000 /
+                     (sizes.many_backups - sizes.backups), BACKUP_FLOORS_A_1000, "floors a 1,000 backups"),
+             against(works["many backups"].mb, 20, "MB")),
+        beside(f"its peak beside that of {sizes.backups:,} backups", works["many backups"],
+               works["backup"], sizes.backups),
         line(f"list vaults, a name of {sizes.wide_cell // 1_000_000} MB", works["wide"],
              against(works["wide"].floors / works["narrow"].floors, 12,
                      f"times {sizes.narrow_cell // 1000} KB"),

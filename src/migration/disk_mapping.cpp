@@ -3,6 +3,7 @@
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
+#include "machine_lookups/mapping_results.h"
 #include "messages/migration_restore.h"
 #include "migration/request_preparation.h"
 #include "migration/restore_error_codes.h"
@@ -38,6 +39,17 @@ void RunAutomap(Binding::RequestPtr request, RemoteAccess& target, Common::Error
   }
 }
 
+/// A mapping that leaves a source without its result maps less than it was given, and fails as
+/// such a mapping does.
+template <typename Require>
+void RequireMapped(Require&& require, Common::ErrorCode code, Common::MessageId text) {
+  try {
+    std::forward<Require>(require)();
+  } catch (const Error& refusal) {
+    throw Error(code, text).SetNested(refusal);
+  }
+}
+
 }  // namespace
 
 void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
@@ -57,6 +69,8 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
   view = mapped.Hold(DiskManagement::DiskAutomapping{sources, checkpoints});
   CommandLine::RequireDiskView(view, /*withSource=*/true);
+  RequireMapped([&] { CommandLine::RequireEachDiskMapped(sources, checkpoints); },
+                Code::DisksNotMapped, Msg::DisksNotMapped);
 }
 
 void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
@@ -72,6 +86,8 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
   view = mapped.Hold(DiskManagement::VolumeAutomapping{sources, settings, volumes, mbrs});
+  RequireMapped([&] { CommandLine::RequireEachVolumeMapped(sources, volumes); },
+                Code::VolumesNotMapped, Msg::VolumesNotMapped);
 }
 
 void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,

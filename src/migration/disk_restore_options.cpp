@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint32_t ActiveVolume = 1;
 constexpr std::uint32_t PrimaryVolume = 2;
 constexpr std::uint32_t LogicalVolume = 3;
+constexpr std::uint32_t FtpPassiveMode = 0;
 constexpr std::uint32_t FtpActiveMode = 1;
 constexpr std::uint32_t FtpCommandPort = 21;
 constexpr std::uint32_t NormalPriority = 3;
@@ -97,9 +98,13 @@ SourceOptions GetSourceOptions(const CommonRestoreOptions& options) {
 void FillRestoreBackupOptions(const CommonRestoreOptions& options,
                               DiskManagement::RestoreBackupOptions& settings) {
   settings.RebootAfterOperation = options.HasRebootAfterOption() && options.GetRebootAfterOption();
-  if (options.HasFTPActiveOption() && options.GetFTPActiveOption())
-    settings.FtpConfiguration = ConfigurationManagement::FtpConnectionConfiguration{
-        .ConnectionMode = FtpActiveMode, .ServerCommandPort = FtpCommandPort};
+  // Either way, as given, over the machine's default, whose port stays.
+  if (options.HasFTPActiveOption()) {
+    auto ftp = settings.FtpConfiguration.value_or(
+        ConfigurationManagement::FtpConnectionConfiguration{.ServerCommandPort = FtpCommandPort});
+    ftp.ConnectionMode = options.GetFTPActiveOption() ? FtpActiveMode : FtpPassiveMode;
+    settings.FtpConfiguration = ftp;
+  }
   const auto priority = options.HasProcessPriority() ? options.GetProcessPriority() : nullptr;
   settings.Priority =
       priority && *priority

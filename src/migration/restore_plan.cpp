@@ -107,6 +107,8 @@ void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
   // The pairs name the spaces of this view, which the changes below replace.
   const DiskViewPtr planned = view;
   for (const auto& [source, into] : pairs) {
+    // The result is the answer's alone: one left from the pair before would be sent as asked.
+    context.ResultPartitionId.reset();
     context.SourceSpaceId = source;
     context.TargetSpaceId =
         CommandLine::GetPlannedSpaceNow(*view->Target, *planned->Target, into)->ID;

@@ -92,6 +92,13 @@ TEST(CommonRestoreOptions, FillTheJobAndTheRecoverySettings) {
                                         .ConnectionMode = 1, .ServerCommandPort = 21}));
   EXPECT_EQ(given.RebootAfterOperation, true);
   EXPECT_EQ(given.Priority->Priority, 4u);
+  // Off, over a machine's default, it is passive there, on the default's port.
+  options.SetFTPActiveOption(false);
+  DiskManagement::RestoreBackupOptions overDefault{
+      .FtpConfiguration = ConfigurationManagement::FtpConnectionConfiguration{1, 2121}};
+  FillRestoreBackupOptions(options, overDefault);
+  EXPECT_EQ(overDefault.FtpConfiguration,
+            (ConfigurationManagement::FtpConnectionConfiguration{0, 2121}));
 
   CommandLine::OperationSettings none;
   FillJobSettings(CommonRestoreOptions(), none);

@@ -213,14 +213,27 @@ Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
   if (!HasAccess(target, archive) || archive.LocationUri.starts_with(ManagedVaultScheme))
     return {};
 
-  JobExecutionHandlerBase silent;
+  /// Silent, but for whether the reindex was seen to succeed.
+  class Reindexed final : public JobExecutionHandlerBase {
+  public:
+    void OnCompleted() override { Succeeded = true; }
+    bool Succeeded = false;
+  } reindexed;
   // It only readies the archive to be read: once it has succeeded, the command's work is as done
   // as it was before, and a listing that follows ends at an interrupt as any would.
   const bool workDone = Workers::Interruption::IsWorkDone();
   const Error result =
-      target.GetRequestTarget().ExecutePreparatoryMessage(MakeReindexMessage(archive), silent);
+      target.GetRequestTarget().ExecutePreparatoryMessage(MakeReindexMessage(archive), reindexed);
   Workers::Interruption::SetWorkDone(workDone);
-  return result.Find(HarmlessReindexFailure) ? Error() : result;
+  if (result.Find(HarmlessReindexFailure))
+    return {};
+  // A step that succeeded fails only for an interrupt that came: the error says what the step did.
+  if (result && reindexed.Succeeded)
+    return Error(result.GetCode(),
+                 Common::Format(Msg::ArchiveReindexedThenInterrupted, archive.Name,
+                                Common::MaskAddressPassword(archive.LocationUri)))
+        .SetNested(result);
+  return result;
 }
 
 Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view name,

@@ -83,7 +83,16 @@ public:
                           Format(Msg::TapePoolIdUnknown, Options.Plan.Name));
     // The ID is the service's word for the pool just made: the tapes go nowhere else, so the pool
     // of that ID must be the one of the name given.
-    const Por::Unit pool = ReadPool(target, created.PoolId);
+    // The pool is there however the read ends, an interrupt's end too: the error names it.
+    const Por::Unit pool = [&] {
+      try {
+        return ReadPool(target, created.PoolId);
+      } catch (const Common::Error& failure) {
+        throw Common::Error(failure.GetCode(), Format(Msg::TapePoolCreatedTapesNotMoved,
+                                                      Options.Plan.Name, created.PoolId))
+            .SetNested(failure);
+      }
+    }();
     const std::u16string_view name = Plain::PoolView(pool).DisplayName().value_or(u"");
     if (name != Options.Plan.Name)
       throw Common::Error(

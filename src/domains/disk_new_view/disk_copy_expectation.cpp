@@ -40,6 +40,40 @@ constexpr Choice MbrCopied[] = {
     {Chosen::NTSignature, Bound::NewSignature, When::NewSignatureAsked},
     {Chosen::NTSignature, Bound::KeptOrNewSignature, When::AnySignatureAsked}};
 
+/// Where a copy lays each volume (InsideItsRoom, NoLessThanUsed): as many pieces as its source's,
+/// on the target disk, each where the answer starts it, on a sector boundary of the disk; each of
+/// its source piece's size, or, where the request lets the service resize, of the answer's, then
+/// whole sectors, and all of them no less than the bytes that the source uses (else the copy keeps
+/// its source's sizes, which the comparison holds). That they lie inside the disk and over no other
+/// space, the validity of the view answered holds. Lays `copy` so, its free bytes and file system
+/// following a size resized, and adds its pieces to `taken`; returns what a refusal says of a
+/// start or size off its sectors, else nothing.
+Text LayCopy(Space& copy, const Space& answer, const DiskCopy& change, const Disk& onto,
+             Room& taken) {
+  std::uint64_t resized = 0;
+  for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
+    resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
+  const std::uint64_t used = copy.Size > copy.FreeSpace ? copy.Size - copy.FreeSpace : 0;
+  const bool resizing = Leaves(Copied, Chosen::Size, {.MayResize = change.MayResize}) &&
+                        answer.SubDisks.size() == copy.SubDisks.size() && resized != copy.Size &&
+                        resized >= used;
+  for (std::size_t p = 0; p < copy.SubDisks.size(); ++p) {
+    SubDisk& piece = *copy.SubDisks[p];
+    piece.DiskID = change.Target;
+    if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
+      piece.Start = Leaves(Copied, Chosen::Start) ? answer.SubDisks[p]->Start : piece.Start;
+      piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
+    }
+    taken.emplace_back(piece.Start, piece.Start + piece.Size);
+  }
+  if (Text off = OffSector(answer, onto.SectorSize, Leaves(Copied, Chosen::Start), resizing);
+      !off.empty())
+    return off;
+  if (resizing)
+    Resize(copy, resized);
+  return {};
+}
+
 /// Signs the target disk as the mode asks: the source disk's signature or its own, as the view
 /// sent holds them, or the one answered where it is the service's and within its bound (the
 /// answer's disk of the ID, its last where it lists the ID twice). Returns what a refusal says
@@ -127,6 +161,84 @@ Text LargestCopy(const std::vector<SpacePtr>& copied, const std::vector<SpacePtr
 
 }  // namespace
 
+namespace {
+
+/// Whether the answer lays on the target as many volumes as the source disk holds, within the
+/// disk; what a refusal says where it does not, else nothing.
+Text CopiesOutOfDisk(const Computer* answered, const DiskCopy& change, const Disk& from,
+                     const Disk& onto, const std::vector<SpacePtr>& copied,
+                     const std::vector<SpacePtr>& laid) {
+  if (laid.size() != copied.size())
+    return Format(Msg::NewViewCopyLayout, laid.size(), onto.NtNumber, onto.ID, from.NtNumber,
+                  from.ID, copied.size()) +
+           CopiesCleared(answered, change.Target, copied, laid);
+  std::uint64_t used = 0;
+  for (const SpacePtr& space : laid)
+    used += space->Size;
+  if (used > onto.Size)
+    return Format(Msg::NewViewCopyOverflow, used, onto.NtNumber, onto.ID, onto.Size) +
+           LargestCopy(copied, laid, change.MayResize, onto.Size);
+  return {};
+}
+
+/// The target disk cleared for the copies: what it held is gone, into `freed`, and it takes the
+/// source disk's scheme, MBR and group's scheme. Returns the group that lists it.
+DiskGroup* ClearTarget(Computer& target, Disk& onto, const Computer& source, const Disk& from,
+                       Room& freed) {
+  for (const SpacePtr& space : VolumesOn(&target, onto.ID))
+    AddPieces(freed, *space, onto.ID);
+  RemoveSpacesOn(target, onto.ID, false);
+  onto.BaseSchema = from.BaseSchema;
+  onto.HasMbr = from.HasMbr;
+  CopyToGroups(target, onto);
+  DiskGroup* group = GroupListing(target, onto.ID);
+  const DiskGroup* fromGroup = nullptr;
+  for (const auto& each : source.Groups) {
+    if (each && ListsDisk(*each, from.ID))
+      fromGroup = each.get();
+  }
+  if (group && fromGroup)
+    group->Scheme = fromGroup->Scheme;
+  return group;
+}
+
+/// Each volume copied into the group of the target disk, where the answer lays it and with the
+/// choices that it takes, and the free room of the target then all of its room that no copy
+/// takes. Returns what a refusal says of the first bound that the answer breaks, else nothing.
+Text LayCopies(const View& sent, const View& answered, const DiskCopy& change, const Disk& onto,
+               const std::vector<SpacePtr>& copied, const std::vector<SpacePtr>& laid,
+               Computer& target, DiskGroup* group, const Room& freed) {
+  Room taken;
+  for (std::size_t i = 0; i < copied.size() && group; ++i) {
+    // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
+    SpacePtr copy = Copy(copied[i]);
+    if (Text out = LayCopy(*copy, *laid[i], change, onto, taken); !out.empty())
+      return out;
+    copy->ID = IdFor(sent.Target.get(), *laid[i]);
+    if (answered.Target && sent.Target) {
+      const ChoiceScope scope{.Sent = *sent.Target,
+                              .Answered = *answered.Target,
+                              .Answer = *laid[i],
+                              .Disk = change.Target,
+                              .SectorSize = onto.SectorSize,
+                              .Asked = {.MayResize = change.MayResize}};
+      if (Text out = TakeChoices(Copied, *copy, scope); !out.empty())
+        return out;
+    }
+    Insert(*group, std::move(copy));
+  }
+  if (!answered.Target || !sent.Target)
+    return {};
+  if (Text off =
+          LayFreeRoom(target, *sent.Target, *answered.Target, change.Target, freed, taken, Copied);
+      !off.empty())
+    return off;
+  Settle(target, *answered.Target, change.Target);
+  return {};
+}
+
+}  // namespace
+
 Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy& change) {
   Expectation expected{.Asked = ChangeAsked(&sent, change),
                        .Lines = {"CopyDisk " + Decimal(change.Source) + " " +
@@ -148,89 +260,18 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskCopy
   }
   const std::vector<SpacePtr> copied = VolumesOn(source, from->ID);
   const std::vector<SpacePtr> laid = VolumesOn(answered.Target.get(), change.Target);
-  if (laid.size() != copied.size())
-    return Broken(std::move(expected),
-                  Format(Msg::NewViewCopyLayout, laid.size(), onto->NtNumber, onto->ID,
-                         from->NtNumber, from->ID, copied.size()) +
-                      CopiesCleared(answered.Target.get(), change.Target, copied, laid));
-  std::uint64_t used = 0;
-  for (const SpacePtr& space : laid)
-    used += space->Size;
-  if (used > onto->Size)
-    return Broken(std::move(expected),
-                  Format(Msg::NewViewCopyOverflow, used, onto->NtNumber, onto->ID, onto->Size) +
-                      LargestCopy(copied, laid, change.MayResize, onto->Size));
+  if (Text out = CopiesOutOfDisk(answered.Target.get(), change, *from, *onto, copied, laid);
+      !out.empty())
+    return Broken(std::move(expected), std::move(out));
   // A copy that lays what it should is then held to its signature.
   if (Text out = SignDisk(change, *from, *onto, answered.Target.get()); !out.empty())
     return Broken(std::move(expected), std::move(out));
-
   // The target holds what the source holds, and what it held is gone.
   Room freed;
-  for (const SpacePtr& space : VolumesOn(target, change.Target))
-    AddPieces(freed, *space, change.Target);
-  RemoveSpaces(*target, [&](const Space& space) { return LiesOn(space, change.Target); });
-  onto->BaseSchema = from->BaseSchema;
-  onto->HasMbr = from->HasMbr;
-  CopyToGroups(*target, *onto);
-  DiskGroup* group = GroupListing(*target, change.Target);
-  const DiskGroup* fromGroup = nullptr;
-  for (const auto& each : source->Groups) {
-    if (each && ListsDisk(*each, from->ID))
-      fromGroup = each.get();
-  }
-  if (group && fromGroup)
-    group->Scheme = fromGroup->Scheme;
-  Room taken;
-  for (std::size_t i = 0; i < copied.size() && group; ++i) {
-    // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
-    SpacePtr copy = Copy(copied[i]);
-    const Space& answer = *laid[i];
-    // Where the request lets it, the service sizes each copy to the target, but never below the
-    // bytes that it uses; its free bytes and file system follow its size as a resize has them.
-    std::uint64_t resized = 0;
-    for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
-      resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
-    const std::uint64_t used = copy->Size > copy->FreeSpace ? copy->Size - copy->FreeSpace : 0;
-    const bool resizing = Leaves(Copied, Chosen::Size, {.MayResize = change.MayResize}) &&
-                          answer.SubDisks.size() == copy->SubDisks.size() &&
-                          resized != copy->Size && resized >= used;
-    for (std::size_t p = 0; p < copy->SubDisks.size(); ++p) {
-      SubDisk& piece = *copy->SubDisks[p];
-      piece.DiskID = change.Target;
-      if (p < answer.SubDisks.size() && answer.SubDisks[p]) {
-        piece.Start = Leaves(Copied, Chosen::Start) ? answer.SubDisks[p]->Start : piece.Start;
-        piece.Size = resizing ? answer.SubDisks[p]->Size : piece.Size;
-      }
-      taken.emplace_back(piece.Start, piece.Start + piece.Size);
-    }
-    // Where each piece starts, and its size where the service resizes, lie on sectors of the
-    // target disk.
-    if (Text off = OffSector(answer, onto->SectorSize, Leaves(Copied, Chosen::Start), resizing);
-        !off.empty())
-      return Broken(std::move(expected), std::move(off));
-    if (resizing)
-      Resize(*copy, resized);
-    copy->ID = IdFor(sent.Target.get(), answer);
-    if (answered.Target && sent.Target) {
-      const ChoiceScope scope{.Sent = *sent.Target,
-                              .Answered = *answered.Target,
-                              .Answer = answer,
-                              .Disk = change.Target,
-                              .SectorSize = onto->SectorSize,
-                              .Asked = {.MayResize = change.MayResize}};
-      if (Text out = TakeChoices(Copied, *copy, scope); !out.empty())
-        return Broken(std::move(expected), std::move(out));
-    }
-    Insert(*group, std::move(copy));
-  }
-  if (answered.Target && sent.Target) {
-    // The free room of the target is then all of its room that no copy takes.
-    if (Text off = LayFreeRoom(*target, *sent.Target, *answered.Target, change.Target, freed, taken,
-                               Copied);
-        !off.empty())
-      return Broken(std::move(expected), std::move(off));
-    Settle(*target, *answered.Target, change.Target);
-  }
+  DiskGroup* group = ClearTarget(*target, *onto, *source, *from, freed);
+  if (Text out = LayCopies(sent, answered, change, *onto, copied, laid, *target, group, freed);
+      !out.empty())
+    return Broken(std::move(expected), std::move(out));
   return expected;
 }
 

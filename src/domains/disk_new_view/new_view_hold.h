@@ -5,6 +5,7 @@
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/change_kinds.h"
+#include "domains/disk_new_view/change_refusal.h"
 #include "domains/disk_new_view/view_validity.h"
 #include "requests/binding/new_view.h"
 

@@ -19,60 +19,6 @@ using Common::Format;
 
 namespace {
 
-// What each path of Apply leaves to the service, in the order that the hold takes them.
-
-/// A revision: the names for people of the file system asked, and the blocks of one that it lays on
-/// a volume that had none.
-constexpr Choice Revision[] = {
-    {Chosen::BlockSize, Bound::PowerOfTwo, When::FileSystemLaid},
-    {Chosen::FreeBlockCount, Bound::UpToBlockCount, When::FileSystemLaid},
-    {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
-    {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
-    {Chosen::FreeRoom, Bound::CoversTheRoom}};
-/// A creation: a new volume, of nothing but what the context asks.
-constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
-                               {Chosen::FreeSpace, Bound::FreeBlocks},
-                               {Chosen::Strid, Bound::OwnName},
-                               {Chosen::VolumeGuid, Bound::OwnOrEmpty},
-                               {Chosen::DevicePath, Bound::OwnOrEmpty},
-                               {Chosen::DeviceName, Bound::OwnOrEmpty},
-                               {Chosen::Number, Bound::OwnOnItsDisk},
-                               {Chosen::IsPrimary, Bound::Any},
-                               {Chosen::SectorSize, Bound::DiskSectorOrNone},
-                               {Chosen::TypeShort, Bound::Any},
-                               {Chosen::BlockSize, Bound::PowerOfTwo},
-                               {Chosen::FreeBlockCount, Bound::UpToBlockCount},
-                               {Chosen::FSTypeHuman, Bound::Any},
-                               {Chosen::FSType, Bound::Any, When::NoFileSystemAsked},
-                               {Chosen::ID, Bound::OwnNumber},
-                               {Chosen::Start, Bound::InsideItsRoom, When::NoOffsetAsked},
-                               {Chosen::Size, Bound::InsideItsRoom, When::NoSizeAsked},
-                               {Chosen::FileSystem, Bound::Any, When::NoFileSystemAsked},
-                               {Chosen::FreeRoom, Bound::CoversTheRoom}};
-/// A put onto a volume: the target volume with the source's content.
-constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::FreeBlocks},
-                           {Chosen::BlockSize, Bound::PowerOfTwo},
-                           {Chosen::FreeBlockCount, Bound::UpToBlockCount},
-                           {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
-                           {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
-                           {Chosen::FreeRoom, Bound::CoversTheRoom}};
-/// A put into a free space: the source's volume under a new identity.
-constexpr Choice Into[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
-                           {Chosen::FreeSpace, Bound::FreeBlocks},
-                           {Chosen::Strid, Bound::OwnName},
-                           {Chosen::VolumeGuid, Bound::OwnOrEmpty},
-                           {Chosen::DevicePath, Bound::OwnOrEmpty},
-                           {Chosen::DeviceName, Bound::OwnOrEmpty},
-                           {Chosen::Number, Bound::OwnOnItsDisk},
-                           {Chosen::SectorSize, Bound::DiskSectorOrNone},
-                           {Chosen::BlockSize, Bound::PowerOfTwo},
-                           {Chosen::FreeBlockCount, Bound::UpToBlockCount},
-                           {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
-                           {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
-                           {Chosen::ID, Bound::OwnNumber},
-                           {Chosen::Start, Bound::InsideItsRoom, When::NoOffsetAsked},
-                           {Chosen::FreeRoom, Bound::CoversTheRoom}};
-
 template <typename Value>
 std::string Word(std::string_view name, const std::optional<Value>& value) {
   return value ? " " + std::string(name) + "=" + Decimal(*value) : "";
@@ -158,6 +104,82 @@ Circumstances AskedOf(const Context& context, bool laidSystem = false) {
           .SizeAsked = context.Size.has_value()};
 }
 
+// What each path of Apply leaves to the service, in the order that the hold takes them, and
+// the bounds of the layout that it leaves beside them.
+
+/// A revision: the names for people of the file system asked, and the blocks of one that it lays on
+/// a volume that had none.
+constexpr Choice Revision[] = {
+    {Chosen::BlockSize, Bound::PowerOfTwo, When::FileSystemLaid},
+    {Chosen::FreeBlockCount, Bound::UpToBlockCount, When::FileSystemLaid},
+    {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
+    {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
+    {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A put onto a volume: the target volume with the source's content.
+constexpr Choice Onto[] = {{Chosen::FreeSpace, Bound::FreeBlocks},
+                           {Chosen::BlockSize, Bound::PowerOfTwo},
+                           {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                           {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
+                           {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
+                           {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A creation: a new volume, of nothing but what the context asks.
+constexpr Choice Creation[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
+                               {Chosen::FreeSpace, Bound::FreeBlocks},
+                               {Chosen::Strid, Bound::OwnName},
+                               {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+                               {Chosen::DevicePath, Bound::OwnOrEmpty},
+                               {Chosen::DeviceName, Bound::OwnOrEmpty},
+                               {Chosen::Number, Bound::OwnOnItsDisk},
+                               {Chosen::IsPrimary, Bound::Any},
+                               {Chosen::SectorSize, Bound::DiskSectorOrNone},
+                               {Chosen::TypeShort, Bound::Any},
+                               {Chosen::BlockSize, Bound::PowerOfTwo},
+                               {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                               {Chosen::FSTypeHuman, Bound::Any},
+                               {Chosen::FSType, Bound::Any, When::NoFileSystemAsked},
+                               {Chosen::ID, Bound::OwnNumber},
+                               {Chosen::Start, Bound::InsideItsRoom, When::NoOffsetAsked},
+                               {Chosen::Size, Bound::InsideItsRoom, When::NoSizeAsked},
+                               {Chosen::FileSystem, Bound::Any, When::NoFileSystemAsked},
+                               {Chosen::FreeRoom, Bound::CoversTheRoom}};
+/// A put into a free space: the source's volume under a new identity.
+constexpr Choice Into[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
+                           {Chosen::FreeSpace, Bound::FreeBlocks},
+                           {Chosen::Strid, Bound::OwnName},
+                           {Chosen::VolumeGuid, Bound::OwnOrEmpty},
+                           {Chosen::DevicePath, Bound::OwnOrEmpty},
+                           {Chosen::DeviceName, Bound::OwnOrEmpty},
+                           {Chosen::Number, Bound::OwnOnItsDisk},
+                           {Chosen::SectorSize, Bound::DiskSectorOrNone},
+                           {Chosen::BlockSize, Bound::PowerOfTwo},
+                           {Chosen::FreeBlockCount, Bound::UpToBlockCount},
+                           {Chosen::FSTypeHuman, Bound::Any, When::FileSystemAsked},
+                           {Chosen::TypeShort, Bound::Any, When::FileSystemAsked},
+                           {Chosen::ID, Bound::OwnNumber},
+                           {Chosen::Start, Bound::InsideItsRoom, When::NoOffsetAsked},
+                           {Chosen::FreeRoom, Bound::CoversTheRoom}};
+
+/// Where a creation or a put into a free space may lay its volume (InsideItsRoom): a volume new
+/// to the view sent, of one piece inside the free space asked; where the path's `choices` leave
+/// its start (or its size) to the service, on a sector boundary of its disk (or whole sectors).
+/// That it lies over no other space, the validity of the view answered holds. Returns what a
+/// refusal says of the first bound that the answer breaks, else nothing.
+Text OutsideItsRoom(const Applied& apply, const Space& placed, std::span<const Choice> choices) {
+  const Text& strid = placed.SpaceVolume->Strid;
+  if (VolumeOfStrid(apply.Sent.Target.get(), strid))
+    return Format(Msg::NewViewResultNotNew, *apply.Result, strid);
+  const SubDisk& place = apply.Place;
+  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
+  const std::uint64_t end = place.Start + place.Size;
+  if (!piece || piece->DiskID != place.DiskID || piece->Start < place.Start || piece->Start > end ||
+      piece->Size > end - piece->Start)
+    return Format(Msg::NewViewResultOutside, *apply.Result, apply.Into, place.DiskID, place.Start,
+                  end, FirstPieceOf(placed));
+  const Circumstances asked = AskedOf(apply.Asked);
+  return OffSector(placed, SectorSizeOf(*apply.Sent.Target, place.DiskID),
+                   Leaves(choices, Chosen::Start, asked), Leaves(choices, Chosen::Size, asked));
+}
+
 /// Where the service's choices for the volume that the answer lays in `placed` are measured.
 ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew,
                     bool laidSystem = false) {
@@ -174,13 +196,13 @@ ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew,
 /// that ends where the volume starts on its disk in the view sent, else from the volume's own.
 std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
   std::uint64_t from = volume.Start;
-  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(sent)) {
     for (const auto& piece :
          space->SpaceVolume ? std::vector<std::shared_ptr<SubDisk>>() : space->SubDisks) {
       if (piece && piece->DiskID == volume.DiskID && piece->Start + piece->Size == volume.Start)
         from = piece->Start;
     }
-  });
+  }
   return from;
 }
 
@@ -290,35 +312,14 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
   return Lay(std::move(expected), apply, std::move(made), Onto);
 }
 
-/// What of a volume made in the free space asked breaks its bounds, if anything: it is a new
-/// volume, of one piece inside that space.
-Text OutsideFreeSpace(const Applied& apply, const Space& placed) {
-  const Text& strid = placed.SpaceVolume->Strid;
-  if (VolumeOfStrid(apply.Sent.Target.get(), strid))
-    return Format(Msg::NewViewResultNotNew, *apply.Result, strid);
-  const SubDisk& place = apply.Place;
-  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
-  const std::uint64_t end = place.Start + place.Size;
-  if (!piece || piece->DiskID != place.DiskID || piece->Start < place.Start || piece->Start > end ||
-      piece->Size > end - piece->Start)
-    return Format(Msg::NewViewResultOutside, *apply.Result, apply.Into, place.DiskID, place.Start,
-                  end, FirstPieceOf(placed));
-  return {};
-}
-
 /// A creation in the free space: a new volume inside it, at the offset asked, of the size asked,
 /// or else of the size that the answer gives it.
 Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const SpacePtr& placed) {
-  if (Text outside = OutsideFreeSpace(apply, *placed); !outside.empty())
+  if (Text outside = OutsideItsRoom(apply, *placed, Creation); !outside.empty())
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
   const Circumstances asked = AskedOf(context);
-  if (Text off =
-          OffSector(*placed, SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID),
-                    Leaves(Creation, Chosen::Start, asked), Leaves(Creation, Chosen::Size, asked));
-      !off.empty())
-    return Broken(std::move(expected), std::move(off));
   const SubDisk laid{.DiskID = apply.Place.DiskID,
                      .Start = Leaves(Creation, Chosen::Start, asked)
                                   ? piece.Start
@@ -338,14 +339,10 @@ Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const
 /// it, of the size asked, or else of the source's size as far as the room allows.
 Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const SpacePtr& placed,
                              const SpacePtr& source) {
-  if (Text outside = OutsideFreeSpace(apply, *placed); !outside.empty())
+  if (Text outside = OutsideItsRoom(apply, *placed, Into); !outside.empty())
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
-  if (Text off = OffSector(*placed, SectorSizeOf(*apply.Sent.Target, apply.Place.DiskID),
-                           Leaves(Into, Chosen::Start, AskedOf(context)), false);
-      !off.empty())
-    return Broken(std::move(expected), std::move(off));
   // At the offset asked, of the size asked, else of the source's as far as the room goes.
   const std::uint64_t offset = std::min(context.Offset.value_or(0), apply.Place.Size);
   const std::uint64_t room = apply.Place.Size - offset;
@@ -412,12 +409,10 @@ Expectation ExpectationOf(const View& sent, const View& answered, const Partitio
   if (asked->SpaceVolume && revision)
     return Revised(std::move(expected), apply);
 
-  // A volume made is answered with its space; one put there without it leaves the view as it
-  // was, and its caller, which needs the space, refuses the answer.
-  if (!result && context.Code == CreateCode)
-    return Broken(std::move(expected), Format(Msg::NewViewNoResult));
+  // A volume made or put is answered with its space, which every caller goes on from: without it
+  // the result is missing, whatever the view answered.
   if (!result)
-    return expected;
+    return Broken(std::move(expected), Format(Msg::NewViewNoResult));
   Text broken;
   const SpacePtr placed = ResultOf(answered, *result, broken);
   if (!placed)

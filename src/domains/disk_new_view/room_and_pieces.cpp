@@ -15,180 +15,6 @@ std::string Decimal(std::uint64_t value) {
   return std::to_string(value);
 }
 
-// Copies of the view sent, and of its items.
-
-std::shared_ptr<SubDisk> Copy(const std::shared_ptr<SubDisk>& piece) {
-  return piece ? std::make_shared<SubDisk>(*piece) : nullptr;
-}
-
-std::shared_ptr<Disk> Copy(const std::shared_ptr<Disk>& disk) {
-  if (!disk)
-    return nullptr;
-  auto copy = std::make_shared<Disk>(*disk);
-  for (auto& piece : copy->SubDisks)
-    piece = Copy(piece);
-  return copy;
-}
-
-std::shared_ptr<Volume> Copy(const std::shared_ptr<Volume>& volume) {
-  if (!volume)
-    return nullptr;
-  auto copy = std::make_shared<Volume>(*volume);
-  if (copy->VolumeFileSystem)
-    copy->VolumeFileSystem = std::make_shared<FileSystem>(*copy->VolumeFileSystem);
-  return copy;
-}
-
-SpacePtr Copy(const SpacePtr& space) {
-  if (!space)
-    return nullptr;
-  auto copy = std::make_shared<Space>(*space);
-  for (auto& piece : copy->SubDisks)
-    piece = Copy(piece);
-  copy->SpaceVolume = Copy(copy->SpaceVolume);
-  return copy;
-}
-
-std::shared_ptr<DiskGroup> Copy(const std::shared_ptr<DiskGroup>& group) {
-  if (!group)
-    return nullptr;
-  auto copy = std::make_shared<DiskGroup>(*group);
-  for (auto& space : copy->Spaces)
-    space = Copy(space);
-  for (auto& disk : copy->Disks)
-    disk = Copy(disk);
-  return copy;
-}
-
-std::shared_ptr<Computer> Copy(const std::shared_ptr<Computer>& machine) {
-  if (!machine)
-    return nullptr;
-  auto copy = std::make_shared<Computer>(*machine);
-  for (auto& group : copy->Groups)
-    group = Copy(group);
-  for (auto& disk : copy->Disks)
-    disk = Copy(disk);
-  for (auto& system : copy->OperatingSystems) {
-    if (system)
-      system = std::make_shared<OperatingSystem>(*system);
-  }
-  return copy;
-}
-
-ViewPtr CopyOf(const View& view) {
-  auto copy = std::make_shared<View>(view);
-  copy->Target = Copy(view.Target);
-  copy->Source = Copy(view.Source);
-  return copy;
-}
-
-// Finding items.
-
-Disk* FindDisk(const Computer* machine, std::uint32_t id) {
-  if (!machine)
-    return nullptr;
-  const auto found = std::ranges::find_if(
-      machine->Disks, [&](const std::shared_ptr<Disk>& disk) { return disk && disk->ID == id; });
-  return found == machine->Disks.end() ? nullptr : found->get();
-}
-
-std::vector<SpacePtr> SpacesOfId(const Computer* machine, std::uint32_t id) {
-  std::vector<SpacePtr> found;
-  if (machine) {
-    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
-      if (space->ID == id)
-        found.push_back(space);
-    });
-  }
-  return found;
-}
-
-SpacePtr OneSpace(const Computer* machine, std::uint32_t id) {
-  std::vector<SpacePtr> found = SpacesOfId(machine, id);
-  return found.size() == 1 ? found.front() : nullptr;
-}
-
-SpacePtr VolumeOfStrid(const Computer* machine, const Text& strid) {
-  SpacePtr found;
-  if (machine) {
-    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
-      if (!found && space->SpaceVolume && space->SpaceVolume->Strid == strid)
-        found = space;
-    });
-  }
-  return found;
-}
-
-bool LiesOn(const Space& space, std::uint32_t disk) {
-  return std::ranges::any_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
-    return piece && piece->DiskID == disk;
-  });
-}
-
-bool LiesOnlyOn(const Space& space, std::uint32_t disk) {
-  return !space.SubDisks.empty() &&
-         std::ranges::all_of(space.SubDisks, [&](const std::shared_ptr<SubDisk>& piece) {
-           return piece && piece->DiskID == disk;
-         });
-}
-
-std::uint64_t StartOf(const Space& space) {
-  return space.SubDisks.empty() || !space.SubDisks.front() ? 0 : space.SubDisks.front()->Start;
-}
-
-std::vector<SpacePtr> VolumesOn(const Computer* machine, std::uint32_t disk) {
-  std::vector<SpacePtr> found;
-  if (machine) {
-    ForEachSpace(*machine, [&](const SpacePtr& space, const DiskGroup&) {
-      if (space->SpaceVolume && LiesOn(*space, disk))
-        found.push_back(space);
-    });
-  }
-  std::ranges::stable_sort(found, {}, [](const SpacePtr& space) { return StartOf(*space); });
-  return found;
-}
-
-bool ListsDisk(const DiskGroup& group, std::uint32_t disk) {
-  return std::ranges::any_of(group.Disks, [&](const std::shared_ptr<Disk>& member) {
-    return member && member->ID == disk;
-  });
-}
-
-DiskGroup* GroupListing(const Computer& machine, std::uint32_t disk) {
-  for (const auto& group : machine.Groups) {
-    if (group && ListsDisk(*group, disk))
-      return group.get();
-  }
-  return nullptr;
-}
-
-void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& which) {
-  for (const auto& group : machine.Groups) {
-    if (group)
-      std::erase_if(group->Spaces, [&](const SpacePtr& space) { return space && which(*space); });
-  }
-}
-
-bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by) {
-  for (const auto& group : machine.Groups) {
-    if (!group)
-      continue;
-    for (auto& space : group->Spaces) {
-      if (space && space->ID == id) {
-        by->GroupID = group->ID;
-        space = std::move(by);
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-void Insert(DiskGroup& group, SpacePtr space) {
-  space->GroupID = group.ID;
-  group.Spaces.push_back(std::move(space));
-}
-
 // Room on a disk.
 
 Room Merged(Room room) {
@@ -233,10 +59,10 @@ void AddPieces(Room& room, const Space& space, std::uint32_t disk) {
 
 Room FreeOn(const Computer& machine, std::uint32_t disk) {
   Room room;
-  ForEachSpace(machine, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(machine)) {
     if (!space->SpaceVolume)
       AddPieces(room, *space, disk);
-  });
+  }
   return Merged(room);
 }
 
@@ -302,6 +128,79 @@ Text SplitOffSector(const std::vector<SpacePtr>& offered, const Room& room, std:
 
 }  // namespace
 
+namespace {
+
+/// The free space that those laid on the disk are named as: the first of its disk in the view
+/// sent, else the first of the machine.
+SpacePtr FreeSpaceLike(const Computer& sent, std::uint32_t disk) {
+  SpacePtr like;
+  SpacePtr anyFree;
+  for (const SpacePtr& space : SpacesOf(sent)) {
+    if (!like && !space->SpaceVolume && LiesOn(*space, disk))
+      like = space;
+    if (!anyFree && !space->SpaceVolume)
+      anyFree = space;
+  }
+  return like ? like : anyFree;
+}
+
+/// Where in its group the disk's free room is listed: where the disk's first free space was.
+std::size_t FreeRoomPlace(const DiskGroup& group, const Computer& sent, std::uint32_t disk) {
+  const auto isFreeHere = [&](const SpacePtr& space) {
+    return space && !space->SpaceVolume && LiesOn(*space, disk);
+  };
+  std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group.Spaces, isFreeHere) -
+                                            group.Spaces.begin());
+  // Where a volume took the disk's free space, what is left of the room comes where that space
+  // was listed.
+  const DiskGroup* before = at == group.Spaces.size() ? GroupListing(sent, disk) : nullptr;
+  if (!before)
+    return at;
+  const auto first = std::ranges::find_if(before->Spaces, isFreeHere);
+  if (first == before->Spaces.end())
+    return at;
+  at = static_cast<std::size_t>(first - before->Spaces.begin());
+  if (!PartitionStyle::IsDynamic(group.Scheme))
+    return at;
+  // In a dynamic group, after the free spaces that the view sent listed before it: volumes laid
+  // since come before them all.
+  at = static_cast<std::size_t>(std::ranges::count_if(
+      group.Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; }));
+  for (auto each = before->Spaces.begin(); each != first; ++each) {
+    const std::uint32_t id = *each ? (*each)->ID : 0;
+    for (std::size_t i = at; i < group.Spaces.size(); ++i) {
+      if (group.Spaces[i] && !group.Spaces[i]->SpaceVolume && group.Spaces[i]->ID == id)
+        at = i + 1;
+    }
+  }
+  return at;
+}
+
+/// The free spaces `offered` listed in the group from its place `at`, each named as `like`, of
+/// the group's scheme, all of its bytes free and nothing mounted there.
+void ListFreeRoom(DiskGroup& group, const std::vector<SpacePtr>& offered, const SpacePtr& like,
+                  std::size_t at) {
+  for (const SpacePtr& each : offered) {
+    // A free space answered keeps its number and pieces; what it says of itself follows them.
+    SpacePtr free = Copy(each);
+    if (like)
+      free->DisplayName = like->DisplayName;
+    free->PsType = group.Scheme;
+    free->IsPartOfComposite = PartitionStyle::IsDynamic(group.Scheme);
+    free->Size = 0;
+    for (const auto& piece : free->SubDisks)
+      free->Size += piece ? piece->Size : 0;
+    free->FreeSpace = free->Size;
+    free->MountID = 0;
+    free->MountStrid.clear();
+    free->GroupID = group.ID;
+    const std::size_t place = std::min(at++, group.Spaces.size());
+    group.Spaces.insert(group.Spaces.begin() + static_cast<std::ptrdiff_t>(place), std::move(free));
+  }
+}
+
+}  // namespace
+
 Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
                  std::uint32_t disk, const Room& freed, const Room& taken,
                  std::span<const Choice> choices) {
@@ -311,25 +210,14 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   DiskGroup* group = GroupListing(expected, disk);
   if (!group)
     return {};
-  // A free space is named as the view sent names those of its disk, else those of the machine.
-  SpacePtr like;
-  SpacePtr anyFree;
-  ForEachSpace(sent, [&](const SpacePtr& space, const DiskGroup&) {
-    if (!like && !space->SpaceVolume && LiesOn(*space, disk))
-      like = space;
-    if (!anyFree && !space->SpaceVolume)
-      anyFree = space;
-  });
-  if (!like)
-    like = anyFree;
   std::vector<SpacePtr> offered;
   Room covered;
-  ForEachSpace(answered, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(answered)) {
     if (!space->SpaceVolume && LiesOnlyOn(*space, disk)) {
       offered.push_back(space);
       AddPieces(covered, *space, disk);
     }
-  });
+  }
   const bool exact = Leaves(choices, Chosen::FreeRoom) && Merged(covered) == room;
   if (exact) {
     if (Text off = SplitOffSector(offered, room, disk, SectorSizeOf(sent, disk)); !off.empty())
@@ -342,55 +230,9 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
       offered.push_back(std::move(space));
     }
   }
-  // The free room takes the place in its group where the disk's first free space was.
-  const auto isFreeHere = [&](const SpacePtr& space) {
-    return space && !space->SpaceVolume && LiesOn(*space, disk);
-  };
-  std::size_t at = static_cast<std::size_t>(std::ranges::find_if(group->Spaces, isFreeHere) -
-                                            group->Spaces.begin());
-  // Where a volume took the disk's free space, what is left of the room comes where that space
-  // was listed.
-  if (at == group->Spaces.size()) {
-    if (const DiskGroup* before = GroupListing(sent, disk)) {
-      const auto first = std::ranges::find_if(before->Spaces, isFreeHere);
-      if (first != before->Spaces.end())
-        at = static_cast<std::size_t>(first - before->Spaces.begin());
-      // In a dynamic group, after the free spaces that the view sent listed before it: volumes
-      // laid since come before them all.
-      if (first != before->Spaces.end() && PartitionStyle::IsDynamic(group->Scheme)) {
-        at = static_cast<std::size_t>(std::ranges::count_if(
-            group->Spaces, [](const SpacePtr& space) { return space && space->SpaceVolume; }));
-        for (auto each = before->Spaces.begin(); each != first; ++each) {
-          const std::uint32_t id = *each ? (*each)->ID : 0;
-          for (std::size_t i = at; i < group->Spaces.size(); ++i) {
-            if (group->Spaces[i] && !group->Spaces[i]->SpaceVolume && group->Spaces[i]->ID == id)
-              at = i + 1;
-          }
-        }
-      }
-    }
-  }
-  RemoveSpaces(expected,
-               [&](const Space& space) { return !space.SpaceVolume && LiesOn(space, disk); });
-  for (const SpacePtr& each : offered) {
-    // A free space answered keeps its number and pieces; what it says of itself follows them.
-    SpacePtr free = Copy(each);
-    if (like)
-      free->DisplayName = like->DisplayName;
-    free->PsType = group->Scheme;
-    free->IsPartOfComposite = PartitionStyle::IsDynamic(group->Scheme);
-    free->Size = 0;
-    for (const auto& piece : free->SubDisks)
-      free->Size += piece ? piece->Size : 0;
-    // Every byte of a free space is free, and nothing is mounted there.
-    free->FreeSpace = free->Size;
-    free->MountID = 0;
-    free->MountStrid.clear();
-    free->GroupID = group->ID;
-    const std::size_t place = std::min(at++, group->Spaces.size());
-    group->Spaces.insert(group->Spaces.begin() + static_cast<std::ptrdiff_t>(place),
-                         std::move(free));
-  }
+  const std::size_t at = FreeRoomPlace(*group, sent, disk);
+  RemoveSpacesOn(expected, disk, true);
+  ListFreeRoom(*group, offered, FreeSpaceLike(sent, disk), at);
   return {};
 }
 
@@ -434,12 +276,12 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk) {
   if (!own)
     return;
   std::vector<Place> pieces;
-  ForEachSpace(expected, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(expected)) {
     for (const auto& piece : space->SubDisks) {
       if (piece && piece->DiskID == disk)
         pieces.emplace_back(piece->Start, piece->Size);
     }
-  });
+  }
   // In the order that the answer lists them where it lists the same, else by their start.
   std::ranges::sort(pieces);
   const Disk* there = FindDisk(&answered, disk);
@@ -545,14 +387,6 @@ std::uint32_t IdFor(const Computer* sent, const Space& answered) {
   return before ? before->ID : answered.ID;
 }
 
-std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
-  for (const auto& each : machine.Disks) {
-    if (each && each->ID == disk)
-      return each->SectorSize;
-  }
-  return 0;
-}
-
 std::shared_ptr<FileSystem> PutFileSystem(const Volume& source, std::uint64_t size,
                                           const std::optional<Text>& asked) {
   if (!source.VolumeFileSystem && !asked)
@@ -625,11 +459,6 @@ SpacePtr SourceIn(const View& sent, const std::optional<std::uint32_t>& id, Text
   else
     held = Format(Msg::NewViewSourceNoVolume, *id);
   return nullptr;
-}
-
-Expectation Broken(Expectation expected, Text broken) {
-  expected.Broken = std::move(broken);
-  return expected;
 }
 
 // The plan's lines of a mapping.

@@ -9,71 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "domains/disk_new_view/change_expectation.h"
 #include "domains/disk_new_view/service_choices.h"
+#include "domains/disk_new_view/view_items.h"
 
-// What the expectations of the kinds of change share: copies of the view sent, finders of its
-// items, the arithmetic of the room on a disk and of the pieces that take it, and the fields of
-// a volume that a change lays anew. Only the component's own files include it.
+// What the expectations of the kinds of change share beside the items of a view (view_items.h):
+// the arithmetic of the room on a disk and of the pieces that take it, and the fields of a volume
+// that a change lays anew. Only the component's own files include it.
 
 namespace DiskManagement::Detail {
 
-using Text = std::u16string;
-using SpacePtr = std::shared_ptr<Space>;
-using ViewPtr = std::shared_ptr<View>;
 using Room = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 // Numbers as the plan's lines write them.
 
 std::string Decimal(std::uint64_t value);
-
-// The view expected starts as a copy of the view sent, which it may change without touching it.
-
-std::shared_ptr<SubDisk> Copy(const std::shared_ptr<SubDisk>& piece);
-std::shared_ptr<Disk> Copy(const std::shared_ptr<Disk>& disk);
-std::shared_ptr<Volume> Copy(const std::shared_ptr<Volume>& volume);
-SpacePtr Copy(const SpacePtr& space);
-std::shared_ptr<DiskGroup> Copy(const std::shared_ptr<DiskGroup>& group);
-std::shared_ptr<Computer> Copy(const std::shared_ptr<Computer>& machine);
-ViewPtr CopyOf(const View& view);
-
-// Finding items.
-
-template <typename Visit>
-void ForEachSpace(const Computer& machine, Visit&& visit) {
-  for (const auto& group : machine.Groups) {
-    if (!group)
-      continue;
-    for (const auto& space : group->Spaces) {
-      if (space)
-        visit(space, *group);
-    }
-  }
-}
-
-Disk* FindDisk(const Computer* machine, std::uint32_t id);
-std::vector<SpacePtr> SpacesOfId(const Computer* machine, std::uint32_t id);
-
-/// The one space of the ID, or none where there is none or more than one.
-SpacePtr OneSpace(const Computer* machine, std::uint32_t id);
-
-SpacePtr VolumeOfStrid(const Computer* machine, const Text& strid);
-bool LiesOn(const Space& space, std::uint32_t disk);
-bool LiesOnlyOn(const Space& space, std::uint32_t disk);
-std::uint64_t StartOf(const Space& space);
-
-/// The spaces that hold a volume on the disk, by where they start.
-std::vector<SpacePtr> VolumesOn(const Computer* machine, std::uint32_t disk);
-
-bool ListsDisk(const DiskGroup& group, std::uint32_t disk);
-DiskGroup* GroupListing(const Computer& machine, std::uint32_t disk);
-void RemoveSpaces(Computer& machine, const std::function<bool(const Space&)>& which);
-
-/// The space of the ID replaced by another, in its place in its group.
-bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by);
-
-/// The space into its group, which it names; Settle puts it in its place there.
-void Insert(DiskGroup& group, SpacePtr space);
 
 // Room on a disk, as the ranges of bytes [start, end).
 
@@ -134,8 +83,6 @@ const Text* FileSystemOf(const Space* space);
 /// strid in the view sent, so that it is named as the view sent named it, else the answer's.
 std::uint32_t IdFor(const Computer* sent, const Space& answered);
 
-std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk);
-
 /// The file system that a volume put from a source holds: the source's, of its new size and of
 /// the kind asked where one is, its blocks counted in the source's size of block until the
 /// service's choice of one (OntoChoices, IntoChoices).
@@ -165,9 +112,6 @@ SpacePtr ResultOf(const View& answered, std::uint32_t id, Text& broken);
 /// in its `Target` where it has none. None where it names no such space, and `held` says what the
 /// view sent holds there instead.
 SpacePtr SourceIn(const View& sent, const std::optional<std::uint32_t>& id, Text& held);
-
-/// The expectation, with a bound of the service's choices that the answer broke.
-Expectation Broken(Expectation expected, Text broken);
 
 /// Where the space's first piece lies, as a refusal of the place names it.
 Text FirstPieceOf(const Space& space);

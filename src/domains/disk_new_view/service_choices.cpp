@@ -143,79 +143,90 @@ const Space* Carrying(const Computer& machine, const Space* except, Chosen field
   return nullptr;
 }
 
+/// Where a name or number chosen is not its own (OwnName, OwnOrEmpty, OwnOnItsDisk), what the
+/// change implies instead.
+template <typename Value>
+Text NotItsOwn(const Choice& choice, const Value& value, const ChoiceScope& scope) {
+  const bool volumeField = choice.Field != Chosen::MountStrid;
+  if (choice.Within == Bound::OwnOnItsDisk) {
+    const Text bound = Format(Msg::NewViewBoundOwnOnDisk);
+    if (IsEmpty(value))
+      return bound;
+    if (const Space* other =
+            Carrying(scope.Answered, &scope.Answer, choice.Field, value, true, scope.Disk))
+      return Format(Msg::NewViewBoundCarried, bound, NameOf(*other));
+    return {};
+  }
+  const bool own = choice.Within == Bound::OwnName;
+  if (IsEmpty(value))
+    return own ? Format(Msg::NewViewBoundNotEmpty) : Text();
+  const Text bound = Format(own ? Msg::NewViewBoundOwnName : Msg::NewViewBoundOwnOrEmpty);
+  if (const Space* other =
+          Carrying(scope.Answered, &scope.Answer, choice.Field, value, volumeField))
+    return Format(Msg::NewViewBoundCarried, bound, NameOf(*other));
+  if (const Space* before = scope.New && own
+                                ? Carrying(scope.Sent, nullptr, choice.Field, value, volumeField)
+                                : nullptr)
+    return Format(Msg::NewViewBoundCarriedBefore, bound, NameOf(*before));
+  return {};
+}
+
+/// Where a count of bytes or blocks chosen breaks its bound (PowerOfTwo, FreeBlocks, UpToSize,
+/// UpToBlockCount, DiskSectorOrNone), what the change implies instead.
+Text CountOutOfBound(Bound within, std::uint64_t value, const Space& implied,
+                     const ChoiceScope& scope) {
+  const FileSystem* system =
+      implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
+  switch (within) {
+    case Bound::PowerOfTwo: {
+      // A block is at least a sector of its disk, and no larger than its file system.
+      const std::uint64_t most = system ? system->Size : 0;
+      if (value == 0 || (value & (value - 1)) != 0 || value < scope.SectorSize || value > most)
+        return scope.SectorSize ? Format(Msg::NewViewBoundBlockOfSectors, scope.SectorSize, most)
+                                : Format(Msg::NewViewBoundBlock, most);
+      return {};
+    }
+    case Bound::FreeBlocks:
+      // Where it has a file system, the count of its free blocks says its free bytes, which the
+      // caller then holds them to (TakeChoices).
+      if (system)
+        return {};
+      [[fallthrough]];
+    case Bound::UpToSize:
+      return value > implied.Size ? Format(Msg::NewViewBoundUpTo, implied.Size) : Text();
+    case Bound::UpToBlockCount: {
+      const std::uint64_t count = system ? system->BlockCount : 0;
+      return value > count ? Format(Msg::NewViewBoundUpTo, count) : Text();
+    }
+    case Bound::DiskSectorOrNone:
+      return value != 0 && value != scope.SectorSize
+                 ? Format(Msg::NewViewBoundSector, scope.SectorSize)
+                 : Text();
+    default:
+      return {};
+  }
+}
+
 /// Where the value chosen breaks its bound, what the change implies instead.
 template <typename Value>
 Text OutOfBound(const Choice& choice, const Value& value, const Space& implied,
                 const ChoiceScope& scope) {
-  const bool volumeField = choice.Field != Chosen::MountStrid;
   switch (choice.Within) {
-    case Bound::Any:
-      return {};
     case Bound::OwnName:
-    case Bound::OwnOrEmpty: {
-      const bool own = choice.Within == Bound::OwnName;
-      if (IsEmpty(value))
-        return own ? Format(Msg::NewViewBoundNotEmpty) : Text();
-      const Text bound = Format(own ? Msg::NewViewBoundOwnName : Msg::NewViewBoundOwnOrEmpty);
-      if (const Space* other =
-              Carrying(scope.Answered, &scope.Answer, choice.Field, value, volumeField))
-        return Format(Msg::NewViewBoundCarried, bound, NameOf(*other));
-      if (const Space* before =
-              scope.New && own ? Carrying(scope.Sent, nullptr, choice.Field, value, volumeField)
-                               : nullptr)
-        return Format(Msg::NewViewBoundCarriedBefore, bound, NameOf(*before));
-      return {};
-    }
-    case Bound::OwnOnItsDisk: {
-      const Text bound = Format(Msg::NewViewBoundOwnOnDisk);
-      if (IsEmpty(value))
-        return bound;
-      if (const Space* other =
-              Carrying(scope.Answered, &scope.Answer, choice.Field, value, true, scope.Disk))
-        return Format(Msg::NewViewBoundCarried, bound, NameOf(*other));
-      return {};
-    }
+    case Bound::OwnOrEmpty:
+    case Bound::OwnOnItsDisk:
+      return NotItsOwn(choice, value, scope);
     case Bound::PowerOfTwo:
-      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
-        // A block is at least a sector of its disk, and no larger than its file system.
-        const FileSystem* system =
-            implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
-        const std::uint64_t most = system ? system->Size : 0;
-        if (value == 0 || (value & (value - 1)) != 0 || value < scope.SectorSize || value > most)
-          return scope.SectorSize ? Format(Msg::NewViewBoundBlockOfSectors, scope.SectorSize, most)
-                                  : Format(Msg::NewViewBoundBlock, most);
-      }
-      return {};
     case Bound::FreeBlocks:
-      // Where it has a file system, the count of its free blocks says its free bytes, which the
-      // caller then holds them to (TakeChoices).
-      if (implied.SpaceVolume && implied.SpaceVolume->VolumeFileSystem)
-        return {};
-      [[fallthrough]];
     case Bound::UpToSize:
-      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
-        if (value > implied.Size)
-          return Format(Msg::NewViewBoundUpTo, implied.Size);
-      }
-      return {};
     case Bound::UpToBlockCount:
-      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
-        const FileSystem* system =
-            implied.SpaceVolume ? implied.SpaceVolume->VolumeFileSystem.get() : nullptr;
-        const std::uint64_t count = system ? system->BlockCount : 0;
-        if (value > count)
-          return Format(Msg::NewViewBoundUpTo, count);
-      }
-      return {};
     case Bound::DiskSectorOrNone:
-      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>) {
-        if (value != 0 && value != scope.SectorSize)
-          return Format(Msg::NewViewBoundSector, scope.SectorSize);
-      }
+      if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool>)
+        return CountOutOfBound(choice.Within, value, implied, scope);
       return {};
     default:
-      // The bounds of the layout, which the validity of the view answered and the kind's own
-      // computation hold.
+      // Any value, or a bound of the layout, which the kind holds beside its choices
+      // (service_choices.h).
       return {};
   }
 }

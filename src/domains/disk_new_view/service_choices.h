@@ -13,9 +13,13 @@
 // its own file, every value that the service chooses (a field of the volume that it lays, of the
 // disk that it touches or of the view, or a part of the layout), each with the bound that its
 // choice keeps and, where the choice is open only in some requests, when it is (docs/wire.md,
-// "What each change's answer must be"). The hold takes such a value from the answer once it is
-// within its bound, and names the item, the field, the value answered and the bound where it is
-// not. Every other value the hold computes.
+// "What each change's answer must be"). A bound of one value (a name, a number, a block, a
+// signature) means the same in every kind, and is held here, whole (TakeChoices); a bound of the
+// layout (where pieces start, their size) depends on the room that the kind names, and the kind
+// holds it beside its choices, whole, in one function of its file (`OutsideItsRoom`, `LayCopy`),
+// but for how free room is split, which every kind holds alike (LayFreeRoom). The hold takes such
+// a value from the answer once it is within its bound, and names the item, the field, the value
+// answered and the bound where it is not. Every other value the hold computes.
 
 namespace DiskManagement::Detail {
 
@@ -91,9 +95,11 @@ enum class Bound {
   DiskSectorOrNone,
   /// Inside the room that the change names (the free space asked, the target disk, the free room
   /// of the view sent), over no other space; and where the disk tells its sector size, on a sector
-  /// boundary: a start a whole number of sectors from the disk's start, a size whole sectors.
+  /// boundary: a start a whole number of sectors from the disk's start, a size whole sectors. The
+  /// kind holds it beside its choices, since the room is the kind's.
   InsideItsRoom,
-  /// No less than the bytes that the source uses, inside its room, and whole sectors of its disk.
+  /// No less than the bytes that the source uses, inside its room, and whole sectors of its disk;
+  /// held by the kind as InsideItsRoom is.
   NoLessThanUsed,
   /// As the view sent held it, or as the request asks where it asks.
   AsSentOrAsked,
@@ -101,6 +107,7 @@ enum class Bound {
   AsRead,
   /// Free spaces that cover the free room exactly, each on the disk alone; where one stretch of
   /// the room is split into several, each split on a sector boundary of the disk (where told).
+  /// Held alike for every kind, where the free room is laid (LayFreeRoom).
   CoversTheRoom,
   /// A space of the view sent, held to its place.
   ByPlace,

@@ -6,7 +6,7 @@
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
-#include "domains/disk_new_view/change_refusal.h"
+#include "domains/disk_new_view/refuse.h"
 #include "domains/disk_new_view/room_and_pieces.h"
 #include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
@@ -58,10 +58,10 @@ void TieSource(Computer& source) {
         piece->DiskID = disk->ID;
     }
   }
-  ForEachSpace(source, [](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(source)) {
     if (space->SubDisks.size() == 1 && space->SubDisks.front())
       space->Size = space->SubDisks.front()->Size;
-  });
+  }
   // A group's copy of a disk lists the disk's own pieces.
   for (const auto& disk : twins ? std::vector<std::shared_ptr<Disk>>() : source.Disks) {
     for (const auto& group : disk ? source.Groups : std::vector<std::shared_ptr<DiskGroup>>()) {
@@ -79,7 +79,7 @@ void TieSource(Computer& source) {
 /// A space of the source numbered as one of its groups, with which spaces share one count.
 Text SpaceNumberedAsGroup(const Computer& source) {
   Text found;
-  ForEachSpace(source, [&](const SpacePtr& space, const DiskGroup&) {
+  for (const SpacePtr& space : SpacesOf(source)) {
     for (const auto& group : source.Groups) {
       if (!found.empty() || !group || group->ID != space->ID)
         continue;
@@ -96,7 +96,7 @@ Text SpaceNumberedAsGroup(const Computer& source) {
           Format(Msg::NewViewSpaceIdShared, Format(Msg::NewViewItemOfSource, name), space->ID,
                  Format(Msg::NewViewItemOfSource, Format(Msg::NewViewItemGroup, group->ID, disks)));
     }
-  });
+  }
   return found;
 }
 

@@ -26,7 +26,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDel
   if (!space || !sent.Target || !answered.Target)
     return expected;
   Computer& target = *expected.Implied->Target;
-  RemoveSpaces(target, [&](const Space& each) { return each.ID == change.Space; });
+  RemoveSpacesOf(target, change.Space);
   for (const std::uint32_t disk : DisksUnder(*space)) {
     if (Text off = LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk),
                                {}, Deleted);

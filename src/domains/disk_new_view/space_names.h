@@ -2,11 +2,14 @@
 
 #include <string>
 
-#include "domains/disk_new_view/view_difference.h"
+#include "types/disk.h"
 
 // What names a space of a view: across a change, which may number spaces anew, and in a refusal.
 
 namespace DiskManagement {
+
+/// The machine of a view that an item belongs to.
+enum class Side { Target, Source };
 
 /// What matches a space with itself across a change: the strid of the volume that it holds, else
 /// where the free space starts (the disk and start of its first piece).

@@ -13,9 +13,8 @@
 #include "base/common/text_conversion.h"
 #include "data/por/dump.h"
 #include "data/schema/unit_conversion.h"
-#include "data/serialize/element_names.h"
-#include "data/serialize/serializer.h"
 #include "domains/disk_new_view/field_difference.h"
+#include "domains/disk_new_view/record_sameness.h"
 #include "domains/disk_new_view/service_choices.h"
 #include "domains/disk_new_view/space_names.h"
 #include "messages/disk_new_view.h"
@@ -93,113 +92,6 @@ void Drop(Unit& item, std::initializer_list<Por::Name> fields) {
     item.DeleteProperty(field);
 }
 
-// Most items of an answer are as expected: two records whose own fields are equal, and whose
-// records are equal in turn, are taken as the same without the fields of either being laid out.
-// A record's == compares a record that it points to by where it lies, so that a field of a kind
-// not known here makes two records merely unproven equal, and compared field by field.
-
-template <typename Record>
-bool SameRecord(const std::shared_ptr<Record>& one, const std::shared_ptr<Record>& other);
-
-bool Same(const SubDisk& one, const SubDisk& other) {
-  return one == other;
-}
-
-/// A record laid out as a flat text of its elements, their kinds and their values, in the order
-/// that its type writes them: two records of one type whose texts are equal are equal, without
-/// their units being built. An error is not laid out: a record that holds one is compared whole.
-class Layout final : public Serialization::Serializer {
-  using Tag = Serialization::Tag;
-
-public:
-  template <Schema::Generated Record>
-  explicit Layout(const Record& record) {
-    const Schema::CompoundType& type = Schema::TypeOf(record);
-    type.Write(*this, {Serialization::ElementName::Root, type.Version, type.Traits()}, &record);
-  }
-
-  std::string Text;
-  bool HoldsError = false;
-
-  void Write(const Tag& tag, bool value) override { Put(tag, 'b', &value, sizeof value); }
-  void Write(const Tag& tag, std::uint8_t value) override { Put(tag, '1', &value, sizeof value); }
-  void Write(const Tag& tag, std::uint16_t value) override { Put(tag, '2', &value, sizeof value); }
-  void Write(const Tag& tag, std::int16_t value) override { Put(tag, '3', &value, sizeof value); }
-  void Write(const Tag& tag, std::uint32_t value) override { Put(tag, '4', &value, sizeof value); }
-  void Write(const Tag& tag, std::int32_t value) override { Put(tag, '5', &value, sizeof value); }
-  void Write(const Tag& tag, std::uint64_t value) override { Put(tag, '6', &value, sizeof value); }
-  void Write(const Tag& tag, std::int64_t value) override { Put(tag, '7', &value, sizeof value); }
-  void Write(const Tag& tag, double value) override { Put(tag, 'd', &value, sizeof value); }
-  void Write(const Tag& tag, const Common::Guid& value) override {
-    Put(tag, 'g', &value.Data1, sizeof value.Data1);
-    Put(tag, 'g', &value.Data2, sizeof value.Data2);
-    Put(tag, 'g', &value.Data3, sizeof value.Data3);
-    Put(tag, 'g', value.Data4.data(), value.Data4.size());
-  }
-  void Write(const Tag&, const Common::Error&) override { HoldsError = true; }
-  void Write(const Tag& tag, std::u16string_view value) override {
-    Put(tag, 'u', value.data(), value.size() * sizeof(char16_t));
-  }
-  void Write(const Tag& tag, std::string_view value) override {
-    Put(tag, 's', value.data(), value.size());
-  }
-  void Write(const Tag& tag, std::span<const std::uint8_t> value) override {
-    Put(tag, 'y', value.data(), value.size());
-  }
-  void StartWriteMetaInfo(const Tag& tag) override {
-    Open.push_back(tag);
-    Text.append(tag.Name);
-    Text += '{';
-  }
-  void FinishWriteMetaInfo(const Tag&) override {
-    if (!Open.empty())
-      Open.pop_back();
-    Text += '}';
-  }
-  Tag GetCurrentTag() const override { return Open.empty() ? Tag{} : Open.back(); }
-
-private:
-  void Put(const Tag& tag, char kind, const void* value, std::size_t size) {
-    Text.append(tag.Name);
-    Text += '\0';
-    Text += kind;
-    Text.append(reinterpret_cast<const char*>(&size), sizeof size);
-    Text.append(static_cast<const char*>(value), size);
-  }
-
-  std::vector<Tag> Open;
-};
-
-/// A file system's errors have no ==: it is compared as it is laid out.
-bool Same(const FileSystem& one, const FileSystem& other) {
-  const Layout a(one);
-  const Layout b(other);
-  if (a.HoldsError || b.HoldsError)
-    return Por::Serialization::SerializeToUnit(one) == Por::Serialization::SerializeToUnit(other);
-  return a.Text == b.Text;
-}
-
-template <typename Record>
-bool SameList(const std::vector<std::shared_ptr<Record>>& one,
-              const std::vector<std::shared_ptr<Record>>& other) {
-  return std::ranges::equal(one, other,
-                            [](const auto& a, const auto& b) { return SameRecord(a, b); });
-}
-
-bool Same(const Volume& one, const Volume& other) {
-  if (!SameRecord(one.VolumeFileSystem, other.VolumeFileSystem))
-    return false;
-  Volume a = one;
-  Volume b = other;
-  a.VolumeFileSystem = b.VolumeFileSystem = nullptr;
-  return a == b;
-}
-
-template <typename Record>
-bool SameRecord(const std::shared_ptr<Record>& one, const std::shared_ptr<Record>& other) {
-  return one && other ? one == other || Same(*one, *other) : !one && !other;
-}
-
 /// The number answered, as the number sent that it stands for; none where it stands for none.
 std::optional<std::uint32_t> AsSent(std::uint32_t answered, const Numbering& numbering) {
   const Unit translated = numbering.Translate(Unit(answered));
@@ -209,7 +101,7 @@ std::optional<std::uint32_t> AsSent(std::uint32_t answered, const Numbering& num
 
 bool SameAsSent(const Disk& sent, const Disk& answered, const Numbering& numbering) {
   const std::optional<std::uint32_t> group = AsSent(answered.GroupID, numbering);
-  if (!group || !SameList(sent.SubDisks, answered.SubDisks))
+  if (!group || !SamePieces(sent.SubDisks, answered.SubDisks))
     return false;
   Disk one = sent;
   Disk other = answered;
@@ -222,8 +114,8 @@ bool SameAsSent(const Disk& sent, const Disk& answered, const Numbering& numberi
 bool SameAsSent(const Space& sent, const Space& answered, const Numbering& numbering) {
   const std::optional<std::uint32_t> id = AsSent(answered.ID, numbering);
   const std::optional<std::uint32_t> group = AsSent(answered.GroupID, numbering);
-  if (!id || !group || !SameList(sent.SubDisks, answered.SubDisks) ||
-      !SameRecord(sent.SpaceVolume, answered.SpaceVolume))
+  if (!id || !group || !SamePieces(sent.SubDisks, answered.SubDisks) ||
+      !SameVolume(sent.SpaceVolume, answered.SpaceVolume))
     return false;
   Space one = sent;
   Space other = answered;

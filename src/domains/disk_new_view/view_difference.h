@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "domains/disk_new_view/space_names.h"
 #include "types/disk.h"
 
 // What a view answered differs in from the view sent, item by item. Every field of every item is
@@ -21,7 +22,6 @@
 namespace DiskManagement {
 
 enum class ItemKind { View, Machine, Disk, Group, Space };
-enum class Side { Target, Source };
 
 /// An item of the view sent, of the view answered, or of both.
 struct ViewItem {

@@ -52,6 +52,39 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> RoomOf(const Computer& se
   return std::nullopt;
 }
 
+/// Where a mapping may lay a volume into free room (InsideItsRoom, NoLessThanUsed): one piece in
+/// the room that its context names (RoomOf), no larger than its source and no smaller than the
+/// bytes that its source uses; where the kind leaves its start and its size to the service, on a
+/// sector boundary of its disk and whole sectors, else at the start of its room and of its
+/// source's size as far as the room goes. That it lies over no other space, the validity of the
+/// view answered holds. Gives `laid` the piece that the change implies; returns what a refusal
+/// says of the first bound that the answer breaks, else nothing.
+Text OutsideItsRoom(const Computer& sent, const Context& context, const Space& placed,
+                    const Space& source, SubDisk& laid) {
+  const std::uint32_t result = *context.ResultPartitionId;
+  const Text& strid = placed.SpaceVolume->Strid;
+  const SubDisk* piece = placed.SubDisks.size() == 1 ? placed.SubDisks.front().get() : nullptr;
+  const auto room = piece ? RoomOf(sent, context, *piece) : std::nullopt;
+  const bool sized = Leaves(Mapping, Chosen::Size);
+  if (!room || (sized && piece->Size > source.Size))
+    return Format(Msg::NewViewMappedOutside, result, strid, FirstPieceOf(placed),
+                  Format(Msg::NewViewSourceSize, source.Size));
+  // Where it starts and its size are the service's as the kind's choices say; else it takes
+  // the start of its room, and its source's size as far as the room goes.
+  const std::uint64_t start = Leaves(Mapping, Chosen::Start) ? piece->Start : room->first;
+  const std::uint64_t left = room->second - start;
+  laid = {.DiskID = piece->DiskID,
+          .Start = start,
+          .Size = sized ? piece->Size : std::min(source.Size, left)};
+  // It holds what its source uses, or the change should have failed.
+  const std::uint64_t used = UsedBytes(source);
+  if (left < used || laid.Size < used)
+    return Format(Msg::NewViewLaidBelowUsed, result, strid, piece->Size, used,
+                  left < used ? Format(Msg::NewViewRoomBelowUsed, left) : Text());
+  return OffSector(placed, SectorSizeOf(sent, piece->DiskID), Leaves(Mapping, Chosen::Start),
+                   Leaves(Mapping, Chosen::Size));
+}
+
 /// Where a context of a mapping names the space of the view sent that it maps onto, its result
 /// is that space's volume, or a new volume inside that free space; what breaks that, if anything.
 Text OffTarget(const View& sent, const Context& context, const Space& placed,
@@ -83,11 +116,11 @@ Text OffTarget(const View& sent, const Context& context, const Space& placed,
 
 const std::span<const Choice> Detail::VolumeMappingChoices = Mapping;
 
-Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAutomapping& change) {
-  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
-  const PlacedSources placed = PlaceSources(sent, change.Sources, {&change.Volumes, &change.Mbrs},
-                                            {"volumesCheckpoints", "mbrCheckpoints"});
-  const auto& sources = placed.Places[0];
+namespace {
+
+/// The plan's line of a mapping: each source in its place, to the result of each of its contexts.
+std::string MappingLine(const VolumeAutomapping& change,
+                        const std::vector<std::optional<std::uint32_t>>& sources) {
   std::string line = "AutomapVolumes";
   for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
     const auto& contexts = change.Volumes[i].Contexts;
@@ -98,131 +131,140 @@ Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAu
         line += Mapped(sources[i], context->ResultPartitionId);
     }
   }
-  expected.Lines = {line};
+  return line;
+}
+
+/// What the contexts of a mapping lay into the view expected, one by one, and the room that they
+/// take, which is laid anew once they all are.
+struct Laying {
+  const View& Sent;
+  const View& Answered;
+  const VolumeAutomapping& Change;
+  Computer& Target;
+  std::set<std::uint32_t> Disks;
+  std::map<std::uint32_t, Room> Taken;
+
+  /// Where the service's choices for the volume that the answer lays in `placed` are measured.
+  ChoiceScope ScopeOf(const Space& placed, std::uint32_t disk, bool laidNew) const {
+    return {.Sent = *Sent.Target,
+            .Answered = *Answered.Target,
+            .Answer = placed,
+            .Disk = disk,
+            .SectorSize = SectorSizeOf(*Sent.Target, disk),
+            .New = laidNew};
+  }
+};
+
+/// Mapped over a volume of the target, in its place, only where the request allows it: else the
+/// volume is a new one, laid into free room, and what the target holds stays. A put onto it, with
+/// nothing asked.
+Text MapOnto(Laying& laying, const Space& placed, const Space& source, const Space& existing,
+             const std::optional<std::uint32_t>& from, std::uint32_t result) {
+  const Text& strid = placed.SpaceVolume->Strid;
+  if (!laying.Change.Options.AllowMapToExistingVolumes)
+    return Format(Msg::NewViewMappedOntoExisting, Decimal(*from), strid, result);
+  if (existing.SubDisks.empty() || !existing.SubDisks.front())
+    return {};
+  SpacePtr made = PutOnto(existing, source, std::nullopt, std::nullopt);
+  made->ID = IdFor(laying.Sent.Target.get(), placed);
+  // It holds what its source uses, or the change should have failed.
+  if (const std::uint64_t used = UsedBytes(source); made->Size < used)
+    return Format(Msg::NewViewLaidBelowUsed, result, strid, placed.Size, used,
+                  Format(Msg::NewViewTargetBelowUsed, made->Size));
+  const std::uint32_t disk = made->SubDisks.front()->DiskID;
+  if (Text out = TakeChoices(OntoChoices, *made, laying.ScopeOf(placed, disk, false)); !out.empty())
+    return out;
+  laying.Disks.insert(disk);
+  ReplaceSpace(laying.Target, existing.ID, made);
+  return {};
+}
+
+/// Made in free room of the target, in one stretch of it, no larger than its source: a put into
+/// that free room, with nothing asked.
+Text MapInto(Laying& laying, const Context& context, const Space& placed, const Space& source) {
+  const Computer& sent = *laying.Sent.Target;
+  SubDisk laid;
+  if (Text out = OutsideItsRoom(sent, context, placed, source, laid); !out.empty())
+    return out;
+  SpacePtr like;
+  for (const SpacePtr& space : SpacesOf(sent)) {
+    if (!like && !space->SpaceVolume && LiesOn(*space, laid.DiskID))
+      like = space;
+  }
+  if (!like)
+    return {};
+  SpacePtr made = PutInto(*like, source, IdFor(&sent, placed), laid, std::nullopt);
+  if (Text out = TakeChoices(IntoChoices, *made, laying.ScopeOf(placed, laid.DiskID, true));
+      !out.empty())
+    return out;
+  laying.Taken[laid.DiskID].emplace_back(laid.Start, laid.Start + laid.Size);
+  laying.Disks.insert(laid.DiskID);
+  if (DiskGroup* group = GroupListing(laying.Target, laid.DiskID))
+    Insert(*group, std::move(made));
+  return {};
+}
+
+/// Lays what context `c` of checkpoint `i`, whose source is `from` by its place, maps; returns
+/// what a refusal says of the first bound that its answer breaks, else nothing.
+Text MapContext(Laying& laying, std::size_t i, std::size_t c, const Context& context,
+                const std::optional<std::uint32_t>& from) {
+  // Where each source goes is the service's only where the kind leaves it; else no context
+  // names a target.
+  if (!Leaves(Mapping, Chosen::TargetSpaceId)) {
+    if (const auto target =
+            context.TargetSpaceId ? context.TargetSpaceId : context.ResultPartitionId)
+      return Format(Msg::NewViewTargetNotChosen, ContextNamed(i, c), *target);
+    return {};
+  }
+  if (!context.ResultPartitionId)
+    return {};
+  const std::uint32_t result = *context.ResultPartitionId;
+  Text broken;
+  const SpacePtr placed = ResultOf(laying.Answered, result, broken);
+  if (!placed)
+    return broken;
+  // What is mapped is the source's content: a source that the view sent does not hold leaves
+  // nothing to hold the volume to.
+  Text held;
+  const SpacePtr source = SourceIn(laying.Sent, from, held);
+  if (!source)
+    return Format(Msg::NewViewSourceNotFound, ContextNamed(i, c), result,
+                  from ? Decimal(*from) : std::string("nothing"), held);
+  const SpacePtr existing = VolumeOfStrid(laying.Sent.Target.get(), placed->SpaceVolume->Strid);
+  if (Text off = OffTarget(laying.Sent, context, *placed, existing.get()); !off.empty())
+    return off;
+  return existing ? MapOnto(laying, *placed, *source, *existing, from, result)
+                  : MapInto(laying, context, *placed, *source);
+}
+
+}  // namespace
+
+Expectation ExpectationOf(const View& sent, const View& answered, const VolumeAutomapping& change) {
+  Expectation expected{.Asked = ChangeAsked(&sent, change), .Implied = CopyOf(sent)};
+  const PlacedSources placed = PlaceSources(sent, change.Sources, {&change.Volumes, &change.Mbrs},
+                                            {"volumesCheckpoints", "mbrCheckpoints"});
+  expected.Lines = {MappingLine(change, placed.Places[0])};
   if (!placed.Broken.empty())
     return Broken(std::move(expected), placed.Broken);
   if (!sent.Target || !answered.Target)
     return expected;
-  Computer& target = *expected.Implied->Target;
-  const Computer& now = *answered.Target;
-  std::set<std::uint32_t> disks;
-  std::map<std::uint32_t, Room> taken;
-  const auto scope = [&](const Space& placed, std::uint32_t disk, bool laidNew) {
-    return ChoiceScope{.Sent = *sent.Target,
-                       .Answered = now,
-                       .Answer = placed,
-                       .Disk = disk,
-                       .SectorSize = SectorSizeOf(*sent.Target, disk),
-                       .New = laidNew};
-  };
+  Laying laying{
+      .Sent = sent, .Answered = answered, .Change = change, .Target = *expected.Implied->Target};
   for (std::size_t i = 0; i < change.Volumes.size(); ++i) {
     const auto& contexts = change.Volumes[i].Contexts;
     for (std::size_t c = 0; c < contexts.size(); ++c) {
-      const Context* context = contexts[c].get();
-      if (!context)
+      if (!contexts[c])
         continue;
-      // Where each source goes is the service's only where the kind leaves it; else no context
-      // names a target.
-      if (!Leaves(Mapping, Chosen::TargetSpaceId)) {
-        if (const auto target =
-                context->TargetSpaceId ? context->TargetSpaceId : context->ResultPartitionId)
-          return Broken(std::move(expected),
-                        Format(Msg::NewViewTargetNotChosen, ContextNamed(i, c), *target));
-        continue;
-      }
-      if (!context->ResultPartitionId)
-        continue;
-      const std::uint32_t result = *context->ResultPartitionId;
-      Text broken;
-      const SpacePtr placed = ResultOf(answered, result, broken);
-      if (!placed)
-        return Broken(std::move(expected), broken);
-      // What is mapped is the source's content: a source that the view sent does not hold leaves
-      // nothing to hold the volume to.
-      const std::optional<std::uint32_t>& from = sources[i];
-      Text held;
-      const SpacePtr source = SourceIn(sent, from, held);
-      if (!source)
-        return Broken(std::move(expected),
-                      Format(Msg::NewViewSourceNotFound, ContextNamed(i, c), result,
-                             from ? Decimal(*from) : std::string("nothing"), held));
-      const Text& strid = placed->SpaceVolume->Strid;
-      const SpacePtr existing = VolumeOfStrid(sent.Target.get(), strid);
-      if (const Text off = OffTarget(sent, *context, *placed, existing.get()); !off.empty())
-        return Broken(std::move(expected), off);
-      SpacePtr made;
-      if (existing) {
-        // Mapped over a volume of the target, in its place, only where the request allows it: else
-        // the volume is a new one, laid into free room, and what the target holds stays.
-        if (!change.Options.AllowMapToExistingVolumes)
-          return Broken(std::move(expected),
-                        Format(Msg::NewViewMappedOntoExisting, Decimal(*from), strid, result));
-        if (existing->SubDisks.empty() || !existing->SubDisks.front())
-          continue;
-        // A put onto it, with nothing asked.
-        made = PutOnto(*existing, *source, std::nullopt, std::nullopt);
-        made->ID = IdFor(sent.Target.get(), *placed);
-        // It holds what its source uses, or the change should have failed.
-        if (const std::uint64_t used = UsedBytes(*source); made->Size < used)
-          return Broken(std::move(expected),
-                        Format(Msg::NewViewLaidBelowUsed, result, strid, placed->Size, used,
-                               Format(Msg::NewViewTargetBelowUsed, made->Size)));
-        const std::uint32_t disk = made->SubDisks.front()->DiskID;
-        if (Text out = TakeChoices(OntoChoices, *made, scope(*placed, disk, false)); !out.empty())
-          return Broken(std::move(expected), std::move(out));
-        disks.insert(disk);
-        ReplaceSpace(target, existing->ID, made);
-        continue;
-      }
-      // Made in free room of the target, in one stretch of it, no larger than its source.
-      const SubDisk* piece =
-          placed->SubDisks.size() == 1 ? placed->SubDisks.front().get() : nullptr;
-      const auto room = piece ? RoomOf(*sent.Target, *context, *piece) : std::nullopt;
-      const bool sized = Leaves(Mapping, Chosen::Size);
-      if (!room || (sized && piece->Size > source->Size))
-        return Broken(std::move(expected),
-                      Format(Msg::NewViewMappedOutside, result, strid, FirstPieceOf(*placed),
-                             Format(Msg::NewViewSourceSize, source->Size)));
-      // Where it starts and its size are the service's as the kind's choices say; else it takes
-      // the start of its room, and its source's size as far as the room goes.
-      const std::uint64_t start = Leaves(Mapping, Chosen::Start) ? piece->Start : room->first;
-      const std::uint64_t left = room->second - start;
-      const SubDisk laid{.DiskID = piece->DiskID,
-                         .Start = start,
-                         .Size = sized ? piece->Size : std::min(source->Size, left)};
-      // It holds what its source uses, or the change should have failed.
-      const std::uint64_t used = UsedBytes(*source);
-      if (left < used || laid.Size < used)
-        return Broken(std::move(expected),
-                      Format(Msg::NewViewLaidBelowUsed, result, strid, piece->Size, used,
-                             left < used ? Format(Msg::NewViewRoomBelowUsed, left) : Text()));
-      if (Text off = OffSector(*placed, SectorSizeOf(*sent.Target, piece->DiskID),
-                               Leaves(Mapping, Chosen::Start), Leaves(Mapping, Chosen::Size));
-          !off.empty())
-        return Broken(std::move(expected), std::move(off));
-      SpacePtr like;
-      ForEachSpace(*sent.Target, [&](const SpacePtr& space, const DiskGroup&) {
-        if (!like && !space->SpaceVolume && LiesOn(*space, laid.DiskID))
-          like = space;
-      });
-      if (!like)
-        continue;
-      // A put into that free room, with nothing asked.
-      made = PutInto(*like, *source, IdFor(sent.Target.get(), *placed), laid, std::nullopt);
-      if (Text out = TakeChoices(IntoChoices, *made, scope(*placed, laid.DiskID, true));
-          !out.empty())
+      if (Text out = MapContext(laying, i, c, *contexts[c], placed.Places[0][i]); !out.empty())
         return Broken(std::move(expected), std::move(out));
-      taken[laid.DiskID].emplace_back(laid.Start, laid.Start + laid.Size);
-      disks.insert(laid.DiskID);
-      if (DiskGroup* group = GroupListing(target, laid.DiskID))
-        Insert(*group, std::move(made));
     }
   }
-  for (const std::uint32_t disk : disks) {
-    if (Text off = LayFreeRoom(target, *sent.Target, now, disk, {}, taken[disk], Mapping);
+  for (const std::uint32_t disk : laying.Disks) {
+    if (Text off = LayFreeRoom(laying.Target, *sent.Target, *answered.Target, disk, {},
+                               laying.Taken[disk], Mapping);
         !off.empty())
       return Broken(std::move(expected), std::move(off));
-    Settle(target, now, disk);
+    Settle(laying.Target, *answered.Target, disk);
   }
   return expected;
 }

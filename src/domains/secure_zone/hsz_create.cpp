@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
@@ -22,8 +23,19 @@ struct ZonePartition {
   std::u16string Password;
 };
 
-/// Makes the zone at the end of the group's last space, which must be unallocated. The group is
-/// found again after the volumes have moved, and must still be that of the disk the plan began on.
+/// The bytes of the free room at the end of the group's disk: the space listed last, which must be
+/// unallocated, and the free spaces right in front of it, however the disk manager split the room.
+std::uint64_t RoomAtTheEnd(std::span<const std::shared_ptr<Space>> spaces) {
+  const auto last = LastSpace(spaces);
+  if (!last || !IsUnallocatedSpace(*last))
+    return 0;
+  return last->Size + FreeRoomBefore(spaces, spaces.size() - 1).Bytes;
+}
+
+/// Makes the zone at the end of the group's last space, which must be unallocated, and grows it
+/// over the free spaces in front of it where that space alone is smaller than the zone. The group
+/// is found again after the volumes have moved, and must still be that of the disk the plan began
+/// on.
 void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& diskManager,
                          std::shared_ptr<View>& view, const GroupName& groupName,
                          std::uint64_t size) {
@@ -36,14 +48,17 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   const Space& last = *lastSpace;
   if (HasVolume(last))
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-  const std::uint64_t free = last.Size;
+  const std::uint64_t room = RoomAtTheEnd(spaces);
   if (options.UseWholeFreeSpace)
-    size = free;
-  if (free == 0)
+    size = room;
+  if (last.Size == 0)
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+  if (size > room)
+    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, room));
 
-  Context context{.Offset = free - std::min(size, free),
-                  .Size = size,
+  const std::uint64_t first = std::min(size, last.Size);
+  Context context{.Offset = last.Size - first,
+                  .Size = first,
                   .FileSystemType = std::u16string(ZoneFileSystem),
                   .PartitionType = last.PsType,
                   .Label = std::u16string(HszLabel),
@@ -52,6 +67,7 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
                   .Password = options.Password,
                   .Code = 1};
   ApplyContext(diskManager, view, context);
+  GrowZone(diskManager, view, size, &groupName);
 }
 
 void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
@@ -91,8 +107,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     throw Common::Error(Code::BadView, Msg::HszBadView);
 
   const ZonePartition ofSize{.UseWholeFreeSpace = false, .Password = password};
-  if (const auto last = LastSpace(spaces);
-      last && IsUnallocatedSpace(*last) && GetVolumeFreeSize(*last, true) >= size) {
+  if (RoomAtTheEnd(spaces) >= size) {
     CreateZonePartition(ofSize, diskManager, view, groupName, size);
     return;
   }

@@ -13,15 +13,11 @@
 namespace DiskManagement {
 namespace {
 
-/// Extends the zone over the unallocated space just before it: over all of it, or so far that the
-/// zone has `size` bytes and its end stays where it is. After volumes have moved for it, `planned`
-/// names the group that the plan began on, which the zone must still be found in.
-void GrowZonePartition(bool useWholeFreeSpace, const DiskManager_Proxy& diskManager,
-                       std::shared_ptr<View>& view, std::uint64_t size,
-                       const GroupName* planned = nullptr) {
-  const TargetHelper helper(view);
-  std::size_t group = 0;
-  std::size_t at = 0;
+/// The zone's space, found again in the view as the step before answered it. After volumes have
+/// moved for it, `planned` names the group that the plan began on, which the zone must still be
+/// found in.
+std::shared_ptr<Space> FindZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                                const GroupName* planned, std::size_t& group, std::size_t& at) {
   if (!FindHszSpaceInView(view, group, at))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
   if (planned) {
@@ -34,19 +30,36 @@ void GrowZonePartition(bool useWholeFreeSpace, const DiskManager_Proxy& diskMana
           Format(Msg::HszStridLeadsElsewhere, planned->DiskNumber, planned->Strid, zoneDisk));
     }
   }
-  if (at == 0)
-    throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
-  const auto zone = GetSpace(helper, group, at);
-  const auto before = FreeSpaceBefore(GetGroup(helper, group)->Spaces, at);
-  if (!zone || !before)
+  const auto zone = GetSpace(TargetHelper(view), group, at);
+  if (!zone)
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-
-  const std::uint64_t total = before->Size + zone->Size;
-  Context context{.TargetSpaceId = zone->ID, .Code = 2};
-  context.Size = useWholeFreeSpace ? total : size;
-  context.Offset = useWholeFreeSpace ? 0 : total - std::min(total, size);
-  ApplyContext(diskManager, view, context);
+  return zone;
 }
+
+}  // namespace
+
+void GrowZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view, std::uint64_t size,
+              const GroupName* planned) {
+  // Each step takes a whole free space, or what the zone still lacks of the last: the zone grows
+  // by a free space's bytes each time, so that the steps end.
+  for (;;) {
+    std::size_t group = 0;
+    std::size_t at = 0;
+    if (FindZone(diskManager, view, nullptr, group, at)->Size >= size)
+      return;
+    // A step is to be asked: the zone must still be on the disk that the plan began on.
+    const auto zone = FindZone(diskManager, view, planned, group, at);
+    const auto before = FreeSpaceBefore(GetGroup(TargetHelper(view), group)->Spaces, at);
+    if (!before || before->Size == 0)
+      throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, zone->Size));
+    const std::uint64_t total = before->Size + zone->Size;
+    const std::uint64_t grown = std::min(total, size);
+    Context context{.Offset = total - grown, .Size = grown, .TargetSpaceId = zone->ID, .Code = 2};
+    ApplyContext(diskManager, view, context);
+  }
+}
+
+namespace {
 
 void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size) {
@@ -85,17 +98,22 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
 
   const std::uint64_t need = size - current;
-  const auto before = FreeSpaceBefore(GetGroup(helper, zoneGroup)->Spaces, at);
-  if (before && before->Size >= need) {
-    GrowZonePartition(false, diskManager, view, size);
+  if (FreeRoomBefore(GetGroup(helper, zoneGroup)->Spaces, at).Bytes >= need) {
+    GrowZone(diskManager, view, size);
     return;
   }
 
-  // What the unallocated space lacks, the selected volumes give.
+  // What the unallocated space lacks, the selected volumes give; the zone then takes all the room
+  // that lies in front of it.
   const bool shortOfSpace = inFront.Unallocated < need;
   DoVolumesResize(diskManager, view, groupName, inFront.Volumes,
                   shortOfSpace ? inFront.Shrinkable : Strids{}, need);
-  GrowZonePartition(shortOfSpace, diskManager, view, size, &groupName);
+  std::size_t grown = 0;
+  std::size_t place = 0;
+  const auto moved = FindZone(diskManager, view, nullptr, grown, place);
+  const std::uint64_t room =
+      moved->Size + FreeRoomBefore(GetGroup(TargetHelper(view), grown)->Spaces, place).Bytes;
+  GrowZone(diskManager, view, shortOfSpace ? room : size, &groupName);
 }
 
 /// Shrinks the zone to `size`, keeping its end, and returns what it frees and the name of its

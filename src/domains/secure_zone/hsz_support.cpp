@@ -94,6 +94,18 @@ std::shared_ptr<Space> FreeSpaceBefore(std::span<const std::shared_ptr<Space>> s
                              piece ? piece->DiskID : 0));
 }
 
+RoomBefore FreeRoomBefore(std::span<const std::shared_ptr<Space>> spaces, std::size_t at) {
+  RoomBefore room;
+  for (std::size_t next = at; next > 0; --next) {
+    const auto free = FreeSpaceBefore(spaces, next);
+    if (!free)
+      break;
+    ++room.Spaces;
+    room.Bytes += free->Size;
+  }
+  return room;
+}
+
 std::shared_ptr<Space> LastSpace(std::span<const std::shared_ptr<Space>> spaces) {
   if (spaces.empty() || !spaces.back())
     return nullptr;

@@ -41,6 +41,14 @@ bool HasHsz(const std::shared_ptr<View>& view);
 /// Code::Contradiction names both.
 std::shared_ptr<Space> FreeSpaceBefore(std::span<const std::shared_ptr<Space>> spaces,
                                        std::size_t at);
+/// The free room right before the space at `at`, however the disk manager split it: the free
+/// spaces that the group lists right before it, each lying right before the next (as
+/// FreeSpaceBefore holds them), and their bytes together.
+struct RoomBefore {
+  std::size_t Spaces = 0;
+  std::uint64_t Bytes = 0;
+};
+RoomBefore FreeRoomBefore(std::span<const std::shared_ptr<Space>> spaces, std::size_t at);
 /// The space that the group lists last, held to lying last on its disk among the group's spaces,
 /// or Code::Contradiction names the space that lies behind it. Null where the group lists none.
 std::shared_ptr<Space> LastSpace(std::span<const std::shared_ptr<Space>> spaces);

@@ -63,6 +63,25 @@ double FindKeptShare(const std::vector<ShrinkEntry>& entries, std::uint64_t need
   return 0;
 }
 
+/// Moves the volume over each free space that still lies right in front of it, where the disk
+/// manager split the room there: an offset counts from the start of that free space alone. Each
+/// step moves it by a free space's bytes, so that the steps end.
+void MoveToRoomStart(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+                     const GroupName& groupName, const std::u16string& volume) {
+  for (;;) {
+    const TargetStridHelper helper(diskManager, view);
+    const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
+    const auto named = FindVolumeSpace(helper, spaces, volume);
+    if (!named)
+      throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+    const auto before = FreeSpaceBefore(spaces, *named);
+    if (!before || before->Size == 0)
+      return;
+    Context context{.Offset = 0, .TargetSpaceId = spaces[*named]->ID, .Code = 2};
+    ApplyContext(diskManager, view, context);
+  }
+}
+
 }  // namespace
 
 GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
@@ -112,10 +131,8 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
   if (target.Size == GetMinimumVolumeSize(target, false))
     return target.Size;
 
-  // The unallocated space just before the volume counts too.
-  auto from = met;
-  if (FreeSpaceBefore(spaces, *named))
-    --from;
+  // The unallocated space just before the volume counts too, however many free spaces hold it.
+  const auto from = met - static_cast<std::ptrdiff_t>(FreeRoomBefore(spaces, *named).Spaces);
   std::uint64_t unallocated = 0;
   std::vector<ShrinkEntry> entries;
   for (auto at = from; at != spaces.end(); ++at) {
@@ -174,6 +191,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
         context.Size = size;
     }
     ApplyContext(diskManager, view, context);
+    MoveToRoomStart(diskManager, view, groupName, volume);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "base/common/number_text.h"
 #include "base/common/text_conversion.h"
 #include "files/uri/character_sets.h"
+#include "files/uri/escapes.h"
 #include "files/uri/uri_errors.h"
 #include "files/uri/uri_parser.h"
 #include "messages/uri.h"
@@ -45,10 +46,17 @@ std::u16string Normalize(std::u16string_view text) {
   return HasScheme(text) ? std::u16string(text) : u"file:" + EncodePath(text);
 }
 
-UriParts ParseUri(std::u16string_view text) {
+struct ParsedUri {
+  UriParts Parts;
+  std::u16string WrittenPath;
+};
+
+ParsedUri ParseUri(std::u16string_view text) {
   if (text.empty())
     throw Error(UriCode::Empty, Msg::UriEmpty);
-  return URIParser::Parse(Utf16ToUtf8(Normalize(text)));
+  const std::string normal = Utf16ToUtf8(Normalize(text));
+  URIParser::Written written = URIParser::ParseWritten(normal);
+  return {std::move(written.Parts), Utf8ToUriText(written.Path)};
 }
 
 std::u16string UnparseAuthority(const UriParts& parts) {
@@ -82,7 +90,11 @@ std::u16string UnparseUri(const UriParts& parts) {
 
 }  // namespace
 
-Uri::Uri(std::u16string_view text) : Parts(ParseUri(text)) {}
+Uri::Uri(std::u16string_view text) {
+  ParsedUri parsed = ParseUri(text);
+  Parts = std::move(parsed.Parts);
+  WrittenPath = std::move(parsed.WrittenPath);
+}
 
 std::u16string Uri::ToString() const {
   std::u16string text = UnparseUri(Parts);
@@ -92,6 +104,7 @@ std::u16string Uri::ToString() const {
 }
 
 void Uri::SetPath(std::u16string path) {
+  WrittenPath = EncodePath(path);
   Parts.Path = std::move(path);
   Modified = true;
 }

@@ -31,6 +31,10 @@ public:
   const std::u16string& GetPath() const { return Parts.Path; }
   const std::u16string& GetQuery() const { return Parts.Query; }
   const std::u16string& GetFragment() const { return Parts.Fragment; }
+  /// The path as it is written in the normal form, its escapes kept: only this tells an escaped
+  /// separator ("%2F") from a separator. A file path has no escapes of its own, so that every "%"
+  /// of it is written "%25" here.
+  const std::u16string& GetWrittenPath() const { return WrittenPath; }
 
   /// Both take decoded text.
   void SetPath(std::u16string path);
@@ -71,6 +75,7 @@ public:
 
 private:
   UriParts Parts;
+  std::u16string WrittenPath;
   bool Modified = false;
 };
 

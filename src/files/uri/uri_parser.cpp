@@ -46,27 +46,29 @@ Error InvalidUri(std::u16string detail, ErrorLocation where = ErrorLocation::Her
 
 }  // namespace
 
-UriParts URIParser::Parse(std::string_view text) {
+URIParser::Written URIParser::ParseWritten(std::string_view text) {
   URIParser parser(text);
-  parser.ParseComponents();
+  Written written;
+  parser.ParseComponents(written);
   if (parser.Position < text.size()) {
     throw Error(UriCode::Invalid, Msg::UriIncorrectSymbol)
         .SetProperty("string", Widen(text.substr(parser.Position, 1)));
   }
-  return std::move(parser.Parts);
+  written.Parts = std::move(parser.Parts);
+  return written;
 }
 
-void URIParser::ParseComponents() {
+void URIParser::ParseComponents(Written& written) {
   const std::string_view scheme = ScanScheme();
   Expect(':');
-  const std::string_view path = ScanHierarchicalPart();
-  const std::string_view query = Skip('?') ? ScanWord(QueryExtras) : "";
-  const std::string_view fragment = Skip('#') ? ScanWord(QueryExtras) : "";
+  written.Path = ScanHierarchicalPart();
+  written.Query = Skip('?') ? ScanWord(QueryExtras) : "";
+  written.Fragment = Skip('#') ? ScanWord(QueryExtras) : "";
 
   Parts.Scheme = DecodeInLowerCase(scheme);
-  Parts.Path = Decode(path);
-  Parts.Query = Decode(query);
-  Parts.Fragment = Decode(fragment);
+  Parts.Path = Decode(written.Path);
+  Parts.Query = Decode(written.Query);
+  Parts.Fragment = Decode(written.Fragment);
 }
 
 std::string_view URIParser::ScanScheme() {

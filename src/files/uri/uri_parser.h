@@ -16,13 +16,24 @@ namespace Common {
 ///  - a host that begins as an IPv4 address ends with it, and its octets have no upper limit.
 class URIParser {
 public:
+  /// The components decoded, and the path, the query and the fragment also as they were written
+  /// (views into the text): where an escape stands for a character that separates, such as "%2F",
+  /// only the written path tells it from the character itself.
+  struct Written {
+    UriParts Parts;
+    std::string_view Path;
+    std::string_view Query;
+    std::string_view Fragment;
+  };
+
   /// `text` is UTF-8, and all of it must be the URI.
-  static UriParts Parse(std::string_view text);
+  static UriParts Parse(std::string_view text) { return ParseWritten(text).Parts; }
+  static Written ParseWritten(std::string_view text);
 
 private:
   explicit URIParser(std::string_view text) : Text(text) {}
 
-  void ParseComponents();
+  void ParseComponents(Written& written);
   std::string_view ScanScheme();
   std::string_view ScanHierarchicalPart();
   void ParseUserInfo();

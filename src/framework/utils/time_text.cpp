@@ -164,7 +164,11 @@ std::u16string PadDateText(std::u16string_view text) {
 }
 
 std::uint32_t ParseTimeSpanSeconds(std::u16string_view text) {
-  if (const auto number = TextFormat::NumberFormat().Parse(text)) {
+  // The number is all of the text but its unit: "1h30m" or "10min" is not read as its first part.
+  const bool unit = text.ends_with(u'h') || text.ends_with(u'm') || text.ends_with(u's');
+  const std::u16string_view digits = unit ? text.substr(0, text.size() - 1) : text;
+  if (const auto number = TextFormat::NumberFormat().Parse(digits);
+      number && number->Length == digits.size()) {
     const double seconds = number->Value * SecondsPerUnit(text.back());
     if (seconds >= 0 && seconds < FirstSpanTooLong)
       return static_cast<std::uint32_t>(seconds);

@@ -31,8 +31,9 @@ bool IsValidDateText(std::u16string_view text);
 /// that does not begin with a date stays as it is.
 std::u16string PadDateText(std::u16string_view text);
 
-/// A number of seconds, or of hours or minutes if the text ends in 'h' or 'm'; fractions of a
-/// second are dropped. Throws Code::InvalidValue without a number, or for a span that does not fit.
+/// A number of seconds, or of hours or minutes if the text ends in 'h' or 'm' ('s' says seconds);
+/// fractions of a second are dropped. Throws Code::InvalidValue without a number, with anything but
+/// that unit after it, or for a span that does not fit.
 std::uint32_t ParseTimeSpanSeconds(std::u16string_view text);
 
 }  // namespace CommandLine::Utils

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/common/text_conversion.h"
+#include "host/console/input_stream.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
 #include "requests/wire/errors.h"
@@ -34,13 +35,22 @@ struct SignalState {
   volatile std::sig_atomic_t Received = 0;
 };
 
+/// Ends the process by the signal, as it would end without a handler, with the terminal as it was
+/// before a console edited it.
+void OnSecondInterrupt(int signal) {
+  PutTerminalBack();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 void OnInterrupt(int signal) {
   const int savedErrno = errno;
   // A second interrupt, of any of the signals, ends the process at once.
   for (const int other : InterruptSignals) {
     struct sigaction action = {};
-    if (sigaction(other, nullptr, &action) == 0 && action.sa_handler == OnInterrupt) {
-      action.sa_handler = SIG_DFL;
+    if (sigaction(other, nullptr, &action) == 0 &&
+        (action.sa_handler == OnInterrupt || other == signal)) {
+      action.sa_handler = OnSecondInterrupt;
       sigaction(other, &action, nullptr);
     }
   }
@@ -67,6 +77,7 @@ std::atomic<bool> SettlesAtLastEnd = false;
 
 void OnGraceOver(int) {
   const SignalState& state = SignalState::Get();
+  PutTerminalBack();
   std::ignore = write(STDERR_FILENO, state.LastWords.data(), state.LastWords.size());
   _exit(StatusOfSignal(state.Received));
 }

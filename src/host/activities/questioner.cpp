@@ -30,7 +30,8 @@ std::optional<Questioner::Answer> Questioner::Update(const std::optional<Questio
     throw MakeUnansweredError();
 
   // What was typed before the question appeared is no answer to it.
-  Screen.GetInput().DiscardTypeAhead();
+  Screen.GetInput().BeginAnswer();
+  Answering = true;
   Prompt();
   return std::nullopt;
 }
@@ -43,12 +44,20 @@ std::optional<Questioner::Answer> Questioner::ReadAnswer() {
   auto answer = Match(*line);
   if (!answer)
     Prompt();
+  else
+    EndAnswer();
   return answer;
 }
 
 void Questioner::Withdraw() {
   if (std::exchange(Prompting, false))
     Screen.PrintNotice(u"\n");
+  EndAnswer();
+}
+
+void Questioner::EndAnswer() {
+  if (std::exchange(Answering, false))
+    Screen.GetInput().EndAnswer();
 }
 
 void Questioner::Prompt() {

@@ -44,6 +44,8 @@ public:
 
 private:
   void Prompt();
+  /// Once no answer is awaited any more: what is typed next is the console's, if it reads ahead.
+  void EndAnswer();
   std::optional<Answer> Match(const std::u16string& text) const;
   Common::Error MakeUnansweredError() const;
 
@@ -52,6 +54,8 @@ private:
   const Common::Guid Activity;
   std::optional<Question> Current;
   bool Prompting = false;
+  /// The input has been told that an answer is awaited (InputStream::BeginAnswer).
+  bool Answering = false;
 };
 
 }  // namespace Host

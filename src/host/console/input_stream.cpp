@@ -5,15 +5,18 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "base/common/format.h"
+#include "base/common/safe_close.h"
 #include "files/file/native_name.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
@@ -39,24 +42,34 @@ bool GetLineSettings(int descriptor, termios& settings) {
   return tcgetattr(descriptor, &settings) == 0 && (settings.c_lflag & ICANON) != 0;
 }
 
-// While a line is edited here, the terminal neither edits nor shows what is typed. A signal that
-// ends or stops the process puts its settings back first, so that the shell gets its terminal as
-// it was; a stopped process edits again once it goes on.
+/// What is read ahead while a command runs, at most: beyond it the terminal holds the rest, as it
+/// does for a program that reads nothing.
+constexpr std::size_t MaxReadAhead = 2 * MaxLineSize;
 
-/// The signals that end or stop a process at a terminal.
-constexpr int LeavingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// While a console edits its lines, the terminal neither edits nor shows what is typed. A signal
+// that ends or stops the process puts its settings back first, so that the shell gets its terminal
+// as it was; a stopped process edits again once it goes on.
+
+/// The signals that end the process at a prompt. While a command runs, its own handlers take them,
+/// and put the terminal back themselves where they end the process.
+constexpr int PromptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+/// The others that end or stop a process at a terminal, which nothing else handles.
+constexpr int OtherLeavingSignals[] = {SIGQUIT, SIGTSTP};
 
 struct EditedTerminal {
   int Descriptor = -1;
   termios Usual = {};
   termios Editing = {};
 };
-/// Written only while no handler is installed.
+/// Written only while the terminal has its usual settings.
 EditedTerminal Edited;
+/// Whether the terminal has the settings of Edited.Editing now.
+volatile std::sig_atomic_t EditingNow = 0;
 
 void OnLeavingSignal(int signal) {
   const int savedErrno = errno;
-  tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Usual);
+  const bool editing = EditingNow != 0;
+  PutTerminalBack();
   struct sigaction usual = {};
   usual.sa_handler = SIG_DFL;
   struct sigaction ours = {};
@@ -68,42 +81,105 @@ void OnLeavingSignal(int signal) {
   // It has its usual effect here. Only a stop comes back.
   pthread_sigmask(SIG_UNBLOCK, &pending, nullptr);
   sigaction(signal, &ours, nullptr);
-  tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Editing);
+  if (editing) {
+    EditingNow = 1;
+    tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Editing);
+  }
   errno = savedErrno;
 }
 
-class EditingMode {
+/// While it lives, those of the signals that would have their usual effect put the terminal back
+/// first.
+template <std::size_t Count>
+class LeavingHandlers {
 public:
-  EditingMode(int descriptor, const termios& usual) {
-    Edited = {.Descriptor = descriptor, .Usual = usual, .Editing = usual};
-    Edited.Editing.c_lflag &= ~(ICANON | ECHO | ECHONL);
-    Edited.Editing.c_cc[VMIN] = 1;
-    Edited.Editing.c_cc[VTIME] = 0;
-    for (std::size_t index = 0; index < std::size(LeavingSignals); ++index) {
-      sigaction(LeavingSignals[index], nullptr, &Before[index]);
+  explicit LeavingHandlers(const int (&signals)[Count]) : Signals(signals) {
+    for (std::size_t index = 0; index < Count; ++index) {
+      sigaction(Signals[index], nullptr, &Before[index]);
       if (Before[index].sa_handler == SIG_DFL) {
         struct sigaction handler = {};
         handler.sa_handler = OnLeavingSignal;
         handler.sa_flags = SA_RESTART;
-        sigaction(LeavingSignals[index], &handler, nullptr);
+        sigaction(Signals[index], &handler, nullptr);
       }
     }
-    Applied = tcsetattr(descriptor, TCSANOW, &Edited.Editing) == 0;
   }
-  EditingMode(const EditingMode&) = delete;
-  EditingMode& operator=(const EditingMode&) = delete;
-  ~EditingMode() {
-    tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Usual);
-    for (std::size_t index = 0; index < std::size(LeavingSignals); ++index)
-      sigaction(LeavingSignals[index], &Before[index], nullptr);
+  LeavingHandlers(const LeavingHandlers&) = delete;
+  LeavingHandlers& operator=(const LeavingHandlers&) = delete;
+  ~LeavingHandlers() {
+    for (std::size_t index = 0; index < Count; ++index)
+      sigaction(Signals[index], &Before[index], nullptr);
   }
-
-  /// Otherwise the terminal still edits and shows the line itself.
-  bool IsApplied() const { return Applied; }
 
 private:
-  struct sigaction Before[std::size(LeavingSignals)] = {};
-  bool Applied = false;
+  const int (&Signals)[Count];
+  struct sigaction Before[Count] = {};
+};
+
+/// Reads a terminal on a thread of its own until it is stopped, and keeps what it read: so the
+/// terminal never fills, and goes on seeing the keys that signal as they are typed.
+class TypeAheadReader {
+public:
+  explicit TypeAheadReader(int descriptor) : Descriptor(descriptor), Wake(eventfd(0, EFD_CLOEXEC)) {
+    if (!Wake)
+      return;
+    // The signals are the other threads' to take, as they were before this one.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      Thread = std::thread([this] { Run(); });
+    } catch (...) {
+      // Left to the terminal, nothing is lost: only a long paste holds the keys after it back.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  TypeAheadReader(const TypeAheadReader&) = delete;
+  TypeAheadReader& operator=(const TypeAheadReader&) = delete;
+  ~TypeAheadReader() { Stop(); }
+
+  /// What it has read.
+  std::string Stop() {
+    if (Thread.joinable()) {
+      const std::uint64_t once = 1;
+      while (write(Wake.Get(), &once, sizeof once) < 0 && errno == EINTR) {
+      }
+      Thread.join();
+    }
+    return std::move(Held);
+  }
+
+private:
+  void Run() {
+    bool open = true;
+    for (;;) {
+      const bool room = open && Held.size() < MaxReadAhead;
+      pollfd ready[] = {{.fd = Wake.Get(), .events = POLLIN, .revents = 0},
+                        {.fd = room ? Descriptor : -1, .events = POLLIN, .revents = 0}};
+      if (poll(ready, std::size(ready), -1) < 0) {
+        if (errno == EINTR)
+          continue;
+        return;
+      }
+      if (ready[0].revents != 0)
+        return;
+      if (ready[1].revents == 0)
+        continue;
+      std::array<char, ChunkSize> chunk;
+      const ssize_t count = read(Descriptor, chunk.data(), chunk.size());
+      if (count > 0)
+        Held.append(chunk.data(), count);
+      // At the end, or a failure, the prompt's own read tells it.
+      else if (count == 0 || (errno != EINTR && errno != EAGAIN))
+        open = false;
+    }
+  }
+
+  const int Descriptor;
+  const Common::Descriptor Wake;
+  std::string Held;
+  std::thread Thread;
 };
 
 void WriteAll(int descriptor, std::string_view bytes) {
@@ -182,6 +258,32 @@ private:
 
 }  // namespace
 
+void PutTerminalBack() noexcept {
+  if (EditingNow == 0)
+    return;
+  EditingNow = 0;
+  tcsetattr(Edited.Descriptor, TCSANOW, &Edited.Usual);
+}
+
+/// A terminal that a console edits, from BeginTyping to its end.
+struct InputStream::Typing {
+  explicit Typing(const termios& usual) : Usual(usual) {}
+
+  const termios Usual;
+  const LeavingHandlers<std::size(OtherLeavingSignals)> Signals{OtherLeavingSignals};
+  /// While a command runs.
+  std::optional<TypeAheadReader> Reader;
+};
+
+InputStream::InputStream(int descriptor) : Descriptor(descriptor) {}
+
+InputStream::~InputStream() {
+  if (Session) {
+    TypingDepth = 1;
+    EndTyping();
+  }
+}
+
 bool InputStream::IsTerminal() const {
   return isatty(Descriptor);
 }
@@ -230,34 +332,76 @@ std::u16string InputStream::TakeLine(std::size_t end) {
   return text;
 }
 
-std::optional<std::u16string> InputStream::ReadTypedLine() {
+void InputStream::BeginTyping() {
+  if (TypingDepth++ > 0)
+    return;
   termios usual = {};
   // Typing is shown on the terminal by writing to it, which the descriptor may not allow.
   const int access = fcntl(Descriptor, F_GETFL);
   if (access < 0 || (access & O_ACCMODE) == O_RDONLY || !GetLineSettings(Descriptor, usual))
+    return;
+  Edited = {.Descriptor = Descriptor, .Usual = usual, .Editing = usual};
+  // Signals go on as ever: Ctrl-C reaches a command as it does where the terminal edits lines.
+  Edited.Editing.c_lflag &= ~(ICANON | ECHO | ECHONL);
+  Edited.Editing.c_cc[VMIN] = 1;
+  Edited.Editing.c_cc[VTIME] = 0;
+  auto session = std::make_unique<Typing>(usual);
+  EditingNow = 1;
+  if (tcsetattr(Descriptor, TCSANOW, &Edited.Editing) != 0) {
+    // Otherwise the terminal still edits and shows the line itself.
+    EditingNow = 0;
+    return;
+  }
+  Session = std::move(session);
+  CountShown();
+}
+
+void InputStream::EndTyping() {
+  if (--TypingDepth > 0 || !Session)
+    return;
+  TakeTypeAhead();
+  PutTerminalBack();
+  Session.reset();
+}
+
+void InputStream::CountShown() {
+  int waiting = 0;
+  ioctl(Descriptor, FIONREAD, &waiting);
+  ShownAhead = Buffer.size() + static_cast<std::size_t>(std::max(waiting, 0));
+}
+
+void InputStream::TakeTypeAhead() {
+  if (!Session || !Session->Reader)
+    return;
+  Buffer += Session->Reader->Stop();
+  Session->Reader.reset();
+}
+
+std::optional<std::u16string> InputStream::ReadTypedLine() {
+  // Alone, it has the terminal edit no line only while it reads this one.
+  BeginTyping();
+  struct Ending {
+    InputStream& Stream;
+    ~Ending() { Stream.EndTyping(); }
+  } ending{*this};
+  if (!Session || EditingNow == 0)
     return ReadLine();
-  return EditLine(usual);
+  TakeTypeAhead();
+  auto line = EditLine(Session->Usual);
+  // Under a console, its command runs now.
+  if (line && TypingDepth > 1)
+    Session->Reader.emplace(Descriptor);
+  return line;
 }
 
 std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
-  const EditingMode editing(Descriptor, usual);
-  if (!editing.IsApplied())
-    return ReadLine();
+  const LeavingHandlers<std::size(PromptSignals)> atPrompt(PromptSignals);
   TypedLine line(usual);
   std::size_t endOfInputAt = 0;
   bool literal = false;
   std::size_t next = 0;
   std::size_t shownOfLine = 0;
-  // What the terminal took while it edited lines itself has been shown already, and edited.
-  // Ahead of it may lie what was read here beyond the last line, which has not.
-  int waiting = 0;
-  ioctl(Descriptor, FIONREAD, &waiting);
-  std::size_t unshownAhead = BufferShown ? 0 : Buffer.size();
-  std::size_t shownAhead = (BufferShown ? Buffer.size() : 0) + std::max(waiting, 0);
-  const auto leaveRest = [&] {
-    Buffer.erase(0, next);
-    BufferShown = unshownAhead == 0 && Buffer.size() <= shownAhead;
-  };
+  const auto leaveRest = [&] { Buffer.erase(0, next); };
 
   for (;;) {
     if (next == Buffer.size()) {
@@ -270,12 +414,10 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
       }
     }
     const auto byte = static_cast<unsigned char>(Buffer[next++]);
-    bool shown = false;
-    if (unshownAhead > 0)
-      --unshownAhead;
-    else if (shownAhead > 0)
-      shown = shownAhead-- > 0;
+    // What the terminal took while it edited lines itself has been shown already, and edited.
+    const bool shown = ShownAhead > 0;
     if (shown) {
+      --ShownAhead;
       // As the terminal has left it: the end of the input that it took for a line's is a NUL.
       if (byte == '\n')
         break;
@@ -331,9 +473,33 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
 }
 
 void InputStream::DiscardTypeAhead() {
+  const bool reading = Session && Session->Reader;
+  TakeTypeAhead();
   Buffer.clear();
-  BufferShown = true;
+  ShownAhead = 0;
   tcflush(Descriptor, TCIFLUSH);
+  if (reading)
+    Session->Reader.emplace(Descriptor);
+}
+
+void InputStream::BeginAnswer() {
+  if (Session) {
+    TakeTypeAhead();
+    PutTerminalBack();
+  }
+  DiscardTypeAhead();
+}
+
+void InputStream::EndAnswer() {
+  if (!Session || EditingNow != 0)
+    return;
+  EditingNow = 1;
+  if (tcsetattr(Descriptor, TCSANOW, &Edited.Editing) != 0) {
+    EditingNow = 0;
+    return;
+  }
+  CountShown();
+  Session->Reader.emplace(Descriptor);
 }
 
 bool InputStream::ReadMore() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,10 +8,17 @@
 
 namespace Host {
 
+/// Gives a terminal that a console edits the settings that it had before: for a process that is
+/// about to end by a signal, whose handler may call it.
+void PutTerminalBack() noexcept;
+
 /// The lines of a descriptor that it does not own.
 class InputStream {
 public:
-  explicit InputStream(int descriptor) : Descriptor(descriptor) {}
+  explicit InputStream(int descriptor);
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+  ~InputStream();
 
   int GetDescriptor() const { return Descriptor; }
   bool IsTerminal() const;
@@ -28,26 +36,49 @@ public:
   /// Whether the input has ended at a terminal after a line that was typed but not ended.
   bool LeftLineUnended() const { return Unended; }
 
+  /// From the first of these until as many EndTyping, as for a console and the consoles that it
+  /// runs, the terminal is left to edit no line itself, between the lines that ReadTypedLine reads
+  /// too: what is typed while a command runs is read here as it comes, and shown and edited at the
+  /// next prompt, so that no line typed ahead is cut short, and a key that signals, such as
+  /// Ctrl-C, reaches the command at once however much was typed before it. Nothing where the input
+  /// is no terminal that can be set so.
+  void BeginTyping();
+  void EndTyping();
+
   /// Forgets what has been typed at the terminal but not yet read.
   void DiscardTypeAhead();
+  /// For a question that a command asks: forgets what was typed before, which is no answer to it,
+  /// and until EndAnswer has the terminal edit its lines itself, for ReadLine.
+  void BeginAnswer();
+  void EndAnswer();
 
 private:
+  struct Typing;
+
   /// False at the end of the input.
   bool ReadMore();
   /// Appends what comes next: how much, 0 at the end of the input.
   std::size_t ReadChunk();
   std::optional<std::u16string> EditLine(const termios& usual);
   std::u16string TakeLine(std::size_t end);
+  /// Takes what was read while a command ran, if anything was.
+  void TakeTypeAhead();
+  /// Counts what the terminal has shown of the input so far, once it no longer edits lines.
+  void CountShown();
 
   const int Descriptor;
   std::string Buffer;
-  /// Whether the terminal has shown what the buffer holds: not if the editing read it ahead.
-  bool BufferShown = true;
+  /// Of the input that comes next, in the buffer and beyond, how many bytes the terminal has shown
+  /// already, having taken them while it edited its lines itself.
+  std::size_t ShownAhead = 0;
   /// The line being read did not fit the terminal's buffer.
   bool Cut = false;
   bool Unended = false;
   /// No line has been read yet.
   bool AtStart = true;
+  /// The calls of BeginTyping not yet ended.
+  int TypingDepth = 0;
+  std::unique_ptr<Typing> Session;
 };
 
 }  // namespace Host

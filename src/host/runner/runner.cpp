@@ -112,6 +112,13 @@ Error Runner::Run(Por::Unit command) {
   return outcome;
 }
 
+/// As a terminal forgets what was typed before Ctrl-C, so does the console that read it ahead. The
+/// lines of a pipe are a script's, which goes on.
+void Runner::ForgetTypeAhead() {
+  if (Screen.GetInput().IsTerminal())
+    Screen.GetInput().DiscardTypeAhead();
+}
+
 Error Runner::RunAtPrompt(Por::Unit command) {
   Error outcome;
   try {
@@ -120,12 +127,15 @@ Error Runner::RunAtPrompt(Por::Unit command) {
     // The system and a terminal that has gone end the process by the others.
     if (interrupted.Signal != SIGINT)
       throw;
+    ForgetTypeAhead();
     return interrupted.Report;
   }
   // One that the command's success has left has nothing of it to end: after Ctrl-C the prompt
   // comes back, and the others end the process before its next command.
-  if (Workers::Interruption::GetSignal() == SIGINT)
+  if (Workers::Interruption::GetSignal() == SIGINT) {
     InterruptGuard::TakeAndGoOn();
+    ForgetTypeAhead();
+  }
   InterruptGuard::EndIfInterrupted();
   return outcome;
 }

@@ -34,6 +34,7 @@ public:
 private:
   class Context;
 
+  void ForgetTypeAhead();
   Common::Error RunLogged(Por::Unit& command, const InterruptGuard& interrupts);
   Common::Error Execute(CommandLine::CommandExecutor& executor, CommandLine::OptionSource& options,
                         CommandLine::OutputWriter& log);

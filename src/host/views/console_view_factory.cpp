@@ -13,7 +13,7 @@ using namespace CommandLine;
 namespace {
 
 /// The views that have no state of their own.
-class PlainView final : public TextView, public ErrorOutputView, public LineInput {
+class PlainView final : public TextView, public ErrorOutputView {
 public:
   explicit PlainView(Console& console) : Screen(console) {}
 
@@ -25,6 +25,19 @@ public:
 
   void Report(const Common::Error& error) override { Screen.PrintError(error); }
   void Warn(const Common::Error& error) override { Screen.PrintWarning(error); }
+
+private:
+  Console& Screen;
+};
+
+/// The lines of a console. While it lives, what is typed as its commands run is read ahead for its
+/// next prompts (InputStream::BeginTyping).
+class TypedLines final : public LineInput {
+public:
+  explicit TypedLines(Console& console) : Screen(console) { Screen.GetInput().BeginTyping(); }
+  TypedLines(const TypedLines&) = delete;
+  TypedLines& operator=(const TypedLines&) = delete;
+  ~TypedLines() override { Screen.GetInput().EndTyping(); }
 
   /// A prompt is no command: there, an interrupt ends the program as it would without one.
   std::optional<std::u16string> ReadLine() override {
@@ -84,7 +97,7 @@ std::unique_ptr<ErrorOutputView> ConsoleViewFactory::CreateErrorOutputView() {
 }
 
 std::unique_ptr<LineInput> ConsoleViewFactory::CreateLineInput() {
-  return std::make_unique<PlainView>(Screen);
+  return std::make_unique<TypedLines>(Screen);
 }
 
 }  // namespace Host

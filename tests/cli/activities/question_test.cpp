@@ -79,6 +79,28 @@ TEST_F(Questions, AreAskedAtTheTerminalUntilTheAnswerFits) {
   EXPECT_THAT(Answers(), ElementsAre(u"No"));
 }
 
+// A console reads ahead what is typed while its command runs, but an answer is read as the terminal
+// edits it, and what is typed after the answer is the console's next line.
+TEST_F(Questions, AreAskedAtTheConsoleAsAtTheTerminal) {
+  auto process = Start("console", {.Terminal = true});
+  process.AwaitOutput("#");
+  process.AwaitLineEditing();
+  process.Type(Eject + "\n");
+  process.AwaitOutput(Prompt);
+  process.Type("what\n");
+  process.AwaitOutput("what\r\n" + Prompt);
+  process.Type("no\nhelp eject\n");
+  process.AwaitOutput("eject tape\r\n#");
+  process.Type("quit\n");
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, HasSubstr(Prompt + "no\r\nhelp eject\r\n"));
+  // Shown once, as it was typed.
+  EXPECT_EQ(run.Out.find("help eject"), run.Out.rfind("help eject"));
+  EXPECT_THAT(Answers(), ElementsAre(u"No"));
+}
+
 TEST_F(Questions, DoNotKeepTheCommandFromEnding) {
   auto outlived = Start(Eject, {.Terminal = true});
   outlived.AwaitOutput(Prompt);

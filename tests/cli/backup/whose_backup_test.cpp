@@ -2,13 +2,17 @@
 // held by what it sent and what the archives held before it began, never by a clock alone.
 
 #include <atomic>
+#include <csignal>
 
 #include "base/common/guid.h"
 #include "base/common/number_text.h"
+#include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
 #include "interfaces/message_processor.h"
 #include "tests/cli/backup/backup_test.h"
+#include "tests/support/fake_service/decode.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/fake_service/items/item_query.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
 #include "tests/support/fake_service/vms/vm_items.h"
 
@@ -19,6 +23,8 @@ using Fake::MiB;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using Text = std::u16string;
+using ItemKeys = std::vector<Gtob::Gxt::ItemKey>;
 
 using Uris = std::vector<std::u16string>;
 
@@ -119,6 +125,189 @@ TEST_F(WhoseBackup, TellsOnlyWhatItsOwnWorkMade) {
     EXPECT_THAT(run, Succeeded());
     EXPECT_THAT(run.Out, HasSubstr("Created backup: B" + std::to_string(Backups) + "\n"));
   }
+}
+
+// A backup is told by its address read as an address, never by its letters: the backup that the
+// archive held before, however the result spells it, is refused as held before; a spelling that
+// reads as no backup, or as one in another vault, is refused as such. The command's own backup,
+// spelt otherwise, is its own all the same.
+TEST_F(WhoseBackup, ReadsTheAddressThatTheResultNamesAsAnAddress) {
+  const std::string heldBefore = "which archive 'system' in '/srv/backups' held before";
+  const std::string noBackup = "whose address does not read as that of a backup of an archive";
+  const std::string inNone = "which is in none of the archives that the command backs up to";
+  const struct {
+    /// The vault's address and the locator's, before the id and after it.
+    const char16_t* Vault;
+    const char16_t* Before;
+    const char16_t* After;
+    const std::string* Says;
+  } spellings[] = {
+      {u"/srv/backups", u"arl:/vault/machine/system/./", u"", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/website/../system/", u"", &heldBefore},
+      {u"/srv/backups", u"arl:/../vault/machine/system/", u"", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/system/%2e/", u"", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/system/%2E%2E/system/", u"", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/%73ystem/%42", u"", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/%73YSTEM/", u"", &inNone},
+      {u"/srv/backups", u"arl:/vault/machine/system/", u"?x=1", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/system/", u"#x", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/system/", u";x=1", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/system;v=1/", u"", &heldBefore},
+      {u"/srv/backups", u"ARL:/vault/machine/system\\", u"", &heldBefore},
+      {u"/srv//backups/", u"arl:/vault/machine/system/", u"", &heldBefore},
+      {u"/srv/./backups", u"arl:/vault/machine/system/", u"", &heldBefore},
+      {u"file:///srv/backups", u"arl:/vault/machine/system/", u"", &heldBefore},
+      {u"/srv/backups", u"arl:/vault/machine/system%2F", u"", &noBackup},
+      {u"/srv/backups", u"arl:/vault/machine/system%2f", u"", &noBackup},
+      {u"/srv/backups", u"arl:/vault/machine/system//", u"", &noBackup},
+      {u"/srv/backups", u"arl:/vault/machine/system/", u"/", &noBackup},
+      {u"/srv/backups", u"arl:/vault/machine/system/", u"/..", &noBackup},
+      {u"/srv/backups", u"arl://vault/machine/system/", u"", &noBackup},
+      {u"", u"arl:/vault/machine/system/", u"", &noBackup},
+      {u"/srv/backups2", u"arl:/vault/machine/system/", u"", &inNone},
+      {u"/mnt/offsite", u"arl:/vault/machine/system/", u"", &inNone},
+      {u"/srv/Backups", u"arl:/vault/machine/system/", u"", &inNone},
+      // A file path has no escapes: this is a folder of its own.
+      {u"/srv/back%75ps", u"arl:/vault/machine/system/", u"", &inNone},
+  };
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    for (const auto& [vault, before, after, says] : spellings) {
+      const Text id = u"B" + Common::ToDecimalText(Backups + 1);
+      AddBackup({.CreationTime = MadeInTheRun});
+      const Text spelt = Text(vault) + (*vault ? u"#" : u"") + before +
+                         (Text(before).ends_with(u"%42") ? id.substr(1) : id) + after;
+      SCOPED_TRACE(Common::Utf16ToUtf8(spelt));
+      Work.OnEach(Making([&] {
+        AddBackup();  // Its own, which the service leaves unnamed.
+        return Uris{spelt};
+      }));
+      const auto run = Halvcmd(line);
+      EXPECT_THAT(run, FailedWith(0x1512082, Named + Common::Utf16ToUtf8(spelt) + "'"));
+      EXPECT_THAT(run, FailedWith(0x1512082, *says));
+      EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+    }
+    // Its own, spelt otherwise, is its own; the service describes it by the address that it
+    // knows, so it is told as made and not described.
+    Work.OnEach(Making([&] {
+      const Text own = AddBackup();
+      return Uris{own.substr(0, own.rfind(u'/')) + u"/./" + own.substr(own.rfind(u'/') + 1)};
+    }));
+    const auto run = Halvcmd(line);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("Backup '/srv/backups#arl:/vault/machine/system/./B" +
+                                   std::to_string(Backups) + "' has been created"));
+  }
+}
+
+// What the command keeps of the backups read before is exact, however many: the archive's own
+// listing may spell a backup otherwise than as the archive's address and its id, and thousands of
+// them go beyond the memory of the spool to its file. The first, held before, is refused in any
+// spelling; the backup that the work makes, whose id none of them has, is the command's.
+TEST_F(WhoseBackup, KeepsTheBackupsReadBeforeExactly) {
+  const std::string line = Lines[0];
+  const Text first =
+      Text(u"/srv/backups#arl:/vault/machine/system/./") + u"BA000000-0000-0000-0000-000000000000";
+  AddSlice(Tree, System, u"first", {.SliceUri = first, .CreationTime = MadeInTheRun});
+  // Ids as long as a GUID's: some 300 kB of them.
+  for (int number = 1; number <= 3000; ++number)
+    AddSlice(Tree, System,
+             u"BA000000-0000-0000-0000-" + Common::ToDecimalText(100000000000 + number),
+             {.CreationTime = MadeInTheRun});
+  for (const Text& named : {Text(u"/srv/backups#arl:/vault/machine/system/"
+                                 u"BA000000-0000-0000-0000-000000000000"),
+                            Text(u"/srv/backups#arl:/vault/machine/system/"
+                                 u"BA000000-0000-0000-0000-100000003000?last")}) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(named));
+    Work.OnEach(Making([&] { return Uris{named}; }));
+    EXPECT_THAT(Halvcmd(line),
+                FailedWith(0x1512082, "which archive 'system' in '/srv/backups' held before"));
+  }
+  Work.OnEach(Making([&] {
+    return Uris{AddSlice(Tree, System, u"BA000000-0000-0000-0000-100000003001",
+                         {.CreationTime = MadeInTheRun})
+                    .GetLocalID()};
+  }));
+  const auto run = Halvcmd(line);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, HasSubstr("Created backup: BA000000-0000-0000-0000-100000003001\n"));
+}
+
+// The archive that the command finds in its vault lies in that vault by its own address: one that
+// the service answers in another vault, or in one whose path begins as this one's does, is
+// refused before anything is sent; and a backup there, of an archive that the work makes, is in
+// none of the archives that the command backs up to.
+TEST_F(WhoseBackup, HoldsTheArchiveFoundInAVaultToThatVault) {
+  const Fake::ItemTree::Key other = AddVault(Tree, u"/srv/other");
+  std::size_t archives = 0;
+  for (const std::u16string_view elsewhere : {u"/mnt/offsite", u"/srv/other2", u"/srv/oth%65r"}) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(elsewhere));
+    const Text name = Text(u"first") + static_cast<char16_t>(u'a' + archives++);
+    const Text uri = Text(elsewhere) + u"#arl:/vault/machine/" + name;
+    AddArchive(Tree, other, {.ArchiveUri = uri, .Settings = {.Name = name}});
+    const std::string line =
+        "backup file --include=/etc --loc=/srv/other --arc=" + Common::Utf16ToUtf8(name);
+    const std::size_t sent = Work.GetMessages().size();
+    const auto refused = Halvcmd(line);
+    EXPECT_THAT(
+        refused,
+        FailedWith(0x151205C, "The service shows archive '" + Common::Utf16ToUtf8(name) +
+                                  "' in '/srv/other' at the address '" + Common::Utf16ToUtf8(uri) +
+                                  "', which does not read as that of an archive in that vault"));
+    EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
+
+    // Made by the work, it is found only once the work has ended.
+    const Text made = u"made" + name;
+    Work.OnEach(Making([&] {
+      const Text backup = Text(elsewhere) + u"#arl:/vault/machine/" + made + u"/B1";
+      AddSlice(Tree,
+               AddArchive(Tree, other,
+                          {.ArchiveUri = Text(elsewhere) + u"#arl:/vault/machine/" + made,
+                           .Settings = {.Name = made}}),
+               u"B1", {.SliceUri = backup, .CreationTime = MadeInTheRun});
+      return Uris{backup};
+    }));
+    const auto run =
+        Halvcmd("backup file --include=/etc --loc=/srv/other --arc=" + Common::Utf16ToUtf8(made));
+    EXPECT_THAT(run, FailedWith(0x1512082,
+                                "which is in none of the archives that the command "
+                                "backs up to ('" +
+                                    Common::Utf16ToUtf8(made) + "' in '/srv/other')"));
+    EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+    EXPECT_THAT(run.Err, Not(HasSubstr("has been created")));
+  }
+}
+
+// Ctrl-C while the archive's backups are read, which the service never answers: nothing has been
+// sent, and the command says so rather than that its work may still be running.
+TEST_F(WhoseBackup, SaysThatNothingWasStartedWhenInterruptedBeforeThePlan) {
+  namespace Views = Dml::ViewManagement::ViewManager;
+  AddBackup();
+  const std::size_t before = Service.GetMessages(Views::OpenStaticView).size();
+  // The views that come before the read of the archive's backups, as a run shows them.
+  ASSERT_THAT(Halvcmd(Lines[0]), Succeeded());
+  const std::vector<Ipc::CallMessage> views = Service.GetMessages(Views::OpenStaticView);
+  const auto children = std::ranges::find_if(views, [&](const Ipc::CallMessage& view) {
+    const std::optional<Fake::ItemQuery> query =
+        Fake::ReadItemQuery(std::get<0>(Fake::Decode(Views::OpenStaticView, view)));
+    return query && query->Wants == Fake::ItemQuery::Kind::Children &&
+           query->Keys == ItemKeys{System};
+  });
+  ASSERT_NE(children, views.end());
+  const std::size_t sent = Work.GetMessages().size();
+  Service.Hold(Views::OpenStaticView, children - views.begin() - before);
+  auto process = Start(Lines[0]);
+  Service.AwaitCalls(Views::OpenStaticView, children - views.begin() + views.size() - before + 1);
+  Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
+  process.Signal(SIGINT);
+  const auto run = process.Wait();
+  Service.Release(Views::OpenStaticView);
+  EXPECT_EQ(run.Status, -SIGINT);
+  EXPECT_THAT(run.Err, HasSubstr("Interrupted while the backups that archive "
+                                 "'/srv/backups#arl:/vault/machine/system' holds were read, "
+                                 "before the plan was sent: no backup was started"));
+  EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
+  EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
 }
 
 // An activity begins once: one whose start moves while it is followed is no activity of this

@@ -20,6 +20,7 @@ namespace {
 using namespace DiskManagement;
 namespace ProfileVault = AccessManagement::ProfileVault;
 using Fake::MiB;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -624,6 +625,20 @@ TEST_F(ExistingZone, RefusesAZoneGrownElsewhereThanItsOffsetSays) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(CreateZone, RefusesAZoneAnsweredWithoutItsResult) {
+  // The zone's line is planned, but the context answered names no space for it.
+  Service.Handle(DiskManager::Apply, [](std::shared_ptr<View>& view, Context& context) {
+    view = std::make_shared<View>(*view);
+    view->Script += "Apply code=1 target=" + std::to_string(*context.TargetSpaceId) +
+                    " offset=" + std::to_string(*context.Offset) +
+                    " size=" + std::to_string(*context.Size) + " fs=FS_FAT32\n";
+  });
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=60mb --password=pw"),
+              FailedWith(0x952730, "answered with a view that comes without its result"));
+  EXPECT_THAT(Service.GetMessages(ProfileVault::AddAccountToProfile), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(CreateZone, RefusesAPlanSentWhoseLastLineNoLineFeedEnds) {
   // Each view's plan begins with a line of the disk manager's own that ends in none: the zone's
   // line would be joined onto it.
@@ -631,6 +646,86 @@ TEST_F(CreateZone, RefusesAPlanSentWhoseLastLineNoLineFeedEnds) {
   EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=60mb"),
               FailedWith(0x952730, "whose last line 'hsz-view' no line feed ends"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+/// Disk 1 is GPT, with C and D and 100 MiB of free space at its end, as CreateZone has it.
+Fake::DiskLayout MakeCreateMachine() {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 200 * MiB, {.Scheme = u"PS_GPT"})
+      .Volume({.Letter = u"C", .Size = 60 * MiB, .Free = 30 * MiB})
+      .Volume({.Letter = u"D", .Size = 39 * MiB, .Free = 20 * MiB});
+  return machine;
+}
+
+/// Disk 1 holds 20 MiB of free space, C, 30 MiB of free space, D and 59 MiB of free space.
+Fake::DiskLayout MakeMovedMachine() {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 150 * MiB, {.Scheme = u"PS_GPT"})
+      .Free(20 * MiB)
+      .Volume({.Letter = u"C", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Free(30 * MiB)
+      .Volume({.Letter = u"D", .Size = 20 * MiB, .Free = 10 * MiB});
+  return machine;
+}
+
+/// The zone, as the view lays it: its space's start and size.
+std::pair<std::uint64_t, std::uint64_t> ZonePlace(View& view) {
+  const Space& zone = ZoneOf(view);
+  return {zone.SubDisks.at(0)->Start, zone.Size};
+}
+
+TEST_F(Zone, TakesTheRoomThatEachStepFreedHoweverTheDiskManagerSplitsIt) {
+  // Each answer splits every stretch of free room of the disk that it changes in two free spaces,
+  // as the disk manager may: a step that took the free space in front of a volume, or at the end
+  // of its disk, for all the room there would move the volume, and make or grow the zone, by half
+  // of it. The zone is of the size asked, where it ends (at the end of the disk that it is made
+  // on, or where it ended), and the volumes keep their order and sizes.
+  const struct {
+    const char* Command;
+    Fake::DiskLayout Machine;
+    std::vector<std::uint64_t> Volumes;
+    std::uint64_t ZoneEnd;
+  } cases[] = {
+      // C gives 20 of its 30 MiB free, and D follows it.
+      {"create hsz --disk=1 --volume=1 --hsz_size=120mb",
+       MakeCreateMachine(),
+       {40 * MiB, 39 * MiB, 120 * MiB},
+       200 * MiB},
+      // C gives all its 30 MiB free, and D the 10 that are still lacking.
+      {"create hsz --disk=1 --volume=all --hsz_size=140mb",
+       MakeCreateMachine(),
+       {30 * MiB, 29 * MiB, 140 * MiB},
+       200 * MiB},
+      // The volumes move to the start of the disk, and the zone takes their room as well.
+      {"create hsz --disk=1 --hsz_size=100mb",
+       MakeMovedMachine(),
+       {20 * MiB, 20 * MiB, 100 * MiB},
+       150 * MiB},
+      // The 50 MiB in front of the zone, and 10 of those that E has free.
+      {"resize hsz --hsz_size=90mb --volume=1",
+       MakeZoneMachine(30, 10),
+       {10 * MiB, 20 * MiB, 20 * MiB, 90 * MiB},
+       141 * MiB},
+  };
+  Disks.AnswerWithOtherChoices([](const std::string& choice) {
+    return choice == "how the free room is split, each stretch in two free spaces";
+  });
+  for (const auto& [command, machine, volumes, end] : cases) {
+    SCOPED_TRACE(command);
+    SetMachine(machine);
+    const std::size_t run = Work.GetTasks().size();
+    EXPECT_THAT(Halvcmd(command), Succeeded());
+    if (Work.GetTasks().size() != run + 1) {
+      ADD_FAILURE() << "no task deployed";
+      continue;
+    }
+    const auto view = GetPlannedView(Work.GetTasks().back());
+    EXPECT_EQ(ListVolumeSizes(*view, view->Target->Groups.size() - 1), volumes);
+    EXPECT_EQ(ZonePlace(*view), std::pair(end - volumes.back(), volumes.back()));
+    // The answers did split the room.
+    EXPECT_THAT(Disks.TakeOtherChoices(),
+                Contains(HasSubstr("how the free room is split, each stretch in two free spaces")));
+  }
 }
 
 TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {

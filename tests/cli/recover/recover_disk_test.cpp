@@ -1,7 +1,10 @@
+#include <csignal>
+
 #include <gmock/gmock.h>
 
 #include "interfaces/configuration.h"
 #include "interfaces/disk.h"
+#include "interfaces/message_processor.h"
 #include "remoting/script/request_script.h"
 #include "requests/binding/error_codes.h"
 #include "tests/cli/support/cli_test.h"
@@ -199,6 +202,33 @@ TEST_F(RecoverDisk, CopiesEachDiskAndItsMbrAndPerformsTheViewInATask) {
                      {"{1C8F98F2-EDC6-4528-B60B-E5CD5F4107D8}", u"120"}}));
 }
 
+// The archive is reindexed first. Ctrl-C during that step, whose stop comes too late, leaves the
+// new index and begins nothing more: the command says which step had succeeded, and what it did.
+TEST_F(RecoverDisk, CtrlCDuringTheReindexThatSucceedsSaysSoAndBeginsNothingMore) {
+  Work.NeverEnd();
+  Service.Hold(Tol::MessageProcessor::Control);
+  auto process = Start(Recover + "--disk=1 --target_disk=2");
+  Fake::Activity reindex = Work.AwaitFollowed();
+  process.SignalTaken(SIGINT);
+  Service.AwaitCalls(Tol::MessageProcessor::Control);
+  reindex.Succeed();
+  Service.Release(Tol::MessageProcessor::Control);
+  const auto run = process.Wait();
+
+  EXPECT_EQ(run.Status, -SIGINT);
+  EXPECT_THAT(run.Err, testing::StartsWith("Error 0x1520024: Interrupted.\n"));
+  EXPECT_THAT(run.Err, HasSubstr("The archive 'sys' in '/vault' had been reindexed, as the command "
+                                 "does before it reads the archive: its index of backups has been "
+                                 "made anew from what the vault holds, and nothing more has been "
+                                 "begun."));
+  ASSERT_THAT(Work.GetMessages(), SizeIs(1));
+  EXPECT_EQ(Work.GetMessages()[0].Command,
+            Common::MakeGuid("DCEA4CED-01A8-4D40-8EBA-D7EEEF96764C"));
+  // The machine's disks were read before, and nothing is asked of them after.
+  EXPECT_EQ(DiskCalls(Service), Names{"GetView"});
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(RecoverDisk, ShowsNoPasswordAnywhere) {
   Folder.Write("params",
                "--loc=/vault\n--credentials=al,loc-s3cret\n--arc=sys\n--password=arc-s3cret\n"
@@ -271,6 +301,34 @@ TEST_F(RecoverDisk, MapsEachVolumeOntoItsTargetThenConvertsAndSizesIt) {
                        .SourceSpaceId = BackupData,
                        .Code = 2}}));
   EXPECT_EQ(std::get<1>(Service.GetCalls(Analyse).at(0)), (Context{.TargetSpaceId = 302}));
+}
+
+TEST_F(RecoverDisk, FollowsEachVolumeByItsStridWhereARevisionAnswersNoResult) {
+  // The disk manager answers each revision without its result, as it may, and numbers the spaces
+  // anew all the same: each later step finds the volume again by its strid, and never sends the
+  // number that it had before the revision.
+  Disks.AnswerWithOtherChoices([](const std::string& choice) {
+    return choice == "the result of a revision, none answered";
+  });
+  Service.Handle(Analyse, [](const ViewPtr&, Context&, Analysis& analysis) {
+    analysis.PossibleFilesystemTypes = std::set<Text>{u"FS_FAT32"};
+  });
+  ASSERT_THAT(Halvcmd(Recover + "--volume=1-1 --target_volume=C --use_all_space --fat16_32 "
+                                "--size=30mb --boot_mode=bios"),
+              Succeeded());
+  EXPECT_EQ(
+      AppliedContexts(Service),
+      (Contexts{OpenSource,
+                {.TargetSpaceId = MachineC, .SourceSpaceId = BackupC, .TargetBootMode = 2},
+                {.Size = 40 * MiB, .TargetSpaceId = 202, .Code = 2},
+                {.FileSystemType = u"FS_FAT32", .TargetSpaceId = 302},
+                {.Size = 30 * MiB, .TargetSpaceId = 402, .SourceSpaceId = BackupC, .Code = 2}}));
+  EXPECT_EQ(PerformedView()->Script,
+            "SetSource arl:/machine/vault/sys/B1\n"
+            "Apply code=0 target=102 source=10002 result=202\n"
+            "Apply code=2 target=202 size=41943040\n"
+            "Apply code=0 target=302 fs=FS_FAT32\n"
+            "Apply code=2 target=402 source=10002 size=31457280\n");
 }
 
 TEST_F(RecoverDisk, RefusesATargetNamedTwiceBeforeAnythingIsMapped) {
@@ -602,7 +660,8 @@ TEST_F(RecoverDisk, RefusesAMappingOfAnotherSourceOrOntoAnotherSpaceBeforeAnyApp
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
-TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
+TEST_F(RecoverDisk, RefusesAMappingOrAPutAnsweredWithoutItsResultAndDeploysNothing) {
+  // Each source comes back unmapped: a task that laid nothing of them would succeed.
   Service.Handle(AutomapVolumes, [](ViewPtr& view, const std::list<Object>& sources,
                                     const VolumesAutomapOptions&, std::vector<Checkpoint>& volumes,
                                     std::vector<Checkpoint>&) {
@@ -615,11 +674,33 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
       view->Script += " " + std::to_string(source.ID.value_or(0));
     view->Script += "\n";
   });
-  EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --size=5mb"),
-              FailedWith(0x1510058, "Failed to map volumes automatically."));
-  EXPECT_EQ(AppliedContexts(Service), Contexts{OpenSource});
+  Service.Handle(AutomapDisks, [](ViewPtr& view, const std::list<Object>& sources,
+                                  const DisksAutomapOptions&, std::vector<Checkpoint>& disks) {
+    view = std::make_shared<View>(*view);
+    view->Script += "AutomapDisks";
+    for (const Object& source : sources) {
+      disks.push_back({.Contexts = {std::make_shared<Context>()}});
+      view->Script += " " + std::to_string(source.ID.value_or(0));
+    }
+    view->Script += "\n";
+  });
+  const std::pair<const char*, const char*> unmapped[] = {
+      {"--volume=1-1", "the source volume 10002 without its result"},
+      {"--volume=1-1 --size=5mb", "the source volume 10002 without its result"},
+      {"--disk=1", "the source disk 1 without its result"},
+  };
+  for (const auto& [options, refusal] : unmapped) {
+    const auto run = Halvcmd(Recover + options);
+    EXPECT_THAT(run, FailedWith(std::string(options).starts_with("--disk") ? 0x1510059 : 0x1510058,
+                                "Failed to map"))
+        << options;
+    EXPECT_THAT(run.Err, HasSubstr(refusal)) << options;
+    EXPECT_THAT(run.Err, HasSubstr("error 0x952730")) << options;
+  }
+  EXPECT_EQ(AppliedContexts(Service), (Contexts{OpenSource, OpenSource, OpenSource}));
 
-  // Planned, but answered without the space. The context that opens the backup plans nothing.
+  // Put onto C, and answered without the space: the view as sent, the plan with the put's line.
+  // The context that opens the backup plans nothing.
   Service.Handle(Apply, [](ViewPtr& view, Context& context) {
     view = std::make_shared<View>(*view);
     if (context.TargetSpaceId)
@@ -627,7 +708,10 @@ TEST_F(RecoverDisk, RefusesAMappingAnsweredWithoutTheSpaceThatItMade) {
                       " source=" + std::to_string(context.SourceSpaceId.value_or(0)) + "\n";
   });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-1 --target_volume=1-1"),
-              FailedWith(0x151001E, "Failed to find volume ID by the volume's number."));
+              FailedWith(0x952730,
+                         "Asked to plan a volume in space 102, the disk manager answered with a "
+                         "view that comes without its result"));
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 
   Service.Fail(AutomapVolumes, Error(0x40011, u"No space fits."));
@@ -851,6 +935,43 @@ TEST_F(RecoverDisk, RefusesATargetSignedOtherwiseThanItsModeAsksAndDeploysNothin
     EXPECT_THAT(Halvcmd(Recover + "--disk=1 --target_disk=2 " + each.Options),
                 FailedWith(0x952730, each.Refusal));
     EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  }
+}
+
+TEST_F(RecoverDisk, SignsTheTargetAsTheDiskThatItsModeFollowsAlsoWhereThatDiskCarries0) {
+  // COPY follows the source disk, LITE the target's own: each asks 0 where its own disk carries 0
+  // (a GPT or blank disk), and neither where only the other disk does.
+  const struct {
+    const char* Mode;
+    std::uint32_t Source;
+    std::uint32_t Own;
+    std::uint32_t Answered;
+    const char* Refusal;
+  } cases[] = {
+      {"existing", 0, SignatureOfDisk2, SignatureOfDisk2, nullptr},
+      {"existing", 0, SignatureOfDisk2, 0,
+       "holds disk 2 (ID 2) with NTSignature 0, where the view sent held 1370030082"},
+      {"existing", SignatureOfDisk1, 0, 0, nullptr},
+      {"backup", 0, SignatureOfDisk2, 0, nullptr},
+      {"backup", SignatureOfDisk1, 0, 0,
+       "holds disk 2 (ID 2) with NTSignature 0, where the change implies 1370030081"},
+  };
+  for (const auto& [mode, source, own, answered, refusal] : cases) {
+    SCOPED_TRACE(std::string(mode) + " " + std::to_string(source) + " " + std::to_string(own));
+    Disks.AlterViews([=](View& view) {
+      if (view.Source)
+        Fake::SignDisk(*view.Source, 1, source);
+      Fake::SignDisk(*view.Target, 2, view.Script.ends_with("CopyDisk 1 2\n") ? answered : own);
+    });
+    const std::size_t tasks = Work.GetTasks().size();
+    const auto run = Halvcmd(Recover + "--disk=1 --target_disk=2 --nt_signature=" + mode);
+    if (refusal) {
+      EXPECT_THAT(run, FailedWith(0x952730, refusal));
+      EXPECT_THAT(Work.GetTasks(), SizeIs(tasks));
+    } else {
+      EXPECT_THAT(run, Succeeded());
+      EXPECT_THAT(Work.GetTasks(), SizeIs(tasks + 1));
+    }
   }
 }
 

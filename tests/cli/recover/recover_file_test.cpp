@@ -41,7 +41,7 @@ const std::string OnServer = " --service=hms";
 const std::string EveryOption =
     "--backup=B1 --file=/etc,/home/al --target=/out --credentials=bo,out-s3cret --overwrite=older "
     "--recover_security=false --original_date=off --recover_absolute_path --reboot --reboot_after "
-    "--silent_mode=on --process_priority=high --retry_count=3 --retry_delay=2m ";
+    "--silent_mode=on --process_priority=high --retry_count=3 --retry_delay=2m --ftp_active ";
 
 /// The archive "docs", whose newest backup is B2. In it, a path is known as the path and `suffix`,
 /// one of the texts that the backup's file system reads as the same path.
@@ -78,6 +78,7 @@ RestoreConfiguration ConfigurationOfEveryOption() {
   expected.Additional.SetCurrentDateTime = true;
   expected.Additional.SilentReboot = true;
   expected.Additional.RebootAfterOperation = true;
+  expected.Additional.FtpConfiguration.ConnectionMode = 1;
   return expected;
 }
 

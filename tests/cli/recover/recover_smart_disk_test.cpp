@@ -194,16 +194,6 @@ TEST_F(RecoverSmartDisk, StartsEachMachineFromTheOffsetAsTyped) {
 }
 
 TEST_F(RecoverSmartDisk, HasTheDiskManagerMapWhatThePatternsNameWhenNoTargetIsGiven) {
-  Service.Handle(AutomapVolumes,
-                 [](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
-                    std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
-                   volumes.resize(sources.size());
-                   view = std::make_shared<View>(*view);
-                   view->Script += "AutomapVolumes";
-                   for (const Object& source : sources)
-                     view->Script += " " + std::to_string(source.ID.value_or(0));
-                   view->Script += "\n";
-                 });
   ASSERT_THAT(Halvcmd(Recover + "--volume=C,1-2 --boot_mode=uefi --recovery_mode=incremental"),
               Succeeded());
   ASSERT_THAT(Halvcmd(Recover + "--disk=2"), Succeeded());

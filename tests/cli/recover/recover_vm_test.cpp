@@ -264,6 +264,8 @@ TEST_F(RecoverVm, RecoversVolumesOneByOneIntoAnExistingMachineByItsConfiguration
   EXPECT_EQ(revised.TargetSpaceId, 202u);
   EXPECT_EQ(revised.FileSystemType, Text(u"FS_EXT3FS"));
   EXPECT_EQ(std::get<1>(applied[4]).SourceSpaceId, 10006u);
+  // Each put asks for its own result, and sends none of the one before.
+  EXPECT_EQ(std::get<1>(applied[4]).ResultPartitionId, std::nullopt);
 
   const VMRestoreParameters sent = SentRestore(Service);
   EXPECT_EQ(sent.VM.TargetUri, MachineUri);
@@ -541,6 +543,54 @@ TEST_F(RecoverVm, FailsWhenTheDiskManagerMapsLessThanItWasGiven) {
   const auto failed = Halvcmd(Recover + "--vmname=new --vmtype=vmware --disk=1");
   EXPECT_THAT(failed, FailedWith(0x40011, "No disk fits."));
   EXPECT_THAT(failed.Err, Not(HasSubstr("0x21f000d")));
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
+TEST_F(RecoverVm, RefusesAMappingOrAPutAnsweredWithoutItsResult) {
+  // Each source comes back unmapped, one checkpoint each as the requests hold: the machine would
+  // be recovered with nothing of them.
+  Service.Handle(Disks::AutomapDisks,
+                 [](ViewPtr& view, const std::list<Object>& sources, const DisksAutomapOptions&,
+                    std::vector<Checkpoint>& checkpoints) {
+                   view = std::make_shared<View>(*view);
+                   view->Script += "AutomapDisks";
+                   for (const Object& source : sources) {
+                     checkpoints.push_back({.Contexts = {std::make_shared<Context>()}});
+                     view->Script += " " + std::to_string(source.ID.value_or(0));
+                   }
+                   view->Script += "\n";
+                 });
+  Service.Handle(Disks::AutomapVolumes,
+                 [](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+                    std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
+                   view = std::make_shared<View>(*view);
+                   view->Script += "AutomapVolumes";
+                   for (const Object& source : sources) {
+                     volumes.push_back({});
+                     view->Script += " " + std::to_string(source.ID.value_or(0));
+                   }
+                   view->Script += "\n";
+                 });
+  const auto disks = Halvcmd(Recover + "--vmname=new --vmtype=vmware --disk=1,2");
+  EXPECT_THAT(disks, FailedWith(0x21F000D, "Failed to map disks automatically."));
+  EXPECT_THAT(disks.Err, HasSubstr("error 0x952730: The disk manager answered the mapping of the "
+                                   "source disk 1 without its result"));
+  const auto volumes = Halvcmd(Recover + "--vmname=new --vmtype=vmware --volume=1-1");
+  EXPECT_THAT(volumes, FailedWith(0x21F000E, "Failed to map volumes automatically."));
+  EXPECT_THAT(volumes.Err, HasSubstr("the source volume 10002 without its result"));
+
+  // C put onto C of the machine, answered with the view as sent and the put's line, but no
+  // space.
+  Service.Handle(Disks::Apply, [](ViewPtr& view, Context& context) {
+    view = std::make_shared<View>(*view);
+    if (context.TargetSpaceId)
+      view->Script += "Apply code=" + std::to_string(context.Code) +
+                      " target=" + std::to_string(*context.TargetSpaceId) +
+                      " source=" + std::to_string(context.SourceSpaceId.value_or(0)) + "\n";
+  });
+  EXPECT_THAT(Halvcmd(Recover + "'--vmconfig=[ds1] web/web.vmx' --volume=1-1 --target_volume=1-1 "
+                                "--vmstorage=/vms"),
+              FailedWith(0x952730, "answered with a view that comes without its result"));
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
 }
 

@@ -37,7 +37,7 @@ void ServeArchive(Fake::FakeService& service, Fake::ItemTree tree, Fake::Activit
                  [](auto&, auto&, auto&, auto& paths, auto& found) { found = {paths}; });
   Fake::Archives archives(service, tree);
   const auto docs = archives.Add(
-      u"/vault", {.ArchiveUri = u"arl:/m/vault/docs", .Type = 1, .Settings = {.Name = u"docs"}});
+      u"/vault", {.ArchiveUri = u"/vault#arl:/m/vault/docs", .Type = 1, .Settings = {.Name = u"docs"}});
   // Made in whatever run names it, as a backup's result is held to: on the first day of 2100.
   constexpr std::int64_t MadeInTheRun = 4102444800;
   const auto backup = archives.AddBackup(docs, u"B1", {.CreationTime = MadeInTheRun});

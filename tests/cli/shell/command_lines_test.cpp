@@ -1,3 +1,4 @@
+#include "interfaces/message_processor.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/tape_rows.h"
 
@@ -212,6 +213,73 @@ TEST_F(Console, AtATerminalEditsItsLinesAndRunsNoneThatWasNotEnded) {
               EndsWith("#eject tape --tape=T7\r\n"
                        "The line that was typed last was not ended, and has not been run.\r\n"));
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+// Lines pasted while a command runs are the user's as typed at the prompt: each runs in its turn,
+// none cut at the terminal's buffer of 4,096 bytes, and each is shown after its prompt.
+TEST_F(Console, AtATerminalRunsEveryLineTypedAheadInOrder) {
+  Service.Hold(Tol::MessageProcessor::Process);
+  auto process = Start("console", {.Terminal = true});
+  process.AwaitOutput("#");
+  process.AwaitLineEditing();
+  process.Type("eject tape --tape=T7\n");
+  Service.AwaitCalls(Tol::MessageProcessor::Process);
+
+  // Each line ejects a tape of its own, described by a text that makes the line so long.
+  const auto line = [](int tape, std::size_t length) {
+    const std::string start = "eject tape --tape=T" + std::to_string(tape) + " --description=";
+    return start + std::string(std::max(length, start.size() + 1) - start.size(), 'a' + tape);
+  };
+  const std::string lines[] = {line(1, 0), line(2, 0), line(3, 100000), line(4, 5000), line(5, 0)};
+  std::string paste;
+  for (const std::string& typed : lines)
+    paste += typed + '\n';
+  process.Type(paste);
+  Service.Release(Tol::MessageProcessor::Process);
+  process.AwaitOutput("#", 1 + 1 + std::size(lines));
+  process.Type("quit\n");
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, Not(HasSubstr("Error")));
+  std::size_t shown = 0;
+  for (const std::string& typed : lines) {
+    shown = run.Out.find("#" + typed + "\r\n", shown);
+    EXPECT_NE(shown, std::string::npos) << typed.substr(0, 40) << ", of " << typed.size();
+  }
+  const auto messages = Work.GetMessages();
+  ASSERT_EQ(messages.size(), 1 + std::size(lines));
+  for (std::size_t index = 0; index < std::size(lines); ++index) {
+    const std::string& typed = lines[index];
+    const std::u16string description =
+        messages[index + 1].Argument->Get<std::u16string>("MediasLocationDescription");
+    const std::size_t length = typed.size() - typed.rfind('=') - 1;
+    EXPECT_EQ(description.size(), length) << index;
+    EXPECT_TRUE(description == std::u16string(length, static_cast<char16_t>(typed.back())));
+  }
+}
+
+// However much was typed ahead, Ctrl-C reaches the command that runs, as it does where the terminal
+// gathers lines itself, and what was typed before it is forgotten, as the terminal forgets it.
+TEST_F(Console, AtATerminalCtrlCReachesTheCommandAfterALongPaste) {
+  Service.Hold(Tol::MessageProcessor::Process);
+  auto process = Start("console", {.Terminal = true});
+  process.AwaitOutput("#");
+  process.AwaitLineEditing();
+  process.Type("eject tape --tape=T7\n");
+  Service.AwaitCalls(Tol::MessageProcessor::Process);
+  process.Type("eject tape --tape=T1 --description=" + std::string(200000, 'x') + '\n');
+  process.Type("\x03");
+  process.AwaitOutput("#", 2);
+  process.Type("quit\n");
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, HasSubstr("Interrupted."));
+  EXPECT_EQ(run.Out.find("xxxx"), std::string::npos);
+  // The command that was held may still come to the service, but nothing typed after it.
+  Service.Release(Tol::MessageProcessor::Process);
+  EXPECT_LE(Work.GetMessages().size(), 1u);
 }
 
 }  // namespace

@@ -270,7 +270,9 @@ void Process::AwaitError(std::string_view text) {
 }
 
 void Process::Type(std::string_view keys) {
-  Check(write(Out.Get(), keys.data(), keys.size()), "write");
+  // One write, as a paste is; the terminal may take a long one in parts.
+  while (!keys.empty())
+    keys.remove_prefix(Check(write(Out.Get(), keys.data(), keys.size()), "write"));
 }
 
 void Process::AwaitLineEditing() {

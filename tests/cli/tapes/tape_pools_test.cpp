@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "interfaces/dml_view.h"
 #include "interfaces/message_processor.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/cli/tapes/sent_plans.h"
@@ -169,6 +170,30 @@ TEST_F(TapePools, CtrlCAfterAStepLeavesWhatItDidAndBeginsNothingMore) {
       EXPECT_EQ(messages.back().Command, step);
     }
   }
+}
+
+// Once the pool was seen to be made, Ctrl-C while the pool of the ID told is read leaves it there
+// too, and the command says so.
+TEST_F(TapePools, CtrlCWhileTheNewPoolIsReadNamesThePool) {
+  using Dml::ViewManagement::ViewManager::OpenStaticView;
+  Model.Add(PoolRow(u"NEW", u"weekly"));
+  AddPoolsAndTapes({}, {u"T1"});
+  Work.On(CreateId, [](Fake::Activity& activity) {
+    activity.Succeed(Composite{{"PoolID", u"NEW"}});
+  });
+  // The first view finds the tape, the second the new pool.
+  Service.Hold(OpenStaticView, 1);
+  auto process = Start("create tape_pool --name=weekly --tapes=T1");
+  Service.AwaitCalls(OpenStaticView, 2);
+  process.SignalTaken(SIGINT);
+  const auto run = process.Wait();
+  Service.Release(OpenStaticView);
+
+  EXPECT_EQ(run.Status, -SIGINT);
+  EXPECT_THAT(run.Err, testing::StartsWith("Error 0x1520024: Interrupted."));
+  EXPECT_THAT(run.Err, testing::HasSubstr("The pool 'weekly' was created ('NEW'), but its tapes "
+                                          "were not moved into it"));
+  EXPECT_THAT(Sent(), SizeIs(1));
 }
 
 TEST_F(TapePools, CreateOneWithDefaultRulesAndNoMove) {

@@ -25,7 +25,24 @@ TEST(CommonRestoreOptionSet, FillsTheOptionsOfADiskRecovery) {
   const auto none = DiskOptionsOf("--ftp_active=off");
   EXPECT_EQ(none.RebootAfterOperation, false);
   EXPECT_EQ(none.Priority.value().Priority, 3u);
-  EXPECT_FALSE(none.FtpConfiguration);
+  EXPECT_EQ(none.FtpConfiguration.value().ConnectionMode, 0u);
+  EXPECT_FALSE(DiskOptionsOf("").FtpConfiguration);
+}
+
+// Given either way, the mode is taken over the machine's default, whose port stays; not given, the
+// default stands.
+TEST(CommonRestoreOptionSet, SetsTheFtpModeOverTheMachinesDefault) {
+  const std::pair<std::string_view, std::uint32_t> cases[] = {
+      {"--ftp_active=off", 0}, {"--ftp_active", 1}, {"", 1}};
+  for (const auto& [options, mode] : cases) {
+    Testing::GivenOptions given(options);
+    DiskManagement::RestoreBackupOptions filled{
+        .FtpConfiguration = ConfigurationManagement::FtpConnectionConfiguration{1, 2121}};
+    CommonRestoreOptionSet(given).FillRestoreBackupOptions(filled);
+    EXPECT_EQ(filled.FtpConfiguration,
+              (ConfigurationManagement::FtpConnectionConfiguration{mode, 2121}))
+        << options;
+  }
 }
 
 }  // namespace

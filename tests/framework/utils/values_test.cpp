@@ -1,3 +1,4 @@
+#include "base/common/text_conversion.h"
 #include "framework/utils/size.h"
 #include "framework/utils/time_text.h"
 #include "framework/utils/value_text.h"
@@ -88,8 +89,13 @@ TEST(TimeText, ReadsDatesAndSpans) {
   EXPECT_EQ(ParseTimeSpanSeconds(u"30s"), 30u);
   EXPECT_EQ(ParseTimeSpanSeconds(u"2m"), 120u);
   EXPECT_EQ(ParseTimeSpanSeconds(u"1.5h"), 5400u);
-  for (const auto text : {u"", u"soon", u"-1", u"4294967296", u"2000000h"})
+  EXPECT_EQ(ParseTimeSpanSeconds(u"1193046h"), 4294965600u);
+  // Nothing is read but the whole number and its unit.
+  for (const auto text : {u"", u"soon", u"-1", u"4294967296", u"2000000h", u"71582789m", u"h",
+                          u"1h30m", u"10min", u"0x10", u"5 ", u" 5", u"2M", u"3d"}) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(text));
     EXPECT_ERROR(0x151201F, ParseTimeSpanSeconds(text));
+  }
 }
 
 TEST(ValueText, GuidsAreStrictAndTheZeroOneIsBlank) {

@@ -5,6 +5,7 @@
 #include "base/common/characters.h"
 #include "base/common/text_conversion.h"
 #include "files/uri/archive_locator.h"
+#include "files/uri/backup_address.h"
 #include "files/uri/online_uri.h"
 #include "files/uri/uri_parser.h"
 #include "files/uri/uri_utility.h"
@@ -47,6 +48,22 @@ void Classify(std::u16string_view text) {
   IsOnlineLocation(text);
 }
 
+/// A backup's address that the quick reading of its archive's backups takes reads so whole.
+void CheckBackupAddress(std::u16string_view text) {
+  const std::optional<BackupAddress> backup = ReadBackupAddress(text);
+  ReadVaultAddress(text);
+  const std::size_t slash = text.rfind(u'/');
+  if (slash == std::u16string_view::npos)
+    return;
+  const std::u16string_view archive = text.substr(0, slash);
+  const std::optional<std::u16string_view> id = BackupAddressReader(archive).IdWithin(text);
+  if (!id)
+    return;
+  Require(
+      backup && backup->Id == *id && std::optional(backup->Archive) == ReadArchiveAddress(archive),
+      "a backup read as its archive's address and an id reads so whole");
+}
+
 }  // namespace
 
 void Fuzz::TestOneInput(std::string_view input) {
@@ -58,6 +75,7 @@ void Fuzz::TestOneInput(std::string_view input) {
   CheckQuery(text);
   Classify(text);
   ParseArchiveLocator(text);
+  CheckBackupAddress(text);
   UnlessRefused([&] { OnlineUri::AddAccount(text, {u"account", 2}); });
   UnlessRefused([&] {
     Require(Uri::DecodeText(Uri::EncodeSymbols(text, Uri::KeepNothing)) == text,

@@ -88,5 +88,45 @@ TEST(InputLines, AtATerminalTakeNoLineCutShortOrLeftUnended) {
   close(terminal);
 }
 
+// From BeginTyping to EndTyping the terminal gathers no line, between the prompts too, so that what
+// is typed ahead is never cut; an answer to a question is read as the terminal gathers it.
+TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
+  int typing = -1;
+  int terminal = -1;
+  ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, nullptr), 0);
+  const auto type = [&](std::string_view keys) {
+    EXPECT_EQ(write(typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  const auto gathers = [&] {
+    termios settings = {};
+    EXPECT_EQ(tcgetattr(terminal, &settings), 0);
+    return (settings.c_lflag & ICANON) != 0;
+  };
+  {
+    InputStream stream(terminal);
+    stream.BeginTyping();
+    EXPECT_FALSE(gathers());
+    type("first\n");
+    EXPECT_EQ(stream.ReadTypedLine(), u"first");
+    // As its command runs.
+    EXPECT_FALSE(gathers());
+    const std::string longLine(5000, 'x');
+    type("second\n" + longLine + "\nthird\n");
+    stream.BeginAnswer();
+    EXPECT_TRUE(gathers());
+    type("yes\n");
+    EXPECT_EQ(stream.ReadLine(), u"yes");
+    stream.EndAnswer();
+    EXPECT_FALSE(gathers());
+    type("fourth\n" + longLine + "\n");
+    EXPECT_EQ(stream.ReadTypedLine(), u"fourth");
+    EXPECT_EQ(stream.ReadTypedLine(), std::u16string(longLine.begin(), longLine.end()));
+    stream.EndTyping();
+    EXPECT_TRUE(gathers());
+  }
+  close(typing);
+  close(terminal);
+}
+
 }  // namespace
 }  // namespace Host

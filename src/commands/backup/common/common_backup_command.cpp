@@ -85,8 +85,8 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // A backup that an archive held before the plan was sent is none that it makes. With --async
     // nothing is told as made, and nothing needs reading.
     const Por::SharedUnit context = CommonOptions.MakeArchiveAccessUnit();
-    const std::vector<EarlierBackup> earlier =
-        IsAsync() ? std::vector<EarlierBackup>() : ReadEarlierBackups(target, plan.Route, context);
+    EarlierBackups earlier =
+        IsAsync() ? EarlierBackups() : EarlierBackups::Read(target, plan.Route, context);
 
     CommonBackupHandler result(handler);
     const std::vector<std::u16string>& made = result.GetCreatedBackups();

@@ -1,19 +1,22 @@
 #include "commands/backup/common/created_backup_hold.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
 
 #include "base/common/address_password.h"
 #include "base/common/format.h"
+#include "base/common/number_text.h"
+#include "base/common/safe_assert.h"
 #include "base/common/wildcard.h"
 #include "command_shared/sal/archive_info.h"
 #include "domains/data_management/item_keys.h"
 #include "domains/data_management/query_properties.h"
+#include "files/file/unix/byte_spool.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/time_text.h"
 #include "messages/backup_commands.h"
 #include "remoting/dml/access_token.h"
-#include "requests/binding/answer_key.h"
+#include "requests/wire/errors.h"
 #include "types/archive.h"
 
 namespace CommandLine::BackupCommand {
@@ -106,18 +109,93 @@ std::u16string ListArchives(const Gtob::Dto::DataRoute& route) {
   return list;
 }
 
+/// The archive's address, where it lies in the vault: one that names another vault, or none,
+/// holds none of the backups made in this one.
+std::optional<Common::ArchiveAddress> AddressInVault(
+    std::u16string_view uri, const std::optional<Common::VaultAddress>& vault) {
+  std::optional<Common::ArchiveAddress> address = Common::ReadArchiveAddress(uri);
+  if (!address || !vault || address->Vault != *vault)
+    return std::nullopt;
+  return address;
+}
+
+/// What an earlier backup is kept as: its id, in the archive where it was found, written as that
+/// archive's address and the id; or the whole of its address, read.
+enum class Record : std::uint32_t { Id, Address };
+
+struct RecordHead {
+  Record Kind;
+  /// The archive where it was found, among those read.
+  std::uint32_t Archive;
+  std::uint32_t Units;
+};
+
+void Append(FileSystem::ByteSpool& spool, Record kind, std::uint32_t archive,
+            std::u16string_view payload) {
+  const RecordHead head{kind, archive, static_cast<std::uint32_t>(payload.size())};
+  spool.AppendInPlace([&](std::string& out) {
+    out.append(reinterpret_cast<const char*>(&head), sizeof head);
+    out.append(reinterpret_cast<const char*>(payload.data()), payload.size() * sizeof(char16_t));
+  });
+}
+
+/// Each field after its length, so that no two addresses have one key.
+void Put(std::u16string& key, std::u16string_view field) {
+  constexpr unsigned UnitBits = 16;
+  key += static_cast<char16_t>(field.size() >> UnitBits);
+  key += static_cast<char16_t>(field.size());
+  key += field;
+}
+
+std::u16string KeyOf(const Common::BackupAddress& address) {
+  const Common::VaultAddress& vault = address.Archive.Vault;
+  std::u16string key;
+  Put(key, vault.Scheme);
+  Put(key, vault.Host);
+  Put(key, Common::ToDecimalText(vault.Port));
+  Put(key, vault.Rooted ? u"/" : u"");
+  Put(key, Common::ToDecimalText(vault.Path.size()));
+  for (const std::u16string& segment : vault.Path)
+    Put(key, segment);
+  Put(key, vault.Query);
+  Put(key, vault.Fragment);
+  for (const std::u16string& component : address.Archive.Locator)
+    Put(key, component);
+  Put(key, address.Id);
+  return key;
+}
+
 }  // namespace
 
-std::vector<EarlierBackup> ReadEarlierBackups(RemoteAccess& target,
-                                              const Gtob::Dto::DataRoute& route,
-                                              const Por::SharedUnit& context) {
+struct EarlierBackups::Kept {
+  /// An archive found, where its backups were read.
+  struct Archive {
+    Common::ArchiveAddress Address;
+    /// For a refusal: "'daily' in '/srv/backups'".
+    std::u16string Name;
+  };
+  std::vector<Archive> Archives;
+  /// Records of RecordHead and the UTF-16 units of an id or of a whole address's key.
+  FileSystem::ByteSpool Spool;
+  bool Taken = false;
+};
+
+EarlierBackups::EarlierBackups() = default;
+EarlierBackups::~EarlierBackups() = default;
+EarlierBackups::EarlierBackups(EarlierBackups&&) noexcept = default;
+EarlierBackups& EarlierBackups::operator=(EarlierBackups&&) noexcept = default;
+
+EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                                    const Por::SharedUnit& context) {
   // What is marked as deleted is a backup that the archive holds all the same.
   const auto everything = [](const Por::SharedUnit& own) {
     Por::Unit all = *own;
     DMS::AddIncludeDeletedImmutableProperty(all, true);
     return Por::Share(std::move(all));
   };
-  std::vector<EarlierBackup> earlier;
+  EarlierBackups earlier;
+  earlier.Backups = std::make_unique<Kept>();
+  Kept& kept = *earlier.Backups;
   for (const Stage& stage : route.Stages) {
     const Por::SharedUnit own = ContextOf(stage, context);
     // The password given is the one that the backup is to have: an archive that has none, or
@@ -126,56 +204,127 @@ std::vector<EarlierBackup> ReadEarlierBackups(RemoteAccess& target,
     std::vector<Por::SharedUnit> ways{everything(own)};
     if (*own != *bare)
       ways.push_back(everything(bare));
+    const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(stage.LocationUri);
     for (const Item& archive : FindNamedArchives(target, stage, own)) {
-      const std::u16string name = NameInVault(archive.PathElement, stage);
+      const std::u16string& uri = archive.ID.GetLocalID();
+      std::optional<Common::ArchiveAddress> address = AddressInVault(uri, vault);
+      if (!address)
+        throw Error(Code::ArchiveAnswerContradicted,
+                    Common::Format(Msg::ArchiveOutsideVault, archive.PathElement,
+                                   Common::MaskAddressPassword(stage.LocationUri),
+                                   Common::MaskAddressPassword(uri)));
+      const auto index = static_cast<std::uint32_t>(kept.Archives.size());
+      kept.Archives.push_back({std::move(*address), NameInVault(archive.PathElement, stage)});
+      const Common::BackupAddressReader reader(uri);
+      // A backup that was shown is one that the archive held, also where the reading then fails
+      // and is done again another way.
+      const auto keep = [&](const Item& backup) {
+        const std::u16string& backupUri = backup.ID.GetLocalID();
+        if (const std::optional<std::u16string_view> id = reader.IdWithin(backupUri))
+          Append(kept.Spool, Record::Id, index, *id);
+        else if (const std::optional<Common::BackupAddress> read =
+                     Common::ReadBackupAddress(backupUri))
+          Append(kept.Spool, Record::Address, index, KeyOf(*read));
+        // An address that does not read is that of no backup that a result may name.
+        return false;
+      };
       Error failure;
       for (const Por::SharedUnit& way : ways) {
-        std::vector<EarlierBackup> held;
-        failure = target.GetItemProvider().ReadChildren(archive.ID, way, [&](const Item& backup) {
-          held.push_back({.Uri = backup.ID.GetLocalID(), .Archive = name});
-          return false;
-        });
-        if (!failure) {
-          std::ranges::move(held, std::back_inserter(earlier));
+        failure = target.GetItemProvider().ReadChildren(archive.ID, way, keep);
+        if (!failure)
           break;
-        }
       }
+      if (failure && failure.Find(Ipc::Code::Interrupted))
+        throw Error(Code::CannotListBackups,
+                    Common::Format(Msg::InterruptedBeforeBackup, Common::MaskAddressPassword(uri)));
       if (failure)
         throw Error(Code::CannotListBackups,
-                    Common::Format(Msg::EarlierBackupsNotRead,
-                                   Common::MaskAddressPassword(archive.ID.GetLocalID())))
+                    Common::Format(Msg::EarlierBackupsNotRead, Common::MaskAddressPassword(uri)))
             .SetNested(failure);
     }
   }
   return earlier;
 }
 
-void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                      const std::vector<EarlierBackup>& earlier,
-                      std::span<const std::u16string> uris, const Por::SharedUnit& context) {
-  for (const std::u16string& uri : uris) {
-    for (const EarlierBackup& backup : earlier) {
-      if (Binding::IsSamePath(uri, backup.Uri))
-        throw Error(Code::BackupNotMadeHere,
-                    Common::Format(Msg::BackupHeldBefore, Common::MaskAddressPassword(uri),
-                                   backup.Archive));
+std::vector<std::optional<std::u16string>> EarlierBackups::FindHolders(
+    std::span<const Common::BackupAddress> addresses) {
+  std::vector<std::optional<std::u16string>> holders(addresses.size());
+  if (!Backups)
+    return holders;
+  SAFE_ASSERT(!Backups->Taken && "The earlier backups are read once.");
+  Backups->Taken = true;
+  const std::vector<Kept::Archive>& archives = Backups->Archives;
+  std::vector<std::u16string> keys;
+  // For each address, the archives found that it lies in.
+  std::vector<std::vector<bool>> inArchive;
+  for (const Common::BackupAddress& address : addresses) {
+    keys.push_back(KeyOf(address));
+    std::vector<bool>& in = inArchive.emplace_back();
+    for (const Kept::Archive& archive : archives)
+      in.push_back(archive.Address == address.Archive);
+  }
+  const auto match = [&](Record kind, std::uint32_t archive, std::u16string_view payload) {
+    for (std::size_t at = 0; at < addresses.size(); ++at) {
+      const bool held = kind == Record::Id ? inArchive[at][archive] && payload == addresses[at].Id
+                                           : payload == keys[at];
+      if (held && !holders[at])
+        holders[at] = archives[archive].Name;
     }
+  };
+  std::string pending;
+  Backups->Spool.TakeAll([&](std::string_view piece) {
+    pending += piece;
+    std::size_t at = 0;
+    while (pending.size() - at >= sizeof(RecordHead)) {
+      RecordHead head;
+      std::memcpy(&head, pending.data() + at, sizeof head);
+      const std::size_t bytes = std::size_t{head.Units} * sizeof(char16_t);
+      if (pending.size() - at - sizeof head < bytes)
+        break;
+      std::u16string payload(head.Units, u'\0');
+      std::memcpy(payload.data(), pending.data() + at + sizeof head, bytes);
+      match(head.Kind, head.Archive, payload);
+      at += sizeof head + bytes;
+    }
+    pending.erase(0, at);
+  });
+  return holders;
+}
+
+void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                      EarlierBackups& earlier, std::span<const std::u16string> uris,
+                      const Por::SharedUnit& context) {
+  std::vector<Common::BackupAddress> addresses;
+  for (const std::u16string& uri : uris) {
+    std::optional<Common::BackupAddress> address = Common::ReadBackupAddress(uri);
+    if (!address)
+      throw Error(Code::BackupNotMadeHere,
+                  Common::Format(Msg::BackupAddressUnread, Common::MaskAddressPassword(uri)));
+    addresses.push_back(std::move(*address));
+  }
+  const std::vector<std::optional<std::u16string>> holders = earlier.FindHolders(addresses);
+  for (std::size_t at = 0; at < uris.size(); ++at) {
+    if (holders[at])
+      throw Error(Code::BackupNotMadeHere,
+                  Common::Format(Msg::BackupHeldBefore, Common::MaskAddressPassword(uris[at]),
+                                 *holders[at]));
   }
   if (uris.empty())
     return;
-  std::vector<std::u16string> archives;
+  // Only an archive that lies in the vault where it was found holds the backups made there.
+  std::vector<Common::ArchiveAddress> archives;
   for (const Stage& stage : route.Stages) {
+    const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(stage.LocationUri);
     for (const Item& archive : FindNamedArchives(target, stage, ContextOf(stage, context))) {
-      if (!archive.ID.GetLocalID().empty())
-        archives.push_back(archive.ID.GetLocalID());
+      if (std::optional<Common::ArchiveAddress> address =
+              AddressInVault(archive.ID.GetLocalID(), vault))
+        archives.push_back(std::move(*address));
     }
   }
-  for (const std::u16string& uri : uris) {
-    if (std::ranges::none_of(archives, [&](const std::u16string& archive) {
-          return Binding::IsPathWithin(uri, archive);
-        }))
+  for (std::size_t at = 0; at < uris.size(); ++at) {
+    if (std::ranges::find(archives, addresses[at].Archive) == archives.end())
       throw Error(Code::BackupNotMadeHere,
-                  Common::Format(Msg::BackupOfAnotherArchive, Common::MaskAddressPassword(uri),
+                  Common::Format(Msg::BackupOfAnotherArchive, Common::MaskAddressPassword(uris[at]),
                                  ListArchives(route)));
   }
 }

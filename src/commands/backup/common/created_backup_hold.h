@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "domains/item_tree/items/item.h"
+#include "files/uri/backup_address.h"
 #include "framework/host_api/remote_access.h"
 #include "types/backup_plan.h"
 
@@ -23,26 +25,44 @@
 
 namespace CommandLine::BackupCommand {
 
-/// A backup that an archive of the route held before the command began.
-struct EarlierBackup {
-  std::u16string Uri;
-  /// The archive, for a refusal: "'daily' in '/srv/backups'".
-  std::u16string Archive;
+/// The backups that the archives of the route held before the command began, kept as what tells
+/// them apart, their addresses read as addresses (files/uri/backup_address.h), in a memory that
+/// does not grow with them: a backup written as its archive's address and an id keeps the id,
+/// and any other its whole address read, both spooled beyond a few hundred kilobytes to a file
+/// that no folder shows. So each is compared exactly: none is taken for another.
+class EarlierBackups {
+public:
+  /// None, for a command that tells nothing as made.
+  EarlierBackups();
+  ~EarlierBackups();
+  EarlierBackups(EarlierBackups&&) noexcept;
+  EarlierBackups& operator=(EarlierBackups&&) noexcept;
+
+  /// Every backup of every archive that a stage of `route` names, read in `context` (the logon of
+  /// each stage takes the place of the one it has). For a command that is to tell what it made:
+  /// read before it sends the plan, none of them is what the command makes. An archive found in a
+  /// vault whose address lies in none is refused with Code::ArchiveAnswerContradicted, and an
+  /// interrupt while they are read ends the command as one that has started nothing.
+  static EarlierBackups Read(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                             const Por::SharedUnit& context);
+
+  /// The archive that held the backup of `address` before, as a refusal names it ("'daily' in
+  /// '/srv/backups'"), for each address in its place; none for one that none held. It reads what
+  /// is kept once: it may be called once.
+  std::vector<std::optional<std::u16string>> FindHolders(
+      std::span<const Common::BackupAddress> addresses);
+
+private:
+  struct Kept;
+  std::unique_ptr<Kept> Backups;
 };
 
-/// Every backup of every archive that a stage of `route` names, read in `context` (the logon of
-/// each stage takes the place of the one it has). For a command that is to tell what it made: read
-/// before it sends the plan, none of them is what the command makes.
-std::vector<EarlierBackup> ReadEarlierBackups(RemoteAccess& target,
-                                              const Gtob::Dto::DataRoute& route,
-                                              const Por::SharedUnit& context);
-
 /// Holds the URIs that the result names, by themselves, before anything is read of their backups:
-/// each is none of the `earlier` backups, as paths compare, and lies within the URI of an archive
-/// that a stage names, found once for all of them.
+/// each reads as the address of a backup, none of the `earlier` backups, and lies in an archive
+/// that a stage names, found once for all of them, in the vault of that stage.
 void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                      const std::vector<EarlierBackup>& earlier,
-                      std::span<const std::u16string> uris, const Por::SharedUnit& context);
+                      EarlierBackups& earlier, std::span<const std::u16string> uris,
+                      const Por::SharedUnit& context);
 
 /// Holds the item of a backup so named, found by its URI, to the start of the activity that named
 /// it: it was made no earlier than `workBegan` (in seconds since 1970, by the service's clock,

@@ -9,6 +9,7 @@ namespace CommandLine::RestoreCommand {
 namespace {
 
 constexpr std::uint32_t NormalPriority = 3;
+constexpr std::uint32_t PassiveFtpMode = 0;
 constexpr std::uint32_t ActiveFtpMode = 1;
 
 }  // namespace
@@ -58,9 +59,13 @@ void CommonRestoreOptionSet::FillRestoreBackupOptions(
     DiskManagement::RestoreBackupOptions& options) const {
   options.RebootAfterOperation = RebootAfter.IsEnabled();
   options.Priority = GetPriority();
-  if (FtpActive.IsEnabled())
-    options.FtpConfiguration =
-        ConfigurationManagement::FtpConnectionConfiguration{.ConnectionMode = ActiveFtpMode};
+  // Either way, as given, over the machine's default, whose port stays.
+  if (FtpActive.IsGiven()) {
+    auto ftp =
+        options.FtpConfiguration.value_or(ConfigurationManagement::FtpConnectionConfiguration{});
+    ftp.ConnectionMode = FtpActive.IsEnabled() ? ActiveFtpMode : PassiveFtpMode;
+    options.FtpConfiguration = ftp;
+  }
 }
 
 void CommonRestoreOptionSet::FillFileRestoreParams(
@@ -73,6 +78,9 @@ void CommonRestoreOptionSet::FillFileRestoreParams(
   configuration.Additional.RebootAfterOperation = RebootAfter.IsEnabled();
   configuration.RestorePriority = GetPriority();
   SilentMode.CopyTo(configuration.ErrorHandling.SilentMode);
+  if (FtpActive.IsGiven())
+    configuration.Additional.FtpConfiguration.ConnectionMode =
+        FtpActive.IsEnabled() ? ActiveFtpMode : PassiveFtpMode;
 }
 
 ConfigurationManagement::PriorityConfiguration CommonRestoreOptionSet::GetPriority() const {

@@ -10,6 +10,7 @@
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "machine_lookups/disk_volume_lookup.h"
+#include "machine_lookups/mapping_results.h"
 #include "machine_lookups/protection_configuration.h"
 #include "messages/disk_volume_lookup.h"
 #include "messages/restore_commands.h"
@@ -35,7 +36,7 @@ std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoi
   if (checkpoints.empty())
     return nullptr;
   for (const std::shared_ptr<Context>& context : checkpoints.front().Contexts) {
-    if (context)
+    if (context && context->ResultPartitionId)
       return context;
   }
   return nullptr;
@@ -73,6 +74,16 @@ std::optional<std::uint64_t> OffsetForSize(const std::shared_ptr<DiskManagement:
   return 0;
 }
 
+/// The space of the volume of `space` in `before` once a revision of it has answered `revised`:
+/// its result, or where it answers none, the space of the volume's strid, which a revision keeps.
+/// The change may have numbered the spaces anew, so that the ID of before names another space now.
+std::uint32_t RevisedSpace(const DiskManagement::View& before, const DiskManagement::View& after,
+                           std::uint32_t space, const Context& revised) {
+  if (revised.ResultPartitionId)
+    return *revised.ResultPartitionId;
+  return GetPlannedSpaceNow(*after.Target, *before.Target, space)->ID;
+}
+
 /// Runs a request whose failure means that the service could not map by itself.
 void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::ErrorCode code,
                 Common::MessageId text) {
@@ -86,14 +97,17 @@ void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::Error
     throw Error(code, text).SetNested(failure);
 }
 
-/// The view that a mapping answered, held to it: a mapping that the view does not hold is no
-/// mapping the service could make, and fails as one.
-template <typename Mapping>
+/// The view that a mapping answered, held to it, and to mapping each source with its result: a
+/// mapping that the view does not hold is no mapping the service could make, and one that leaves
+/// a source unmapped no mapping of what was asked; each fails as a mapping that failed.
+template <typename Mapping, typename Mapped>
 std::shared_ptr<DiskManagement::View> HoldMapping(
     const Binding::NewView<DiskManagement::View>& mapped, const Mapping& mapping,
-    Common::ErrorCode code, Common::MessageId text) {
+    Mapped&& requireMapped, Common::ErrorCode code, Common::MessageId text) {
   try {
-    return mapped.Hold(mapping);
+    std::shared_ptr<DiskManagement::View> view = mapped.Hold(mapping);
+    std::forward<Mapped>(requireMapped)();
+    return view;
   } catch (const Error& refusal) {
     throw Error(code, text).SetNested(refusal);
   }
@@ -184,15 +198,18 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
 
   // A change may renumber the new volume: each later step takes the ID of the last answer.
   if (Options.UseAllSpace()) {
+    const std::shared_ptr<DiskManagement::View> before = View;
     Context grown{.Size = targetSpace->Size,
                   .TargetSpaceId = Current.ResultPartitionId,
                   .Code = PlanPartition};
     Apply(grown);
-    if (grown.ResultPartitionId)
-      Current.ResultPartitionId = grown.ResultPartitionId;
+    Current.ResultPartitionId = RevisedSpace(*before, *View, *grown.TargetSpaceId, grown);
   }
+  const std::shared_ptr<DiskManagement::View> before = View;
   if (const auto revised = ReviseContext(Target, View, Options, *Current.ResultPartitionId))
     Current.ResultPartitionId = revised;
+  else if (View != before)
+    Current.ResultPartitionId = RevisedSpace(*before, *View, *Current.ResultPartitionId, Context{});
 }
 
 void DiskViewModel::MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) {
@@ -245,8 +262,10 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
              DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
                                                                     volumes, mbrs),
              Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
-  View = HoldMapping(mapped, DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs},
-                     Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
+  View = HoldMapping(
+      mapped, DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs},
+      [&] { RequireEachVolumeMapped(sources, volumes); }, Code::AutomapVolumesFailed,
+      Msg::AutomapVolumesFailed);
   // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
@@ -266,8 +285,10 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
       Target,
       DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
-  View = HoldMapping(mapped, DiskManagement::DiskAutomapping{sources, checkpoints},
-                     Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
+  View = HoldMapping(
+      mapped, DiskManagement::DiskAutomapping{sources, checkpoints},
+      [&] { RequireEachDiskMapped(sources, checkpoints); }, Code::AutomapDisksFailed,
+      Msg::AutomapDisksFailed);
   RequireDiskView(View, /*withSource=*/true);
 }
 

@@ -155,9 +155,9 @@ public:
     Forced = how;
   }
 
-  void AnswerWithOtherChoices() {
+  void AnswerWithOtherChoices(std::function<bool(const std::string&)> only) {
     const std::scoped_lock lock(Mutex);
-    Choosing = std::make_shared<OtherChoices>();
+    Choosing = std::make_shared<OtherChoices>(std::move(only));
   }
 
   std::vector<std::string> TakeOtherChoices() {
@@ -627,8 +627,8 @@ void DiskManager::ServeCopyDisk(FakeService& service,
                  });
 }
 
-void DiskManager::AnswerWithOtherChoices() {
-  Shared->AnswerWithOtherChoices();
+void DiskManager::AnswerWithOtherChoices(std::function<bool(const std::string&)> only) {
+  Shared->AnswerWithOtherChoices(std::move(only));
 }
 
 std::vector<std::string> DiskManager::TakeOtherChoices() {

@@ -111,7 +111,10 @@ public:
   /// and keeps what it answered as the view's state, which its later changes and the layout
   /// that FindPlannedLayout gives start from; it then takes the client's requests as naming
   /// what it answered.
-  void AnswerWithOtherChoices();
+  /// With `only`, none but the choices for which it holds ("<choice>, <how>", as
+  /// "how the free room is split, each stretch in two free spaces"), at every change that one
+  /// fits.
+  void AnswerWithOtherChoices(std::function<bool(const std::string&)> only = {});
   /// The names of the answers chosen so since the last time.
   std::vector<std::string> TakeOtherChoices();
 

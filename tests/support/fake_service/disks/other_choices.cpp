@@ -179,8 +179,15 @@ std::string OtherChoices::Answer(const View& sent, ChangeAsked& asked, View& ans
   View own = DeepCopy(answer);
   ReportDisks(sent, own, kept.Reported, kept.Split);
 
-  std::vector<AnswerVariant> variants = AnswerVariants(
-      sent, asked, own, [&](const std::string& choice) { return IsTaken(asked.Kind, choice); });
+  std::vector<AnswerVariant> variants =
+      AnswerVariants(sent, asked, own, [&](const std::string& choice) {
+        return IsTaken(asked.Kind, choice) && (!Only || Only(choice));
+      });
+  if (Only) {
+    std::erase_if(variants, [&](const AnswerVariant& variant) {
+      return !Only(variant.Choice + ", " + variant.How);
+    });
+  }
   // Every choice at once first, then each alone.
   std::ranges::stable_partition(variants, [](const AnswerVariant& variant) {
     return variant.Choice == "every choice at once";

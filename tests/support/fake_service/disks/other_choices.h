@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +26,11 @@ namespace Fake {
 /// Safe on any thread.
 class OtherChoices {
 public:
+  /// With `only`, it takes none but the choices for which it holds ("<choice>, <how>"), and
+  /// answers as its own where none of them fits a change.
+  explicit OtherChoices(std::function<bool(const std::string&)> only = {})
+    : Only(std::move(only)) {}
+
   /// The space, named as the view's last answer names it, as the service numbers it.
   std::uint32_t OwnSpace(std::uint32_t view, std::uint32_t shown) const;
   /// The space, as the service numbers it, as the view's last answer names it.
@@ -60,6 +66,7 @@ private:
 
   static void Match(Kept& kept);
 
+  const std::function<bool(const std::string&)> Only;
   mutable std::mutex Mutex;
   std::map<std::uint32_t, Kept> Views;
   std::map<ChangeKind, std::size_t> Turns;

@@ -1,0 +1,192 @@
+#include "files/uri/backup_address.h"
+
+#include <algorithm>
+
+#include "base/common/characters.h"
+#include "base/common/error.h"
+#include "files/uri/character_sets.h"
+#include "files/uri/uri.h"
+
+namespace Common {
+namespace {
+
+constexpr std::u16string_view LocatorScheme = u"arl";
+constexpr std::size_t ArchiveComponents = 3;
+constexpr std::size_t BackupComponents = 4;
+
+bool IsDotSegment(std::u16string_view segment) {
+  return segment == u"." || segment == u"..";
+}
+
+/// The segments of a written path, between its separators: a rooted path's first is empty.
+std::vector<std::u16string_view> SplitSegments(std::u16string_view path) {
+  std::vector<std::u16string_view> segments;
+  for (std::size_t start = 0;;) {
+    const auto end = std::find_if(path.begin() + start, path.end(), Uri::IsSlash);
+    segments.push_back(path.substr(start, end - (path.begin() + start)));
+    if (end == path.end())
+      return segments;
+    start = end - path.begin() + 1;
+  }
+}
+
+/// The decoded segments, "." and ".." resolved as RFC 3986 resolves them: one that ends the path
+/// leaves an empty segment in its place.
+std::vector<std::u16string> Resolve(std::vector<std::u16string> segments) {
+  std::vector<std::u16string> resolved;
+  for (std::size_t index = 0; index < segments.size(); ++index) {
+    std::u16string& segment = segments[index];
+    if (!IsDotSegment(segment)) {
+      resolved.push_back(std::move(segment));
+      continue;
+    }
+    if (segment == u".." && !resolved.empty())
+      resolved.pop_back();
+    if (index + 1 == segments.size())
+      resolved.emplace_back();
+  }
+  return resolved;
+}
+
+std::optional<Uri> ReadUri(std::u16string_view text) {
+  if (text.empty())
+    return std::nullopt;
+  try {
+    return Uri(text);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+/// A locator: read as a URI of the scheme, with no host, whose path is rooted.
+struct Locator {
+  std::vector<std::u16string> Components;
+  /// Whether a backup's address can be this one's, "/" and an id, as BackupAddressReader reads it.
+  bool Extensible = false;
+};
+
+std::optional<Locator> ReadLocator(std::u16string_view text) {
+  const std::optional<Uri> uri = ReadUri(text);
+  if (!uri || uri->GetScheme() != LocatorScheme || !uri->GetHost().empty() ||
+      uri->GetPort() != UriParts::NoPort || !uri->GetUserInfo().empty())
+    return std::nullopt;
+  std::vector<std::u16string_view> written = SplitSegments(uri->GetWrittenPath());
+  if (written.size() < 2 || !written.front().empty())
+    return std::nullopt;
+  written.erase(written.begin());
+  std::vector<std::u16string> decoded;
+  bool dots = false;
+  try {
+    for (const std::u16string_view segment : written) {
+      decoded.push_back(Uri::DecodeText(segment.substr(0, segment.find(u';'))));
+      dots = dots || IsDotSegment(decoded.back());
+    }
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  const bool bare = !dots && uri->GetQuery().empty() && uri->GetFragment().empty() &&
+                    text.find(u'#') == std::u16string_view::npos;
+  Locator locator{.Components = Resolve(std::move(decoded))};
+  if (std::ranges::any_of(locator.Components, &std::u16string::empty))
+    return std::nullopt;
+  locator.Extensible = bare && written.size() == ArchiveComponents;
+  return locator;
+}
+
+/// Where the locator of the text begins, as the comment of the header says, and the locator.
+struct Split {
+  std::u16string_view Vault;
+  Locator Found;
+};
+
+std::optional<Split> SplitAtLocator(std::u16string_view text) {
+  for (std::size_t mark = text.rfind(u'#'); mark != std::u16string_view::npos && mark > 0;
+       mark = text.rfind(u'#', mark - 1)) {
+    const std::u16string_view rest = text.substr(mark + 1);
+    // Only a URI of the scheme stops the search: whatever else follows is the vault's fragment.
+    const std::optional<Uri> uri = ReadUri(rest);
+    if (!uri || uri->GetScheme() != LocatorScheme)
+      continue;
+    std::optional<Locator> locator = ReadLocator(rest);
+    if (!locator)
+      return std::nullopt;
+    return Split{text.substr(0, mark), std::move(*locator)};
+  }
+  return std::nullopt;
+}
+
+std::optional<ArchiveAddress> ArchiveOf(const Split& split, std::size_t extra) {
+  const std::vector<std::u16string>& components = split.Found.Components;
+  if (components.size() != ArchiveComponents + extra)
+    return std::nullopt;
+  std::optional<VaultAddress> vault = ReadVaultAddress(split.Vault);
+  if (!vault)
+    return std::nullopt;
+  return ArchiveAddress{.Vault = std::move(*vault),
+                        .Locator = {components[0], components[1], components[2]}};
+}
+
+/// An id that reads as it is written: characters that no URI escapes, and no dot segment.
+bool IsPlainId(std::u16string_view id) {
+  return !id.empty() && !IsDotSegment(id) && std::ranges::all_of(id, [](char16_t c) {
+    return c < 0x80 && (IsAsciiLetter(c) || IsAsciiDigit(c) || UriSyntax::IsOneOf(c, "-._~"));
+  });
+}
+
+}  // namespace
+
+std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
+  const std::optional<Uri> uri = ReadUri(text);
+  if (!uri)
+    return std::nullopt;
+  VaultAddress vault{.Scheme = uri->GetScheme(),
+                     .Host = uri->GetHost(),
+                     .Port = uri->GetPort(),
+                     .Query = uri->GetQuery(),
+                     .Fragment = uri->GetFragment()};
+  const std::u16string& path = uri->GetWrittenPath();
+  // A path after a host begins at its root whether or not a separator is written.
+  vault.Rooted = !vault.Host.empty() || (!path.empty() && Uri::IsSlash(path.front()));
+  std::vector<std::u16string> decoded;
+  try {
+    for (const std::u16string_view segment : SplitSegments(path))
+      decoded.push_back(Uri::DecodeText(segment));
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  vault.Path = Resolve(std::move(decoded));
+  std::erase_if(vault.Path, &std::u16string::empty);
+  return vault;
+}
+
+std::optional<ArchiveAddress> ReadArchiveAddress(std::u16string_view text) {
+  const std::optional<Split> split = SplitAtLocator(text);
+  return split ? ArchiveOf(*split, 0) : std::nullopt;
+}
+
+std::optional<BackupAddress> ReadBackupAddress(std::u16string_view text) {
+  const std::optional<Split> split = SplitAtLocator(text);
+  if (!split)
+    return std::nullopt;
+  std::optional<ArchiveAddress> archive = ArchiveOf(*split, 1);
+  if (!archive)
+    return std::nullopt;
+  return BackupAddress{.Archive = std::move(*archive), .Id = split->Found.Components.back()};
+}
+
+BackupAddressReader::BackupAddressReader(std::u16string_view archive) {
+  const std::optional<Split> split = SplitAtLocator(archive);
+  if (split && split->Found.Extensible && ArchiveOf(*split, 0))
+    Prefix = std::u16string(archive) + u'/';
+}
+
+std::optional<std::u16string_view> BackupAddressReader::IdWithin(std::u16string_view text) const {
+  if (Prefix.empty() || !text.starts_with(Prefix))
+    return std::nullopt;
+  const std::u16string_view id = text.substr(Prefix.size());
+  if (!IsPlainId(id))
+    return std::nullopt;
+  return id;
+}
+
+}  // namespace Common

@@ -1,0 +1,133 @@
+#include "files/uri/backup_address.h"
+
+#include <gtest/gtest.h>
+
+namespace Common {
+namespace {
+
+constexpr std::u16string_view Archive = u"/srv/backups#arl:/vault/machine/system";
+constexpr std::u16string_view Backup = u"/srv/backups#arl:/vault/machine/system/BA000001";
+
+enum class Reads { Same, Other, Nothing };
+
+/// Each spelling, against the backup BA000001 of the archive 'system' in /srv/backups, as the rules
+/// of addresses read it, and never by its letters.
+TEST(BackupAddress, ReadsEachSpellingAsTheBackupThatItNames) {
+  const struct {
+    const char16_t* Text;
+    Reads Expected;
+  } cases[] = {
+      {u"/srv/backups#arl:/vault/machine/system/BA000001", Reads::Same},
+      // Dot segments, resolved; one above the root is dropped.
+      {u"/srv/backups#arl:/vault/machine/system/./BA000001", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/other/../system/BA000001", Reads::Same},
+      {u"/srv/backups#arl:/../vault/machine/system/BA000001", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/system/%2e/BA000001", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/system/%2E%2e/system/BA000001", Reads::Same},
+      // Escapes of characters that need none, in either case.
+      {u"/srv/backups#arl:/vault/machine/system/%42A000001", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/%73ystem/BA00000%31", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/sys%74em/BA000001", Reads::Same},
+      // The query, the fragment and a segment's parameters name nothing.
+      {u"/srv/backups#arl:/vault/machine/system/BA000001?x=1", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001#x", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001#arl", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001;x=1", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/system;v=2/BA000001", Reads::Same},
+      {u"/srv/backups#ARL:/vault/machine/system/BA000001", Reads::Same},
+      {u"/srv/backups#arl:/vault/machine/system\\BA000001", Reads::Same},
+      // The vault's path: runs of separators, one at the end, and dot segments.
+      {u"/srv//backups#arl:/vault/machine/system/BA000001", Reads::Same},
+      {u"/srv/backups/#arl:/vault/machine/system/BA000001", Reads::Same},
+      {u"/srv/./backups#arl:/vault/machine/system/BA000001", Reads::Same},
+      {u"/srv/x/../backups#arl:/vault/machine/system/BA000001", Reads::Same},
+      {u"file:///srv/backups#arl:/vault/machine/system/BA000001", Reads::Same},
+      {u"file:/srv/back%75ps#arl:/vault/machine/system/BA000001", Reads::Same},
+      // Other backups: another id, archive, machine or vault.
+      {u"/srv/backups#arl:/vault/machine/system/BA000002", Reads::Other},
+      {u"/srv/backups#arl:/vault/machine/system/ba000001", Reads::Other},
+      {u"/srv/backups#arl:/vault/machine/system%3Bv=2/BA000001", Reads::Other},
+      {u"/srv/backups#arl:/vault/machine/website/BA000001", Reads::Other},
+      {u"/srv/backups#arl:/vault/other/system/BA000001", Reads::Other},
+      {u"/srv/backups2#arl:/vault/machine/system/BA000001", Reads::Other},
+      {u"/srv/Backups#arl:/vault/machine/system/BA000001", Reads::Other},
+      {u"/mnt/offsite#arl:/vault/machine/system/BA000001", Reads::Other},
+      {u"/srv#arl:/vault/machine/system/BA000001", Reads::Other},
+      // A file path has no escapes: this is a folder of its own.
+      {u"/srv/back%75ps#arl:/vault/machine/system/BA000001", Reads::Other},
+      {u"smb://nas/backups#arl:/vault/machine/system/BA000001", Reads::Other},
+      // No backup: an escaped separator within a segment, an empty segment, another count of
+      // components, a locator with a host, one alone, or one that does not read.
+      {u"/srv/backups#arl:/vault/machine/system%2FBA000001", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system%2fBA000001", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system//BA000001", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001/", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001/.", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001/..", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001/x", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/;x=1", Reads::Nothing},
+      {u"/srv/backups#arl://vault/machine/system/BA000001", Reads::Nothing},
+      {u"/srv/backups#arl:vault/machine/system/BA000001", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/BA%4", Reads::Nothing},
+      {u"arl:/vault/machine/system/BA000001", Reads::Nothing},
+      {u"#arl:/vault/machine/system/BA000001", Reads::Nothing},
+      {u"/srv/backups/BA000001", Reads::Nothing},
+      {u"", Reads::Nothing},
+  };
+  const std::optional<BackupAddress> backup = ReadBackupAddress(Backup);
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(backup->Id, u"BA000001");
+  EXPECT_EQ(backup->Archive, ReadArchiveAddress(Archive));
+  const BackupAddressReader reader(Archive);
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(text)));
+    const std::optional<BackupAddress> read = ReadBackupAddress(text);
+    const Reads reads = !read ? Reads::Nothing : *read == *backup ? Reads::Same : Reads::Other;
+    EXPECT_EQ(reads, expected);
+    // The quick reading of the archive's backups reads each as the whole reading does, or not.
+    if (const std::optional<std::u16string_view> id = reader.IdWithin(text)) {
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->Archive, backup->Archive);
+      EXPECT_EQ(*id, read->Id);
+    }
+  }
+  EXPECT_EQ(reader.IdWithin(Backup), u"BA000001");
+}
+
+TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
+  const auto vault = [](std::u16string_view text) { return ReadVaultAddress(text); };
+  EXPECT_EQ(vault(u"/srv/backups"), vault(u"/srv/backups/"));
+  EXPECT_EQ(vault(u"/srv/backups"), vault(u"/srv//./backups"));
+  EXPECT_EQ(vault(u"/srv/backups"), vault(u"file:///srv/backups"));
+  EXPECT_NE(vault(u"/srv/backups"), vault(u"/srv/backups2"));
+  EXPECT_NE(vault(u"/srv/backups"), vault(u"srv/backups"));
+  EXPECT_EQ(vault(u"smb://al@NAS/share"), vault(u"smb://nas/share/"));
+  EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:445/share"));
+  EXPECT_NE(vault(u"hvfs:/local?a"), vault(u"hvfs:/local?b"));
+  EXPECT_EQ(vault(u"hsz"), vault(u"hsz"));
+  EXPECT_NE(vault(u"hsz"), vault(u"velt:/hsz"));
+  EXPECT_FALSE(vault(u""));
+  EXPECT_FALSE(vault(u"smb://nas/100%"));
+}
+
+// Only an archive's address that a backup's can extend by "/" and the id is read quickly: one with
+// a query, a fragment or a dot segment is read whole.
+TEST(BackupAddress, ReadsQuicklyOnlyWhatReadsTheSameWhole) {
+  for (const std::u16string_view archive :
+       {u"/srv/backups#arl:/vault/machine/system?q", u"/srv/backups#arl:/vault/machine/system#f",
+        u"/srv/backups#arl:/vault/machine/x/../system", u"/srv/backups#arl:/vault/machine",
+        u"/srv/backups"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(archive)));
+    EXPECT_FALSE(BackupAddressReader(archive).IdWithin(std::u16string(archive) + u"/B1"));
+  }
+  const BackupAddressReader reader(u"/srv/b#x#arl:/vault/machine/system;v");
+  EXPECT_EQ(reader.IdWithin(u"/srv/b#x#arl:/vault/machine/system;v/B-1.x_~"), u"B-1.x_~");
+  EXPECT_FALSE(reader.IdWithin(u"/srv/b#x#arl:/vault/machine/system;v/.."));
+  EXPECT_FALSE(reader.IdWithin(u"/srv/b#x#arl:/vault/machine/system;v/B%31"));
+  EXPECT_FALSE(reader.IdWithin(u"/srv/b#x#arl:/vault/machine/system;v/B1;p"));
+  EXPECT_FALSE(reader.IdWithin(u"/srv/b#x#arl:/vault/machine/system;v/"));
+}
+
+}  // namespace
+}  // namespace Common
