@@ -25,7 +25,9 @@ and the compiler refuses any other way (tests/architecture/doors holds it to tha
 cannot see is a second class of the same name, made to have a key: the class that a definition
 names as a door is defined in one file below src/, tests/, tools/ and bench/, and in one only.
 Likewise the class that a new view befriends has no member specialized but where it is defined,
-and each kind of view has one hold (a specialization of ViewHold), in one file.
+the new view itself and its members are specialized nowhere, and each kind of view has one hold
+(a specialization of ViewHold), in one file. tests/architecture/symbols.py holds the friend and
+the holds again by what the build compiled, where an alias or a typedef is gone.
 
 Error codes are declared in headers, one form only (`inline constexpr ErrorCode Name = <number>;`),
 and no number is declared twice below src/, in whatever namespace: the codes of all components
@@ -86,6 +88,13 @@ CLASS_DEFINED = r"\b(?:class|struct)\s+(?:\w+::)*{}\b(?:\s+final)?\s*(?::[^;{{]*
 NEW_VIEW = "src/requests/binding/new_view.h"
 FRIEND = re.compile(r"\bfriend\s+class\s+(?:::)?(?P<friend>(?:\w+::)*\w+)\s*;")
 MEMBER_SPECIALIZED = r"\btemplate\s*<\s*>[^;{{}}]*?\b{}\s*::"
+# A specialization of the new view itself, explicit or partial, or an explicit one of a member of
+# one of its specializations: a template cannot be specialized under another name, so its name
+# is spelt in each.
+NEW_VIEW_SPECIALIZED = re.compile(
+    r"\btemplate\s*<[^<>;{}]*>\s*(?:class|struct)\s+(?:(?:::)?\w+::)*NewView\s*<"
+    r"|\btemplate\s*<\s*>[^;{}]*?\bNewView\s*<[^;{}]*?>\s*::"
+)
 HOLD_SPECIALIZED = re.compile(
     r"\btemplate\s*<\s*>\s*(?:struct|class)\s+(?:(?:::)?\w+::)*ViewHold\s*<\s*(?:::)?"
     r"(?P<view>[\w:\s]+?)\s*>\s*(?:final\s*)?[:{]"
@@ -400,6 +409,15 @@ def check_view_doors(sources, new_view=NEW_VIEW):
                 f"{new_view} befriends: its body would take a change's answer past the hold"
                 for each in specialized.finditer(text)
             ]
+    for path, text in sorted(sources.items()):
+        if path == new_view:
+            continue
+        text = without_comments(text)
+        faults += [
+            f"{path}:{line_of(text, each.start())}: specializes the new view of {new_view}, or a "
+            "member of it: its code would take a change's answer past the hold"
+            for each in NEW_VIEW_SPECIALIZED.finditer(text)
+        ]
     holds = {}
     for path, text in sorted(sources.items()):
         text = without_comments(text)

@@ -365,6 +365,19 @@ class ArchitectureTest(unittest.TestCase):
              "tests/cli/forged_test.cpp:3: holds the view Disks::View again, which "
              "src/domains/disks/hold.h:1 holds: a second hold of a view would take its answers "
              "past the first"),
+            # The new view itself, whatever view it is of, and a member of one.
+            ("using V = Disks::View;\ntemplate <>\nclass Binding::NewView<V> { public: V A; };\n",
+             "tests/cli/forged_test.cpp:3: specializes the new view of "
+             "src/requests/binding/new_view.h, or a member of it: its code would take a change's "
+             "answer past the hold"),
+            ("namespace Binding {\ntemplate <typename V> class NewView<V*> {};\n}\n",
+             "tests/cli/forged_test.cpp:3: specializes the new view of "
+             "src/requests/binding/new_view.h, or a member of it: its code would take a change's "
+             "answer past the hold"),
+            ("template <> template <>\nauto Binding::NewView<V>::Hold<S>(const S&) const {}\n",
+             "tests/cli/forged_test.cpp:2: specializes the new view of "
+             "src/requests/binding/new_view.h, or a member of it: its code would take a change's "
+             "answer past the hold"),
         ]
         for forged, fault in cases:
             with self.subTest(forged):

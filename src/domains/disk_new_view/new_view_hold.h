@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
@@ -22,17 +21,10 @@ template <>
 struct Binding::ViewHold<DiskManagement::View> {
   using ViewPtr = std::shared_ptr<DiskManagement::View>;
 
+  /// Compiled once, in new_view_hold.cpp, for each kind: so the one hold's code is in this
+  /// component's objects alone, and architecture.symbols refuses any other object that holds code
+  /// of a hold of this view, however its source names the view.
   template <DiskManagement::ChangeKind Change>
   requires DiskManagement::HasExpectation<Change>
-  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change) {
-    // A view that cannot exist is refused whatever the change; the view that the change implies
-    // is still worked out, and only read, to name the value that the answer holds otherwise.
-    const std::u16string impossible = DiskManagement::CannotExist(sent.get(), answered.get());
-    static const DiskManagement::View None;
-    const DiskManagement::View& before = sent ? *sent : None;
-    const DiskManagement::Expectation expected =
-        DiskManagement::ExpectationOf(before, answered ? *answered : None, change);
-    DiskManagement::RequireExpected(sent.get(), answered.get(), expected, impossible);
-    return answered;
-  }
+  static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change);
 };

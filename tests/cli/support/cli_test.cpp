@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/common/number_text.h"
+#include "tests/support/fake_service/server/awaiting.h"
 
 namespace Testing {
 namespace {
@@ -38,6 +39,12 @@ std::string GetBuiltFile(std::string_view name) {
 
 CliTest::CliTest() {
   Service.ListenOnSocket(Folder / "service.sock");
+  // What the service awaits of the program can no longer come once the program has ended.
+  Fake::SetClientsEnded(EveryProcessHasEnded);
+}
+
+CliTest::~CliTest() {
+  Fake::SetClientsEnded({});
 }
 
 RunResult CliTest::Halvcmd(std::string_view arguments, const Launch& launch) const {

@@ -26,6 +26,7 @@ std::string GetBuiltFile(std::string_view name);
 class CliTest : public testing::Test {
 protected:
   CliTest();
+  ~CliTest() override;
   /// Stops the service while all that its handlers use is still there.
   void TearDown() override { Service.Stop(); }
 

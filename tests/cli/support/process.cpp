@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -164,6 +166,25 @@ private:
   std::vector<Descriptor> Given;
 };
 
+/// The processes that exist, each by its id, which is 0 once it has been waited for.
+std::mutex RunningMutex;
+std::map<const Process*, pid_t> Running;
+
+void Enter(const Process* process, pid_t id) {
+  const std::lock_guard lock(RunningMutex);
+  Running[process] = id;
+}
+
+/// Without reaping it, so that Wait still finds its status.
+bool HasEnded(pid_t id) {
+  if (id == 0)
+    return true;
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(id), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return true;
+  return info.si_pid != 0;
+}
+
 /// Closes the source at its end, which for a terminal is an error.
 void ReadSome(Descriptor& source, std::string& text) {
   std::array<char, 65536> chunk;
@@ -193,6 +214,7 @@ Process::Process(const std::vector<std::string>& arguments, const std::string& w
     Out.Close();
   if (!launch.FileSizeLimit) {
     Id = spawner.Spawn(arguments, MakeEnvironment(launch));
+    Enter(this, Id);
     return;
   }
   // A limit is inherited as it stands when the process starts, so it is the test's own for that
@@ -212,9 +234,14 @@ Process::Process(const std::vector<std::string>& arguments, const std::string& w
   }
   Check(setrlimit(RLIMIT_FSIZE, &before), "setrlimit");
   std::signal(SIGXFSZ, handler);
+  Enter(this, Id);
 }
 
 Process::~Process() {
+  {
+    const std::lock_guard lock(RunningMutex);
+    Running.erase(this);
+  }
   if (Id == 0)
     return;
   kill(Id, SIGKILL);
@@ -303,10 +330,17 @@ RunResult Process::Wait() {
   }
   int status = 0;
   if (Id != 0) {
-    Check(waitpid(std::exchange(Id, 0), &status, 0), "waitpid");
+    Check(waitpid(Id, &status, 0), "waitpid");
+    Enter(this, std::exchange(Id, 0));
     Result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   }
   return Result;
+}
+
+bool EveryProcessHasEnded() {
+  const std::lock_guard lock(RunningMutex);
+  return !Running.empty() &&
+         std::ranges::all_of(Running, [](const auto& process) { return HasEnded(process.second); });
 }
 
 bool Process::ReadOutput(bool errorOnly) {

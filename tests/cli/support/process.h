@@ -92,4 +92,8 @@ private:
   RunResult Result;
 };
 
+/// Whether every Process that exists has ended, which a wait of the fake service for what they
+/// would do asks (awaiting.h); false while none exists.
+bool EveryProcessHasEnded();
+
 }  // namespace Testing

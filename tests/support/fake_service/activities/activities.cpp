@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "tests/support/fake_service/server/awaiting.h"
+
 namespace Fake {
 
 using Common::Error;
@@ -14,10 +16,6 @@ namespace {
 
 constexpr std::uint32_t StopAction = 1;
 constexpr Common::ErrorCode NotFoundCode = 0x40011;
-/// How long a test waits for the program to get here before it calls it a hang: only a hang, as
-/// tests/support/patience.h says, which the fake service, a part of the sample service too, cannot
-/// include.
-constexpr std::chrono::minutes Patience{5};
 
 template <typename Method>
 auto FirstArguments(FakeService& service, const Method& method) {
@@ -127,7 +125,7 @@ Activity Activities::Add(const Guid& task) {
 Activity Activities::AwaitFollowed(std::size_t number) const {
   {
     std::unique_lock lock(Shared->Mutex);
-    Shared->Added.wait_for(lock, Patience, [&] { return Shared->All.size() >= number; });
+    Await(Shared->Added, lock, [&] { return Shared->All.size() >= number; });
   }
   const Activity activity = Shared->Find(IdOf(number));
   Shared->Model.AwaitOpenViews(1);

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "tests/support/fake_service/server/awaiting.h"
+
 namespace Fake {
 namespace {
 
 using Common::Error;
 
-/// How long a test waits for the program to get here before it calls it a hang: only a hang, as
-/// tests/support/patience.h says, which the fake service, a part of the sample service too, cannot
-/// include.
-constexpr std::chrono::minutes Patience{5};
 constexpr std::uint32_t NotFoundStatus = 404;
 
 MethodKey MethodOf(const Ipc::CallMessage& message) {
@@ -121,6 +119,11 @@ void PacketService::MisbehaveAtFrame(std::size_t index, Fault fault) {
   FrameFaults[index] = fault;
 }
 
+void PacketService::DisarmFrames() {
+  const std::lock_guard lock(Mutex);
+  std::erase_if(FrameFaults, [&](const auto& armed) { return armed.first >= Frames; });
+}
+
 std::size_t PacketService::CountFrames() {
   const std::lock_guard lock(Mutex);
   return Frames;
@@ -147,10 +150,18 @@ std::vector<Ipc::CallMessage> PacketService::GetMessages(MethodKey method) {
   return messages;
 }
 
+std::size_t PacketService::CountCalls(MethodKey method) {
+  const std::lock_guard lock(Mutex);
+  return Methods[method].Calls;
+}
+
 void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
   std::unique_lock lock(Mutex);
-  if (!Changed.wait_for(lock, Patience, [&] { return Methods[method].Calls >= count; }))
-    throw Error(Code::NeverCame, "The expected call of " + Describe(method) + " never came.");
+  if (!Await(Changed, lock, [&] { return Methods[method].Calls >= count; })) {
+    throw Error(Code::NeverCame, "The expected call of " + Describe(method) +
+                                     " never came: " + std::to_string(Methods[method].Calls) +
+                                     " of " + std::to_string(count) + " did.");
+  }
 }
 
 Ipc::VersionRange PacketService::GetVersions(std::uint32_t componentId) {

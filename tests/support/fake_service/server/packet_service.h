@@ -83,6 +83,9 @@ public:
   /// Commits the fault in place of one frame. All frames but Pongs count, from 0, over all
   /// connections.
   void MisbehaveAtFrame(std::size_t index, Fault fault);
+  /// Forgets the faults of frames not yet sent, so that one armed for a client that ended first
+  /// does not spoil the next client's.
+  void DisarmFrames();
   std::size_t CountFrames();
 
   // What it got.
@@ -95,7 +98,11 @@ public:
   std::size_t CountMessages();
   /// The REST requests, in the order they came.
   std::vector<RestCall> GetRestCalls();
-  /// Waits until so many calls of the method have come; throws Code::NeverCame after five minutes,
+  /// The calls of the method so far, from which a test that runs the program more than once counts
+  /// the calls of one run.
+  std::size_t CountCalls(MethodKey method);
+  /// Waits until so many calls of the method have come, counted from the service's start; throws
+  /// Code::NeverCame once the clients have ended without them (awaiting.h), or after five minutes,
   /// which only a hang takes.
   void AwaitCalls(MethodKey method, std::size_t count = 1);
 

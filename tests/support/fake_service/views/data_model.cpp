@@ -7,6 +7,7 @@
 
 #include "base/common/text_conversion.h"
 #include "interfaces/dml_view.h"
+#include "tests/support/fake_service/server/awaiting.h"
 #include "tests/support/fake_service/views/open_views.h"
 #include "tests/support/fake_service/views/selection.h"
 
@@ -19,11 +20,6 @@ using Dml::Snapshot;
 using Dml::ViewSpec;
 using Dml::ViewUpdates;
 using Id = OpenViews::Id;
-
-/// How long a test waits for the program to get here before it calls it a hang: only a hang, as
-/// tests/support/patience.h says, which the fake service, a part of the sample service too, cannot
-/// include.
-constexpr std::chrono::minutes Patience{5};
 
 }  // namespace
 
@@ -215,7 +211,7 @@ std::size_t DataModel::CountOpenViews() const {
 
 void DataModel::AwaitOpenViews(std::size_t count) const {
   std::unique_lock lock(Shared->Mutex);
-  if (!Shared->Changed.wait_for(lock, Patience, [&] { return Shared->Views.Count() == count; }))
+  if (!Await(Shared->Changed, lock, [&] { return Shared->Views.Count() == count; }))
     throw Error(Code::NeverCame, "There never were " + std::to_string(count) + " open views.");
 }
 
