@@ -366,7 +366,8 @@ TEST(ServiceChoices, AreReadOnlyWhereTheDocsStateTheirBound) {
               ElementsAre("`Apply`, a creation: `Letter` is the service's, but the table of fields "
                           "does not say so"));
   // A condition read from a cell: a size asked closes the creation's size, and nothing else.
-  const auto& created = Fake::ReadChoices(docs).Of(Fake::Documented::Creation);
+  const Fake::DocumentedChoices read = Fake::ReadChoices(docs);
+  const auto& created = read.Of(Fake::Documented::Creation);
   EXPECT_THAT(created, testing::Contains(Fake::OpenField{"Size", Fake::Keeps::InsideItsRoom,
                                                          Fake::OpenWhen::NoSizeAsked}));
   EXPECT_THAT(created,
