@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::u16string_view LocatorScheme = u"arl";
 constexpr std::size_t ArchiveComponents = 3;
-constexpr std::size_t BackupComponents = 4;
 
 bool IsDotSegment(std::u16string_view segment) {
   return segment == u"." || segment == u"..";
