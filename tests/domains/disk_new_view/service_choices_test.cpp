@@ -43,48 +43,10 @@ std::string WireDocs() {
   return text.str();
 }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  return first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
-}
-
-/// The cells of a line of a table.
-std::vector<std::string> Cells(std::string_view line) {
-  std::vector<std::string> cells;
-  line.remove_prefix(1);
-  for (std::size_t bar; (bar = line.find('|')) != std::string_view::npos;
-       line.remove_prefix(bar + 1))
-    cells.push_back(Trimmed(line.substr(0, bar)));
-  return cells;
-}
-
-/// The rows of the table under the header, each as its cells.
-std::vector<std::vector<std::string>> Rows(const std::string& docs, std::string_view header) {
-  std::vector<std::vector<std::string>> rows;
-  const auto at = docs.find(header);
-  if (at == std::string::npos)
-    return rows;
-  std::istringstream lines(docs.substr(at));
-  std::string line;
-  std::getline(lines, line);
-  std::getline(lines, line);  // the line under the header
-  while (std::getline(lines, line) && line.starts_with("|"))
-    rows.push_back(Cells(line));
-  return rows;
-}
-
-/// The names in backticks.
+/// The names in backticks, each once.
 std::set<std::string> Backticked(std::string_view cell) {
-  std::set<std::string> names;
-  for (auto open = cell.find('`'); open != std::string_view::npos; open = cell.find('`')) {
-    const auto close = cell.find('`', open + 1);
-    if (close == std::string_view::npos)
-      break;
-    names.insert(std::string(cell.substr(open + 1, close - open - 1)));
-    cell.remove_prefix(close + 1);
-  }
-  return names;
+  const std::vector<std::string> names = Fake::Backticked(cell);
+  return {names.begin(), names.end()};
 }
 
 /// How the table of kinds names a choice: its field in backticks, or the phrase of the layout.
@@ -136,7 +98,7 @@ std::vector<std::string> KindsTableMismatches(const std::string& docs,
                                               const std::vector<KindChoices>& kinds) {
   std::vector<std::string> found;
   std::set<std::string> listed;
-  const auto rows = Rows(docs, KindsHeader);
+  const auto rows = Fake::TableRows(docs, KindsHeader);
   if (rows.empty())
     found.push_back("no table of kinds");
   for (const auto& row : rows) {
@@ -177,7 +139,7 @@ std::vector<std::string> KindsTableMismatches(const std::string& docs,
 std::vector<std::string> WaysTableMismatches(const std::string& docs,
                                              const std::vector<KindChoices>& kinds) {
   std::vector<std::string> found;
-  const auto rows = Rows(docs, WaysHeader);
+  const auto rows = Fake::TableRows(docs, WaysHeader);
   if (rows.empty())
     found.push_back("no table of the fields of a volume laid");
   std::set<std::string> keys;

@@ -54,32 +54,6 @@ std::vector<std::string> Cells(std::string_view line) {
   return cells;
 }
 
-std::vector<std::vector<std::string>> Rows(std::string_view docs, std::string_view header) {
-  std::vector<std::vector<std::string>> rows;
-  const auto at = docs.find(header);
-  if (at == std::string_view::npos)
-    return rows;
-  std::istringstream lines{std::string(docs.substr(at))};
-  std::string line;
-  std::getline(lines, line);
-  std::getline(lines, line);  // the line under the header
-  while (std::getline(lines, line) && line.starts_with("|"))
-    rows.push_back(Cells(line));
-  return rows;
-}
-
-std::vector<std::string> Backticked(std::string_view text) {
-  std::vector<std::string> names;
-  for (auto open = text.find('`'); open != std::string_view::npos; open = text.find('`')) {
-    const auto close = text.find('`', open + 1);
-    if (close == std::string_view::npos)
-      break;
-    names.emplace_back(text.substr(open + 1, close - open - 1));
-    text.remove_prefix(close + 1);
-  }
-  return names;
-}
-
 std::vector<std::string> Clauses(std::string_view cell) {
   std::vector<std::string> clauses;
   for (std::size_t end; (end = cell.find("; ")) != std::string_view::npos;
@@ -258,7 +232,7 @@ private:
 
   /// The table of the fields of a volume laid: each cell that gives its field to the service.
   void ReadWays() {
-    const auto rows = Rows(Docs, WaysHeader);
+    const auto rows = TableRows(Docs, WaysHeader);
     if (rows.empty())
       Found.Unread.push_back("no table of the fields of a volume laid");
     // "the same" is the cell before it; "as a creation" the creation's.
@@ -339,7 +313,7 @@ private:
   /// The table of kinds: what each leaves to the service besides the fields of the volume that it
   /// lays, which the table of fields says; a field named there that neither says is unread.
   void ReadKinds() {
-    const auto rows = Rows(Docs, KindsHeader);
+    const auto rows = TableRows(Docs, KindsHeader);
     if (rows.empty())
       Found.Unread.push_back("no table of kinds");
     for (const auto& row : rows) {
@@ -464,6 +438,32 @@ DocumentedChoices ReadChoices(std::string_view docs) {
 const DocumentedChoices& WireChoices() {
   static const DocumentedChoices choices = ReadChoices(WireDocsText());
   return choices;
+}
+
+std::vector<std::vector<std::string>> TableRows(std::string_view docs, std::string_view header) {
+  std::vector<std::vector<std::string>> rows;
+  const auto at = docs.find(header);
+  if (at == std::string_view::npos)
+    return rows;
+  std::istringstream lines{std::string(docs.substr(at))};
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);  // the line under the header
+  while (std::getline(lines, line) && line.starts_with("|"))
+    rows.push_back(Cells(line));
+  return rows;
+}
+
+std::vector<std::string> Backticked(std::string_view text) {
+  std::vector<std::string> names;
+  for (auto open = text.find('`'); open != std::string_view::npos; open = text.find('`')) {
+    const auto close = text.find('`', open + 1);
+    if (close == std::string_view::npos)
+      break;
+    names.emplace_back(text.substr(open + 1, close - open - 1));
+    text.remove_prefix(close + 1);
+  }
+  return names;
 }
 
 }  // namespace Fake

@@ -123,6 +123,13 @@ DocumentedChoices ReadChoices(std::string_view docs);
 /// Those of docs/wire.md as the build found it, read once.
 const DocumentedChoices& WireChoices();
 
+/// The rows of the table of the text under its header line, each as its cells, trimmed; none
+/// where the header is not there.
+std::vector<std::vector<std::string>> TableRows(std::string_view docs, std::string_view header);
+
+/// The names written in backticks in the text, in their order.
+std::vector<std::string> Backticked(std::string_view text);
+
 /// docs/wire.md as the build found it.
 std::string_view WireDocsText();
 
