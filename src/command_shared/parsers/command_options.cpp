@@ -150,9 +150,9 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
           (!mayBeSecret && IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
         throw Error(Code::StrayValue,
                     Format(Msg::ArgumentNotRecognized, MaskRefusedArgument(*token)));
-      // What the log keeps back of it as a word of the line, the trace keeps back of the value.
-      if (!mayBeSecret)
-        std::ranges::move(GetKeptBackParts(*token, form), std::back_inserter(keptBack));
+      // What the log keeps back of it as a word of the line, the trace keeps back of the value:
+      // all of it where it follows a word that may be an option written wrong ("x--pasword pw").
+      std::ranges::move(GetKeptBackParts(*token, form, mayBeSecret), std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, 0));
       continue;
     }

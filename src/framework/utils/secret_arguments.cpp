@@ -73,6 +73,18 @@ bool IsLetter(char32_t point) {
   return u_isalpha(static_cast<UChar32>(point));
 }
 
+bool IsLetterOrDigit(char32_t point) {
+  return point < 0x80 ? IsAsciiLetterOrDigit(point) : u_isalnum(static_cast<UChar32>(point));
+}
+
+/// A combining mark, which shows only on the character before it.
+bool IsMark(char32_t point) {
+  if (point < 0x80)
+    return false;
+  const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(point)));
+  return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
+}
+
 /// Where the name of a word written as an option would begin: past its lead-in.
 std::size_t SkipLeadIn(std::u16string_view text) {
   std::size_t index = 0;
@@ -205,6 +217,104 @@ std::optional<SecretName> FindSecretName(std::u16string_view text, bool anyPlace
   return found;
 }
 
+/// Whether the character runs on the name of an option written inside a word: a letter or digit
+/// of any script, '_', '-', and what shows nothing and parts nothing ("pas\u200Bword").
+bool RunsOnName(char32_t point) {
+  if (IsAsciiLetterOrDigit(point) || JoinsName(point))
+    return true;
+  const auto character = static_cast<UChar32>(point);
+  return point >= 0x80 &&
+         (u_isalnum(character) ||
+          (ShowsNothing(point) && !u_hasBinaryProperty(character, UCHAR_WHITE_SPACE)));
+}
+
+/// Whether what stands after a name that follows the dashes or the '/' of an option is no value of
+/// it but the rest of a path: "old--copy/file", "x--v2.txt".
+bool GoesOnAsPath(char32_t point) {
+  return point == U'/' || point == U'\\' || point == U'.';
+}
+
+/// An option's name written inside a word that the reader reads as none: where its value begins
+/// in the word, the word's size when it ends with the name (what follows as the next word may be
+/// its value). The name begins with a letter after its dashes, which are any run of dashes and
+/// characters that show nothing but a lone '-' between two letters or digits, a hyphen
+/// ("x--pasword:pw", "x\u2014pasword:pw", "a\u200B-pasword pw", but not "host-a:80"), or after
+/// the '/' that begins the word and that names an option of old when a ':' follows the name
+/// ("/pasword:pw"). A value given after a '=' is kept back by the '=' alone.
+std::optional<std::size_t> FindWrittenOptionValue(std::u16string_view text) {
+  // Where the name that begins at `name` ends: a name that is followed by no value is passed over
+  // whole, as every later start in it ends where it does ("a--b--c/" is read once).
+  std::size_t end = 0;
+  const auto valueAfter = [&](std::size_t name, bool oldForm) -> std::optional<std::size_t> {
+    end = name;
+    while (end < text.size()) {
+      std::size_t next = end;
+      if (!RunsOnName(NextCodePoint(text, next)))
+        break;
+      end = next;
+    }
+    // What shows nothing after the name parts it from the next word no more than a blank does.
+    std::size_t rest = end;
+    while (rest < text.size()) {
+      std::size_t next = rest;
+      if (!ShowsNothing(NextCodePoint(text, next)))
+        break;
+      rest = next;
+    }
+    if (rest == text.size())
+      return oldForm ? std::nullopt : std::optional(text.size());
+    std::size_t next = end;
+    const char32_t after = NextCodePoint(text, next);
+    if (after == U'=' || GoesOnAsPath(after) || (oldForm && after != U':'))
+      return std::nullopt;
+    return end;
+  };
+  if (text.starts_with(u'/') && text.size() > 1) {
+    std::size_t name = 1;
+    if (IsLetter(NextCodePoint(text, name)))
+      if (const std::optional<std::size_t> value = valueAfter(1, /*oldForm=*/true))
+        return value;
+  }
+  // The last character that stood before a run of what may stand for dashes.
+  char32_t before = 0;
+  for (std::size_t index = 0; index < text.size();) {
+    std::size_t next = index;
+    const char32_t point = NextCodePoint(text, next);
+    if (!IsLeadIn(point)) {
+      before = point;
+      index = next;
+      continue;
+    }
+    std::size_t count = 0;
+    bool onlyHyphens = true;
+    bool onlyMarks = true;
+    while (index < text.size()) {
+      next = index;
+      const char32_t part = NextCodePoint(text, next);
+      if (!IsLeadIn(part))
+        break;
+      ++count;
+      onlyHyphens = onlyHyphens && part == U'-';
+      onlyMarks = onlyMarks && IsMark(part);
+      index = next;
+    }
+    if (index == text.size())
+      break;
+    next = index;
+    const char32_t first = NextCodePoint(text, next);
+    // A hyphen joins two words, and a mark is part of the letter before it ("e\u0301").
+    const bool joins = IsLetterOrDigit(before) &&
+                       ((count == 1 && onlyHyphens && IsLetterOrDigit(first)) || onlyMarks);
+    before = 0;
+    if (!joins && IsLetter(first)) {
+      if (const std::optional<std::size_t> value = valueAfter(index, /*oldForm=*/false))
+        return value;
+      index = end;
+    }
+  }
+  return std::nullopt;
+}
+
 /// "--name=value" in its pieces, as the options' reader takes a word that it reads as an option.
 struct Argument {
   explicit Argument(std::u16string_view token) {
@@ -283,13 +393,17 @@ Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
   }
   // No option as written, whatever stands before, between or in place of its dashes: all that
   // follows its first '=' may be a password under a name written wrong, and so may what follows a
-  // secret's name in it ("/password:pw", a no-break space in place of the blank).
+  // secret's name in it ("/password:pw", a no-break space in place of the blank), and what
+  // follows the name of any option written inside it ("x--pasword:pw").
   const std::size_t equals = token.find(u'=');
-  if (equals != token.npos)
-    return {equals + 1, equals + 1 < token.size()};
+  const std::size_t written = FindWrittenOptionValue(token).value_or(token.size());
+  if (equals != token.npos) {
+    const std::size_t kept = std::min(equals + 1, written);
+    return {kept, kept < token.size()};
+  }
   const std::optional<SecretName> name = FindOptionSecretName(token, /*beforeEquals=*/true);
-  const std::size_t kept =
-      name ? name->End : (IsOptionLike(token) ? LeadingNameEnd(token) : token.size());
+  const std::size_t kept = std::min(
+      written, name ? name->End : (IsOptionLike(token) ? LeadingNameEnd(token) : token.size()));
   return {kept, kept < token.size()};
 }
 
@@ -472,9 +586,10 @@ bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
          (next && !Utils::StartsWithDash(*next));
 }
 
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form) {
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form,
+                                             bool isSecret) {
   std::vector<std::u16string> parts;
-  const Shown shown = ShowWord(word, {});
+  const Shown shown = isSecret ? Shown{0, !word.empty()} : ShowWord(word, {});
   if (!shown.Masked)
     return parts;
   parts.emplace_back(word.substr(shown.Kept));
@@ -487,7 +602,7 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentF
   }
   if (read == word || read.empty())
     return parts;
-  const Shown readShown = ShowWord(read, {});
+  const Shown readShown = isSecret ? Shown{0, true} : ShowWord(read, {});
   parts.push_back(readShown.Masked ? read.substr(readShown.Kept) : read);
   return parts;
 }
@@ -512,8 +627,10 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
     InSecret = HoldsSecret(option.Name, IsTaken);
     optionName = option.Name;
     values = option.Value;
-  } else if (isDash || IsDisguisedOption(token) || NamesSecretAsOption(token)) {
-    // An option written wrong, or a word that names a secret: what follows may be its value.
+  } else if (isDash || IsDisguisedOption(token) || NamesSecretAsOption(token) ||
+             FindWrittenOptionValue(token)) {
+    // An option written wrong, or inside a word ("x--pasword"), or a word that names a secret:
+    // what follows may be its value.
     InSecret = true;
     const std::size_t equals = token.find(u'=');
     optionName = token.substr(0, equals);

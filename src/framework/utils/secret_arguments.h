@@ -17,9 +17,11 @@
 // option as the reader reads it ("--name=value") shows its value unless its name is a secret's or
 // one that the command does not take. Any other word keeps back all after its first '=', and all
 // after the name of a secret that it holds: its letters, in any case and form, whatever stands
-// before, between or in place of its dashes ("\u200F--password=pw", "x--password:pw"). A word
-// written as an option, or naming a secret, makes the words after it, up to the next option, its
-// values, shown as '*'.
+// before, between or in place of its dashes ("\u200F--password=pw", "x--password:pw"). So is all
+// that follows the name of any option written inside a word, behind dashes or what shows nothing
+// ("x--pasword:pw"), though not behind a hyphen ("host-a:80"). A word written as an option, or
+// naming a secret, or ending with an option's name ("x--pasword"), makes the words after it, up to
+// the next option, its values, shown as '*'.
 
 namespace CommandLine {
 
@@ -63,8 +65,9 @@ bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
 /// What is shown of a word that stands alone on a line, where it is no option, keeps back of it:
 /// the parts that the log shows as '*', as the word was written and, where they differ, as the
 /// option that takes it as a value reads it ("/x--pasword=pw" keeps back "pw"). None where it is
-/// shown whole.
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form);
+/// shown whole. All of it where it `isSecret` as a whole, as the word after "x--pasword" is.
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form,
+                                             bool isSecret = false);
 
 /// Keeps the parts that what is shown of the line being read keeps back of its further values
 /// (GetKeptBackParts), in place of those of the line before, for a trace to keep them back wherever

@@ -57,13 +57,16 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "backup file --loc=/vault --arc=docs --include=/etc /x--pasword=hunter2",
       "backup file --loc=/vault --arc=docs --include /etc pasword=hunter2",
       "backup file --loc=/vault --arc=docs --include /etc \"/a=password=hunter2\"",
+      "backup file --loc=/vault --arc=docs --include=/etc /x--pasword /hunter2",
+      "backup file --loc=/vault --arc=docs --include /etc /x--pasword:hunter2",
       "backup file --loc=/vault --arc=docs -f=values",
       "run batch --loc=batch",
       "run from_xml --loc=xml",
   };
   StockedService stocked(Folder);
   for (const std::u16string_view path :
-       {u"/x--pasword=hunter2", u"pasword=hunter2", u"/a=password=hunter2", u"/pasword=hunter2"})
+       {u"/x--pasword=hunter2", u"pasword=hunter2", u"/a=password=hunter2", u"/pasword=hunter2",
+        u"/x--pasword", u"/hunter2", u"/x--pasword:hunter2"})
     Fake::AddFile(stocked.Tree, path);
   stocked.FailWork(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
   const Launch traced =
@@ -163,9 +166,11 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
   }
   // A name that is no secret's behind what no reader can tell from a value's own text: the word is
   // read as the value of the option before it, which the trace and the console's history show as
-  // the log does, without what follows its first '='.
-  for (const std::string word : {"x--pasword=hunter2", "pasword=hunter2", "a=password=hunter2",
-                                 "x\u200F--pasword=hunter2"}) {
+  // the log does, without what follows its first '=' or the name of an option written inside it,
+  // there or as the next word.
+  for (const std::string word :
+       {"x--pasword=hunter2", "pasword=hunter2", "a=password=hunter2", "x\u200F--pasword=hunter2",
+        "x--pasword:hunter2", "x--pasword hunter2", "/pasword:hunter2", "x\u2014pasword:hunter2"}) {
     for (const RunResult& run : runEachWay(word)) {
       const std::string told = run.Out + run.Err + Folder.Read("log");
       EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;

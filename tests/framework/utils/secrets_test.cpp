@@ -86,6 +86,16 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c --arc=system x--credentials * * --loc=/v"},
       {u"c --arc=a --loc=/srv/pw:x@h --pass\u200Bword pw --password\u00A0pw",
        "c --arc=a --loc=/srv/pw:x@h --pass\u200Bword * --password*"},
+      // Any option's name written inside a word: what follows it there or as the next word may
+      // be its value. A hyphen, a mark on a letter, a path and an extension are no such option's.
+      {u"c --arc=a x--pasword:pw pw2 --loc=/v x\u2014pasword\uFF1Apw --loc=/w x\u200Bpasword,pw",
+       "c --arc=a x--pasword* * --loc=/v x\u2014pasword* --loc=/w x\u200Bpasword*"},
+      {u"c --arc=a x--pasword pw pw2 --loc=/v x\u200F--pasword\u00A0 pw --loc=/w",
+       "c --arc=a x--pasword * * --loc=/v x\u200F--pasword\u00A0 * --loc=/w"},
+      {u"c --arc=a /pasword:pw --loc=/v x--pasword\u00A0pw --loc=/w x--pas\u200Bword:pw",
+       "c --arc=a /pasword* --loc=/v x--pasword* --loc=/w x--pas\u200Bword*"},
+      {u"c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b",
+       "c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b"},
       // A word of the command, and a name that holds a secret's letters, are followed by options.
       {u"change archive password -f=a --arc=secret-docs",
        "change archive password -f=a "
@@ -98,7 +108,7 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
     const Texts arguments = Utils::SplitArguments(line);
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments)), shown);
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments, isTaken)), shown);
-    EXPECT_EQ(HoldsSecrets(arguments), line != lines[8].first) << shown;
+    EXPECT_EQ(HoldsSecrets(arguments), Common::Utf16ToUtf8(line) != shown) << shown;
   }
   // Options as the reader reads them, and words that hold no secret's name, are shown as typed.
   const Texts plain = Utils::SplitArguments(
@@ -186,6 +196,9 @@ TEST(Secrets, OfAnOptionAreKeptBackWhateverCharacterStandsAroundItsDashes) {
         {u"-" + c + u"-password", secret},
         {c + u"-Credentials", u"u," + secret},
         {u"--password" + c + secret, {}},
+        // A name that is no secret's, written inside a word.
+        {u"x" + c + u"--pasword:" + secret, {}},
+        {u"x" + c + u"--pasword", secret},
     };
     for (const auto& [word, next] : words) {
       Texts arguments{u"list", u"backups", u"--arc=system", word};
