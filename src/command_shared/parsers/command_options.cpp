@@ -138,18 +138,26 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
                                                       const OptionNameCheck& isTaken,
                                                       std::vector<std::u16string>& keptBack) {
   std::optional<PendingOption> current;
+  // Whether the values of the current option are a secret's by its name, and not only may be one
+  // as they follow a word such as "x--pasword".
+  bool currentIsSecret = false;
   SecretTracker secrets;
+  // What a refusal shows as a secret: also the value of an option that the command does not take.
+  SecretTracker shownSecrets(isTaken);
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
     const bool mayBeSecret = secrets.IsSecretValue(*token);
+    const bool shownAsSecret = shownSecrets.IsSecretValue(*token);
     if (!Utils::StartsWithDash(*token)) {
       // An option written behind a character that shows nothing or a dash of another kind, or a
       // secret's written wrong, is no further value of the one before it: what it was meant to do
-      // would be lost without a word, and its value would be sent and shown as the other's.
+      // would be lost without a word, and its value would be sent and shown as the other's. A
+      // secret's own value may look like one ("--password \u200Fpw").
       const auto next = std::next(token);
-      if (!current ||
-          (!mayBeSecret && IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
-        throw Error(Code::StrayValue,
-                    Format(Msg::ArgumentNotRecognized, MaskRefusedArgument(*token)));
+      if (!current || (!(mayBeSecret && currentIsSecret) &&
+                       IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
+        throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized,
+                                             shownAsSecret ? std::u16string(u"*")
+                                                           : MaskRefusedArgument(*token, isTaken)));
       // What the log keeps back of it as a word of the line, the trace keeps back of the value:
       // all of it where it follows a word that may be an option written wrong ("x--pasword pw").
       std::ranges::move(GetKeptBackParts(*token, form, mayBeSecret), std::back_inserter(keptBack));
@@ -161,6 +169,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
     std::optional<std::size_t> valueStart;
     Por::Unit option = ExtractOption(*token, mayBeSecret, valueStart);
     if (!IsArgumentFileOption(option)) {
+      currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option));
       current.emplace(options.emplace_back(std::move(option)), form, count);
       if (valueStart)
         current->ExtractOptionValues(TakeValue(*token, *valueStart));

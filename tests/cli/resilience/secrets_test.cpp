@@ -170,7 +170,10 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
   // there or as the next word.
   for (const std::string word :
        {"x--pasword=hunter2", "pasword=hunter2", "a=password=hunter2", "x\u200F--pasword=hunter2",
-        "x--pasword:hunter2", "x--pasword hunter2", "/pasword:hunter2", "x\u2014pasword:hunter2"}) {
+        "x--pasword:hunter2", "x--pasword hunter2", "/pasword:hunter2", "x\u2014pasword:hunter2",
+        // A value that is refused where it stands, as it looks like an option written behind a
+        // character that shows nothing, is shown as '*' where it may be a secret.
+        "x--pasword \u200Fhunter2", "--pasword \u200Fhunter2"}) {
     for (const RunResult& run : runEachWay(word)) {
       const std::string told = run.Out + run.Err + Folder.Read("log");
       EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
