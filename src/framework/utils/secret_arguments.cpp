@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 #include <unicode/normalizer2.h>
@@ -363,9 +364,13 @@ std::size_t CountValuesUpToPassword(std::u16string_view optionName) {
   return Utils::ContainsIgnoreCase(u"cred", optionName) ? 2 : 1;
 }
 
+/// The values of a list, but for its empty members, counted where they lie: the value of a long
+/// line is not copied to be counted.
 std::size_t CountValues(std::u16string_view text) {
-  return std::ranges::count_if(Utils::SplitByToken(text, u","),
-                               [](const auto& value) { return !value.empty(); });
+  std::size_t count = 0;
+  for (const auto value : std::views::split(text, u','))
+    count += std::ranges::empty(value) ? 0 : 1;
+  return count;
 }
 
 /// The value of an option that the command does not take is kept back, whatever its name: it may
