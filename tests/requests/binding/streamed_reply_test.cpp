@@ -355,11 +355,19 @@ TEST(StreamedReply, StopsItsReaderWhenTheSinkThrows) {
     std::size_t Stall;
     int ThrowAt;
   };
-  // The reader waits for room, far ahead of the sink; or it waits for bytes that do not come.
+  // The reader waits for room, far ahead of the sink; or it waits for bytes that do not come. It
+  // stops short of them while the sink holds an item only where it has no room left: the sink has
+  // given back the places of the items before its batch at least, and a reader that has run out of
+  // places waits for Refill of them. So the bytes stop where the reader gets whatever the timing:
+  // a batch past the sink, within the places that it has for sure.
+  using Relay = Detail::ItemRelay;
+  constexpr int waitsAt = 250;
   const Case cases[] = {
       {"reader ahead", std::string::npos, 3},
-      {"reader waits for bytes", ItemAt(reply, 300), 250},
+      {"reader waits for bytes",
+       ItemAt(reply, waitsAt + Relay::Capacity - Relay::Refill - Relay::BatchSize), waitsAt},
   };
+  static_assert(Relay::Capacity - Relay::Refill > Relay::BatchSize);
   for (const Case& test : cases) {
     for (const bool plain : {true, false}) {
       StallingSource source(reply, 512, test.Stall);
