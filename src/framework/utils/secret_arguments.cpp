@@ -86,16 +86,21 @@ bool IsMark(char32_t point) {
   return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
 }
 
-/// Where the name of a word written as an option would begin: past its lead-in.
-std::size_t SkipLeadIn(std::u16string_view text) {
-  std::size_t index = 0;
+/// Where the run of characters from `index` on of which `holds` is true ends.
+template <typename Holds>
+std::size_t SkipWhile(std::u16string_view text, std::size_t index, Holds holds) {
   while (index < text.size()) {
     std::size_t next = index;
-    if (!IsLeadIn(NextCodePoint(text, next)))
+    if (!holds(NextCodePoint(text, next)))
       break;
     index = next;
   }
   return index;
+}
+
+/// Where the name of a word written as an option would begin: past its lead-in.
+std::size_t SkipLeadIn(std::u16string_view text) {
+  return SkipWhile(text, 0, IsLeadIn);
 }
 
 /// Joins the words of a name, after the letters and digits.
@@ -247,22 +252,9 @@ std::optional<std::size_t> FindWrittenOptionValue(std::u16string_view text) {
   // whole, as every later start in it ends where it does ("a--b--c/" is read once).
   std::size_t end = 0;
   const auto valueAfter = [&](std::size_t name, bool oldForm) -> std::optional<std::size_t> {
-    end = name;
-    while (end < text.size()) {
-      std::size_t next = end;
-      if (!RunsOnName(NextCodePoint(text, next)))
-        break;
-      end = next;
-    }
+    end = SkipWhile(text, name, RunsOnName);
     // What shows nothing after the name parts it from the next word no more than a blank does.
-    std::size_t rest = end;
-    while (rest < text.size()) {
-      std::size_t next = rest;
-      if (!ShowsNothing(NextCodePoint(text, next)))
-        break;
-      rest = next;
-    }
-    if (rest == text.size())
+    if (SkipWhile(text, end, ShowsNothing) == text.size())
       return oldForm ? std::nullopt : std::optional(text.size());
     std::size_t next = end;
     const char32_t after = NextCodePoint(text, next);
