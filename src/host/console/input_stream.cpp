@@ -116,12 +116,22 @@ private:
   struct sigaction Before[Count] = {};
 };
 
+/// The terminal of the descriptor, opened anew so that its reads never wait, whatever the
+/// descriptor's own flags: none where it cannot be.
+Common::Descriptor OpenWithoutWaiting(int descriptor) {
+  const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+  return Common::Descriptor(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+}
+
 /// Reads a terminal on a thread of its own until it is stopped, and keeps what it read: so the
-/// terminal never fills, and goes on seeing the keys that signal as they are typed.
+/// terminal never fills, and goes on seeing the keys that signal as they are typed. The descriptor
+/// must not wait to read: the terminal may drop what it has, as it does at Ctrl-C, between telling
+/// that there is something to read and the read, which would then wait for the next key and hold
+/// up the stop. Without a descriptor it reads nothing, and what is typed waits in the terminal.
 class TypeAheadReader {
 public:
   explicit TypeAheadReader(int descriptor) : Descriptor(descriptor), Wake(eventfd(0, EFD_CLOEXEC)) {
-    if (!Wake)
+    if (!Wake || Descriptor < 0)
       return;
     // The signals are the other threads' to take, as they were before this one.
     sigset_t all;
@@ -170,7 +180,8 @@ private:
       const ssize_t count = read(Descriptor, chunk.data(), chunk.size());
       if (count > 0)
         Held.append(chunk.data(), count);
-      // At the end, or a failure, the prompt's own read tells it.
+      // At the end, or a failure, the prompt's own read tells it. Nothing to read, after all, is
+      // waited for again with the stop.
       else if (count == 0 || (errno != EINTR && errno != EAGAIN))
         open = false;
     }
@@ -271,8 +282,12 @@ struct InputStream::Typing {
 
   const termios Usual;
   const LeavingHandlers<std::size(OtherLeavingSignals)> Signals{OtherLeavingSignals};
+  /// What the reader reads.
+  Common::Descriptor Ahead;
   /// While a command runs.
   std::optional<TypeAheadReader> Reader;
+
+  void StartReader() { Reader.emplace(Ahead.Get()); }
 };
 
 InputStream::InputStream(int descriptor) : Descriptor(descriptor) {}
@@ -352,6 +367,7 @@ void InputStream::BeginTyping() {
     EditingNow = 0;
     return;
   }
+  session->Ahead = OpenWithoutWaiting(Descriptor);
   Session = std::move(session);
   CountShown();
 }
@@ -390,7 +406,7 @@ std::optional<std::u16string> InputStream::ReadTypedLine() {
   auto line = EditLine(Session->Usual);
   // Under a console, its command runs now.
   if (line && TypingDepth > 1)
-    Session->Reader.emplace(Descriptor);
+    Session->StartReader();
   return line;
 }
 
@@ -479,7 +495,7 @@ void InputStream::DiscardTypeAhead() {
   ShownAhead = 0;
   tcflush(Descriptor, TCIFLUSH);
   if (reading)
-    Session->Reader.emplace(Descriptor);
+    Session->StartReader();
 }
 
 void InputStream::BeginAnswer() {
@@ -499,7 +515,7 @@ void InputStream::EndAnswer() {
     return;
   }
   CountShown();
-  Session->Reader.emplace(Descriptor);
+  Session->StartReader();
 }
 
 bool InputStream::ReadMore() {

@@ -1,5 +1,11 @@
 #include "host/console/input_stream.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <pty.h>
@@ -124,6 +130,66 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
     stream.EndTyping();
     EXPECT_TRUE(gathers());
   }
+  close(typing);
+  close(terminal);
+}
+
+// Ctrl-C empties the terminal's input as its signal goes out, which may be just after the reader of
+// what is typed ahead was told that there is something to read: however the two fall, the reader
+// stops when the console asks, without waiting for another key.
+TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) {
+  int typing = -1;
+  int terminal = -1;
+  ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, nullptr), 0);
+  const auto type = [&](std::string_view keys) {
+    EXPECT_EQ(write(typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  // A reader that waits is freed by a key, and the loop ends. No pass of it takes a minute, however
+  // busy the machine.
+  std::mutex mutex;
+  std::condition_variable progressed;
+  int passes = 0;
+  bool finished = false;
+  bool stalled = false;
+  std::thread watch([&] {
+    std::unique_lock lock(mutex);
+    while (!finished) {
+      const int seen = passes;
+      if (!progressed.wait_for(lock, 60s, [&] { return finished || passes != seen; })) {
+        stalled = true;
+        type("!");
+      }
+    }
+  });
+  {
+    InputStream stream(terminal);
+    stream.BeginTyping();
+    type("first\n");
+    EXPECT_EQ(stream.ReadTypedLine(), u"first");
+    // As its command runs, the key comes and goes before, while and after the reader looks.
+    for (int pass = 0; pass < 5000; ++pass) {
+      type("x");
+      const auto flushAt = std::chrono::steady_clock::now() + std::chrono::microseconds(pass % 64);
+      while (std::chrono::steady_clock::now() < flushAt) {
+      }
+      tcflush(terminal, TCIFLUSH);
+      stream.DiscardTypeAhead();
+      const std::lock_guard lock(mutex);
+      ++passes;
+      progressed.notify_all();
+      if (stalled)
+        break;
+    }
+    stream.EndTyping();
+  }
+  {
+    const std::lock_guard lock(mutex);
+    finished = true;
+    progressed.notify_all();
+  }
+  watch.join();
+  EXPECT_FALSE(stalled) << "a reader waited for a key, at pass " << passes;
+  EXPECT_EQ(passes, 5000);
   close(typing);
   close(terminal);
 }
