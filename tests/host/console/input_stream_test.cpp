@@ -71,38 +71,49 @@ TEST(InputLines, RefuseALineLongerThanAnyCommandAndAnInputThatCannotBeRead) {
   close(zeros);
 }
 
+/// A terminal, and what is typed at it.
+class TypedTerminal {
+public:
+  TypedTerminal() { EXPECT_EQ(openpty(&Typing, &Terminal, nullptr, nullptr, nullptr), 0); }
+  TypedTerminal(const TypedTerminal&) = delete;
+  TypedTerminal& operator=(const TypedTerminal&) = delete;
+  ~TypedTerminal() {
+    close(Typing);
+    close(Terminal);
+  }
+
+  int Get() const { return Terminal; }
+  void Type(std::string_view keys) const {
+    EXPECT_EQ(write(Typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+private:
+  int Typing = -1;
+  int Terminal = -1;
+};
+
 // A terminal that gathers each line itself drops what does not fit its buffer, and ends the input
 // with a key that also hands over a line that was never ended: neither is taken for a line.
 TEST(InputLines, AtATerminalTakeNoLineCutShortOrLeftUnended) {
-  int typing = -1;
-  int terminal = -1;
-  ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, nullptr), 0);
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
   termios settings = {};
   ASSERT_EQ(tcgetattr(terminal, &settings), 0);
-  const auto type = [&](std::string_view keys) {
-    EXPECT_EQ(write(typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  };
   const std::string endOfInput(1, static_cast<char>(settings.c_cc[VEOF]));
   InputStream stream(terminal);
-  type(std::string(5000, 'x') + "\nshort\n");
+  keyboard.Type(std::string(5000, 'x') + "\nshort\n");
   EXPECT_ERROR(Code::InputNotRead, stream.ReadLine());
   EXPECT_EQ(stream.ReadLine(), u"short");
-  type("half" + endOfInput + endOfInput);
+  keyboard.Type("half" + endOfInput + endOfInput);
   EXPECT_FALSE(stream.ReadLine());
   EXPECT_TRUE(stream.LeftLineUnended());
-  close(typing);
-  close(terminal);
 }
 
 // From BeginTyping to EndTyping the terminal gathers no line, between the prompts too, so that what
 // is typed ahead is never cut; an answer to a question is read as the terminal gathers it.
 TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
-  int typing = -1;
-  int terminal = -1;
-  ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, nullptr), 0);
-  const auto type = [&](std::string_view keys) {
-    EXPECT_EQ(write(typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  };
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
   const auto gathers = [&] {
     termios settings = {};
     EXPECT_EQ(tcgetattr(terminal, &settings), 0);
@@ -112,38 +123,32 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
     InputStream stream(terminal);
     stream.BeginTyping();
     EXPECT_FALSE(gathers());
-    type("first\n");
+    keyboard.Type("first\n");
     EXPECT_EQ(stream.ReadTypedLine(), u"first");
     // As its command runs.
     EXPECT_FALSE(gathers());
     const std::string longLine(5000, 'x');
-    type("second\n" + longLine + "\nthird\n");
+    keyboard.Type("second\n" + longLine + "\nthird\n");
     stream.BeginAnswer();
     EXPECT_TRUE(gathers());
-    type("yes\n");
+    keyboard.Type("yes\n");
     EXPECT_EQ(stream.ReadLine(), u"yes");
     stream.EndAnswer();
     EXPECT_FALSE(gathers());
-    type("fourth\n" + longLine + "\n");
+    keyboard.Type("fourth\n" + longLine + "\n");
     EXPECT_EQ(stream.ReadTypedLine(), u"fourth");
     EXPECT_EQ(stream.ReadTypedLine(), std::u16string(longLine.begin(), longLine.end()));
     stream.EndTyping();
     EXPECT_TRUE(gathers());
   }
-  close(typing);
-  close(terminal);
 }
 
 // Ctrl-C empties the terminal's input as its signal goes out, which may be just after the reader of
 // what is typed ahead was told that there is something to read: however the two fall, the reader
 // stops when the console asks, without waiting for another key.
 TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) {
-  int typing = -1;
-  int terminal = -1;
-  ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, nullptr), 0);
-  const auto type = [&](std::string_view keys) {
-    EXPECT_EQ(write(typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  };
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
   // A reader that waits is freed by a key, and the loop ends. No pass of it takes a minute, however
   // busy the machine.
   std::mutex mutex;
@@ -157,18 +162,18 @@ TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) 
       const int seen = passes;
       if (!progressed.wait_for(lock, 60s, [&] { return finished || passes != seen; })) {
         stalled = true;
-        type("!");
+        keyboard.Type("!");
       }
     }
   });
   {
     InputStream stream(terminal);
     stream.BeginTyping();
-    type("first\n");
+    keyboard.Type("first\n");
     EXPECT_EQ(stream.ReadTypedLine(), u"first");
     // As its command runs, the key comes and goes before, while and after the reader looks.
     for (int pass = 0; pass < 5000; ++pass) {
-      type("x");
+      keyboard.Type("x");
       const auto flushAt = std::chrono::steady_clock::now() + std::chrono::microseconds(pass % 64);
       while (std::chrono::steady_clock::now() < flushAt) {
       }
@@ -190,8 +195,6 @@ TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) 
   watch.join();
   EXPECT_FALSE(stalled) << "a reader waited for a key, at pass " << passes;
   EXPECT_EQ(passes, 5000);
-  close(typing);
-  close(terminal);
 }
 
 }  // namespace
