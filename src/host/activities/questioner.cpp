@@ -37,7 +37,10 @@ std::optional<Questioner::Answer> Questioner::Update(const std::optional<Questio
 }
 
 std::optional<Questioner::Answer> Questioner::ReadAnswer() {
-  const auto line = Screen.GetInput().ReadLine();
+  InputStream& input = Screen.GetInput();
+  const auto line = input.ReadReadyLine();
+  if (!line && input.WaitsForLine())
+    return std::nullopt;
   if (!line)
     throw MakeUnansweredError();
   Prompting = false;

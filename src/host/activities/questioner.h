@@ -36,7 +36,8 @@ public:
 
   /// Where the user's answer is awaited; negative while none is.
   int GetDescriptor() const { return Prompting ? Screen.GetInput().GetDescriptor() : -1; }
-  /// For when that descriptor is readable. It asks again after an answer that was not offered.
+  /// For when that descriptor is readable. It asks again after an answer that was not offered, and
+  /// gives nothing, and goes on waiting, where no whole line has come after all.
   std::optional<Answer> ReadAnswer();
 
   /// Ends the line of a prompt that will not be answered.

@@ -307,12 +307,45 @@ std::optional<std::u16string> InputStream::ReadLine() {
   std::size_t end = Buffer.find('\n');
   for (std::size_t seen = Buffer.size(); end == Buffer.npos && ReadMore(); seen = Buffer.size()) {
     end = Buffer.find('\n', seen);
-    if (std::min(end, Buffer.size()) > MaxLineSize) {
-      Buffer.clear();
-      AtStart = false;
-      throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
-    }
+    CheckLineSize(end);
   }
+  return FinishLine(end);
+}
+
+std::optional<std::u16string> InputStream::ReadReadyLine() {
+  Waiting = false;
+  std::size_t end = Buffer.find('\n');
+  if (end == Buffer.npos && IsTerminal() && !Unwaiting)
+    Unwaiting = OpenWithoutWaiting(Descriptor);
+  if (end != Buffer.npos || !IsTerminal() || !Unwaiting)
+    return ReadLine();
+  // A terminal that gathers lines hands over one whole at each read, or the end, or what was typed
+  // before the key that ends the input, after which more of the line may come.
+  const std::size_t seen = Buffer.size();
+  const std::optional<std::size_t> count = ReadChunkNow(Unwaiting.Get());
+  if (!count) {
+    Waiting = true;
+    return std::nullopt;
+  }
+  NoteTerminalLine(*count);
+  end = Buffer.find('\n', seen);
+  CheckLineSize(end);
+  if (*count > 0 && end == Buffer.npos) {
+    Waiting = true;
+    return std::nullopt;
+  }
+  return FinishLine(end);
+}
+
+void InputStream::CheckLineSize(std::size_t end) {
+  if (std::min(end, Buffer.size()) > MaxLineSize) {
+    Buffer.clear();
+    AtStart = false;
+    throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
+  }
+}
+
+std::optional<std::u16string> InputStream::FinishLine(std::size_t end) {
   if (std::exchange(AtStart, false) && Buffer.starts_with(Utf8Signature)) {
     Buffer.erase(0, Utf8Signature.size());
     if (end != Buffer.npos)
@@ -520,29 +553,40 @@ void InputStream::EndAnswer() {
 
 bool InputStream::ReadMore() {
   const std::size_t count = ReadChunk();
+  NoteTerminalLine(count);
+  return count > 0;
+}
+
+void InputStream::NoteTerminalLine(std::size_t count) {
   // A terminal that edits its lines hands over one at a time.
   termios settings = {};
   const std::size_t text = count - (count > 0 && Buffer.ends_with('\n') ? 1 : 0);
   if (text + 1 >= TerminalLineRoom && GetLineSettings(Descriptor, settings))
     Cut = true;
-  return count > 0;
 }
 
-std::size_t InputStream::ReadChunk() {
+std::optional<std::size_t> InputStream::ReadChunkNow(int source) {
   std::array<char, ChunkSize> chunk;
   for (;;) {
-    const ssize_t count = read(Descriptor, chunk.data(), chunk.size());
+    const ssize_t count = read(source, chunk.data(), chunk.size());
     if (count >= 0) {
       Buffer.append(chunk.data(), count);
       return count;
     }
     const int reason = errno;
-    if (reason == EAGAIN) {
-      pollfd input{.fd = Descriptor, .events = POLLIN};
-      poll(&input, 1, -1);
-    } else if (reason != EINTR) {
+    if (reason == EAGAIN)
+      return std::nullopt;
+    if (reason != EINTR)
       throw Common::AddPosixError(Common::Error(Code::InputNotRead, Msg::InputNotRead), reason);
-    }
+  }
+}
+
+std::size_t InputStream::ReadChunk() {
+  for (;;) {
+    if (const std::optional<std::size_t> count = ReadChunkNow(Descriptor))
+      return *count;
+    pollfd input{.fd = Descriptor, .events = POLLIN};
+    poll(&input, 1, -1);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <termios.h>
 
+#include "base/common/safe_close.h"
+
 namespace Host {
 
 /// Gives a terminal that a console edits the settings that it had before: for a process that is
@@ -29,6 +31,12 @@ public:
   /// ended, is no line (LeftLineUnended), and a line that fills the terminal's own buffer is
   /// refused, for the terminal drops what does not fit.
   std::optional<std::u16string> ReadLine();
+  /// The same, for one that has been told that the input is readable, as an answer is awaited: it
+  /// does not wait for more. A terminal may drop what it told of before it is read, as it does at
+  /// Ctrl-C, or hand over part of a line: then nothing is read for now, and WaitsForLine tells so.
+  std::optional<std::u16string> ReadReadyLine();
+  /// Whether ReadReadyLine found no whole line yet, rather than the end of the input.
+  bool WaitsForLine() const { return Waiting; }
   /// The same, but a line typed at a terminal is read key by key and edited here, with the
   /// terminal's own keys for erasing and for the end of the input, so that it holds as much as a
   /// line of a pipe. For a prompt, while nothing else reads the input.
@@ -59,6 +67,15 @@ private:
   bool ReadMore();
   /// Appends what comes next: how much, 0 at the end of the input.
   std::size_t ReadChunk();
+  /// The same from a source that does not wait, but nothing where nothing has come.
+  std::optional<std::size_t> ReadChunkNow(int source);
+  /// Marks the line being read as cut, where a terminal that edits lines handed over so much of it
+  /// in one chunk that it must have dropped the rest.
+  void NoteTerminalLine(std::size_t count);
+  /// Throws where the line being read, which ends at `end` or is not ended yet, is too long.
+  void CheckLineSize(std::size_t end);
+  /// The line that ends at `end`, what was read having gone so far: nothing at the end.
+  std::optional<std::u16string> FinishLine(std::size_t end);
   std::optional<std::u16string> EditLine(const termios& usual);
   std::u16string TakeLine(std::size_t end);
   /// Takes what was read while a command ran, if anything was.
@@ -74,6 +91,9 @@ private:
   /// The line being read did not fit the terminal's buffer.
   bool Cut = false;
   bool Unended = false;
+  bool Waiting = false;
+  /// The terminal, to read what it has without waiting: opened when first needed.
+  Common::Descriptor Unwaiting;
   /// No line has been read yet.
   bool AtStart = true;
   /// The calls of BeginTyping not yet ended.

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -83,6 +84,12 @@ public:
   }
 
   int Get() const { return Terminal; }
+  /// The key that ends the input.
+  std::string EndOfInput() const {
+    termios settings = {};
+    EXPECT_EQ(tcgetattr(Terminal, &settings), 0);
+    return std::string(1, static_cast<char>(settings.c_cc[VEOF]));
+  }
   void Type(std::string_view keys) const {
     EXPECT_EQ(write(Typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -97,9 +104,7 @@ private:
 TEST(InputLines, AtATerminalTakeNoLineCutShortOrLeftUnended) {
   const TypedTerminal keyboard;
   const int terminal = keyboard.Get();
-  termios settings = {};
-  ASSERT_EQ(tcgetattr(terminal, &settings), 0);
-  const std::string endOfInput(1, static_cast<char>(settings.c_cc[VEOF]));
+  const std::string endOfInput = keyboard.EndOfInput();
   InputStream stream(terminal);
   keyboard.Type(std::string(5000, 'x') + "\nshort\n");
   EXPECT_ERROR(Code::InputNotRead, stream.ReadLine());
@@ -107,6 +112,55 @@ TEST(InputLines, AtATerminalTakeNoLineCutShortOrLeftUnended) {
   keyboard.Type("half" + endOfInput + endOfInput);
   EXPECT_FALSE(stream.ReadLine());
   EXPECT_TRUE(stream.LeftLineUnended());
+}
+
+// An answer is read once the terminal tells that a line has come; Ctrl-C may drop it before the
+// read, and a key that ends the input hands over part of a line. Neither leaves the reader waiting
+// for more: were it to wait, the line typed late, after a minute, would be what it read.
+TEST(InputLines, ALineReadyToReadIsReadWithoutWaitingForMore) {
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
+  const std::string endOfInput = keyboard.EndOfInput();
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread late([&] {
+    std::unique_lock lock(mutex);
+    if (!done.wait_for(lock, 60s, [&] { return finished; }))
+      keyboard.Type("late\n");
+  });
+  InputStream stream(terminal);
+  const auto awaitReadable = [&] {
+    pollfd ready{.fd = terminal, .events = POLLIN, .revents = 0};
+    EXPECT_EQ(poll(&ready, 1, 60000), 1);
+  };
+  const auto readReady = [&] {
+    awaitReadable();
+    return stream.ReadReadyLine();
+  };
+
+  keyboard.Type("yes\n");
+  awaitReadable();
+  ASSERT_EQ(tcflush(terminal, TCIFLUSH), 0);
+  EXPECT_EQ(stream.ReadReadyLine(), std::nullopt);
+  EXPECT_TRUE(stream.WaitsForLine());
+  keyboard.Type("no\n");
+  EXPECT_EQ(readReady(), u"no");
+  EXPECT_FALSE(stream.WaitsForLine());
+  keyboard.Type("ha" + endOfInput);
+  EXPECT_EQ(readReady(), std::nullopt);
+  EXPECT_TRUE(stream.WaitsForLine());
+  keyboard.Type("lf\n");
+  EXPECT_EQ(readReady(), u"half");
+  keyboard.Type(endOfInput);
+  EXPECT_EQ(readReady(), std::nullopt);
+  EXPECT_FALSE(stream.WaitsForLine());
+  {
+    const std::lock_guard lock(mutex);
+    finished = true;
+    done.notify_all();
+  }
+  late.join();
 }
 
 // From BeginTyping to EndTyping the terminal gathers no line, between the prompts too, so that what
