@@ -146,8 +146,9 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
   const std::optional<Uri> uri = ReadUri(NamesSecureZone(text) ? SecureZoneLocation : text);
   if (!uri)
     return std::nullopt;
+  // The parser lowers the letters of a host as written: one that an escape gives is lowered here.
   VaultAddress vault{.Scheme = uri->GetScheme(),
-                     .Host = uri->GetHost(),
+                     .Host = ToAsciiLowerText<char16_t>(uri->GetHost()),
                      .Port = uri->GetPort(),
                      .Query = uri->GetQuery(),
                      .Fragment = uri->GetFragment()};

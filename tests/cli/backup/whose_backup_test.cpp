@@ -165,6 +165,7 @@ TEST_F(WhoseBackup, ReadsTheAddressThatTheResultNamesAsAnAddress) {
       {u"/srv/backups", u"arl:/vault/machine/system/", u"/", &noBackup},
       {u"/srv/backups", u"arl:/vault/machine/system/", u"/..", &noBackup},
       {u"/srv/backups", u"arl://vault/machine/system/", u"", &noBackup},
+      {u"/srv/backups", u"arl:/vault/machine/system%00.old/", u"", &noBackup},
       {u"", u"arl:/vault/machine/system/", u"", &noBackup},
       {u"/srv/backups2", u"arl:/vault/machine/system/", u"", &inNone},
       {u"/mnt/offsite", u"arl:/vault/machine/system/", u"", &inNone},

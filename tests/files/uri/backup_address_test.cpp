@@ -70,6 +70,8 @@ TEST(BackupAddress, ReadsEachSpellingAsTheBackupThatItNames) {
       {u"/srv/backups#arl://vault/machine/system/BA000001", Reads::Nothing},
       {u"/srv/backups#arl:vault/machine/system/BA000001", Reads::Nothing},
       {u"/srv/backups#arl:/vault/machine/system/BA%4", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system%00.old/BA000001", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001%00", Reads::Nothing},
       {u"arl:/vault/machine/system/BA000001", Reads::Nothing},
       {u"#arl:/vault/machine/system/BA000001", Reads::Nothing},
       {u"/srv/backups/BA000001", Reads::Nothing},
@@ -128,11 +130,13 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_NE(vault(u"/srv/backups"), vault(u"/srv/backups2"));
   EXPECT_NE(vault(u"/srv/backups"), vault(u"srv/backups"));
   EXPECT_EQ(vault(u"smb://al@NAS/share"), vault(u"smb://nas/share/"));
+  EXPECT_EQ(vault(u"smb://%4Eas/share"), vault(u"smb://nas/share"));
   EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:445/share"));
   EXPECT_NE(vault(u"hvfs:/local?a"), vault(u"hvfs:/local?b"));
   EXPECT_NE(vault(u"/hsz"), vault(u"velt:/hsz"));
   EXPECT_FALSE(vault(u""));
   EXPECT_FALSE(vault(u"smb://nas/100%"));
+  EXPECT_FALSE(vault(u"smb://nas%00x/share"));
 }
 
 // The secure zone is one vault by each of its names, and so are its archives and backups; a
