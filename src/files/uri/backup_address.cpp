@@ -99,20 +99,26 @@ struct Split {
   Locator Found;
 };
 
-std::optional<Split> SplitAtLocator(std::u16string_view text) {
+/// The "#" after a vault from which the locator begins, as the comment of the header says.
+std::optional<std::size_t> FindLocatorMark(std::u16string_view text) {
   for (std::size_t mark = text.rfind(u'#'); mark != std::u16string_view::npos && mark > 0;
        mark = text.rfind(u'#', mark - 1)) {
-    const std::u16string_view rest = text.substr(mark + 1);
     // Only a URI of the scheme stops the search: whatever else follows is the vault's fragment.
-    const std::optional<Uri> uri = ReadUri(rest);
-    if (!uri || uri->GetScheme() != LocatorScheme)
-      continue;
-    std::optional<Locator> locator = ReadLocator(rest);
-    if (!locator)
-      return std::nullopt;
-    return Split{text.substr(0, mark), std::move(*locator)};
+    const std::optional<Uri> uri = ReadUri(text.substr(mark + 1));
+    if (uri && uri->GetScheme() == LocatorScheme)
+      return mark;
   }
   return std::nullopt;
+}
+
+std::optional<Split> SplitAtLocator(std::u16string_view text) {
+  const std::optional<std::size_t> mark = FindLocatorMark(text);
+  if (!mark)
+    return std::nullopt;
+  std::optional<Locator> locator = ReadLocator(text.substr(*mark + 1));
+  if (!locator)
+    return std::nullopt;
+  return Split{text.substr(0, *mark), std::move(*locator)};
 }
 
 std::optional<ArchiveAddress> ArchiveOf(const Split& split, std::size_t extra) {
@@ -140,8 +146,9 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
   const std::optional<Uri> uri = ReadUri(NamesSecureZone(text) ? SecureZoneLocation : text);
   if (!uri)
     return std::nullopt;
+  // The parser lowers the letters of a host as written: one that an escape gives is lowered here.
   VaultAddress vault{.Scheme = uri->GetScheme(),
-                     .Host = uri->GetHost(),
+                     .Host = ToAsciiLowerText<char16_t>(uri->GetHost()),
                      .Port = uri->GetPort(),
                      .Query = uri->GetQuery(),
                      .Fragment = uri->GetFragment()};
@@ -173,6 +180,21 @@ std::optional<BackupAddress> ReadBackupAddress(std::u16string_view text) {
   if (!archive)
     return std::nullopt;
   return BackupAddress{.Archive = std::move(*archive), .Id = split->Found.Components.back()};
+}
+
+std::optional<BackupAddress> ReadListedBackupAddress(std::u16string_view text,
+                                                     const VaultAddress& vault) {
+  if (FindLocatorMark(text))
+    return ReadBackupAddress(text);
+  // The locator alone, or after a "#" with no vault before it; a "#" within it begins its fragment.
+  const std::optional<Locator> locator =
+      ReadLocator(text.starts_with(u'#') ? text.substr(1) : text);
+  if (!locator || locator->Components.size() != ArchiveComponents + 1)
+    return std::nullopt;
+  const std::vector<std::u16string>& components = locator->Components;
+  return BackupAddress{
+      .Archive = {.Vault = vault, .Locator = {components[0], components[1], components[2]}},
+      .Id = components.back()};
 }
 
 BackupAddressReader::BackupAddressReader(std::u16string_view archive) {

@@ -6,7 +6,8 @@
 // "arl:/<location>/<machine>/<archive>/<backup id>"; an archive's is the same with three. Read so:
 //  - The locator begins after the last "#" from which the rest reads as a URI of the scheme
 //    "arl" (in any letter case) without an authority; what comes before is the vault's address.
-//    An address without a vault names none, and reads as nothing here.
+//    An address without a vault names none, and reads as nothing here, but where an archive's
+//    listing gives it: it then lies in that archive's vault.
 //  - The vault's address is read as Common::Uri reads a location: a file path is a path, in which
 //    no character is special; any other address is a URI. It names a place by its scheme, host,
 //    port, path, query and fragment, decoded; its user is who logs on, not where. Its path is the
@@ -65,6 +66,12 @@ struct BackupAddress {
 std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text);
 std::optional<ArchiveAddress> ReadArchiveAddress(std::u16string_view text);
 std::optional<BackupAddress> ReadBackupAddress(std::u16string_view text);
+
+/// The address of a backup as an archive's listing gives it, which may be its locator alone, or
+/// "#" and the locator: such a backup lies in the listed archive's vault, `vault`. Any other reads
+/// as ReadBackupAddress reads it.
+std::optional<BackupAddress> ReadListedBackupAddress(std::u16string_view text,
+                                                     const VaultAddress& vault);
 
 /// Reads the addresses of an archive's backups, where most are written as the archive's address,
 /// "/" and the id: one so written, whose id needs no escape and is no dot segment, is read by a

@@ -69,7 +69,8 @@ std::string DecodeSymbols(std::string_view bytes) try {
 
 std::u16string Utf8ToUriText(std::string_view utf8) {
   std::u16string text;
-  if (!Utf8ToUtf16(text, utf8)) {
+  // A text ends at a NUL, so one that an escape gives would cut short what names a place.
+  if (utf8.find('\0') != std::string_view::npos || !Utf8ToUtf16(text, utf8)) {
     throw Error(UriCode::CannotConvert, Msg::UriCannotConvert)
         .SetProperty("string", std::string(utf8));
   }

@@ -10,7 +10,7 @@ namespace Common {
 /// as it is, and any other that lacks its two digits fails with UriCode::BadEscape.
 std::string DecodeSymbols(std::string_view bytes);
 
-/// Fails with UriCode::CannotConvert unless the bytes are well-formed UTF-8.
+/// Fails with UriCode::CannotConvert unless the bytes are well-formed UTF-8 without a NUL.
 std::u16string Utf8ToUriText(std::string_view utf8);
 
 }  // namespace Common

@@ -7,6 +7,7 @@
 
 #include "base/common/guid.h"
 #include "base/common/number_text.h"
+#include "domains/data_management/item_keys.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
 #include "interfaces/message_processor.h"
@@ -164,6 +165,7 @@ TEST_F(WhoseBackup, ReadsTheAddressThatTheResultNamesAsAnAddress) {
       {u"/srv/backups", u"arl:/vault/machine/system/", u"/", &noBackup},
       {u"/srv/backups", u"arl:/vault/machine/system/", u"/..", &noBackup},
       {u"/srv/backups", u"arl://vault/machine/system/", u"", &noBackup},
+      {u"/srv/backups", u"arl:/vault/machine/system%00.old/", u"", &noBackup},
       {u"", u"arl:/vault/machine/system/", u"", &noBackup},
       {u"/srv/backups2", u"arl:/vault/machine/system/", u"", &inNone},
       {u"/mnt/offsite", u"arl:/vault/machine/system/", u"", &inNone},
@@ -202,14 +204,18 @@ TEST_F(WhoseBackup, ReadsTheAddressThatTheResultNamesAsAnAddress) {
 }
 
 // What the command keeps of the backups read before is exact, however many: the archive's own
-// listing may spell a backup otherwise than as the archive's address and its id, and thousands of
-// them go beyond the memory of the spool to its file. The first, held before, is refused in any
-// spelling; the backup that the work makes, whose id none of them has, is the command's.
+// listing may spell a backup otherwise than as the archive's address and its id, or by its locator
+// alone, which lies in the archive's vault, and thousands of them go beyond the memory of the
+// spool to its file. Each, held before, is refused in any spelling, a GUID in either case and in
+// braces as every command that takes a backup reads it; the backup that the work makes, whose id
+// none of them has, is the command's.
 TEST_F(WhoseBackup, KeepsTheBackupsReadBeforeExactly) {
   const std::string line = Lines[0];
   const Text first =
       Text(u"/srv/backups#arl:/vault/machine/system/./") + u"BA000000-0000-0000-0000-000000000000";
   AddSlice(Tree, System, u"first", {.SliceUri = first, .CreationTime = MadeInTheRun});
+  AddSlice(Tree, System, u"alone",
+           {.SliceUri = u"arl:/vault/machine/system/alone#x", .CreationTime = MadeInTheRun});
   // Ids as long as a GUID's: some 300 kB of them.
   for (int number = 1; number <= 3000; ++number)
     AddSlice(Tree, System,
@@ -218,7 +224,12 @@ TEST_F(WhoseBackup, KeepsTheBackupsReadBeforeExactly) {
   for (const Text& named : {Text(u"/srv/backups#arl:/vault/machine/system/"
                                  u"BA000000-0000-0000-0000-000000000000"),
                             Text(u"/srv/backups#arl:/vault/machine/system/"
-                                 u"BA000000-0000-0000-0000-100000003000?last")}) {
+                                 u"BA000000-0000-0000-0000-100000003000?last"),
+                            Text(u"/srv/backups#arl:/vault/machine/system/alone"),
+                            Text(u"/srv/backups#arl:/vault/machine/system/"
+                                 u"ba000000-0000-0000-0000-100000000001"),
+                            Text(u"/srv/backups#arl:/vault/machine/system/"
+                                 u"%7Bba000000-0000-0000-0000-00000000000%30%7D")}) {
     SCOPED_TRACE(Common::Utf16ToUtf8(named));
     Work.OnEach(Making([&] { return Uris{named}; }));
     EXPECT_THAT(Halvcmd(line),
@@ -232,6 +243,39 @@ TEST_F(WhoseBackup, KeepsTheBackupsReadBeforeExactly) {
   const auto run = Halvcmd(line);
   EXPECT_THAT(run, Succeeded());
   EXPECT_THAT(run.Out, HasSubstr("Created backup: BA000000-0000-0000-0000-100000003001\n"));
+}
+
+// A result that names one backup twice, spelt alike or otherwise, tells one backup as two made, and
+// names none in the other stage: it is refused, naming both. A backup in each stage is taken.
+TEST_F(WhoseBackup, RefusesOneBackupNamedTwice) {
+  const Fake::ItemTree::Key weekly =
+      AddArchive(Tree, DMS::MakeVaultItemKey(u"/srv/backups"), {.Settings = {.Name = u"weekly"}});
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    const std::string twoStages = line + " --loc=/srv/backups --arc=weekly";
+    for (const Text& again : {Text(u""), Text(u"./")}) {
+      Text own, spelt;
+      Work.OnEach(Making([&] {
+        own = AddBackup();
+        spelt = own.substr(0, own.rfind(u'/') + 1) + again + own.substr(own.rfind(u'/') + 1);
+        return Uris{own, spelt};
+      }));
+      const auto run = Halvcmd(twoStages);
+      EXPECT_THAT(run, FailedWith(0x1512082, Named + Common::Utf16ToUtf8(own) +
+                                                 "' twice, the second time as '" +
+                                                 Common::Utf16ToUtf8(spelt) + "'"));
+      EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+      EXPECT_THAT(run.Err, Not(HasSubstr("has been created")));
+    }
+    Work.OnEach(Making([&] {
+      return Uris{AddBackup(), AddSlice(Tree, weekly, u"W" + Common::ToDecimalText(Backups.load()),
+                                        {.CreationTime = MadeInTheRun})
+                                   .GetLocalID()};
+    }));
+    const auto run = Halvcmd(twoStages);
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out, HasSubstr("Created backup: W" + std::to_string(Backups) + "\n"));
+  }
 }
 
 // The archive that the command finds in its vault lies in that vault by its own address: one that

@@ -70,6 +70,8 @@ TEST(BackupAddress, ReadsEachSpellingAsTheBackupThatItNames) {
       {u"/srv/backups#arl://vault/machine/system/BA000001", Reads::Nothing},
       {u"/srv/backups#arl:vault/machine/system/BA000001", Reads::Nothing},
       {u"/srv/backups#arl:/vault/machine/system/BA%4", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system%00.old/BA000001", Reads::Nothing},
+      {u"/srv/backups#arl:/vault/machine/system/BA000001%00", Reads::Nothing},
       {u"arl:/vault/machine/system/BA000001", Reads::Nothing},
       {u"#arl:/vault/machine/system/BA000001", Reads::Nothing},
       {u"/srv/backups/BA000001", Reads::Nothing},
@@ -95,6 +97,31 @@ TEST(BackupAddress, ReadsEachSpellingAsTheBackupThatItNames) {
   EXPECT_EQ(reader.IdWithin(Backup), u"BA000001");
 }
 
+// An archive's listing may give a backup by its locator alone, which lies in the archive's vault; a
+// whole address names its own vault, and what names no backup is read as nothing there too.
+TEST(BackupAddress, ReadsABackupThatAListingGivesByItsLocatorInTheArchivesVault) {
+  const std::optional<VaultAddress> vault = ReadVaultAddress(u"/srv/backups");
+  ASSERT_TRUE(vault);
+  const std::optional<BackupAddress> backup = ReadBackupAddress(Backup);
+  for (const std::u16string_view alone :
+       {u"arl:/vault/machine/system/BA000001", u"#arl:/vault/machine/system/BA000001",
+        u"ARL:/vault/machine/./system/%42A000001?x#y", u"arl:/vault/machine/system/BA000001#x"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(alone)));
+    EXPECT_FALSE(ReadBackupAddress(alone));
+    EXPECT_EQ(ReadListedBackupAddress(alone, *vault), backup);
+  }
+  EXPECT_EQ(ReadListedBackupAddress(u"/mnt/offsite#arl:/vault/machine/system/BA000001", *vault),
+            ReadBackupAddress(u"/mnt/offsite#arl:/vault/machine/system/BA000001"));
+  for (const std::u16string_view none :
+       {u"arl:/vault/machine/system", u"arl:/vault/machine/system/BA000001/",
+        u"arl://host/vault/machine/system/BA000001", u"#BA000001",
+        // A locator after the last "#" is the locator, of an archive here.
+        u"arl:/vault/machine/system/BA000001#arl:/vault/machine/system", u"BA000001", u""}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(none)));
+    EXPECT_FALSE(ReadListedBackupAddress(none, *vault));
+  }
+}
+
 TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   const auto vault = [](std::u16string_view text) { return ReadVaultAddress(text); };
   EXPECT_EQ(vault(u"/srv/backups"), vault(u"/srv/backups/"));
@@ -103,11 +130,13 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_NE(vault(u"/srv/backups"), vault(u"/srv/backups2"));
   EXPECT_NE(vault(u"/srv/backups"), vault(u"srv/backups"));
   EXPECT_EQ(vault(u"smb://al@NAS/share"), vault(u"smb://nas/share/"));
+  EXPECT_EQ(vault(u"smb://%4Eas/share"), vault(u"smb://nas/share"));
   EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:445/share"));
   EXPECT_NE(vault(u"hvfs:/local?a"), vault(u"hvfs:/local?b"));
   EXPECT_NE(vault(u"/hsz"), vault(u"velt:/hsz"));
   EXPECT_FALSE(vault(u""));
   EXPECT_FALSE(vault(u"smb://nas/100%"));
+  EXPECT_FALSE(vault(u"smb://nas%00x/share"));
 }
 
 // The secure zone is one vault by each of its names, and so are its archives and backups; a

@@ -73,6 +73,7 @@ TEST(Uri, SaysWhyATextIsInvalid) {
   }
   EXPECT_ERROR(0x260001, Uri(u""));
   EXPECT_ERROR(0x260003, Uri(u"velt:/%ff"));
+  EXPECT_ERROR(0x260003, Uri(u"smb://nas%00x/share"));
   EXPECT_ERROR(0x260002, URIParser::Parse("c:/x"));
 }
 
@@ -103,6 +104,8 @@ TEST(UriText, Decodes) {
   EXPECT_EQ(DecodeSymbols("%ff"), "\xFF");
   EXPECT_ERROR(0x260003, Uri::DecodeText(u"%ff"));
   EXPECT_ERROR(0x260003, Uri::DecodeText(u"%c0%af"));
+  // A text ends at a NUL: one that an escape gives would cut the text short.
+  EXPECT_ERROR(0x260003, Uri::DecodeText(u"a%00b"));
 
   const Error error = Testing::ErrorOf([] { Uri::DecodeText(u"a%4g"); });
   ASSERT_EQ(error.GetCode(), 0x260006u);

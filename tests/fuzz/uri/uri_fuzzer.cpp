@@ -52,6 +52,9 @@ void Classify(std::u16string_view text) {
 void CheckBackupAddress(std::u16string_view text) {
   const std::optional<BackupAddress> backup = ReadBackupAddress(text);
   ReadVaultAddress(text);
+  static const VaultAddress listedIn = *ReadVaultAddress(u"/srv/backups");
+  Require(!backup || ReadListedBackupAddress(text, listedIn) == backup,
+          "a backup's address that names its vault reads so in an archive's listing");
   const std::size_t slash = text.rfind(u'/');
   if (slash == std::u16string_view::npos)
     return;

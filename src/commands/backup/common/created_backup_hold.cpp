@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "base/common/address_password.h"
 #include "base/common/format.h"
@@ -13,6 +14,7 @@
 #include "domains/data_management/query_properties.h"
 #include "files/file/unix/byte_spool.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/item_ids.h"
 #include "framework/utils/time_text.h"
 #include "messages/backup_commands.h"
 #include "remoting/dml/access_token.h"
@@ -120,7 +122,8 @@ std::optional<Common::ArchiveAddress> AddressInVault(
 }
 
 /// What an earlier backup is kept as: its id, in the archive where it was found, written as that
-/// archive's address and the id; or the whole of its address, read.
+/// archive's address and the id; or the whole of its address, read. An id is kept as every command
+/// that takes a backup compares it (ItemIdKey): a GUID in either case, or in braces, is one id.
 enum class Record : std::uint32_t { Id, Address };
 
 struct RecordHead {
@@ -161,7 +164,7 @@ std::u16string KeyOf(const Common::BackupAddress& address) {
   Put(key, vault.Fragment);
   for (const std::u16string& component : address.Archive.Locator)
     Put(key, component);
-  Put(key, address.Id);
+  Put(key, ItemIdKey(address.Id));
   return key;
 }
 
@@ -214,6 +217,7 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
                                    Common::MaskAddressPassword(stage.LocationUri),
                                    Common::MaskAddressPassword(uri)));
       const auto index = static_cast<std::uint32_t>(kept.Archives.size());
+      const Common::VaultAddress listedIn = address->Vault;
       kept.Archives.push_back({std::move(*address), NameInVault(archive.PathElement, stage)});
       const Common::BackupAddressReader reader(uri);
       // A backup that was shown is one that the archive held, also where the reading then fails
@@ -221,9 +225,9 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
       const auto keep = [&](const Item& backup) {
         const std::u16string& backupUri = backup.ID.GetLocalID();
         if (const std::optional<std::u16string_view> id = reader.IdWithin(backupUri))
-          Append(kept.Spool, Record::Id, index, *id);
+          Append(kept.Spool, Record::Id, index, ItemIdKey(*id));
         else if (const std::optional<Common::BackupAddress> read =
-                     Common::ReadBackupAddress(backupUri))
+                     Common::ReadListedBackupAddress(backupUri, listedIn))
           Append(kept.Spool, Record::Address, index, KeyOf(*read));
         // An address that does not read is that of no backup that a result may name.
         return false;
@@ -255,18 +259,20 @@ std::vector<std::optional<std::u16string>> EarlierBackups::FindHolders(
   Backups->Taken = true;
   const std::vector<Kept::Archive>& archives = Backups->Archives;
   std::vector<std::u16string> keys;
+  std::vector<std::u16string> ids;
   // For each address, the archives found that it lies in.
   std::vector<std::vector<bool>> inArchive;
   for (const Common::BackupAddress& address : addresses) {
     keys.push_back(KeyOf(address));
+    ids.push_back(ItemIdKey(address.Id));
     std::vector<bool>& in = inArchive.emplace_back();
     for (const Kept::Archive& archive : archives)
       in.push_back(archive.Address == address.Archive);
   }
   const auto match = [&](Record kind, std::uint32_t archive, std::u16string_view payload) {
     for (std::size_t at = 0; at < addresses.size(); ++at) {
-      const bool held = kind == Record::Id ? inArchive[at][archive] && payload == addresses[at].Id
-                                           : payload == keys[at];
+      const bool held =
+          kind == Record::Id ? inArchive[at][archive] && payload == ids[at] : payload == keys[at];
       if (held && !holders[at])
         holders[at] = archives[archive].Name;
     }
@@ -301,6 +307,16 @@ void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
       throw Error(Code::BackupNotMadeHere,
                   Common::Format(Msg::BackupAddressUnread, Common::MaskAddressPassword(uri)));
     addresses.push_back(std::move(*address));
+  }
+  // One backup named twice, however spelt, would be told as two made.
+  std::map<std::u16string, std::size_t> named;
+  for (std::size_t at = 0; at < addresses.size(); ++at) {
+    const auto [first, isNew] = named.try_emplace(KeyOf(addresses[at]), at);
+    if (!isNew)
+      throw Error(
+          Code::BackupNotMadeHere,
+          Common::Format(Msg::BackupNamedTwice, Common::MaskAddressPassword(uris[first->second]),
+                         Common::MaskAddressPassword(uris[at])));
   }
   const std::vector<std::optional<std::u16string>> holders = earlier.FindHolders(addresses);
   for (std::size_t at = 0; at < uris.size(); ++at) {

@@ -28,8 +28,9 @@ namespace CommandLine::BackupCommand {
 /// The backups that the archives of the route held before the command began, kept as what tells
 /// them apart, their addresses read as addresses (files/uri/backup_address.h), in a memory that
 /// does not grow with them: a backup written as its archive's address and an id keeps the id,
-/// and any other its whole address read, both spooled beyond a few hundred kilobytes to a file
-/// that no folder shows. So each is compared exactly: none is taken for another.
+/// and any other its whole address read (one listed by its locator alone lies in the archive's
+/// vault), both spooled beyond a few hundred kilobytes to a file that no folder shows. So each is
+/// compared exactly: none is taken for another.
 class EarlierBackups {
 public:
   /// None, for a command that tells nothing as made.
@@ -58,8 +59,9 @@ private:
 };
 
 /// Holds the URIs that the result names, by themselves, before anything is read of their backups:
-/// each reads as the address of a backup, none of the `earlier` backups, and lies in an archive
-/// that a stage names, found once for all of them, in the vault of that stage.
+/// each reads as the address of a backup, none of the `earlier` backups nor one named before it,
+/// and lies in an archive that a stage names, found once for all of them, in the vault of that
+/// stage.
 void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
                       EarlierBackups& earlier, std::span<const std::u16string> uris,
                       const Por::SharedUnit& context);
