@@ -13,11 +13,6 @@ constexpr auto NotFound = std::u16string_view::npos;
 /// What may open an address that a longer text quotes: "'al:pw@nas'".
 constexpr std::u16string_view Openers = u"'\"(<[";
 
-/// A name, an address or a bracketed IPv6 address.
-bool IsHostStart(char16_t unit) {
-  return IsAsciiLetter(unit) || IsAsciiDigit(unit) || unit == u'[' || unit >= 0x80;
-}
-
 /// Where the user part of a host typed with its logon would begin: after the quotes that open the
 /// text, and after the "=" of "--host=" when that comes before any colon.
 std::size_t FindUserStart(std::u16string_view text, std::size_t end) {
@@ -26,10 +21,12 @@ std::size_t FindUserStart(std::u16string_view text, std::size_t end) {
   return equals < text.find(u':', start) ? equals + 1 : start;
 }
 
-/// Whether `user`, which stands before an '@' and `host`, is a logon such as "al:pw", "CORP/al:pw"
-/// or "al@corp:pw". A logon holds a colon; a path such as "/srv/a:b" or "C:\\d" is none.
-bool IsLogon(std::u16string_view user, std::u16string_view host) {
-  if (user.find(u':') == NotFound || host.empty() || !IsHostStart(host.front()))
+/// Whether `user`, which stands before an '@', is a logon such as "al:pw", "CORP/al:pw" or
+/// "al@corp:pw". A logon holds a colon; a path such as "/srv/a:b" or "C:\\d" is none. What follows
+/// the '@' has no say: a host left out or mistyped ("al:pw@", "al:pw@ nas") leaves the logon in
+/// front of it, as the errors of a connection show it.
+bool IsLogon(std::u16string_view user) {
+  if (user.find(u':') == NotFound)
     return false;
   if (user.front() == u'/' || user.front() == u'\\')
     return false;
@@ -64,7 +61,7 @@ std::u16string MaskAddressPassword(std::u16string_view text) {
   // A host typed with its logon, as "--host=al:pw@nas" may be. There is no telling where a user
   // name that may hold '@', '/' or ':' ends, so the whole of it goes.
   const std::size_t user = FindUserStart(text, end);
-  if (!IsLogon(text.substr(user, end - user), text.substr(end + 1)))
+  if (!IsLogon(text.substr(user, end - user)))
     return masked;
   return masked.replace(user, end - user, u"*");
 }

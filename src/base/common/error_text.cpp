@@ -1,7 +1,7 @@
 #include "base/common/error_text.h"
 
-#include "base/common/address_password.h"
 #include "base/common/number_text.h"
+#include "base/common/shown_text.h"
 #include "base/common/text_conversion.h"
 #include "messages/core.h"
 
@@ -11,7 +11,7 @@ namespace {
 constexpr std::u16string_view Continuation = u"\n| ";
 
 void AppendIndented(std::u16string& out, std::u16string_view text) {
-  for (const char16_t unit : MaskQuotedAddresses(text)) {
+  for (const char16_t unit : MaskShownText(text)) {
     if (unit == u'\n')
       out += Continuation;
     else

@@ -8,7 +8,7 @@ namespace Common {
 
 /// The whole chain as users and logs see it: for each error its code and text, then its place and
 /// properties on lines that start with "| ". No line feed ends it. Success gives "Success".
-/// The password of any address that it quotes is masked.
+/// It is masked as every text shown is (MaskShownText).
 std::u16string FormatErrorText(const Error& error);
 
 /// The same, headed "Warning" where the other says "Error": for a failure after which the work

@@ -126,27 +126,41 @@ std::u16string TakeValue(std::u16string& token, std::size_t start) {
   return value;
 }
 
-bool IsArgumentFileOption(const Por::Unit& option) {
-  return MatchesOption(option, "file_params", "f") || MatchesOption(option, "f");
+/// Whether the token is the option that names an argument file: "-f", "--f" or "--file_params", in
+/// any letter case, as ExtractOption reads its name.
+bool NamesArgumentFile(std::u16string_view token) {
+  if (!Utils::StartsWithDash(token))
+    return false;
+  const std::u16string name = Utils::ToLower(
+      Utils::SubstrBeforeAnyOf(Utils::TrimLeadingAnyOf(token, OptionPrefix), ValueSeparator));
+  return name == u"f" || (Utils::StartsWithDoubleDash(token) && name == u"file_params");
 }
+
+/// Follows the words of a line and of the files of parameters that it names, one after the other,
+/// to tell which of them are secrets.
+struct LineSecrets {
+  /// Whether a word may be a secret, by its place after the name of a secret's option or of an
+  /// option written wrong.
+  SecretTracker MayBe;
+  /// What a refusal shows as a secret: also the value of an option that the command does not take.
+  SecretTracker Shown;
+};
 
 /// Appends the options up to the one that names an argument file, which must be the last, and
 /// returns that name. The texts of the values are taken out of `tokens`.
-std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
-                                                      ArgumentForm form, Por::Array& options,
-                                                      ValueCount& count,
-                                                      const OptionNameCheck& isTaken,
-                                                      std::vector<std::u16string>& keptBack) {
+std::optional<std::u16string> ExtractUpToArgumentFile(
+    std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options, ValueCount& count,
+    const OptionNameCheck& isTaken, LineSecrets& secrets, std::vector<std::u16string>& keptBack) {
   std::optional<PendingOption> current;
   // Whether the values of the current option are a secret's by its name, and not only may be one
   // as they follow a word such as "x--pasword".
   bool currentIsSecret = false;
-  SecretTracker secrets;
-  // What a refusal shows as a secret: also the value of an option that the command does not take.
-  SecretTracker shownSecrets(isTaken);
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
-    const bool mayBeSecret = secrets.IsSecretValue(*token);
-    const bool shownAsSecret = shownSecrets.IsSecretValue(*token);
+    // The file's words go on where its name stands, which is no value of the option before it:
+    // the word that "--password -f=a.txt" awaits is the first of a.txt.
+    const bool namesFile = NamesArgumentFile(*token);
+    const bool mayBeSecret = !namesFile && secrets.MayBe.IsSecretValue(*token);
+    const bool shownAsSecret = !namesFile && secrets.Shown.IsSecretValue(*token);
     if (!Utils::StartsWithDash(*token)) {
       // An option written behind a character that shows nothing or a dash of another kind, or a
       // secret's written wrong, is no further value of the one before it: what it was meant to do
@@ -168,7 +182,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
       throw Error(Code::InvalidFormat, Format(Msg::CommandOptionsTooMany, MaxOptions));
     std::optional<std::size_t> valueStart;
     Por::Unit option = ExtractOption(*token, mayBeSecret, valueStart);
-    if (!IsArgumentFileOption(option)) {
+    if (!namesFile) {
       currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option));
       current.emplace(options.emplace_back(std::move(option)), form, count);
       if (valueStart)
@@ -183,7 +197,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
       const std::u16string shown =
-          secrets.IsSecretValue(*next) ? u"*" : MaskRefusedArgument(*next, isTaken);
+          secrets.MayBe.IsSecretValue(*next) ? u"*" : MaskRefusedArgument(*next, isTaken);
       throw Error(Code::UnexpectedParameter, Format(Msg::ArgumentAfterFile, shown, named));
     }
     // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".
@@ -225,13 +239,15 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
   ValueCount count;
   std::vector<std::u16string> keptBack;
   KeepBackInTraces({});
+  LineSecrets secrets{.MayBe = SecretTracker(), .Shown = SecretTracker(isTaken)};
   std::optional<std::u16string> file =
-      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, keptBack);
+      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, secrets, keptBack);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
-    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, keptBack);
+    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, secrets,
+                                   keptBack);
   }
   KeepBackInTraces(std::move(keptBack));
 }

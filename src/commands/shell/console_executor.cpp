@@ -2,6 +2,7 @@
 #include "commands/shell/history.h"
 #include "commands/shell/report_failure.h"
 #include "framework/addons_common/klt5_common_executor.h"
+#include "framework/utils/known_option_names.h"
 #include "framework/utils/parse_command.h"
 #include "framework/utils/string_utils.h"
 
@@ -25,8 +26,9 @@ void RunConsole(ExecutionContext& context) {
   while (true) {
     output->Write(Prompt);
     std::optional<std::u16string> line = input->ReadLine();
+    // Kept before the line is read as a command: an option that no command takes is a secret.
     if (line && history)
-      history->Append(*line);
+      history->Append(*line, KnownOptionNames(Por::Unit(), context.GetAddonSource()));
     if (!line || IsExitWord(*line))
       return;
     ReportIfFailed(RunTypedCommandText(std::move(*line), context), *errors);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/host_api/state_store.h"
+#include "framework/utils/secret_arguments.h"
 
 namespace CommandLine {
 
@@ -14,8 +15,10 @@ class History final : public StateItem {
 public:
   History() { RegisterInterface<History>(); }
 
-  /// A line that holds a secret is kept as its masked arguments, any other as it was typed.
-  void Append(std::u16string_view line);
+  /// A line that holds a secret is kept as its masked arguments, any other as it was typed. The
+  /// value of an option whose name `isTaken` does not know is a secret, as a mistyped "--pasword"'s
+  /// is.
+  void Append(std::u16string_view line, const OptionNameCheck& isTaken = {});
   std::vector<std::u16string> GetLines() const;
 
 private:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <mutex>
 #include <optional>
 #include <ranges>
 #include <utility>
@@ -14,6 +13,7 @@
 #include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
+#include "base/common/shown_text.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
 #include "framework/utils/argument_text.h"
@@ -443,24 +443,6 @@ void MaskMisplacedWords(Por::Composite& properties) {
   }
 }
 
-/// The parts that what is shown of the line being run keeps back of its further values.
-class KeptBackParts {
-public:
-  static void Set(std::vector<std::u16string> parts) {
-    const std::scoped_lock lock(Guard);
-    Parts = std::move(parts);
-  }
-
-  static std::vector<std::u16string> Get() {
-    const std::scoped_lock lock(Guard);
-    return Parts;
-  }
-
-private:
-  static inline std::mutex Guard;
-  static inline std::vector<std::u16string> Parts;
-};
-
 /// The text with each of the parts in it written as '*'.
 void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
   for (const std::u16string& part : parts) {
@@ -591,22 +573,30 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentF
     return parts;
   parts.emplace_back(word.substr(shown.Kept));
   // Unquoted and with its variables in place, as a path or a name that the request carries.
-  std::u16string read;
+  WrittenValue read;
   try {
-    read = ReadWrittenValue(word, form).Text;
+    read = ReadWrittenValue(word, form);
   } catch (const Common::Error&) {
     return parts;  // Refused where its option reads it.
   }
-  if (read == word || read.empty())
+  const auto keepBack = [&](const std::u16string& text) {
+    const Shown textShown = isSecret ? Shown{0, !text.empty()} : ShowWord(text, {});
+    if (textShown.Masked)
+      parts.push_back(text.substr(textShown.Kept));
+  };
+  // The option of a list takes each member on its own, as a request carries it or an error
+  // quotes it: "pw" of "pw,/srv".
+  if (read.Members.size() > 1)
+    std::ranges::for_each(read.Members, keepBack);
+  if (read.Text == word || read.Text.empty())
     return parts;
-  const Shown readShown = isSecret ? Shown{0, true} : ShowWord(read, {});
-  parts.push_back(readShown.Masked ? read.substr(readShown.Kept) : read);
+  const Shown readShown = isSecret ? Shown{0, true} : ShowWord(read.Text, {});
+  parts.push_back(readShown.Masked ? read.Text.substr(readShown.Kept) : read.Text);
   return parts;
 }
 
 void KeepBackInTraces(std::vector<std::u16string> parts) {
-  std::erase_if(parts, [](const std::u16string& part) { return part.empty(); });
-  KeptBackParts::Set(std::move(parts));
+  Common::SetKeptBackTexts(std::move(parts));
 }
 
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
@@ -697,7 +687,7 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
-  ObscurePasswordOptions(copy, isTaken, KeptBackParts::Get());
+  ObscurePasswordOptions(copy, isTaken, Common::GetKeptBackTexts());
   return copy;
 }
 

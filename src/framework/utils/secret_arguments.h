@@ -64,15 +64,17 @@ bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
 
 /// What is shown of a word that stands alone on a line, where it is no option, keeps back of it:
 /// the parts that the log shows as '*', as the word was written and, where they differ, as the
-/// option that takes it as a value reads it ("/x--pasword=pw" keeps back "pw"). None where it is
-/// shown whole. All of it where it `isSecret` as a whole, as the word after "x--pasword" is.
+/// option that takes it as a value reads it ("/x--pasword=pw" keeps back "pw"), the whole and each
+/// member of a list. None where it is shown whole. All of it where it `isSecret` as a whole, as
+/// the word after "x--pasword" is.
 std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form,
                                              bool isSecret = false);
 
 /// Keeps the parts that what is shown of the line being read keeps back of its further values
 /// (GetKeptBackParts), in place of those of the line before, for a trace to keep them back wherever
 /// it meets them: in the command's tree, and in every request that carries such a value as it was
-/// given ("backup file --include=/etc /x--pasword=pw"), though the request sent carries it whole.
+/// given ("backup file --include=/etc /x--pasword=pw"), though the request sent carries it whole;
+/// and for every text shown, such as an error that quotes the value (Common::MaskShownText).
 void KeepBackInTraces(std::vector<std::u16string> parts);
 
 /// Follows the arguments of one line, to tell which of them are secrets as a whole.

@@ -1,9 +1,9 @@
 #include "host/files/command_log.h"
 
-#include "base/common/address_password.h"
 #include "base/common/credentials.h"
 #include "base/common/format.h"
 #include "base/common/number_text.h"
+#include "base/common/shown_text.h"
 #include "framework/utils/console_text.h"
 #include "framework/utils/output_fields.h"
 #include "host/error_codes.h"
@@ -65,7 +65,7 @@ private:
   void WriteError(const Error& error) {
     BeginElement(u"error");
     WriteField(*this, "code", Common::ToHexText(error.GetCode()));
-    WriteField(*this, "text", Common::MaskQuotedAddresses(error.GetText()));
+    WriteField(*this, "text", Common::MaskShownText(error.GetText()));
     EndElement();
   }
 

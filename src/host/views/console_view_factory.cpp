@@ -1,6 +1,6 @@
 #include "host/views/console_view_factory.h"
 
-#include "base/common/address_password.h"
+#include "base/common/shown_text.h"
 #include "host/activities/interrupt.h"
 #include "host/views/console_table.h"
 #include "host/views/progress_view.h"
@@ -18,7 +18,7 @@ public:
   explicit PlainView(Console& console) : Screen(console) {}
 
   void Write(std::u16string_view text) override {
-    Screen.Print(Common::MaskQuotedAddresses(text));
+    Screen.Print(Common::MaskShownText(text));
     Screen.Flush();
     Screen.CheckOutput().ThrowIfFailed();
   }
@@ -58,9 +58,7 @@ class NoticeView final : public TextView {
 public:
   explicit NoticeView(Console& console) : Screen(console) {}
 
-  void Write(std::u16string_view text) override {
-    Screen.PrintNotice(Common::MaskQuotedAddresses(text));
-  }
+  void Write(std::u16string_view text) override { Screen.PrintNotice(Common::MaskShownText(text)); }
 
 private:
   Console& Screen;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/common/address_password.h"
 #include "base/common/format.h"
+#include "base/common/shown_text.h"
 #include "messages/host.h"
 
 namespace Host {
@@ -41,7 +41,7 @@ void ProgressView::ShowProgress(std::uint32_t percent) {
 void ProgressView::ShowMessage(std::u16string_view text) {
   if (!Enabled)
     return;
-  Screen.PrintNotice(Common::MaskQuotedAddresses(text) + u'\n');
+  Screen.PrintNotice(Common::MaskShownText(text) + u'\n');
   if (Shown && Screen.HasStatusLine())
     Screen.DrawStatusLine(DrawBar(*Shown));
 }

@@ -58,6 +58,9 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "backup file --loc=/vault --arc=docs --include /etc pasword=hunter2",
       "backup file --loc=/vault --arc=docs --include /etc \"/a=password=hunter2\"",
       "backup file --loc=/vault --arc=docs --include=/etc /x--pasword /hunter2",
+      // Or refused as a value of that option, as a path that is not absolute.
+      "backup file --loc=/vault --arc=docs --include /etc /x--pasword hunter2",
+      "backup file --loc=/vault --arc=docs --include /etc /x--pasword /srv,hunter2",
       "backup file --loc=/vault --arc=docs --include /etc /x--pasword:hunter2",
       "backup file --loc=/vault --arc=docs -f=values",
       "run batch --loc=batch",

@@ -212,6 +212,28 @@ TEST(CommandSyntax, AnArgumentFileHoldsTheLastParameters) {
   EXPECT_ERROR(0x1510050, ParseLine("c -f=" + folder.Write("middle", "-f=" + outer + "\n--keep")));
 }
 
+// The words of a file of parameters go on from those before its name, of which that name is no
+// value: one that a secret's option awaits there is shown as that secret's is.
+TEST(CommandSyntax, ShowsNoSecretThatAFileOfParametersGoesOnWith) {
+  const Testing::TemporaryFolder folder;
+  const std::string plain = folder.Write("plain", "pw!");
+  const std::string dashed = folder.Write("dashed", "-pw!");
+  const std::string nested = folder.Write("nested", "--loc=/v\n--password\n-f=" + plain);
+  const std::pair<std::string, const char*> cases[] = {
+      {"c --password -f=" + plain, "Parameter '*' is not recognized."},
+      {"c --credentials u -f=" + plain, "Parameter '*' is not recognized."},
+      {"c --Password --file_params=" + plain, "Parameter '*' is not recognized."},
+      {"c -f=" + nested, "Parameter '*' is not recognized."},
+      {"c --password -f=" + dashed, R"(Unknown or invalid argument specified: "*".)"},
+      // A word that follows no secret's option is shown as written.
+      {"c --loc -f=" + plain, "Parameter 'pw!' is not recognized."},
+  };
+  for (const auto& [line, text] : cases) {
+    const Common::Error error = Testing::ErrorOf([line = line] { ParseLine(line); });
+    EXPECT_EQ(Common::Utf16ToUtf8(error.GetText()), text) << line;
+  }
+}
+
 /// The syntax of another command set, which takes every line.
 struct OtherSyntax final : CommandSyntax, Core::AddonImpl {
   OtherSyntax() : AddonImpl("Other", 0) { RegisterInterface<CommandSyntax>(); }

@@ -26,6 +26,11 @@ TEST(History, OutlivesItsConsoleAndKeepsNoPassword) {
                 u"c --new_password* *", u"c --loc=ftp://u:*@h", u"c --arc=a \u200F--password=* * *",
                 u"c --include=/a x--pasword=* pasword=* /a=*"}));
 
+  // The value of an option that no command takes, as a mistyped password's.
+  const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };
+  GetHistory(store, "history")->Append(u"c --loc=/v --pasword=hunter --pw hunter", isTaken);
+  EXPECT_EQ(GetHistory(store, "history")->GetLines().back(), u"c --loc=/v --pasword=* --pw* *");
+
   store.Item = std::make_shared<StateItem>();
   EXPECT_EQ(GetHistory(store, "history"), nullptr);
 }

@@ -35,11 +35,15 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {u"c --host=CORP\\al:p:w@d@nas:7 al:pw@nas", "c --host=*@nas:7 *@nas"},
       {u"c --host=al@corp:pw@127.0.0.1:1 j+doe:pw@h CORP/al:pw@[::1] al:/pw@h",
        "c --host=*@127.0.0.1:1 *@h *@[::1] *@h"},
+      // Whatever follows the '@', or if nothing does, as a connection's error shows the host.
+      {u"c --host=al:pw@ al:pw@/nas al:pw@_nas al:pw@.nas al:pw@-nas",
+       "c --host=*@ *@/nas *@_nas *@.nas *@-nas"},
       {u"c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h",
        "c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line))), shown);
+  EXPECT_EQ(RenderRawCommand(Texts{u"c", u"--host=al:pw@ nas"}), u"c --host=*@ nas");
 }
 
 TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
