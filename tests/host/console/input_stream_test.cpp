@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "host/console/console.h"
 #include "host/error_codes.h"
 #include "tests/support/errors.h"
 
@@ -249,6 +251,30 @@ TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) 
   watch.join();
   EXPECT_FALSE(stalled) << "a reader waited for a key, at pass " << passes;
   EXPECT_EQ(passes, 5000);
+}
+
+// The program ends by SIGPIPE once the reader of its output has gone, as any filter does: from a
+// console at a terminal too, which then has the settings back that it had before the console.
+TEST(InputLines, AConsoleEndedByTheGoneReaderOfItsOutputGivesTheTerminalBack) {
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  EXPECT_EXIT(
+      {
+        // As the program has it, so that a socket's failure is an error.
+        std::signal(SIGPIPE, SIG_IGN);
+        Console console(terminal, ends[1], ends[1]);
+        console.GetInput().BeginTyping();
+        console.Print(u"#");
+        console.Flush();
+      },
+      testing::KilledBySignal(SIGPIPE), "");
+  close(ends[1]);
+  termios settings = {};
+  ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+  EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
 }
 
 }  // namespace
