@@ -409,6 +409,9 @@ void InputStream::EndTyping() {
   if (--TypingDepth > 0 || !Session)
     return;
   TakeTypeAhead();
+  // What the terminal still holds was typed at the console too, after the line that ended it, and
+  // is no line for what reads the terminal next, such as the shell.
+  tcflush(Descriptor, TCIFLUSH);
   PutTerminalBack();
   Session.reset();
 }

@@ -48,8 +48,9 @@ public:
   /// runs, the terminal is left to edit no line itself, between the lines that ReadTypedLine reads
   /// too: what is typed while a command runs is read here as it comes, and shown and edited at the
   /// next prompt, so that no line typed ahead is cut short, and a key that signals, such as
-  /// Ctrl-C, reaches the command at once however much was typed before it. Nothing where the input
-  /// is no terminal that can be set so.
+  /// Ctrl-C, reaches the command at once however much was typed before it. What the terminal still
+  /// holds at the last EndTyping was typed there too, and is forgotten. Nothing where the input is
+  /// no terminal that can be set so.
   void BeginTyping();
   void EndTyping();
 
