@@ -263,8 +263,44 @@ public:
       Erase();
   }
 
+  enum class Effect { Edited, Ended, EndsInput };
+
+  /// A key typed, as the terminal would take it with its own keys for editing and for the end of
+  /// the input.
+  Effect Take(unsigned char byte) {
+    if (std::exchange(Literal, false)) {
+      Add(byte);
+    } else if (byte == '\n' || Is(byte, VEOL) || Is(byte, VEOL2)) {
+      Show("\n");
+      return Effect::Ended;
+    } else if (Is(byte, VERASE)) {
+      Erase();
+    } else if (Is(byte, VKILL)) {
+      while (!Text.empty())
+        Erase();
+    } else if (HasExtensions() && Is(byte, VWERASE)) {
+      EraseWord();
+    } else if (HasExtensions() && Is(byte, VLNEXT)) {
+      Literal = true;
+    } else if (HasExtensions() && Is(byte, VREPRINT)) {
+      Show("^R\n");
+      Show(Text);
+    } else if (Is(byte, VEOF)) {
+      // As the terminal would: on an empty line, or once more with nothing typed since, it ends
+      // the input.
+      if (Text.size() == EndOfInputAt)
+        return Effect::EndsInput;
+      EndOfInputAt = Text.size();
+    } else {
+      Add(byte);
+    }
+    return Effect::Edited;
+  }
+
 private:
   const termios& Settings;
+  bool Literal = false;
+  std::size_t EndOfInputAt = 0;
 };
 
 }  // namespace
@@ -286,6 +322,8 @@ struct InputStream::Typing {
   Common::Descriptor Ahead;
   /// While a command runs.
   std::optional<TypeAheadReader> Reader;
+  /// While a command's question is answered.
+  std::optional<TypedLine> Answer;
 
   void StartReader() { Reader.emplace(Ahead.Get()); }
 };
@@ -314,6 +352,8 @@ std::optional<std::u16string> InputStream::ReadLine() {
 
 std::optional<std::u16string> InputStream::ReadReadyLine() {
   Waiting = false;
+  if (Session && Session->Answer)
+    return EditAnswer();
   std::size_t end = Buffer.find('\n');
   if (end == Buffer.npos && IsTerminal() && !Unwaiting)
     Unwaiting = OpenWithoutWaiting(Descriptor);
@@ -322,7 +362,7 @@ std::optional<std::u16string> InputStream::ReadReadyLine() {
   // A terminal that gathers lines hands over one whole at each read, or the end, or what was typed
   // before the key that ends the input, after which more of the line may come.
   const std::size_t seen = Buffer.size();
-  const std::optional<std::size_t> count = ReadChunkNow(Unwaiting.Get());
+  const std::optional<std::size_t> count = ReadChunkNow(Unwaiting.Get(), ChunkSize);
   if (!count) {
     Waiting = true;
     return std::nullopt;
@@ -449,8 +489,6 @@ std::optional<std::u16string> InputStream::ReadTypedLine() {
 std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
   const LeavingHandlers<std::size(PromptSignals)> atPrompt(PromptSignals);
   TypedLine line(usual);
-  std::size_t endOfInputAt = 0;
-  bool literal = false;
   std::size_t next = 0;
   std::size_t shownOfLine = 0;
   const auto leaveRest = [&] { Buffer.erase(0, next); };
@@ -478,35 +516,14 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
       // Typed ahead, while the terminal still gathered the line, it may have been cut short.
       if (++shownOfLine + 1 >= TerminalLineRoom)
         Cut = true;
-    } else if (std::exchange(literal, false)) {
-      line.Add(byte);
-    } else if (byte == '\n' || line.Is(byte, VEOL) || line.Is(byte, VEOL2)) {
-      line.Show("\n");
+    } else if (const TypedLine::Effect effect = line.Take(byte);
+               effect == TypedLine::Effect::Ended) {
       break;
-    } else if (line.Is(byte, VERASE)) {
-      line.Erase();
-    } else if (line.Is(byte, VKILL)) {
-      while (!line.Text.empty())
-        line.Erase();
-    } else if (line.HasExtensions() && line.Is(byte, VWERASE)) {
-      line.EraseWord();
-    } else if (line.HasExtensions() && line.Is(byte, VLNEXT)) {
-      literal = true;
-    } else if (line.HasExtensions() && line.Is(byte, VREPRINT)) {
-      line.Show("^R\n");
-      line.Show(line.Text);
-    } else if (line.Is(byte, VEOF)) {
-      // As the terminal would: on an empty line, or once more with nothing typed since, it ends
-      // the input.
-      if (line.Text.size() == endOfInputAt) {
-        WriteAll(Descriptor, line.Shown);
-        leaveRest();
-        Unended = !line.Text.empty();
-        return std::nullopt;
-      }
-      endOfInputAt = line.Text.size();
-    } else {
-      line.Add(byte);
+    } else if (effect == TypedLine::Effect::EndsInput) {
+      WriteAll(Descriptor, line.Shown);
+      leaveRest();
+      Unended = !line.Text.empty();
+      return std::nullopt;
     }
     if (line.Text.size() > MaxLineSize) {
       Buffer.clear();
@@ -524,6 +541,37 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
   return TakeLine(line.Text.size());
 }
 
+std::optional<std::u16string> InputStream::EditAnswer() {
+  TypedLine& answer = *Session->Answer;
+  // Key by key: what comes after the answer is left to the terminal, which tells of it, as the next
+  // answer or for the console, which reads it ahead once the answer is given.
+  for (;;) {
+    Buffer.clear();
+    const std::optional<std::size_t> count = ReadChunkNow(Session->Ahead.Get(), 1);
+    if (!count || *count == 0) {
+      WriteAll(Descriptor, std::exchange(answer.Shown, {}));
+      Waiting = !count;
+      return std::nullopt;
+    }
+    const TypedLine::Effect effect = answer.Take(static_cast<unsigned char>(Buffer[0]));
+    Buffer.clear();
+    if (effect == TypedLine::Effect::Edited) {
+      if (answer.Text.size() > MaxLineSize) {
+        Session->Answer.emplace(Session->Usual);
+        throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
+      }
+      continue;
+    }
+    WriteAll(Descriptor, std::exchange(answer.Shown, {}));
+    if (effect == TypedLine::Effect::EndsInput)
+      return std::nullopt;
+    const std::string text = std::move(answer.Text);
+    Session->Answer.emplace(Session->Usual);
+    Buffer = text + '\n';
+    return TakeLine(text.size());
+  }
+}
+
 void InputStream::DiscardTypeAhead() {
   const bool reading = Session && Session->Reader;
   TakeTypeAhead();
@@ -535,22 +583,20 @@ void InputStream::DiscardTypeAhead() {
 }
 
 void InputStream::BeginAnswer() {
-  if (Session) {
-    TakeTypeAhead();
-    PutTerminalBack();
-  }
+  TakeTypeAhead();
   DiscardTypeAhead();
+  // Gathered by the terminal, what is typed after the answer would be cut at its buffer.
+  if (Session)
+    Session->Answer.emplace(Session->Usual);
 }
 
 void InputStream::EndAnswer() {
-  if (!Session || EditingNow != 0)
+  if (!Session || !Session->Answer)
     return;
-  EditingNow = 1;
-  if (tcsetattr(Descriptor, TCSANOW, &Edited.Editing) != 0) {
-    EditingNow = 0;
-    return;
-  }
-  CountShown();
+  // What was typed of an answer not given has been shown, and starts the next line.
+  Buffer.insert(0, Session->Answer->Text);
+  ShownAhead = Session->Answer->Text.size();
+  Session->Answer.reset();
   Session->StartReader();
 }
 
@@ -568,10 +614,10 @@ void InputStream::NoteTerminalLine(std::size_t count) {
     Cut = true;
 }
 
-std::optional<std::size_t> InputStream::ReadChunkNow(int source) {
+std::optional<std::size_t> InputStream::ReadChunkNow(int source, std::size_t most) {
   std::array<char, ChunkSize> chunk;
   for (;;) {
-    const ssize_t count = read(source, chunk.data(), chunk.size());
+    const ssize_t count = read(source, chunk.data(), std::min(most, chunk.size()));
     if (count >= 0) {
       Buffer.append(chunk.data(), count);
       return count;
@@ -586,7 +632,7 @@ std::optional<std::size_t> InputStream::ReadChunkNow(int source) {
 
 std::size_t InputStream::ReadChunk() {
   for (;;) {
-    if (const std::optional<std::size_t> count = ReadChunkNow(Descriptor))
+    if (const std::optional<std::size_t> count = ReadChunkNow(Descriptor, ChunkSize))
       return *count;
     pollfd input{.fd = Descriptor, .events = POLLIN};
     poll(&input, 1, -1);

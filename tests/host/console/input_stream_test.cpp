@@ -165,9 +165,9 @@ TEST(InputLines, ALineReadyToReadIsReadWithoutWaitingForMore) {
   late.join();
 }
 
-// From BeginTyping to EndTyping the terminal gathers no line, between the prompts too, so that what
-// is typed ahead is never cut; an answer to a question is read as the terminal gathers it.
-TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
+// From BeginTyping to EndTyping the terminal gathers no line, between the prompts and for an answer
+// too, so that what is typed ahead, after the answer as well, is never cut.
+TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineNotEvenAnAnswer) {
   const TypedTerminal keyboard;
   const int terminal = keyboard.Get();
   const auto gathers = [&] {
@@ -177,6 +177,16 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
   };
   {
     InputStream stream(terminal);
+    // As a question is answered: once the terminal tells of keys, until a whole line has come.
+    const auto readAnswer = [&] {
+      std::optional<std::u16string> answer;
+      do {
+        pollfd ready{.fd = terminal, .events = POLLIN, .revents = 0};
+        EXPECT_EQ(poll(&ready, 1, 60000), 1);
+        answer = stream.ReadReadyLine();
+      } while (!answer && stream.WaitsForLine());
+      return answer;
+    };
     stream.BeginTyping();
     EXPECT_FALSE(gathers());
     keyboard.Type("first\n");
@@ -184,16 +194,18 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
     // As its command runs.
     EXPECT_FALSE(gathers());
     const std::string longLine(5000, 'x');
+    const std::u16string longText(longLine.begin(), longLine.end());
     keyboard.Type("second\n" + longLine + "\nthird\n");
     stream.BeginAnswer();
-    EXPECT_TRUE(gathers());
-    keyboard.Type("yes\n");
-    EXPECT_EQ(stream.ReadLine(), u"yes");
+    EXPECT_FALSE(gathers());
+    keyboard.Type("yeX\x7fs\n" + longLine + "\nfourth\n");
+    EXPECT_EQ(readAnswer(), u"yes");
     stream.EndAnswer();
     EXPECT_FALSE(gathers());
-    keyboard.Type("fourth\n" + longLine + "\n");
+    keyboard.Type(longLine + "\n");
+    EXPECT_EQ(stream.ReadTypedLine(), longText);
     EXPECT_EQ(stream.ReadTypedLine(), u"fourth");
-    EXPECT_EQ(stream.ReadTypedLine(), std::u16string(longLine.begin(), longLine.end()));
+    EXPECT_EQ(stream.ReadTypedLine(), longText);
     stream.EndTyping();
     EXPECT_TRUE(gathers());
   }
