@@ -116,11 +116,16 @@ private:
   struct sigaction Before[Count] = {};
 };
 
-/// The terminal of the descriptor, opened anew so that its reads never wait, whatever the
-/// descriptor's own flags: none where it cannot be.
-Common::Descriptor OpenWithoutWaiting(int descriptor) {
+/// The terminal of the descriptor, opened anew with these flags, whatever the descriptor's own:
+/// none where it cannot be.
+Common::Descriptor OpenAnew(int descriptor, int flags) {
   const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
-  return Common::Descriptor(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return Common::Descriptor(open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC));
+}
+
+/// The same, so that its reads never wait.
+Common::Descriptor OpenWithoutWaiting(int descriptor) {
+  return OpenAnew(descriptor, O_RDONLY | O_NONBLOCK);
 }
 
 /// Reads a terminal on a thread of its own until it is stopped, and keeps what it read: so the
@@ -320,6 +325,8 @@ struct InputStream::Typing {
   const LeavingHandlers<std::size(OtherLeavingSignals)> Signals{OtherLeavingSignals};
   /// What the reader reads.
   Common::Descriptor Ahead;
+  /// Where the typing is shown, where the input's own description may only read.
+  Common::Descriptor Screen;
   /// While a command runs.
   std::optional<TypeAheadReader> Reader;
   /// While a command's question is answered.
@@ -424,9 +431,13 @@ void InputStream::BeginTyping() {
   if (TypingDepth++ > 0)
     return;
   termios usual = {};
-  // Typing is shown on the terminal by writing to it, which the descriptor may not allow.
+  // Typing is shown on the terminal by writing to it, which the descriptor may not allow: then
+  // through a description of its own, as for `console < /dev/tty`.
   const int access = fcntl(Descriptor, F_GETFL);
-  if (access < 0 || (access & O_ACCMODE) == O_RDONLY || !GetLineSettings(Descriptor, usual))
+  Common::Descriptor screen;
+  if (access < 0 || !GetLineSettings(Descriptor, usual))
+    return;
+  if ((access & O_ACCMODE) == O_RDONLY && !(screen = OpenAnew(Descriptor, O_WRONLY)))
     return;
   Edited = {.Descriptor = Descriptor, .Usual = usual, .Editing = usual};
   // Signals go on as ever: Ctrl-C reaches a command as it does where the terminal edits lines.
@@ -441,6 +452,7 @@ void InputStream::BeginTyping() {
     return;
   }
   session->Ahead = OpenWithoutWaiting(Descriptor);
+  session->Screen = std::move(screen);
   Session = std::move(session);
   CountShown();
 }
@@ -495,7 +507,7 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
 
   for (;;) {
     if (next == Buffer.size()) {
-      WriteAll(Descriptor, std::exchange(line.Shown, {}));
+      WriteAll(ShownOn(), std::exchange(line.Shown, {}));
       Buffer.clear();
       next = 0;
       if (ReadChunk() == 0) {
@@ -520,7 +532,7 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
                effect == TypedLine::Effect::Ended) {
       break;
     } else if (effect == TypedLine::Effect::EndsInput) {
-      WriteAll(Descriptor, line.Shown);
+      WriteAll(ShownOn(), line.Shown);
       leaveRest();
       Unended = !line.Text.empty();
       return std::nullopt;
@@ -531,7 +543,7 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
       throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
     }
   }
-  WriteAll(Descriptor, line.Shown);
+  WriteAll(ShownOn(), line.Shown);
   leaveRest();
   if (std::exchange(Cut, false))
     throw Common::Error(Code::InputNotRead, Format(Msg::TerminalLineCut, TerminalLineRoom));
@@ -549,7 +561,7 @@ std::optional<std::u16string> InputStream::EditAnswer() {
     Buffer.clear();
     const std::optional<std::size_t> count = ReadChunkNow(Session->Ahead.Get(), 1);
     if (!count || *count == 0) {
-      WriteAll(Descriptor, std::exchange(answer.Shown, {}));
+      WriteAll(ShownOn(), std::exchange(answer.Shown, {}));
       Waiting = !count;
       return std::nullopt;
     }
@@ -562,7 +574,7 @@ std::optional<std::u16string> InputStream::EditAnswer() {
       }
       continue;
     }
-    WriteAll(Descriptor, std::exchange(answer.Shown, {}));
+    WriteAll(ShownOn(), std::exchange(answer.Shown, {}));
     if (effect == TypedLine::Effect::EndsInput)
       return std::nullopt;
     const std::string text = std::move(answer.Text);
@@ -570,6 +582,10 @@ std::optional<std::u16string> InputStream::EditAnswer() {
     Buffer = text + '\n';
     return TakeLine(text.size());
   }
+}
+
+int InputStream::ShownOn() const {
+  return Session->Screen ? Session->Screen.Get() : Descriptor;
 }
 
 void InputStream::DiscardTypeAhead() {

@@ -83,6 +83,8 @@ private:
   std::optional<std::u16string> EditLine(const termios& usual);
   /// ReadReadyLine's, for an answer typed at a console.
   std::optional<std::u16string> EditAnswer();
+  /// Where what is typed at a console is shown.
+  int ShownOn() const;
   std::u16string TakeLine(std::size_t end);
   /// Takes what was read while a command ran, if anything was.
   void TakeTypeAhead();

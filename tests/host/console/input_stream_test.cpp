@@ -1,5 +1,6 @@
 #include "host/console/input_stream.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -94,6 +95,19 @@ public:
   }
   void Type(std::string_view keys) const {
     EXPECT_EQ(write(Typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  /// What the terminal has shown so far.
+  std::string Shown() const {
+    std::string shown;
+    std::array<char, 4096> chunk;
+    pollfd ready{.fd = Typing, .events = POLLIN, .revents = 0};
+    while (poll(&ready, 1, 0) == 1) {
+      const ssize_t count = read(Typing, chunk.data(), chunk.size());
+      if (count <= 0)
+        break;
+      shown.append(chunk.data(), count);
+    }
+    return shown;
   }
 
 private:
@@ -209,6 +223,26 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineNotEvenAnAnswer) {
     stream.EndTyping();
     EXPECT_TRUE(gathers());
   }
+}
+
+// The input may be the terminal opened to be read alone, as by `console < /dev/tty`: the console
+// edits its lines all the same, and shows the typing through a description of its own.
+TEST(InputLines, ATerminalOpenedOnlyForReadingIsEditedAllTheSame) {
+  const TypedTerminal keyboard;
+  const std::string path = "/proc/self/fd/" + std::to_string(keyboard.Get());
+  const int terminal = open(path.c_str(), O_RDONLY | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  {
+    InputStream stream(terminal);
+    stream.BeginTyping();
+    const std::string longLine(5000, 'x');
+    keyboard.Type("ab\x7f" + longLine + "\n");
+    EXPECT_EQ(stream.ReadTypedLine(), u"a" + std::u16string(longLine.begin(), longLine.end()));
+    stream.EndTyping();
+  }
+  close(terminal);
+  const std::string shown = keyboard.Shown();
+  EXPECT_TRUE(shown.starts_with("ab\b \bxxx")) << shown.substr(0, 20);
 }
 
 // Ctrl-C empties the terminal's input as its signal goes out, which may be just after the reader of
