@@ -102,9 +102,11 @@ void Console::WriteErrors(std::string_view bytes) {
 }
 
 /// The signal is ignored until now, because sockets and the log must fail with an error instead.
+/// A terminal that a console edits gets its settings back first, as at any signal that ends it.
 void Console::EndIfPipeIsClosed() const {
   if (Out.GetFailure() != EPIPE)
     return;
+  PutTerminalBack();
   std::signal(SIGPIPE, SIG_DFL);
   std::raise(SIGPIPE);
 }

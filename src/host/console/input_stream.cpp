@@ -116,11 +116,16 @@ private:
   struct sigaction Before[Count] = {};
 };
 
-/// The terminal of the descriptor, opened anew so that its reads never wait, whatever the
-/// descriptor's own flags: none where it cannot be.
-Common::Descriptor OpenWithoutWaiting(int descriptor) {
+/// The terminal of the descriptor, opened anew with these flags, whatever the descriptor's own:
+/// none where it cannot be.
+Common::Descriptor OpenAnew(int descriptor, int flags) {
   const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
-  return Common::Descriptor(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return Common::Descriptor(open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC));
+}
+
+/// The same, so that its reads never wait.
+Common::Descriptor OpenWithoutWaiting(int descriptor) {
+  return OpenAnew(descriptor, O_RDONLY | O_NONBLOCK);
 }
 
 /// Reads a terminal on a thread of its own until it is stopped, and keeps what it read: so the
@@ -263,8 +268,44 @@ public:
       Erase();
   }
 
+  enum class Effect { Edited, Ended, EndsInput };
+
+  /// A key typed, as the terminal would take it with its own keys for editing and for the end of
+  /// the input.
+  Effect Take(unsigned char byte) {
+    if (std::exchange(Literal, false)) {
+      Add(byte);
+    } else if (byte == '\n' || Is(byte, VEOL) || Is(byte, VEOL2)) {
+      Show("\n");
+      return Effect::Ended;
+    } else if (Is(byte, VERASE)) {
+      Erase();
+    } else if (Is(byte, VKILL)) {
+      while (!Text.empty())
+        Erase();
+    } else if (HasExtensions() && Is(byte, VWERASE)) {
+      EraseWord();
+    } else if (HasExtensions() && Is(byte, VLNEXT)) {
+      Literal = true;
+    } else if (HasExtensions() && Is(byte, VREPRINT)) {
+      Show("^R\n");
+      Show(Text);
+    } else if (Is(byte, VEOF)) {
+      // As the terminal would: on an empty line, or once more with nothing typed since, it ends
+      // the input.
+      if (Text.size() == EndOfInputAt)
+        return Effect::EndsInput;
+      EndOfInputAt = Text.size();
+    } else {
+      Add(byte);
+    }
+    return Effect::Edited;
+  }
+
 private:
   const termios& Settings;
+  bool Literal = false;
+  std::size_t EndOfInputAt = 0;
 };
 
 }  // namespace
@@ -284,8 +325,12 @@ struct InputStream::Typing {
   const LeavingHandlers<std::size(OtherLeavingSignals)> Signals{OtherLeavingSignals};
   /// What the reader reads.
   Common::Descriptor Ahead;
+  /// Where the typing is shown, where the input's own description may only read.
+  Common::Descriptor Screen;
   /// While a command runs.
   std::optional<TypeAheadReader> Reader;
+  /// While a command's question is answered.
+  std::optional<TypedLine> Answer;
 
   void StartReader() { Reader.emplace(Ahead.Get()); }
 };
@@ -314,6 +359,8 @@ std::optional<std::u16string> InputStream::ReadLine() {
 
 std::optional<std::u16string> InputStream::ReadReadyLine() {
   Waiting = false;
+  if (Session && Session->Answer)
+    return EditAnswer();
   std::size_t end = Buffer.find('\n');
   if (end == Buffer.npos && IsTerminal() && !Unwaiting)
     Unwaiting = OpenWithoutWaiting(Descriptor);
@@ -322,7 +369,7 @@ std::optional<std::u16string> InputStream::ReadReadyLine() {
   // A terminal that gathers lines hands over one whole at each read, or the end, or what was typed
   // before the key that ends the input, after which more of the line may come.
   const std::size_t seen = Buffer.size();
-  const std::optional<std::size_t> count = ReadChunkNow(Unwaiting.Get());
+  const std::optional<std::size_t> count = ReadChunkNow(Unwaiting.Get(), ChunkSize);
   if (!count) {
     Waiting = true;
     return std::nullopt;
@@ -384,9 +431,13 @@ void InputStream::BeginTyping() {
   if (TypingDepth++ > 0)
     return;
   termios usual = {};
-  // Typing is shown on the terminal by writing to it, which the descriptor may not allow.
+  // Typing is shown on the terminal by writing to it, which the descriptor may not allow: then
+  // through a description of its own, as for `console < /dev/tty`.
   const int access = fcntl(Descriptor, F_GETFL);
-  if (access < 0 || (access & O_ACCMODE) == O_RDONLY || !GetLineSettings(Descriptor, usual))
+  Common::Descriptor screen;
+  if (access < 0 || !GetLineSettings(Descriptor, usual))
+    return;
+  if ((access & O_ACCMODE) == O_RDONLY && !(screen = OpenAnew(Descriptor, O_WRONLY)))
     return;
   Edited = {.Descriptor = Descriptor, .Usual = usual, .Editing = usual};
   // Signals go on as ever: Ctrl-C reaches a command as it does where the terminal edits lines.
@@ -401,6 +452,7 @@ void InputStream::BeginTyping() {
     return;
   }
   session->Ahead = OpenWithoutWaiting(Descriptor);
+  session->Screen = std::move(screen);
   Session = std::move(session);
   CountShown();
 }
@@ -409,6 +461,9 @@ void InputStream::EndTyping() {
   if (--TypingDepth > 0 || !Session)
     return;
   TakeTypeAhead();
+  // What the terminal still holds was typed at the console too, after the line that ended it, and
+  // is no line for what reads the terminal next, such as the shell.
+  tcflush(Descriptor, TCIFLUSH);
   PutTerminalBack();
   Session.reset();
 }
@@ -446,15 +501,13 @@ std::optional<std::u16string> InputStream::ReadTypedLine() {
 std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
   const LeavingHandlers<std::size(PromptSignals)> atPrompt(PromptSignals);
   TypedLine line(usual);
-  std::size_t endOfInputAt = 0;
-  bool literal = false;
   std::size_t next = 0;
   std::size_t shownOfLine = 0;
   const auto leaveRest = [&] { Buffer.erase(0, next); };
 
   for (;;) {
     if (next == Buffer.size()) {
-      WriteAll(Descriptor, std::exchange(line.Shown, {}));
+      WriteAll(ShownOn(), std::exchange(line.Shown, {}));
       Buffer.clear();
       next = 0;
       if (ReadChunk() == 0) {
@@ -475,35 +528,14 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
       // Typed ahead, while the terminal still gathered the line, it may have been cut short.
       if (++shownOfLine + 1 >= TerminalLineRoom)
         Cut = true;
-    } else if (std::exchange(literal, false)) {
-      line.Add(byte);
-    } else if (byte == '\n' || line.Is(byte, VEOL) || line.Is(byte, VEOL2)) {
-      line.Show("\n");
+    } else if (const TypedLine::Effect effect = line.Take(byte);
+               effect == TypedLine::Effect::Ended) {
       break;
-    } else if (line.Is(byte, VERASE)) {
-      line.Erase();
-    } else if (line.Is(byte, VKILL)) {
-      while (!line.Text.empty())
-        line.Erase();
-    } else if (line.HasExtensions() && line.Is(byte, VWERASE)) {
-      line.EraseWord();
-    } else if (line.HasExtensions() && line.Is(byte, VLNEXT)) {
-      literal = true;
-    } else if (line.HasExtensions() && line.Is(byte, VREPRINT)) {
-      line.Show("^R\n");
-      line.Show(line.Text);
-    } else if (line.Is(byte, VEOF)) {
-      // As the terminal would: on an empty line, or once more with nothing typed since, it ends
-      // the input.
-      if (line.Text.size() == endOfInputAt) {
-        WriteAll(Descriptor, line.Shown);
-        leaveRest();
-        Unended = !line.Text.empty();
-        return std::nullopt;
-      }
-      endOfInputAt = line.Text.size();
-    } else {
-      line.Add(byte);
+    } else if (effect == TypedLine::Effect::EndsInput) {
+      WriteAll(ShownOn(), line.Shown);
+      leaveRest();
+      Unended = !line.Text.empty();
+      return std::nullopt;
     }
     if (line.Text.size() > MaxLineSize) {
       Buffer.clear();
@@ -511,7 +543,7 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
       throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
     }
   }
-  WriteAll(Descriptor, line.Shown);
+  WriteAll(ShownOn(), line.Shown);
   leaveRest();
   if (std::exchange(Cut, false))
     throw Common::Error(Code::InputNotRead, Format(Msg::TerminalLineCut, TerminalLineRoom));
@@ -519,6 +551,41 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
     line.Text.erase(0, Utf8Signature.size());
   Buffer.insert(0, line.Text + '\n');
   return TakeLine(line.Text.size());
+}
+
+std::optional<std::u16string> InputStream::EditAnswer() {
+  TypedLine& answer = *Session->Answer;
+  // Key by key: what comes after the answer is left to the terminal, which tells of it, as the next
+  // answer or for the console, which reads it ahead once the answer is given.
+  for (;;) {
+    Buffer.clear();
+    const std::optional<std::size_t> count = ReadChunkNow(Session->Ahead.Get(), 1);
+    if (!count || *count == 0) {
+      WriteAll(ShownOn(), std::exchange(answer.Shown, {}));
+      Waiting = !count;
+      return std::nullopt;
+    }
+    const TypedLine::Effect effect = answer.Take(static_cast<unsigned char>(Buffer[0]));
+    Buffer.clear();
+    if (effect == TypedLine::Effect::Edited) {
+      if (answer.Text.size() > MaxLineSize) {
+        Session->Answer.emplace(Session->Usual);
+        throw Common::Error(Code::InputNotRead, Format(Msg::InputLineTooLong, MaxLineSize));
+      }
+      continue;
+    }
+    WriteAll(ShownOn(), std::exchange(answer.Shown, {}));
+    if (effect == TypedLine::Effect::EndsInput)
+      return std::nullopt;
+    const std::string text = std::move(answer.Text);
+    Session->Answer.emplace(Session->Usual);
+    Buffer = text + '\n';
+    return TakeLine(text.size());
+  }
+}
+
+int InputStream::ShownOn() const {
+  return Session->Screen ? Session->Screen.Get() : Descriptor;
 }
 
 void InputStream::DiscardTypeAhead() {
@@ -532,22 +599,20 @@ void InputStream::DiscardTypeAhead() {
 }
 
 void InputStream::BeginAnswer() {
-  if (Session) {
-    TakeTypeAhead();
-    PutTerminalBack();
-  }
+  TakeTypeAhead();
   DiscardTypeAhead();
+  // Gathered by the terminal, what is typed after the answer would be cut at its buffer.
+  if (Session)
+    Session->Answer.emplace(Session->Usual);
 }
 
 void InputStream::EndAnswer() {
-  if (!Session || EditingNow != 0)
+  if (!Session || !Session->Answer)
     return;
-  EditingNow = 1;
-  if (tcsetattr(Descriptor, TCSANOW, &Edited.Editing) != 0) {
-    EditingNow = 0;
-    return;
-  }
-  CountShown();
+  // What was typed of an answer not given has been shown, and starts the next line.
+  Buffer.insert(0, Session->Answer->Text);
+  ShownAhead = Session->Answer->Text.size();
+  Session->Answer.reset();
   Session->StartReader();
 }
 
@@ -565,10 +630,10 @@ void InputStream::NoteTerminalLine(std::size_t count) {
     Cut = true;
 }
 
-std::optional<std::size_t> InputStream::ReadChunkNow(int source) {
+std::optional<std::size_t> InputStream::ReadChunkNow(int source, std::size_t most) {
   std::array<char, ChunkSize> chunk;
   for (;;) {
-    const ssize_t count = read(source, chunk.data(), chunk.size());
+    const ssize_t count = read(source, chunk.data(), std::min(most, chunk.size()));
     if (count >= 0) {
       Buffer.append(chunk.data(), count);
       return count;
@@ -583,7 +648,7 @@ std::optional<std::size_t> InputStream::ReadChunkNow(int source) {
 
 std::size_t InputStream::ReadChunk() {
   for (;;) {
-    if (const std::optional<std::size_t> count = ReadChunkNow(Descriptor))
+    if (const std::optional<std::size_t> count = ReadChunkNow(Descriptor, ChunkSize))
       return *count;
     pollfd input{.fd = Descriptor, .events = POLLIN};
     poll(&input, 1, -1);

@@ -34,6 +34,7 @@ public:
   /// The same, for one that has been told that the input is readable, as an answer is awaited: it
   /// does not wait for more. A terminal may drop what it told of before it is read, as it does at
   /// Ctrl-C, or hand over part of a line: then nothing is read for now, and WaitsForLine tells so.
+  /// An answer typed at a console is read key by key and edited here, as ReadTypedLine does.
   std::optional<std::u16string> ReadReadyLine();
   /// Whether ReadReadyLine found no whole line yet, rather than the end of the input.
   bool WaitsForLine() const { return Waiting; }
@@ -48,15 +49,17 @@ public:
   /// runs, the terminal is left to edit no line itself, between the lines that ReadTypedLine reads
   /// too: what is typed while a command runs is read here as it comes, and shown and edited at the
   /// next prompt, so that no line typed ahead is cut short, and a key that signals, such as
-  /// Ctrl-C, reaches the command at once however much was typed before it. Nothing where the input
-  /// is no terminal that can be set so.
+  /// Ctrl-C, reaches the command at once however much was typed before it. What the terminal still
+  /// holds at the last EndTyping was typed there too, and is forgotten. Nothing where the input is
+  /// no terminal that can be set so.
   void BeginTyping();
   void EndTyping();
 
   /// Forgets what has been typed at the terminal but not yet read.
   void DiscardTypeAhead();
-  /// For a question that a command asks: forgets what was typed before, which is no answer to it,
-  /// and until EndAnswer has the terminal edit its lines itself, for ReadLine.
+  /// For a question that a command asks: forgets what was typed before, which is no answer to it.
+  /// At a console, until EndAnswer, ReadReadyLine edits the answer key by key itself, so that what
+  /// is typed after it waits whole for the next prompt: gathered by the terminal, it would be cut.
   void BeginAnswer();
   void EndAnswer();
 
@@ -67,8 +70,9 @@ private:
   bool ReadMore();
   /// Appends what comes next: how much, 0 at the end of the input.
   std::size_t ReadChunk();
-  /// The same from a source that does not wait, but nothing where nothing has come.
-  std::optional<std::size_t> ReadChunkNow(int source);
+  /// The same from a source that does not wait, at most `most` bytes, but nothing where nothing
+  /// has come.
+  std::optional<std::size_t> ReadChunkNow(int source, std::size_t most);
   /// Marks the line being read as cut, where a terminal that edits lines handed over so much of it
   /// in one chunk that it must have dropped the rest.
   void NoteTerminalLine(std::size_t count);
@@ -77,6 +81,10 @@ private:
   /// The line that ends at `end`, what was read having gone so far: nothing at the end.
   std::optional<std::u16string> FinishLine(std::size_t end);
   std::optional<std::u16string> EditLine(const termios& usual);
+  /// ReadReadyLine's, for an answer typed at a console.
+  std::optional<std::u16string> EditAnswer();
+  /// Where what is typed at a console is shown.
+  int ShownOn() const;
   std::u16string TakeLine(std::size_t end);
   /// Takes what was read while a command ran, if anything was.
   void TakeTypeAhead();

@@ -79,8 +79,9 @@ TEST_F(Questions, AreAskedAtTheTerminalUntilTheAnswerFits) {
   EXPECT_THAT(Answers(), ElementsAre(u"No"));
 }
 
-// A console reads ahead what is typed while its command runs, but an answer is read as the terminal
-// edits it, and what is typed after the answer is the console's next line.
+// A console reads ahead what is typed while its command runs, and an answer is edited as its lines
+// are: what is pasted after the answer is the console's next line, not cut at the terminal's
+// buffer of 4,096 bytes as it would be if the terminal gathered it.
 TEST_F(Questions, AreAskedAtTheConsoleAsAtTheTerminal) {
   auto process = Start("console", {.Terminal = true});
   process.AwaitOutput("#");
@@ -89,15 +90,17 @@ TEST_F(Questions, AreAskedAtTheConsoleAsAtTheTerminal) {
   process.AwaitOutput(Prompt);
   process.Type("what\n");
   process.AwaitOutput("what\r\n" + Prompt);
-  process.Type("no\nhelp eject\n");
+  const std::string next = "help" + std::string(5000, ' ') + "eject";
+  process.Type("n\x7fno\n" + next + "\n");
   process.AwaitOutput("eject tape\r\n#");
   process.Type("quit\n");
 
   const auto run = process.Wait();
   EXPECT_EQ(run.Status, 0);
-  EXPECT_THAT(run.Out, HasSubstr(Prompt + "no\r\nhelp eject\r\n"));
-  // Shown once, as it was typed.
-  EXPECT_EQ(run.Out.find("help eject"), run.Out.rfind("help eject"));
+  EXPECT_THAT(run.Out, HasSubstr(Prompt + "n\b \bno\r\n"));
+  // Shown once, after its prompt.
+  EXPECT_THAT(run.Out, HasSubstr("#" + next + "\r\nList of commands beginning with \"eject\""));
+  EXPECT_EQ(run.Out.find(next), run.Out.rfind(next));
   EXPECT_THAT(Answers(), ElementsAre(u"No"));
 }
 

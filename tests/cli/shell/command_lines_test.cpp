@@ -282,5 +282,24 @@ TEST_F(Console, AtATerminalCtrlCReachesTheCommandAfterALongPaste) {
   EXPECT_LE(Work.GetMessages().size(), 1u);
 }
 
+// What is typed after the line that ends the console is read by it too, however much was pasted
+// after that line: none of it reaches what reads the terminal next, as the shell does.
+TEST_F(Console, AtATerminalLeavesNothingTypedToWhatReadsTheTerminalAfterIt) {
+  std::string rest;
+  for (int line = 0; line < 1000; ++line)
+    rest += Listing + '\n';
+  const std::string script = "\"$0\" console; echo over; read -r line; echo \"read: $line.\"";
+  for (const std::string last : {"quit\n", "list x-y\n", "\x04"}) {
+    Process process({"sh", "-c", script, GetBuiltFile("bin/halvcmd")}, Folder.Path(),
+                    {.Terminal = true});
+    process.AwaitOutput("#");
+    process.AwaitLineEditing();
+    process.Type(last + rest);
+    process.AwaitOutput("over\r\n");
+    process.Type("typed later\n");
+    EXPECT_THAT(process.Wait().Out, HasSubstr("read: typed later.")) << PrintToString(last);
+  }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -1,8 +1,10 @@
 #include "host/console/input_stream.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "host/console/console.h"
 #include "host/error_codes.h"
 #include "tests/support/errors.h"
 
@@ -93,6 +96,19 @@ public:
   void Type(std::string_view keys) const {
     EXPECT_EQ(write(Typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  /// What the terminal has shown so far.
+  std::string Shown() const {
+    std::string shown;
+    std::array<char, 4096> chunk;
+    pollfd ready{.fd = Typing, .events = POLLIN, .revents = 0};
+    while (poll(&ready, 1, 0) == 1) {
+      const ssize_t count = read(Typing, chunk.data(), chunk.size());
+      if (count <= 0)
+        break;
+      shown.append(chunk.data(), count);
+    }
+    return shown;
+  }
 
 private:
   int Typing = -1;
@@ -163,9 +179,9 @@ TEST(InputLines, ALineReadyToReadIsReadWithoutWaitingForMore) {
   late.join();
 }
 
-// From BeginTyping to EndTyping the terminal gathers no line, between the prompts too, so that what
-// is typed ahead is never cut; an answer to a question is read as the terminal gathers it.
-TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
+// From BeginTyping to EndTyping the terminal gathers no line, between the prompts and for an answer
+// too, so that what is typed ahead, after the answer as well, is never cut.
+TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineNotEvenAnAnswer) {
   const TypedTerminal keyboard;
   const int terminal = keyboard.Get();
   const auto gathers = [&] {
@@ -175,6 +191,16 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
   };
   {
     InputStream stream(terminal);
+    // As a question is answered: once the terminal tells of keys, until a whole line has come.
+    const auto readAnswer = [&] {
+      std::optional<std::u16string> answer;
+      do {
+        pollfd ready{.fd = terminal, .events = POLLIN, .revents = 0};
+        EXPECT_EQ(poll(&ready, 1, 60000), 1);
+        answer = stream.ReadReadyLine();
+      } while (!answer && stream.WaitsForLine());
+      return answer;
+    };
     stream.BeginTyping();
     EXPECT_FALSE(gathers());
     keyboard.Type("first\n");
@@ -182,19 +208,41 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineButForAnAnswer) {
     // As its command runs.
     EXPECT_FALSE(gathers());
     const std::string longLine(5000, 'x');
+    const std::u16string longText(longLine.begin(), longLine.end());
     keyboard.Type("second\n" + longLine + "\nthird\n");
     stream.BeginAnswer();
-    EXPECT_TRUE(gathers());
-    keyboard.Type("yes\n");
-    EXPECT_EQ(stream.ReadLine(), u"yes");
+    EXPECT_FALSE(gathers());
+    keyboard.Type("yeX\x7fs\n" + longLine + "\nfourth\n");
+    EXPECT_EQ(readAnswer(), u"yes");
     stream.EndAnswer();
     EXPECT_FALSE(gathers());
-    keyboard.Type("fourth\n" + longLine + "\n");
+    keyboard.Type(longLine + "\n");
+    EXPECT_EQ(stream.ReadTypedLine(), longText);
     EXPECT_EQ(stream.ReadTypedLine(), u"fourth");
-    EXPECT_EQ(stream.ReadTypedLine(), std::u16string(longLine.begin(), longLine.end()));
+    EXPECT_EQ(stream.ReadTypedLine(), longText);
     stream.EndTyping();
     EXPECT_TRUE(gathers());
   }
+}
+
+// The input may be the terminal opened to be read alone, as by `console < /dev/tty`: the console
+// edits its lines all the same, and shows the typing through a description of its own.
+TEST(InputLines, ATerminalOpenedOnlyForReadingIsEditedAllTheSame) {
+  const TypedTerminal keyboard;
+  const std::string path = "/proc/self/fd/" + std::to_string(keyboard.Get());
+  const int terminal = open(path.c_str(), O_RDONLY | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  {
+    InputStream stream(terminal);
+    stream.BeginTyping();
+    const std::string longLine(5000, 'x');
+    keyboard.Type("ab\x7f" + longLine + "\n");
+    EXPECT_EQ(stream.ReadTypedLine(), u"a" + std::u16string(longLine.begin(), longLine.end()));
+    stream.EndTyping();
+  }
+  close(terminal);
+  const std::string shown = keyboard.Shown();
+  EXPECT_TRUE(shown.starts_with("ab\b \bxxx")) << shown.substr(0, 20);
 }
 
 // Ctrl-C empties the terminal's input as its signal goes out, which may be just after the reader of
@@ -249,6 +297,30 @@ TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) 
   watch.join();
   EXPECT_FALSE(stalled) << "a reader waited for a key, at pass " << passes;
   EXPECT_EQ(passes, 5000);
+}
+
+// The program ends by SIGPIPE once the reader of its output has gone, as any filter does: from a
+// console at a terminal too, which then has the settings back that it had before the console.
+TEST(InputLines, AConsoleEndedByTheGoneReaderOfItsOutputGivesTheTerminalBack) {
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  EXPECT_EXIT(
+      {
+        // As the program has it, so that a socket's failure is an error.
+        std::signal(SIGPIPE, SIG_IGN);
+        Console console(terminal, ends[1], ends[1]);
+        console.GetInput().BeginTyping();
+        console.Print(u"#");
+        console.Flush();
+      },
+      testing::KilledBySignal(SIGPIPE), "");
+  close(ends[1]);
+  termios settings = {};
+  ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+  EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
 }
 
 }  // namespace
