@@ -181,7 +181,9 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
     if (options.size() == MaxOptions)
       throw Error(Code::InvalidFormat, Format(Msg::CommandOptionsTooMany, MaxOptions));
     std::optional<std::size_t> valueStart;
-    Por::Unit option = ExtractOption(*token, mayBeSecret, valueStart);
+    // Shown as a secret's value where it may be one, such as the password that a mistyped
+    // "--pasword --s3cr3t" awaits, though only one that a secret's name awaits is read as one.
+    Por::Unit option = ExtractOption(*token, mayBeSecret || shownAsSecret, valueStart);
     if (!namesFile) {
       currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option));
       current.emplace(options.emplace_back(std::move(option)), form, count);
@@ -239,7 +241,7 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
   ValueCount count;
   std::vector<std::u16string> keptBack;
   KeepBackInTraces({});
-  LineSecrets secrets{.MayBe = SecretTracker(), .Shown = SecretTracker(isTaken)};
+  LineSecrets secrets{.MayBe = SecretTracker({}, isTaken), .Shown = SecretTracker(isTaken)};
   std::optional<std::u16string> file =
       ExtractUpToArgumentFile(tokens, form, options, count, isTaken, secrets, keptBack);
   while (file) {

@@ -602,8 +602,13 @@ void KeepBackInTraces(std::vector<std::u16string> parts) {
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
   const bool isDash = Utils::StartsWithDash(token);
   // A word that is no option goes on with the secret before it; and where the password is still
-  // to come, "-abc" is more likely that password than an option.
-  if (InSecret && (!isDash || (AwaitedValues > 0 && !Utils::StartsWithDoubleDash(token)))) {
+  // to come, "-abc", or "--abc" that names no option of the command, is more likely that password
+  // than an option.
+  const auto isKnownOption = [&] {
+    return IsWellFormedOption(token) && (!IsKnown || IsKnown(Argument(token).Name));
+  };
+  if (InSecret && (!isDash || (AwaitedValues > 0 &&
+                               (!Utils::StartsWithDoubleDash(token) || !isKnownOption())))) {
     AwaitedValues -= std::min(AwaitedValues, CountValues(token));
     return true;
   }

@@ -183,6 +183,16 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       Folder.Write("log", "");
     }
   }
+  // Nor is a word written as an option of a name that the command does not take, where a
+  // password is still awaited: it is more likely that password than an option.
+  for (const std::string word : {"--password --hunter2", "--credentials al --hunter2",
+                                 "--password= --hunter2=x", "--pasword --hunter2"}) {
+    for (const RunResult& run : runEachWay(word)) {
+      const std::string told = run.Out + run.Err + Folder.Read("log");
+      EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
+      Folder.Write("log", "");
+    }
+  }
   EXPECT_TRUE(Service.GetHellos().empty());
 }
 

@@ -57,6 +57,12 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
        "c --Passwrod=* --new_pasword=* --credentails=* --crdentials* * * --tokn=*"},
       {u"c --pw=x --pwd x --colour=blue --loc=/v --backup=B1,B2",
        "c --pw=* --pwd* * --colour=* --loc=/v --backup=*"},
+      // Where a password is awaited, a word written as an option of no name that the command
+      // takes is that password; one that it takes is its own option.
+      {u"c --password --s3cr3t --credentials u --s3cr3t --pasword --s3cr3t --password= --x=y",
+       "c --password* * --credentials* * * --pasword* * --password=* *"},
+      {u"c --password --loc=/v --credentials u --loc=/w --password --loc /x",
+       "c --password* --loc=/v --credentials* * --loc=/w --password* --loc /x"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line), isTaken)), shown);
