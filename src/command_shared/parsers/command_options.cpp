@@ -187,8 +187,14 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
     if (!namesFile) {
       currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option));
       current.emplace(options.emplace_back(std::move(option)), form, count);
-      if (valueStart)
-        current->ExtractOptionValues(TakeValue(*token, *valueStart));
+      if (!valueStart)
+        continue;
+      // A value that holds an option written wrong, "--arc=system--password=pw", keeps back
+      // what the line keeps back of it, wherever it is quoted.
+      if (const std::u16string_view value = std::u16string_view(*token).substr(*valueStart);
+          !currentIsSecret && IsMisplacedOption(value, nullptr))
+        std::ranges::move(GetKeptBackParts(value, form), std::back_inserter(keptBack));
+      current->ExtractOptionValues(TakeValue(*token, *valueStart));
       continue;
     }
     const auto next = std::next(token);

@@ -386,6 +386,12 @@ Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
     const Argument option(token);
     if (HoldsSecret(option.Name, isTaken))
       return {option.Title.size(), true};
+    // A value that holds an option written wrong keeps back what a word of its own would keep
+    // back: "--arc=system--password=pw" is the value of a password, whichever option reads it.
+    if (IsMisplacedOption(option.Value, nullptr)) {
+      const Shown value = ShowWord(option.Value, {});
+      return {option.Title.size() + value.Kept, value.Masked};
+    }
     return {token.size(), false};
   }
   // No option as written, whatever stands before, between or in place of its dashes: all that

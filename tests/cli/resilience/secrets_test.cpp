@@ -27,6 +27,9 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   Folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
       <password value="hunter2"/><log value="inner"/></c>)");
+  Folder.Write("misplaced", "--loc=/vault\n--arc=docs--password=hunter2\n");
+  Folder.Write("misplaced.xml", R"(<c value="list backups" version="11"><loc value="/vault"/>
+      <arc value="docs --password=hunter2"/><log value="inner"/></c>)");
   const std::string lines[] = {
       Backup + "--loc=/vault --credentials=al,hunter2 --password=hunter2 --encryption=aes256",
       Backup + "--loc=ftp://al:hunter2@nas/vault",
@@ -65,6 +68,12 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "backup file --loc=/vault --arc=docs -f=values",
       "run batch --loc=batch",
       "run from_xml --loc=xml",
+      // A value that holds an option written wrong, as no archive's name.
+      "list backups --loc=/vault --arc=docs--password=hunter2",
+      "list backups --loc=/vault '--arc=docs --password=hunter2'",
+      "list backups --loc=/vault --arc=docs\u200F--password:hunter2",
+      "list backups -f=misplaced",
+      "run from_xml --loc=misplaced.xml",
   };
   StockedService stocked(Folder);
   for (const std::u16string_view path :

@@ -106,6 +106,11 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c --arc=a /pasword* --loc=/v x--pasword* --loc=/w x--pas\u200Bword*"},
       {u"c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b",
        "c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b"},
+      // So does the value of an option that the reader reads, whichever option it is.
+      {u"c --arc=system--password=pw \"--arc=x --password=pw\" --arc=--credentials=u,pw",
+       "c --arc=system--password=* --arc=\"x --password=* --arc=--credentials=*"},
+      {u"c --arc=mypassword --arc=a\u200F--password:pw --loc=/srv/password",
+       "c --arc=mypassword --arc=a\u200F--password* --loc=/srv/password"},
       // A word of the command, and a name that holds a secret's letters, are followed by options.
       {u"change archive password -f=a --arc=secret-docs",
        "change archive password -f=a "
