@@ -41,13 +41,23 @@ bool IsAsciiLetterOrDigit(char32_t point) {
          (point >= U'0' && point <= U'9');
 }
 
+/// A byte that is no UTF-8, or that begins or goes on a sequence cut short, as the words of a line
+/// carry it: a unit of U+F880-U+F8FF (FromNativeName). A terminal shows nothing for it, or a mark
+/// that tells nothing.
+bool IsUndecodedByte(char32_t point) {
+  return point >= 0xF880 && point <= 0xF8FF;
+}
+
 /// A character that leaves no mark where it stands: a blank, a control, a format character such as
 /// a mark of direction, one that is ignorable unless a font knows it, a combining mark, which shows
-/// only on what it follows, a code point that is no character, and the blank Braille cell. What
-/// the reader sees of a word holding one is not all that the word holds.
+/// only on what it follows, a code point that is no character, the blank Braille cell, and a byte
+/// that is no character at all. What the reader sees of a word holding one is not all that the
+/// word holds.
 bool ShowsNothing(char32_t point) {
   if (point < 0x80)
     return point <= U' ' || point == 0x7F;
+  if (IsUndecodedByte(point))
+    return true;
   const auto character = static_cast<UChar32>(point);
   const auto category = static_cast<UCharCategory>(u_charType(character));
   return !u_isgraph(character) ||
@@ -497,8 +507,9 @@ std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTak
   return masked;
 }
 
-/// The text with each character that shows nothing written as its code point, "<U+200F>", so that
-/// a refusal shows the word that was refused rather than one that looks like another.
+/// The text with each character that shows nothing written as its code point, "<U+200F>", and each
+/// byte that is no UTF-8 as its value, "<0xC0>", so that a refusal shows the word that was refused
+/// rather than one that looks like another.
 std::u16string ShowCharacters(std::u16string_view text) {
   std::u16string shown;
   shown.reserve(text.size());
@@ -510,7 +521,10 @@ std::u16string ShowCharacters(std::u16string_view text) {
       continue;
     }
     std::array<char, 16> code{};
-    std::snprintf(code.data(), code.size(), "<U+%04X>", static_cast<unsigned>(point));
+    if (IsUndecodedByte(point))
+      std::snprintf(code.data(), code.size(), "<0x%02X>", static_cast<unsigned>(point & 0xFF));
+    else
+      std::snprintf(code.data(), code.size(), "<U+%04X>", static_cast<unsigned>(point));
     for (const char* letter = code.data(); *letter != '\0'; ++letter)
       shown.push_back(static_cast<char16_t>(*letter));
   }

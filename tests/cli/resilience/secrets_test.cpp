@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/common/text_conversion.h"
 #include "tests/cli/resilience/stocked_service.h"
 #include "tests/support/fake_service/items/standard_items.h"
 
@@ -134,6 +135,9 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       {"\u00A8--", "\u00A8--", false},
       {"x--", "x--", false},
       {"\uFF0D", "\uFF0D", true},
+      // Bytes that are no UTF-8, and a sequence cut short.
+      {"\xC0\xAD\xC0\xAD", "<0xC0><0xAD><0xC0><0xAD>", true},
+      {"\xE2\x80", "<0xE2><0x80>", true},
       {"\u30FC", "\u30FC", false},
       {"x", "x", false},
       {"\u00A8", "\u00A8", false},
@@ -163,11 +167,15 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       const std::string name =
           word.substr(disguise.size(), word.find_first_of("= ") - disguise.size());
       const std::string shown = shownDisguise + name + (word.find('=') != word.npos ? "=*" : "");
-      // In the XML's command a word of letters alone is one of the command's words.
+      // In the XML's command a word of letters alone is one of the command's words, and a
+      // document that is no UTF-8 is refused whole.
       const bool isCommandWord = word == "xPassword hunter2";
+      const std::string refusedXml = !Common::IsUtf8(word) ? "Failed to parse the XML file."
+                                     : isCommandWord       ? "Command is not found."
+                                                           : "";
       for (const RunResult& run : runs) {
-        EXPECT_THAT(run.Err, HasSubstr(&run == &runs[4] && isCommandWord
-                                           ? "Command is not found."
+        EXPECT_THAT(run.Err, HasSubstr(&run == &runs[4] && !refusedXml.empty()
+                                           ? refusedXml
                                            : "Parameter '" + shown + "' is not recognized."))
             << word;
         const std::string told = run.Out + run.Err + Folder.Read("log");

@@ -90,6 +90,7 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a\u2014b=* \u20141=*"},
       // Where a password is awaited, it is that password.
       {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
+      {u"c --loc=/v \uF8C0\uF8ADpasword pw --loc=/w", "c --loc=/v \uF8C0\uF8ADpasword * --loc=/w"},
       {u"/c /password:pw password=pw", "/c /password* *"},
       {u"c --arc=system x--password s3 --loc=/v", "c --arc=system x--password * --loc=/v"},
       {u"c --arc=system x--credentials u -pw --loc=/v",
@@ -142,6 +143,9 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       {u"pasword=pw", u"pasword=*"},
       {u"\u2014pasword", u"\u2014pasword"},
       {u"\u180E\u2800pasword", u"<U+180E><U+2800>pasword"},
+      // Bytes that are no UTF-8, or a sequence cut short, as a word carries them.
+      {u"\uF8C0\uF8AD\uF8C0\uF8ADpasword=pw", u"<0xC0><0xAD><0xC0><0xAD>pasword=*"},
+      {u"\uF8E2\uF880pasword", u"<0xE2><0x80>pasword"},
       {u"al:pw@nas", u"*@nas"},
       {u"--pasword=pw", u"--pasword=pw"},
       {u"--password=pw", u"--password=*"},
@@ -176,8 +180,9 @@ std::vector<char32_t> SweptCharacters() {
       {0x0001, 0x007F},   {0x00A0, 0x00FF},   {0x0300, 0x036F},   {0x0600, 0x061F},
       {0x115F, 0x1160},   {0x1800, 0x180F},   {0x2000, 0x206F},   {0x2212, 0x2212},
       {0x2800, 0x2801},   {0x3000, 0x303F},   {0x3164, 0x3164},   {0xFE00, 0xFE6F},
-      {0xFEFF, 0xFEFF},   {0xFF00, 0xFF5F},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFF},
-      {0x1D400, 0x1D433}, {0x1D173, 0x1D17A}, {0xE0000, 0xE007F}, {0xE0100, 0xE010F},
+      {0xF880, 0xF8FF},   {0xFEFF, 0xFEFF},   {0xFF00, 0xFF5F},   {0xFFA0, 0xFFA0},
+      {0xFFF0, 0xFFFF},   {0x1D400, 0x1D433}, {0x1D173, 0x1D17A}, {0xE0000, 0xE007F},
+      {0xE0100, 0xE010F},
   };
   for (const auto& [first, last] : blocks) {
     for (char32_t point = first; point <= last; ++point)
