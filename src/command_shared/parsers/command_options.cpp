@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/common/format.h"
+#include "base/common/shown_text.h"
 #include "command_shared/parsers/file_arguments.h"
 #include "files/file/file_system.h"
 #include "files/file/io_request.h"
@@ -247,6 +248,7 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
   ValueCount count;
   std::vector<std::u16string> keptBack;
   KeepBackInTraces({});
+  Common::SetLineSecrets({});
   LineSecrets secrets{.MayBe = SecretTracker({}, isTaken), .Shown = SecretTracker(isTaken)};
   std::optional<std::u16string> file =
       ExtractUpToArgumentFile(tokens, form, options, count, isTaken, secrets, keptBack);
@@ -258,6 +260,7 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
                                    keptBack);
   }
   KeepBackInTraces(std::move(keptBack));
+  Common::SetLineSecrets(GetLineSecrets(options));
 }
 
 }  // namespace CommandLine

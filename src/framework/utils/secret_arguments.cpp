@@ -18,6 +18,7 @@
 #include "data/por/masked_copy.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
+#include "framework/utils/credential_values.h"
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
@@ -546,7 +547,80 @@ std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
   return masked;
 }
 
+/// What the mask took out of the text: the part between what the two share at either end.
+std::u16string_view GetMaskedPart(std::u16string_view text, std::u16string_view masked) {
+  const std::size_t shorter = std::min(text.size(), masked.size());
+  std::size_t front = 0;
+  while (front < shorter && text[front] == masked[front])
+    ++front;
+  std::size_t back = 0;
+  while (back < shorter - front && text[text.size() - 1 - back] == masked[masked.size() - 1 - back])
+    ++back;
+  return text.substr(front, text.size() - front - back);
+}
+
+ArgumentForm GetWrittenForm(const Por::Unit& option) {
+  const Por::Unit* form = option.FindProperty(CommandTree::Form);
+  if (!form)
+    return ArgumentForm::CommandLine;
+  return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
+}
+
 }  // namespace
+
+std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
+  std::vector<std::u16string> secrets;
+  const auto keepAddressPassword = [&](std::u16string_view text) {
+    if (text.find(u'@') == text.npos)
+      return;
+    const std::u16string masked = Common::MaskAddressPassword(text);
+    if (masked != text)
+      secrets.emplace_back(GetMaskedPart(text, masked));
+  };
+  for (const Por::Unit& option : options) {
+    const Por::Unit* written = option.FindProperty(CommandTree::Written);
+    if (!written || option.HasProperty(CommandTree::MayBeSecret))
+      continue;
+    const std::u16string spelling = GetOptionSpelling(option);
+    // The members of all its texts, one after the other: "--credentials al pw" as "al,pw".
+    std::vector<std::u16string> members;
+    for (const Por::Unit& text : written->As<Por::Array>()) {
+      WrittenValue read;
+      try {
+        read = ReadWrittenValue(text.As<std::u16string>(), GetWrittenForm(option));
+      } catch (const Common::Error&) {
+        continue;  // Refused where its option reads it.
+      }
+      // A path is one text, commas and all, and a list of addresses is each of them.
+      keepAddressPassword(read.Text);
+      for (std::u16string& member : read.Members) {
+        keepAddressPassword(member);
+        members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
+      }
+    }
+    if (!IsSecretOptionName(spelling) || members.empty())
+      continue;
+    // The password as its option takes it, decrypted; none where the option refuses the value,
+    // so that nothing could have carried it ("pa,ss" is refused as cut at its comma).
+    const std::size_t password = CountValuesUpToPassword(spelling) - 1;
+    std::u16string taken;
+    if (password < members.size()) {
+      try {
+        taken = ExtractPasswordOption(std::span(members).subspan(password));
+      } catch (const Common::Error&) {
+        continue;
+      }
+      // An encrypted one is also shown as it was written.
+      if (taken != members[password])
+        secrets.push_back(std::move(members[password]));
+    } else if (const std::size_t comma = members.back().find(u','); comma != std::u16string::npos) {
+      taken = members.back().substr(comma + 1);  // As it was meant: "al,pw" in quotes.
+    }
+    if (!IsBlank(taken))
+      secrets.push_back(std::move(taken));
+  }
+  return secrets;
+}
 
 bool IsSecretOptionName(std::u16string_view name) {
   return Por::Util::IsSecretName(Common::Utf16ToUtf8(name));

@@ -77,6 +77,11 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentF
 /// and for every text shown, such as an error that quotes the value (Common::MaskShownText).
 void KeepBackInTraces(std::vector<std::u16string> parts);
 
+/// The secrets that the options of a line give as values of their own, as their options read them,
+/// for every error and notice to keep back (Common::SetLineSecrets): the password of each address,
+/// and the password that each secret's option takes, the second member of credentials.
+std::vector<std::u16string> GetLineSecrets(const Por::Array& options);
+
 /// Follows the arguments of one line, to tell which of them are secrets as a whole.
 class SecretTracker {
 public:

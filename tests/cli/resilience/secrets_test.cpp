@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "base/common/text_conversion.h"
+#include "interfaces/dml_view.h"
 #include "tests/cli/resilience/stocked_service.h"
+#include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/items/standard_items.h"
 
 namespace Testing {
@@ -250,6 +252,48 @@ TEST_F(Secrets, OfAWordAfterAFileOfParametersAreShownOnlyUnderAKnownName) {
     }
   }
   EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+// An error that a service sends may quote a password of the line where no mask can tell where it
+// ends, as a blank in it ends an address that prose quotes. Every error keeps back the line's
+// own secrets wherever it quotes them; the rows of a listing, which are data, do not.
+TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"list archives '--loc=ftp://al:hun ter2@nas/x'",
+       u"There is no vault ftp://al:hun ter2@nas/x."},
+      {"list archives '--loc=smb://al:hunter2 @nas/x'", u"No share smb://al:hunter2 @nas/x here."},
+      {"list archives --loc=/vault '--credentials=al,hun ter2'",
+       u"The password 'hun ter2' is wrong."},
+      {"list archives --loc=/vault --credentials al 'hun ter2'", u"No logon 'al:hun ter2'."},
+      {"list backups --loc=/vault --arc=docs '--password=hun ter2'",
+       u"The password 'hun ter2' is wrong."},
+  };
+  Fake::ItemTree tree{Model};
+  Fake::Archives archives{Service, tree};
+  AddVault(tree, u"/vault");
+  archives.Add(u"/vault", {.Settings = {.Name = u"hunter2"}});
+  // A listing shows an archive whose name is spelt as a password of the line as it is.
+  EXPECT_THAT(Halvcmd("list archives --loc=/vault --credentials=al,hunter2 --output=raw").Out,
+              testing::StartsWith("hunter2\t"));
+
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  for (const auto& [line, answer] : cases) {
+    Service.Fail(Dml::ViewManagement::ViewManager::OpenStaticView, Common::Error(0x40011, answer));
+    std::string typed = line;
+    std::ranges::replace(typed, '\'', '"');
+    Folder.Write("batch", typed + "\n");
+    const std::pair<std::string, Launch> runs[] = {
+        {line + " --log=log", traced},
+        {"run batch --log=log --loc=batch", traced},
+        {"console --log=log", {.Input = typed + "\nexit\n", .Environment = traced.Environment}},
+    };
+    for (const auto& [command, launch] : runs) {
+      Folder.Write("log", "");
+      const RunResult run = Halvcmd(command, launch);
+      EXPECT_THAT(run.Err, HasSubstr("error 0x40011")) << command << line;
+      EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hun"))) << command << line;
+    }
+  }
 }
 
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
