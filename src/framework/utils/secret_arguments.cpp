@@ -713,6 +713,15 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
     InSecret = HoldsSecret(option.Name, IsTaken);
     optionName = option.Name;
     values = option.Value;
+    // A value that holds an option written wrong goes on as such a word does: "--arc=x--password
+    // pw" gives the password as the next word.
+    if (!InSecret && !values.empty() &&
+        (NamesSecretAsOption(values) || FindWrittenOptionValue(values))) {
+      InSecret = true;
+      const std::size_t equals = values.find(u'=');
+      optionName = values.substr(0, equals);
+      values = equals == values.npos ? std::u16string_view() : values.substr(equals + 1);
+    }
   } else if (isDash || IsDisguisedOption(token) || NamesSecretAsOption(token) ||
              FindWrittenOptionValue(token)) {
     // An option written wrong, or inside a word ("x--pasword"), or a word that names a secret:

@@ -75,6 +75,7 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "list backups --loc=/vault --arc=docs--password=hunter2",
       "list backups --loc=/vault '--arc=docs --password=hunter2'",
       "list backups --loc=/vault --arc=docs\u200F--password:hunter2",
+      "list backups --loc=/vault --arc=docs--password hunter2",
       "list backups -f=misplaced",
       "run from_xml --loc=misplaced.xml",
   };

@@ -112,6 +112,8 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c --arc=system--password=* --arc=\"x --password=* --arc=--credentials=*"},
       {u"c --arc=mypassword --arc=a\u200F--password:pw --loc=/srv/password",
        "c --arc=mypassword --arc=a\u200F--password* --loc=/srv/password"},
+      {u"c --arc=x--password pw --loc=/v --arc=x--pasword pw2 --loc=/w",
+       "c --arc=x--password * --loc=/v --arc=x--pasword * --loc=/w"},
       // A word of the command, and a name that holds a secret's letters, are followed by options.
       {u"change archive password -f=a --arc=secret-docs",
        "change archive password -f=a "
