@@ -283,8 +283,11 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
     std::string typed = line;
     std::ranges::replace(typed, '\'', '"');
     Folder.Write("batch", typed + "\n");
+    const std::size_t options = typed.find(' ', typed.find(' ') + 1);
+    Folder.Write("arguments", typed.substr(options + 1) + "\n");
     const std::pair<std::string, Launch> runs[] = {
         {line + " --log=log", traced},
+        {typed.substr(0, options) + " --log=log -f=arguments", traced},
         {"run batch --log=log --loc=batch", traced},
         {"console --log=log", {.Input = typed + "\nexit\n", .Environment = traced.Environment}},
     };
