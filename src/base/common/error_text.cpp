@@ -11,7 +11,7 @@ namespace {
 constexpr std::u16string_view Continuation = u"\n| ";
 
 void AppendIndented(std::u16string& out, std::u16string_view text) {
-  for (const char16_t unit : MaskShownText(text)) {
+  for (const char16_t unit : MaskShownMessage(text)) {
     if (unit == u'\n')
       out += Continuation;
     else

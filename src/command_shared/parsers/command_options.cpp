@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/common/format.h"
+#include "base/common/shown_text.h"
 #include "command_shared/parsers/file_arguments.h"
 #include "files/file/file_system.h"
 #include "files/file/io_request.h"
@@ -181,12 +182,20 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
     if (options.size() == MaxOptions)
       throw Error(Code::InvalidFormat, Format(Msg::CommandOptionsTooMany, MaxOptions));
     std::optional<std::size_t> valueStart;
-    Por::Unit option = ExtractOption(*token, mayBeSecret, valueStart);
+    // Shown as a secret's value where it may be one, such as the password that a mistyped
+    // "--pasword --s3cr3t" awaits, though only one that a secret's name awaits is read as one.
+    Por::Unit option = ExtractOption(*token, mayBeSecret || shownAsSecret, valueStart);
     if (!namesFile) {
       currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option));
       current.emplace(options.emplace_back(std::move(option)), form, count);
-      if (valueStart)
-        current->ExtractOptionValues(TakeValue(*token, *valueStart));
+      if (!valueStart)
+        continue;
+      // A value that holds an option written wrong, "--arc=system--password=pw", keeps back
+      // what the line keeps back of it, wherever it is quoted.
+      if (const std::u16string_view value = std::u16string_view(*token).substr(*valueStart);
+          !currentIsSecret && IsMisplacedOption(value, nullptr))
+        std::ranges::move(GetKeptBackParts(value, form), std::back_inserter(keptBack));
+      current->ExtractOptionValues(TakeValue(*token, *valueStart));
       continue;
     }
     const auto next = std::next(token);
@@ -239,7 +248,8 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
   ValueCount count;
   std::vector<std::u16string> keptBack;
   KeepBackInTraces({});
-  LineSecrets secrets{.MayBe = SecretTracker(), .Shown = SecretTracker(isTaken)};
+  Common::SetLineSecrets({});
+  LineSecrets secrets{.MayBe = SecretTracker({}, isTaken), .Shown = SecretTracker(isTaken)};
   std::optional<std::u16string> file =
       ExtractUpToArgumentFile(tokens, form, options, count, isTaken, secrets, keptBack);
   while (file) {
@@ -250,6 +260,7 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
                                    keptBack);
   }
   KeepBackInTraces(std::move(keptBack));
+  Common::SetLineSecrets(GetLineSecrets(options));
 }
 
 }  // namespace CommandLine

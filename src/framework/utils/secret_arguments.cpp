@@ -18,6 +18,7 @@
 #include "data/por/masked_copy.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
+#include "framework/utils/credential_values.h"
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
@@ -41,13 +42,23 @@ bool IsAsciiLetterOrDigit(char32_t point) {
          (point >= U'0' && point <= U'9');
 }
 
+/// A byte that is no UTF-8, or that begins or goes on a sequence cut short, as the words of a line
+/// carry it: a unit of U+F880-U+F8FF (FromNativeName). A terminal shows nothing for it, or a mark
+/// that tells nothing.
+bool IsUndecodedByte(char32_t point) {
+  return point >= 0xF880 && point <= 0xF8FF;
+}
+
 /// A character that leaves no mark where it stands: a blank, a control, a format character such as
 /// a mark of direction, one that is ignorable unless a font knows it, a combining mark, which shows
-/// only on what it follows, a code point that is no character, and the blank Braille cell. What
-/// the reader sees of a word holding one is not all that the word holds.
+/// only on what it follows, a code point that is no character, the blank Braille cell, and a byte
+/// that is no character at all. What the reader sees of a word holding one is not all that the
+/// word holds.
 bool ShowsNothing(char32_t point) {
   if (point < 0x80)
     return point <= U' ' || point == 0x7F;
+  if (IsUndecodedByte(point))
+    return true;
   const auto character = static_cast<UChar32>(point);
   const auto category = static_cast<UCharCategory>(u_charType(character));
   return !u_isgraph(character) ||
@@ -386,6 +397,12 @@ Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
     const Argument option(token);
     if (HoldsSecret(option.Name, isTaken))
       return {option.Title.size(), true};
+    // A value that holds an option written wrong keeps back what a word of its own would keep
+    // back: "--arc=system--password=pw" is the value of a password, whichever option reads it.
+    if (IsMisplacedOption(option.Value, nullptr)) {
+      const Shown value = ShowWord(option.Value, {});
+      return {option.Title.size() + value.Kept, value.Masked};
+    }
     return {token.size(), false};
   }
   // No option as written, whatever stands before, between or in place of its dashes: all that
@@ -491,8 +508,9 @@ std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTak
   return masked;
 }
 
-/// The text with each character that shows nothing written as its code point, "<U+200F>", so that
-/// a refusal shows the word that was refused rather than one that looks like another.
+/// The text with each character that shows nothing written as its code point, "<U+200F>", and each
+/// byte that is no UTF-8 as its value, "<0xC0>", so that a refusal shows the word that was refused
+/// rather than one that looks like another.
 std::u16string ShowCharacters(std::u16string_view text) {
   std::u16string shown;
   shown.reserve(text.size());
@@ -504,7 +522,10 @@ std::u16string ShowCharacters(std::u16string_view text) {
       continue;
     }
     std::array<char, 16> code{};
-    std::snprintf(code.data(), code.size(), "<U+%04X>", static_cast<unsigned>(point));
+    if (IsUndecodedByte(point))
+      std::snprintf(code.data(), code.size(), "<0x%02X>", static_cast<unsigned>(point & 0xFF));
+    else
+      std::snprintf(code.data(), code.size(), "<U+%04X>", static_cast<unsigned>(point));
     for (const char* letter = code.data(); *letter != '\0'; ++letter)
       shown.push_back(static_cast<char16_t>(*letter));
   }
@@ -526,7 +547,80 @@ std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
   return masked;
 }
 
+/// What the mask took out of the text: the part between what the two share at either end.
+std::u16string_view GetMaskedPart(std::u16string_view text, std::u16string_view masked) {
+  const std::size_t shorter = std::min(text.size(), masked.size());
+  std::size_t front = 0;
+  while (front < shorter && text[front] == masked[front])
+    ++front;
+  std::size_t back = 0;
+  while (back < shorter - front && text[text.size() - 1 - back] == masked[masked.size() - 1 - back])
+    ++back;
+  return text.substr(front, text.size() - front - back);
+}
+
+ArgumentForm GetWrittenForm(const Por::Unit& option) {
+  const Por::Unit* form = option.FindProperty(CommandTree::Form);
+  if (!form)
+    return ArgumentForm::CommandLine;
+  return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
+}
+
 }  // namespace
+
+std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
+  std::vector<std::u16string> secrets;
+  const auto keepAddressPassword = [&](std::u16string_view text) {
+    if (text.find(u'@') == text.npos)
+      return;
+    const std::u16string masked = Common::MaskAddressPassword(text);
+    if (masked != text)
+      secrets.emplace_back(GetMaskedPart(text, masked));
+  };
+  for (const Por::Unit& option : options) {
+    const Por::Unit* written = option.FindProperty(CommandTree::Written);
+    if (!written || option.HasProperty(CommandTree::MayBeSecret))
+      continue;
+    const std::u16string spelling = GetOptionSpelling(option);
+    // The members of all its texts, one after the other: "--credentials al pw" as "al,pw".
+    std::vector<std::u16string> members;
+    for (const Por::Unit& text : written->As<Por::Array>()) {
+      WrittenValue read;
+      try {
+        read = ReadWrittenValue(text.As<std::u16string>(), GetWrittenForm(option));
+      } catch (const Common::Error&) {
+        continue;  // Refused where its option reads it.
+      }
+      // A path is one text, commas and all, and a list of addresses is each of them.
+      keepAddressPassword(read.Text);
+      for (std::u16string& member : read.Members) {
+        keepAddressPassword(member);
+        members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
+      }
+    }
+    if (!IsSecretOptionName(spelling) || members.empty())
+      continue;
+    // The password as its option takes it, decrypted; none where the option refuses the value,
+    // so that nothing could have carried it ("pa,ss" is refused as cut at its comma).
+    const std::size_t password = CountValuesUpToPassword(spelling) - 1;
+    std::u16string taken;
+    if (password < members.size()) {
+      try {
+        taken = ExtractPasswordOption(std::span(members).subspan(password));
+      } catch (const Common::Error&) {
+        continue;
+      }
+      // An encrypted one is also shown as it was written.
+      if (taken != members[password])
+        secrets.push_back(std::move(members[password]));
+    } else if (const std::size_t comma = members.back().find(u','); comma != std::u16string::npos) {
+      taken = members.back().substr(comma + 1);  // As it was meant: "al,pw" in quotes.
+    }
+    if (!IsBlank(taken))
+      secrets.push_back(std::move(taken));
+  }
+  return secrets;
+}
 
 bool IsSecretOptionName(std::u16string_view name) {
   return Por::Util::IsSecretName(Common::Utf16ToUtf8(name));
@@ -602,8 +696,13 @@ void KeepBackInTraces(std::vector<std::u16string> parts) {
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
   const bool isDash = Utils::StartsWithDash(token);
   // A word that is no option goes on with the secret before it; and where the password is still
-  // to come, "-abc" is more likely that password than an option.
-  if (InSecret && (!isDash || (AwaitedValues > 0 && !Utils::StartsWithDoubleDash(token)))) {
+  // to come, "-abc", or "--abc" that names no option of the command, is more likely that password
+  // than an option.
+  const auto isKnownOption = [&] {
+    return IsWellFormedOption(token) && (!IsKnown || IsKnown(Argument(token).Name));
+  };
+  if (InSecret && (!isDash || (AwaitedValues > 0 &&
+                               (!Utils::StartsWithDoubleDash(token) || !isKnownOption())))) {
     AwaitedValues -= std::min(AwaitedValues, CountValues(token));
     return true;
   }
@@ -614,6 +713,15 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
     InSecret = HoldsSecret(option.Name, IsTaken);
     optionName = option.Name;
     values = option.Value;
+    // A value that holds an option written wrong goes on as such a word does: "--arc=x--password
+    // pw" gives the password as the next word.
+    if (!InSecret && !values.empty() &&
+        (NamesSecretAsOption(values) || FindWrittenOptionValue(values))) {
+      InSecret = true;
+      const std::size_t equals = values.find(u'=');
+      optionName = values.substr(0, equals);
+      values = equals == values.npos ? std::u16string_view() : values.substr(equals + 1);
+    }
   } else if (isDash || IsDisguisedOption(token) || NamesSecretAsOption(token) ||
              FindWrittenOptionValue(token)) {
     // An option written wrong, or inside a word ("x--pasword"), or a word that names a secret:

@@ -77,16 +77,26 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentF
 /// and for every text shown, such as an error that quotes the value (Common::MaskShownText).
 void KeepBackInTraces(std::vector<std::u16string> parts);
 
+/// The secrets that the options of a line give as values of their own, as their options read them,
+/// for every error and notice to keep back (Common::SetLineSecrets): the password of each address,
+/// and the password that each secret's option takes, the second member of credentials.
+std::vector<std::u16string> GetLineSecrets(const Por::Array& options);
+
 /// Follows the arguments of one line, to tell which of them are secrets as a whole.
 class SecretTracker {
 public:
-  explicit SecretTracker(OptionNameCheck isTaken = {}) : IsTaken(std::move(isTaken)) {}
+  /// Where a secret's value is still to come, a word written as an option is that value unless
+  /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
+  /// password than an option, "--password --arc=x" an option given too soon.
+  explicit SecretTracker(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {})
+    : IsTaken(std::move(isTaken)), IsKnown(isKnown ? std::move(isKnown) : IsTaken) {}
 
   /// Takes the next argument. True for one that continues a secret option, as in "--password pw".
   bool IsSecretValue(std::u16string_view token);
 
 private:
   const OptionNameCheck IsTaken;
+  const OptionNameCheck IsKnown;
   bool InSecret = false;
   std::size_t AwaitedValues = 0;
 };

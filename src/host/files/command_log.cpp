@@ -65,7 +65,7 @@ private:
   void WriteError(const Error& error) {
     BeginElement(u"error");
     WriteField(*this, "code", Common::ToHexText(error.GetCode()));
-    WriteField(*this, "text", Common::MaskShownText(error.GetText()));
+    WriteField(*this, "text", Common::MaskShownMessage(error.GetText()));
     EndElement();
   }
 

@@ -58,7 +58,9 @@ class NoticeView final : public TextView {
 public:
   explicit NoticeView(Console& console) : Screen(console) {}
 
-  void Write(std::u16string_view text) override { Screen.PrintNotice(Common::MaskShownText(text)); }
+  void Write(std::u16string_view text) override {
+    Screen.PrintNotice(Common::MaskShownMessage(text));
+  }
 
 private:
   Console& Screen;

@@ -41,7 +41,7 @@ void ProgressView::ShowProgress(std::uint32_t percent) {
 void ProgressView::ShowMessage(std::u16string_view text) {
   if (!Enabled)
     return;
-  Screen.PrintNotice(Common::MaskShownText(text) + u'\n');
+  Screen.PrintNotice(Common::MaskShownMessage(text) + u'\n');
   if (Shown && Screen.HasStatusLine())
     Screen.DrawStatusLine(DrawBar(*Shown));
 }

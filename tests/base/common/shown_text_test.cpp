@@ -29,5 +29,21 @@ TEST(ShownText, KeepsBackWhatTheLineKeepsBackWhereItStandsAsAWord) {
   EXPECT_EQ(MaskShownText(u"The path 'pw' is not absolute."), u"The path 'pw' is not absolute.");
 }
 
+// The line's own secrets are kept back of errors and notices alone, where they are quoted, also
+// where a blank in one ends the address that quotes it: a word of prose spelt as one is a word,
+// and a line of output that names one is data.
+TEST(ShownText, KeepsBackTheLinesSecretsWhereAnErrorQuotesThem) {
+  SetLineSecrets({u"s3 cr3t", u"pw", u"wrong"});
+  EXPECT_EQ(MaskShownMessage(u"No vault ftp://al:s3 cr3t@nas/x, 'pw', \u201Cpw\u201D or pw2."),
+            u"No vault ftp://al:*@nas/x, '*', \u201C*\u201D or pw2.");
+  EXPECT_EQ(MaskShownMessage(u"The password is wrong: 'al,wrong'."),
+            u"The password is wrong: 'al,*'.");
+  EXPECT_TRUE(FormatErrorText(Error(1, u"Logon 'al:s3 cr3t' refused."))
+                  .starts_with(u"Error 0x1: Logon 'al:*' refused."));
+  EXPECT_EQ(MaskShownText(u"pw\tfile"), u"pw\tfile");
+  SetLineSecrets({});
+  EXPECT_EQ(MaskShownMessage(u"No archive 'pw'."), u"No archive 'pw'.");
+}
+
 }  // namespace
 }  // namespace Common

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/common/text_conversion.h"
+#include "interfaces/dml_view.h"
 #include "tests/cli/resilience/stocked_service.h"
+#include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/items/standard_items.h"
 
 namespace Testing {
@@ -27,6 +30,9 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   Folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
       <password value="hunter2"/><log value="inner"/></c>)");
+  Folder.Write("misplaced", "--loc=/vault\n--arc=docs--password=hunter2\n");
+  Folder.Write("misplaced.xml", R"(<c value="list backups" version="11"><loc value="/vault"/>
+      <arc value="docs --password=hunter2"/><log value="inner"/></c>)");
   const std::string lines[] = {
       Backup + "--loc=/vault --credentials=al,hunter2 --password=hunter2 --encryption=aes256",
       Backup + "--loc=ftp://al:hunter2@nas/vault",
@@ -65,6 +71,13 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "backup file --loc=/vault --arc=docs -f=values",
       "run batch --loc=batch",
       "run from_xml --loc=xml",
+      // A value that holds an option written wrong, as no archive's name.
+      "list backups --loc=/vault --arc=docs--password=hunter2",
+      "list backups --loc=/vault '--arc=docs --password=hunter2'",
+      "list backups --loc=/vault --arc=docs\u200F--password:hunter2",
+      "list backups --loc=/vault --arc=docs--password hunter2",
+      "list backups -f=misplaced",
+      "run from_xml --loc=misplaced.xml",
   };
   StockedService stocked(Folder);
   for (const std::u16string_view path :
@@ -125,6 +138,9 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       {"\u00A8--", "\u00A8--", false},
       {"x--", "x--", false},
       {"\uFF0D", "\uFF0D", true},
+      // Bytes that are no UTF-8, and a sequence cut short.
+      {"\xC0\xAD\xC0\xAD", "<0xC0><0xAD><0xC0><0xAD>", true},
+      {"\xE2\x80", "<0xE2><0x80>", true},
       {"\u30FC", "\u30FC", false},
       {"x", "x", false},
       {"\u00A8", "\u00A8", false},
@@ -154,11 +170,15 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       const std::string name =
           word.substr(disguise.size(), word.find_first_of("= ") - disguise.size());
       const std::string shown = shownDisguise + name + (word.find('=') != word.npos ? "=*" : "");
-      // In the XML's command a word of letters alone is one of the command's words.
+      // In the XML's command a word of letters alone is one of the command's words, and a
+      // document that is no UTF-8 is refused whole.
       const bool isCommandWord = word == "xPassword hunter2";
+      const std::string refusedXml = !Common::IsUtf8(word) ? "Failed to parse the XML file."
+                                     : isCommandWord       ? "Command is not found."
+                                                           : "";
       for (const RunResult& run : runs) {
-        EXPECT_THAT(run.Err, HasSubstr(&run == &runs[4] && isCommandWord
-                                           ? "Command is not found."
+        EXPECT_THAT(run.Err, HasSubstr(&run == &runs[4] && !refusedXml.empty()
+                                           ? refusedXml
                                            : "Parameter '" + shown + "' is not recognized."))
             << word;
         const std::string told = run.Out + run.Err + Folder.Read("log");
@@ -177,6 +197,16 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
         // A value that is refused where it stands, as it looks like an option written behind a
         // character that shows nothing, is shown as '*' where it may be a secret.
         "x--pasword \u200Fhunter2", "--pasword \u200Fhunter2"}) {
+    for (const RunResult& run : runEachWay(word)) {
+      const std::string told = run.Out + run.Err + Folder.Read("log");
+      EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
+      Folder.Write("log", "");
+    }
+  }
+  // Nor is a word written as an option of a name that the command does not take, where a
+  // password is still awaited: it is more likely that password than an option.
+  for (const std::string word : {"--password --hunter2", "--credentials al --hunter2",
+                                 "--password= --hunter2=x", "--pasword --hunter2"}) {
     for (const RunResult& run : runEachWay(word)) {
       const std::string told = run.Out + run.Err + Folder.Read("log");
       EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
@@ -223,6 +253,51 @@ TEST_F(Secrets, OfAWordAfterAFileOfParametersAreShownOnlyUnderAKnownName) {
     }
   }
   EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+// An error that a service sends may quote a password of the line where no mask can tell where it
+// ends, as a blank in it ends an address that prose quotes. Every error keeps back the line's
+// own secrets wherever it quotes them; the rows of a listing, which are data, do not.
+TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"list archives '--loc=ftp://al:hun ter2@nas/x'",
+       u"There is no vault ftp://al:hun ter2@nas/x."},
+      {"list archives '--loc=smb://al:hunter2 @nas/x'", u"No share smb://al:hunter2 @nas/x here."},
+      {"list archives --loc=/vault '--credentials=al,hun ter2'",
+       u"The password 'hun ter2' is wrong."},
+      {"list archives --loc=/vault --credentials al 'hun ter2'", u"No logon 'al:hun ter2'."},
+      {"list backups --loc=/vault --arc=docs '--password=hun ter2'",
+       u"The password 'hun ter2' is wrong."},
+  };
+  Fake::ItemTree tree{Model};
+  Fake::Archives archives{Service, tree};
+  AddVault(tree, u"/vault");
+  archives.Add(u"/vault", {.Settings = {.Name = u"hunter2"}});
+  // A listing shows an archive whose name is spelt as a password of the line as it is.
+  EXPECT_THAT(Halvcmd("list archives --loc=/vault --credentials=al,hunter2 --output=raw").Out,
+              testing::StartsWith("hunter2\t"));
+
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  for (const auto& [line, answer] : cases) {
+    Service.Fail(Dml::ViewManagement::ViewManager::OpenStaticView, Common::Error(0x40011, answer));
+    std::string typed = line;
+    std::ranges::replace(typed, '\'', '"');
+    Folder.Write("batch", typed + "\n");
+    const std::size_t options = typed.find(' ', typed.find(' ') + 1);
+    Folder.Write("arguments", typed.substr(options + 1) + "\n");
+    const std::pair<std::string, Launch> runs[] = {
+        {line + " --log=log", traced},
+        {typed.substr(0, options) + " --log=log -f=arguments", traced},
+        {"run batch --log=log --loc=batch", traced},
+        {"console --log=log", {.Input = typed + "\nexit\n", .Environment = traced.Environment}},
+    };
+    for (const auto& [command, launch] : runs) {
+      Folder.Write("log", "");
+      const RunResult run = Halvcmd(command, launch);
+      EXPECT_THAT(run.Err, HasSubstr("error 0x40011")) << command << line;
+      EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hun"))) << command << line;
+    }
+  }
 }
 
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {

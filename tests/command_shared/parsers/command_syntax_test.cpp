@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/common/shown_text.h"
 #include "command_shared/parsers/klt5_command_syntax_addon.h"
 #include "data/por/dump.h"
 #include "framework/host_api/command_executor.h"
@@ -175,6 +176,29 @@ TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
     const Common::Error error = Testing::ErrorOf([line = line] { ParseLine(line); });
     EXPECT_EQ(error.GetCode(), code) << line;
     EXPECT_EQ(Common::Utf16ToUtf8(error.GetText()), text) << line;
+  }
+}
+
+// The passwords that a line gives its options are kept back of every error and notice, as the
+// option reads them, where they stand as words: a service may quote one where no mask can tell
+// where it ends.
+TEST(CommandSyntax, KeepsBackTheLinesOwnSecretsInEveryError) {
+  const std::tuple<const char*, const char16_t*, const char16_t*> cases[] = {
+      {R"(c "--loc=ftp://al:s3 cr3t@nas/x")", u"No vault ftp://al:s3 cr3t@nas/x.",
+       u"No vault ftp://al:*@nas/x."},
+      {R"(c "--credentials=al,s3 cr3t" --arc=al)", u"Logon 'al:s3 cr3t'.", u"Logon 'al:*'."},
+      // Not one that its option refuses, which nothing carries: "pa,ss" is cut at its comma.
+      {R"(c --credentials al "s3 cr3t" --password=pw --new_password=pa,ss)",
+       u"No 's3 cr3t', 'pw' or 'pa,ss'.", u"No '*', '*' or 'pa,ss'."},
+      {"c --loc=/v --split=ftp://a:p1@h/x,ftp://b:p2@h/y", u"Neither 'p1' nor 'p2'.",
+       u"Neither '*' nor '*'."},
+      {"c --arc=s3cr3t --loc=/v", u"No archive 's3cr3t'.", u"No archive 's3cr3t'."},
+      // A word of the prose is a word.
+      {"c --password=wrong", u"The password is wrong.", u"The password is wrong."},
+  };
+  for (const auto& [line, message, shown] : cases) {
+    ParseLine(line);
+    EXPECT_EQ(Common::MaskShownMessage(message), shown) << line;
   }
 }
 

@@ -57,6 +57,12 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
        "c --Passwrod=* --new_pasword=* --credentails=* --crdentials* * * --tokn=*"},
       {u"c --pw=x --pwd x --colour=blue --loc=/v --backup=B1,B2",
        "c --pw=* --pwd* * --colour=* --loc=/v --backup=*"},
+      // Where a password is awaited, a word written as an option of no name that the command
+      // takes is that password; one that it takes is its own option.
+      {u"c --password --s3cr3t --credentials u --s3cr3t --pasword --s3cr3t --password= --x=y",
+       "c --password* * --credentials* * * --pasword* * --password=* *"},
+      {u"c --password --loc=/v --credentials u --loc=/w --password --loc /x",
+       "c --password* --loc=/v --credentials* * --loc=/w --password* --loc /x"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line), isTaken)), shown);
@@ -84,6 +90,7 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a\u2014b=* \u20141=*"},
       // Where a password is awaited, it is that password.
       {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
+      {u"c --loc=/v \uF8C0\uF8ADpasword pw --loc=/w", "c --loc=/v \uF8C0\uF8ADpasword * --loc=/w"},
       {u"/c /password:pw password=pw", "/c /password* *"},
       {u"c --arc=system x--password s3 --loc=/v", "c --arc=system x--password * --loc=/v"},
       {u"c --arc=system x--credentials u -pw --loc=/v",
@@ -100,6 +107,13 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c --arc=a /pasword* --loc=/v x--pasword* --loc=/w x--pas\u200Bword*"},
       {u"c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b",
        "c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b"},
+      // So does the value of an option that the reader reads, whichever option it is.
+      {u"c --arc=system--password=pw \"--arc=x --password=pw\" --arc=--credentials=u,pw",
+       "c --arc=system--password=* --arc=\"x --password=* --arc=--credentials=*"},
+      {u"c --arc=mypassword --arc=a\u200F--password:pw --loc=/srv/password",
+       "c --arc=mypassword --arc=a\u200F--password* --loc=/srv/password"},
+      {u"c --arc=x--password pw --loc=/v --arc=x--pasword pw2 --loc=/w",
+       "c --arc=x--password * --loc=/v --arc=x--pasword * --loc=/w"},
       // A word of the command, and a name that holds a secret's letters, are followed by options.
       {u"change archive password -f=a --arc=secret-docs",
        "change archive password -f=a "
@@ -131,6 +145,9 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       {u"pasword=pw", u"pasword=*"},
       {u"\u2014pasword", u"\u2014pasword"},
       {u"\u180E\u2800pasword", u"<U+180E><U+2800>pasword"},
+      // Bytes that are no UTF-8, or a sequence cut short, as a word carries them.
+      {u"\uF8C0\uF8AD\uF8C0\uF8ADpasword=pw", u"<0xC0><0xAD><0xC0><0xAD>pasword=*"},
+      {u"\uF8E2\uF880pasword", u"<0xE2><0x80>pasword"},
       {u"al:pw@nas", u"*@nas"},
       {u"--pasword=pw", u"--pasword=pw"},
       {u"--password=pw", u"--password=*"},
@@ -165,8 +182,9 @@ std::vector<char32_t> SweptCharacters() {
       {0x0001, 0x007F},   {0x00A0, 0x00FF},   {0x0300, 0x036F},   {0x0600, 0x061F},
       {0x115F, 0x1160},   {0x1800, 0x180F},   {0x2000, 0x206F},   {0x2212, 0x2212},
       {0x2800, 0x2801},   {0x3000, 0x303F},   {0x3164, 0x3164},   {0xFE00, 0xFE6F},
-      {0xFEFF, 0xFEFF},   {0xFF00, 0xFF5F},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFF},
-      {0x1D400, 0x1D433}, {0x1D173, 0x1D17A}, {0xE0000, 0xE007F}, {0xE0100, 0xE010F},
+      {0xF880, 0xF8FF},   {0xFEFF, 0xFEFF},   {0xFF00, 0xFF5F},   {0xFFA0, 0xFFA0},
+      {0xFFF0, 0xFFFF},   {0x1D400, 0x1D433}, {0x1D173, 0x1D17A}, {0xE0000, 0xE007F},
+      {0xE0100, 0xE010F},
   };
   for (const auto& [first, last] : blocks) {
     for (char32_t point = first; point <= last; ++point)
