@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/common/text_conversion.h"
+#include "files/file/unix/removed_on_signal.h"
 #include "host/console/input_stream.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
@@ -36,9 +37,10 @@ struct SignalState {
 };
 
 /// Ends the process by the signal, as it would end without a handler, with the terminal as it was
-/// before a console edited it.
+/// before a console edited it and no file half-written.
 void OnSecondInterrupt(int signal) {
   PutTerminalBack();
+  FileSystem::RemoveGuardedFiles();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -78,6 +80,7 @@ std::atomic<bool> SettlesAtLastEnd = false;
 void OnGraceOver(int) {
   const SignalState& state = SignalState::Get();
   PutTerminalBack();
+  FileSystem::RemoveGuardedFiles();
   std::ignore = write(STDERR_FILENO, state.LastWords.data(), state.LastWords.size());
   _exit(StatusOfSignal(state.Received));
 }
