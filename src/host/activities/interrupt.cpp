@@ -45,6 +45,15 @@ void OnSecondInterrupt(int signal) {
   std::raise(signal);
 }
 
+void OnGraceOver(int);
+
+void HandleOnce(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(signal, &action, nullptr);
+}
+
 void OnInterrupt(int signal) {
   const int savedErrno = errno;
   // A second interrupt, of any of the signals, ends the process at once.
@@ -57,6 +66,8 @@ void OnInterrupt(int signal) {
     }
   }
   SignalState::Get().Received = signal;
+  // Only now: a SIGALRM that comes before has its usual effect, as it has at a prompt.
+  HandleOnce(SIGALRM, OnGraceOver);
   alarm(LastResortSeconds);
   Interruption::Raise(signal);
   errno = savedErrno;
@@ -88,13 +99,6 @@ void OnGraceOver(int) {
 /// The guards that live on this thread.
 thread_local unsigned GuardDepth = 0;
 
-void HandleOnce(int signal, void (*handler)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigaction(signal, &action, nullptr);
-}
-
 }  // namespace
 
 void InterruptGuard::SettleOutcomeAtLastEnd() {
@@ -108,7 +112,6 @@ InterruptGuard::InterruptGuard()
   SignalState::Get();
   Interruption::GetDescriptor();
   sigaction(SIGALRM, nullptr, &OuterAlarm);
-  HandleOnce(SIGALRM, OnGraceOver);
   for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
     sigaction(InterruptSignals[index], nullptr, &OuterActions[index]);
     if (OuterActions[index].sa_handler != SIG_IGN)

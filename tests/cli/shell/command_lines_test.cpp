@@ -285,12 +285,12 @@ TEST_F(Console, AtATerminalCtrlCReachesTheCommandAfterALongPaste) {
   EXPECT_LE(Work.GetMessages().size(), 1u);
 }
 
-// Whatever signal ends the console by its default action, SIGPWR and the real-time ones as well as
-// those that a shell's user knows, the terminal has its settings back before the process
+// Whatever signal ends the console by its default action, SIGALRM, SIGPWR and the real-time ones as
+// well as those that a shell's user knows, the terminal has its settings back before the process
 // ends by it: at the prompt, with a line half typed, and while a command runs.
 TEST_F(Console, AtATerminalEverySignalThatEndsItGivesTheTerminalBack) {
   Service.Hold(Tol::MessageProcessor::Process);
-  for (const int signal : {SIGUSR1, SIGPWR, SIGVTALRM, SIGRTMIN + 1}) {
+  for (const int signal : {SIGUSR1, SIGALRM, SIGPWR, SIGVTALRM, SIGRTMIN + 1}) {
     for (const bool running : {false, true}) {
       const std::string named = strsignal(signal) + std::string(running ? ", running" : "");
       auto process = Start("console", {.Terminal = true});
