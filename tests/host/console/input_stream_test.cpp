@@ -304,10 +304,13 @@ TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) 
 }
 
 // The program ends by SIGPIPE once the reader of its output has gone, as any filter does: from a
-// console at a terminal too, which then has the settings back that it had before the console.
+// console at a terminal too, which then has the settings back that it had before the console, and
+// with no file left half written.
 TEST(InputLines, AConsoleEndedByTheGoneReaderOfItsOutputGivesTheTerminalBack) {
   const TypedTerminal keyboard;
   const int terminal = keyboard.Get();
+  const Testing::TemporaryFolder folder;
+  const std::string path = folder.Write("f.tmp", "the new one, in part");
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
@@ -317,11 +320,13 @@ TEST(InputLines, AConsoleEndedByTheGoneReaderOfItsOutputGivesTheTerminalBack) {
         std::signal(SIGPIPE, SIG_IGN);
         Console console(terminal, ends[1], ends[1]);
         console.GetInput().BeginTyping();
+        const FileSystem::RemovedOnSignal guard(path);
         console.Print(u"#");
         console.Flush();
       },
       testing::KilledBySignal(SIGPIPE), "");
   close(ends[1]);
+  EXPECT_FALSE(std::filesystem::exists(path));
   termios settings = {};
   ASSERT_EQ(tcgetattr(terminal, &settings), 0);
   EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
