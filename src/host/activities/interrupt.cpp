@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/common/text_conversion.h"
+#include "files/file/unix/removed_on_signal.h"
 #include "host/console/input_stream.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
@@ -36,11 +37,21 @@ struct SignalState {
 };
 
 /// Ends the process by the signal, as it would end without a handler, with the terminal as it was
-/// before a console edited it.
+/// before a console edited it and no file half-written.
 void OnSecondInterrupt(int signal) {
   PutTerminalBack();
+  FileSystem::RemoveGuardedFiles();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+void OnGraceOver(int);
+
+void HandleOnce(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(signal, &action, nullptr);
 }
 
 void OnInterrupt(int signal) {
@@ -55,6 +66,8 @@ void OnInterrupt(int signal) {
     }
   }
   SignalState::Get().Received = signal;
+  // Only now: a SIGALRM that comes before has its usual effect, as it has at a prompt.
+  HandleOnce(SIGALRM, OnGraceOver);
   alarm(LastResortSeconds);
   Interruption::Raise(signal);
   errno = savedErrno;
@@ -78,19 +91,13 @@ std::atomic<bool> SettlesAtLastEnd = false;
 void OnGraceOver(int) {
   const SignalState& state = SignalState::Get();
   PutTerminalBack();
+  FileSystem::RemoveGuardedFiles();
   std::ignore = write(STDERR_FILENO, state.LastWords.data(), state.LastWords.size());
   _exit(StatusOfSignal(state.Received));
 }
 
 /// The guards that live on this thread.
 thread_local unsigned GuardDepth = 0;
-
-void HandleOnce(int signal, void (*handler)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigaction(signal, &action, nullptr);
-}
 
 }  // namespace
 
@@ -105,7 +112,6 @@ InterruptGuard::InterruptGuard()
   SignalState::Get();
   Interruption::GetDescriptor();
   sigaction(SIGALRM, nullptr, &OuterAlarm);
-  HandleOnce(SIGALRM, OnGraceOver);
   for (std::size_t index = 0; index < std::size(InterruptSignals); ++index) {
     sigaction(InterruptSignals[index], nullptr, &OuterActions[index]);
     if (OuterActions[index].sa_handler != SIG_IGN)

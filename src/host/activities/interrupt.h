@@ -34,6 +34,7 @@ struct Interrupted {
 /// it guards can end first, and have a service stop its work: each wait of the command's thread on
 /// a service ends at an interrupt (Workers::Interruption), unless a Grace lets it run on. Should
 /// the command not end within a few seconds even so, or a second interrupt come, the process ends.
+/// Until an interrupt has come, SIGALRM keeps the action that it had.
 /// A signal that the process ignored, as a shell has its background jobs ignore Ctrl-C, stays
 /// ignored. For the command's thread; guards nest, as commands that run commands do.
 class InterruptGuard {

@@ -6,6 +6,7 @@
 
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
+#include "files/file/unix/removed_on_signal.h"
 #include "framework/utils/console_text.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
@@ -102,11 +103,13 @@ void Console::WriteErrors(std::string_view bytes) {
 }
 
 /// The signal is ignored until now, because sockets and the log must fail with an error instead.
-/// A terminal that a console edits gets its settings back first, as at any signal that ends it.
+/// A terminal that a console edits gets its settings back first, and a file that is half written
+/// goes, as at any signal that ends the process.
 void Console::EndIfPipeIsClosed() const {
   if (Out.GetFailure() != EPIPE)
     return;
   PutTerminalBack();
+  FileSystem::RemoveGuardedFiles();
   std::signal(SIGPIPE, SIG_DFL);
   std::raise(SIGPIPE);
 }

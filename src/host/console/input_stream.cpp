@@ -18,6 +18,8 @@
 #include "base/common/format.h"
 #include "base/common/safe_close.h"
 #include "files/file/native_name.h"
+#include "files/file/unix/leaving_signals.h"
+#include "files/file/unix/removed_on_signal.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
 
@@ -48,13 +50,11 @@ constexpr std::size_t MaxReadAhead = 2 * MaxLineSize;
 
 // While a console edits its lines, the terminal neither edits nor shows what is typed. A signal
 // that ends or stops the process puts its settings back first, so that the shell gets its terminal
-// as it was; a stopped process edits again once it goes on.
-
-/// The signals that end the process at a prompt. While a command runs, its own handlers take them,
-/// and put the terminal back themselves where they end the process.
-constexpr int PromptSignals[] = {SIGINT, SIGTERM, SIGHUP};
-/// The others that end or stop a process at a terminal, which nothing else handles.
-constexpr int OtherLeavingSignals[] = {SIGQUIT, SIGTSTP};
+// as it was, and one that ends it removes the files that are being written; a stopped process
+// edits again once it goes on. Which signals those are follows from their default actions
+// (FileSystem::IsLeavingSignal), so that none is left out: each that nobody else handles, while
+// the console lives, and at a prompt those too that a command's own handlers take while it runs,
+// and put the terminal back themselves where they end the process.
 
 struct EditedTerminal {
   int Descriptor = -1;
@@ -70,6 +70,8 @@ void OnLeavingSignal(int signal) {
   const int savedErrno = errno;
   const bool editing = EditingNow != 0;
   PutTerminalBack();
+  if (FileSystem::DefaultActionOf(signal) == FileSystem::DefaultAction::Ends)
+    FileSystem::RemoveGuardedFiles();
   struct sigaction usual = {};
   usual.sa_handler = SIG_DFL;
   struct sigaction ours = {};
@@ -90,30 +92,32 @@ void OnLeavingSignal(int signal) {
 
 /// While it lives, those of the signals that would have their usual effect put the terminal back
 /// first.
-template <std::size_t Count>
 class LeavingHandlers {
 public:
-  explicit LeavingHandlers(const int (&signals)[Count]) : Signals(signals) {
-    for (std::size_t index = 0; index < Count; ++index) {
-      sigaction(Signals[index], nullptr, &Before[index]);
-      if (Before[index].sa_handler == SIG_DFL) {
+  LeavingHandlers() {
+    for (int signal = 1; signal < FileSystem::SignalLimit; ++signal) {
+      if (!FileSystem::IsLeavingSignal(signal) || sigaction(signal, nullptr, &Before[signal]) != 0)
+        continue;
+      if (!(Before[signal].sa_flags & SA_SIGINFO) && Before[signal].sa_handler == SIG_DFL) {
         struct sigaction handler = {};
         handler.sa_handler = OnLeavingSignal;
         handler.sa_flags = SA_RESTART;
-        sigaction(Signals[index], &handler, nullptr);
+        Installed[signal] = sigaction(signal, &handler, nullptr) == 0;
       }
     }
   }
   LeavingHandlers(const LeavingHandlers&) = delete;
   LeavingHandlers& operator=(const LeavingHandlers&) = delete;
   ~LeavingHandlers() {
-    for (std::size_t index = 0; index < Count; ++index)
-      sigaction(Signals[index], &Before[index], nullptr);
+    for (int signal = 1; signal < FileSystem::SignalLimit; ++signal) {
+      if (Installed[signal])
+        sigaction(signal, &Before[signal], nullptr);
+    }
   }
 
 private:
-  const int (&Signals)[Count];
-  struct sigaction Before[Count] = {};
+  struct sigaction Before[FileSystem::SignalLimit] = {};
+  bool Installed[FileSystem::SignalLimit] = {};
 };
 
 /// The terminal of the descriptor, opened anew with these flags, whatever the descriptor's own:
@@ -322,7 +326,7 @@ struct InputStream::Typing {
   explicit Typing(const termios& usual) : Usual(usual) {}
 
   const termios Usual;
-  const LeavingHandlers<std::size(OtherLeavingSignals)> Signals{OtherLeavingSignals};
+  const LeavingHandlers Signals;
   /// What the reader reads.
   Common::Descriptor Ahead;
   /// Where the typing is shown, where the input's own description may only read.
@@ -499,7 +503,7 @@ std::optional<std::u16string> InputStream::ReadTypedLine() {
 }
 
 std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
-  const LeavingHandlers<std::size(PromptSignals)> atPrompt(PromptSignals);
+  const LeavingHandlers atPrompt;
   TypedLine line(usual);
   std::size_t next = 0;
   std::size_t shownOfLine = 0;

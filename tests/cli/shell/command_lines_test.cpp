@@ -1,3 +1,6 @@
+#include <csignal>
+#include <cstring>
+
 #include "interfaces/message_processor.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/tape_rows.h"
@@ -280,6 +283,34 @@ TEST_F(Console, AtATerminalCtrlCReachesTheCommandAfterALongPaste) {
   // The command that was held may still come to the service, but nothing typed after it.
   Service.Release(Tol::MessageProcessor::Process);
   EXPECT_LE(Work.GetMessages().size(), 1u);
+}
+
+// Whatever signal ends the console by its default action, SIGALRM, SIGPWR and the real-time ones as
+// well as those that a shell's user knows, the terminal has its settings back before the process
+// ends by it: at the prompt, with a line half typed, and while a command runs.
+TEST_F(Console, AtATerminalEverySignalThatEndsItGivesTheTerminalBack) {
+  Service.Hold(Tol::MessageProcessor::Process);
+  for (const int signal : {SIGUSR1, SIGALRM, SIGPWR, SIGVTALRM, SIGRTMIN + 1}) {
+    for (const bool running : {false, true}) {
+      const std::string named = strsignal(signal) + std::string(running ? ", running" : "");
+      auto process = Start("console", {.Terminal = true});
+      process.AwaitOutput("#");
+      process.AwaitLineEditing();
+      if (running) {
+        const std::size_t before = Service.CountCalls(Tol::MessageProcessor::Process);
+        process.Type("eject tape --tape=T7\n");
+        Service.AwaitCalls(Tol::MessageProcessor::Process, before + 1);
+      } else {
+        process.Type("eject");
+        process.AwaitOutput("#eject");
+      }
+      process.Signal(signal);
+      const auto run = process.Wait();
+      EXPECT_EQ(run.Status, -signal) << named;
+      EXPECT_TRUE(run.TerminalEditsLines) << named;
+      EXPECT_THAT(run.Out, Not(HasSubstr("Interrupted"))) << named;
+    }
+  }
 }
 
 // What is typed after the line that ends the console is read by it too, however much was pasted

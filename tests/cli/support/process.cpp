@@ -334,6 +334,9 @@ RunResult Process::Wait() {
     Enter(this, std::exchange(Id, 0));
     Result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   }
+  termios settings = {};
+  Result.TerminalEditsLines = keptOpen && tcgetattr(keptOpen.Get(), &settings) == 0 &&
+                              (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
   return Result;
 }
 

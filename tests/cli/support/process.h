@@ -43,6 +43,9 @@ struct RunResult {
   int Status = 0;
   std::string Out;
   std::string Err;
+  /// At a terminal (Launch::Terminal): whether the terminal, once the process had ended, gathered
+  /// lines and showed what is typed, as it did when the process began.
+  bool TerminalEditsLines = false;
 };
 
 /// A running program. Whatever waits for it throws after five minutes of silence, so

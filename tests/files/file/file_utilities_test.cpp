@@ -86,6 +86,9 @@ TEST_F(WholeFiles, AFailedReplacementLeavesOnlyTheOldFile) {
 int EndOfReplacementSentASignal(rio_dir& dir, int signal, void (*disposition)(int)) {
   const pid_t child = fork();
   if (child == 0) {
+    // A signal that dumps a core leaves nothing of it in the test's folders.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     std::signal(signal, disposition);
     ReplaceFile(dir, u"f", [&](o_file& file) {
       file.WriteChecked("the new one, in part");
@@ -98,9 +101,12 @@ int EndOfReplacementSentASignal(rio_dir& dir, int signal, void (*disposition)(in
   return status;
 }
 
+// Each signal whose default action ends the process, whichever it is, those that the system has
+// added too, such as SIGPWR and the real-time ones.
 TEST_F(WholeFiles, ASignalThatEndsTheProcessMidwayTakesTheNewFileWithIt) {
   Folder.Write("f", "old");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGPWR, SIGSTKFLT,
+                           SIGIO, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
     const int status = EndOfReplacementSentASignal(*Dir, signal, SIG_DFL);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
     EXPECT_EQ(Folder.Read("f"), "old");

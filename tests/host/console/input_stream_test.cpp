@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -12,11 +13,14 @@
 #include <gmock/gmock.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "files/file/unix/removed_on_signal.h"
 #include "host/console/console.h"
 #include "host/error_codes.h"
 #include "tests/support/errors.h"
+#include "tests/support/temporary_folder.h"
 
 namespace Host {
 namespace {
@@ -300,10 +304,13 @@ TEST(InputLines, WhileTypedAheadAFlushOfTheTerminalLeavesNothingWaitingForAKey) 
 }
 
 // The program ends by SIGPIPE once the reader of its output has gone, as any filter does: from a
-// console at a terminal too, which then has the settings back that it had before the console.
+// console at a terminal too, which then has the settings back that it had before the console, and
+// with no file left half written.
 TEST(InputLines, AConsoleEndedByTheGoneReaderOfItsOutputGivesTheTerminalBack) {
   const TypedTerminal keyboard;
   const int terminal = keyboard.Get();
+  const Testing::TemporaryFolder folder;
+  const std::string path = folder.Write("f.tmp", "the new one, in part");
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
@@ -313,14 +320,50 @@ TEST(InputLines, AConsoleEndedByTheGoneReaderOfItsOutputGivesTheTerminalBack) {
         std::signal(SIGPIPE, SIG_IGN);
         Console console(terminal, ends[1], ends[1]);
         console.GetInput().BeginTyping();
+        const FileSystem::RemovedOnSignal guard(path);
         console.Print(u"#");
         console.Flush();
       },
       testing::KilledBySignal(SIGPIPE), "");
   close(ends[1]);
+  EXPECT_FALSE(std::filesystem::exists(path));
   termios settings = {};
   ASSERT_EQ(tcgetattr(terminal, &settings), 0);
   EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+}
+
+/// A signal that dumps a core leaves nothing of it in the test's folders.
+void LeaveNoCore() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+// While a console edits the terminal, its handler holds the signals that would end the process,
+// which the guard of a file that is half written then finds taken: the console's handler removes
+// the file all the same as it gives the terminal back, for a signal that it always held and for
+// those that it never named.
+TEST(InputLines, ASignalThatEndsAConsoleLeavesNoHalfWrittenFileAndGivesTheTerminalBack) {
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
+  const Testing::TemporaryFolder folder;
+  const std::string path = folder / "f.tmp";
+  for (const int signal : {SIGQUIT, SIGPWR, SIGRTMIN + 2}) {
+    folder.Write("f.tmp", "the new one, in part");
+    EXPECT_EXIT(
+        {
+          LeaveNoCore();
+          InputStream stream(terminal);
+          stream.BeginTyping();
+          const FileSystem::RemovedOnSignal guard(path);
+          kill(getpid(), signal);
+        },
+        testing::KilledBySignal(signal), "")
+        << signal;
+    EXPECT_FALSE(std::filesystem::exists(path)) << signal;
+    termios settings = {};
+    ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+    EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO}) << signal;
+  }
 }
 
 }  // namespace

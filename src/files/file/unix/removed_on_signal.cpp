@@ -5,18 +5,19 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <iterator>
 #include <mutex>
 
 #include <unistd.h>
 
+#include "files/file/unix/leaving_signals.h"
+
 namespace FileSystem {
 namespace {
 
-/// Those whose default action ends the process, and that are sent to end it rather than raised by
-/// a fault of its own.
-constexpr int EndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+/// Those by which others end the process. One that stops it leaves the file for when it goes on.
+bool IsEnding(int signal) {
+  return IsLeavingSignal(signal) && DefaultActionOf(signal) == DefaultAction::Ends;
+}
 
 enum SlotState : int { Free, Taken, Armed };
 
@@ -32,15 +33,12 @@ constinit Slot Slots[SlotCount];
 constinit std::mutex HandlerMutex;
 /// The paths that are guarded; the handler is installed while there are any.
 constinit int Guarded = 0;
-constinit bool Installed[std::size(EndingSignals)] = {};
-struct sigaction Previous[std::size(EndingSignals)];
+constinit bool Installed[SignalLimit] = {};
+struct sigaction Previous[SignalLimit];
 
 void RemoveAndEnd(int signal) {
   const int savedErrno = errno;
-  for (Slot& slot : Slots) {
-    if (slot.State.load(std::memory_order_acquire) == Armed)
-      unlink(slot.Path);
-  }
+  RemoveGuardedFiles();
   // The handler was for once: with the default action back, the signal is taken again as soon as
   // the handler returns, and ends the process as it would have.
   raise(signal);
@@ -52,28 +50,35 @@ void Install() {
   ours.sa_handler = RemoveAndEnd;
   ours.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&ours.sa_mask);
-  for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
-    struct sigaction& previous = Previous[index];
-    Installed[index] = sigaction(EndingSignals[index], nullptr, &previous) == 0 &&
-                       !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_DFL;
-    if (Installed[index])
-      sigaction(EndingSignals[index], &ours, nullptr);
+  for (int signal = 1; signal < SignalLimit; ++signal) {
+    struct sigaction& previous = Previous[signal];
+    Installed[signal] = IsEnding(signal) && sigaction(signal, nullptr, &previous) == 0 &&
+                        !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_DFL;
+    if (Installed[signal])
+      sigaction(signal, &ours, nullptr);
   }
 }
 
 /// Where another handler has taken a signal's place since, that one stays.
 void Uninstall() {
-  for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
+  for (int signal = 1; signal < SignalLimit; ++signal) {
     struct sigaction current = {};
-    if (Installed[index] && sigaction(EndingSignals[index], nullptr, &current) == 0 &&
+    if (Installed[signal] && sigaction(signal, nullptr, &current) == 0 &&
         !(current.sa_flags & SA_SIGINFO) && current.sa_handler == RemoveAndEnd) {
-      sigaction(EndingSignals[index], &Previous[index], nullptr);
+      sigaction(signal, &Previous[signal], nullptr);
     }
-    Installed[index] = false;
+    Installed[signal] = false;
   }
 }
 
 }  // namespace
+
+void RemoveGuardedFiles() noexcept {
+  for (Slot& slot : Slots) {
+    if (slot.State.load(std::memory_order_acquire) == Armed)
+      unlink(slot.Path);
+  }
+}
 
 RemovedOnSignal::RemovedOnSignal(std::string_view path) {
   if (path.empty() || path.size() >= PATH_MAX || path.find('\0') != std::string_view::npos)
