@@ -1,5 +1,8 @@
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "interfaces/message_processor.h"
 #include "tests/cli/support/cli_test.h"
@@ -313,11 +316,22 @@ TEST_F(Console, AtATerminalEverySignalThatEndsItGivesTheTerminalBack) {
   }
 }
 
-// What is typed after the line that ends the console is read by it too, however much was pasted
-// after that line: none of it reaches what reads the terminal next, as the shell does.
+/// The state of a process as the system tells it: 'T' once a stop has taken it.
+char StateOf(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name = line.rfind(')');
+  return name == std::string::npos || name + 2 >= line.size() ? '?' : line[name + 2];
+}
+
+// What is typed after the line that ends the console, as far as the terminal holds it then, is
+// read by the console too, beyond the first chunk that the console reads: none of it reaches what
+// reads the terminal next, as the shell does. The console is stopped while the paste is typed, so
+// that all of it is in the terminal before the console reads its first key.
 TEST_F(Console, AtATerminalLeavesNothingTypedToWhatReadsTheTerminalAfterIt) {
   std::string rest;
-  for (int line = 0; line < 1000; ++line)
+  for (int line = 0; line < 600; ++line)
     rest += Listing + '\n';
   const std::string script = "\"$0\" console; echo over; read -r line; echo \"read: $line.\"";
   for (const std::string last : {"quit\n", "list x-y\n", "\x04"}) {
@@ -325,7 +339,18 @@ TEST_F(Console, AtATerminalLeavesNothingTypedToWhatReadsTheTerminalAfterIt) {
                     {.Terminal = true});
     process.AwaitOutput("#");
     process.AwaitLineEditing();
+    pid_t console = 0;
+    const std::string shell = std::to_string(process.GetId());
+    std::ifstream("/proc/" + shell + "/task/" + shell + "/children") >> console;
+    ASSERT_GT(console, 0);
+    ASSERT_EQ(kill(console, SIGSTOP), 0);
+    const auto stopping = std::chrono::steady_clock::now();
+    while (StateOf(console) != 'T') {
+      ASSERT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::minutes(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     process.Type(last + rest);
+    ASSERT_EQ(kill(console, SIGCONT), 0);
     process.AwaitOutput("over\r\n");
     process.Type("typed later\n");
     EXPECT_THAT(process.Wait().Out, HasSubstr("read: typed later.")) << PrintToString(last);
