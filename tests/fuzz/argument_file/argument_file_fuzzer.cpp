@@ -36,6 +36,10 @@ void CheckArguments(const std::vector<std::u16string>& arguments) {
     line += argument;
     written.push_back(argument);
   }
+  // Without the options left out, what is left may show nothing, and such a line has no arguments,
+  // though the same characters after an option are one.
+  if (IsBlank(line))
+    written.clear();
   Fuzz::Require(Utils::SplitArguments(line) == written, "arguments read back");
 }
 
