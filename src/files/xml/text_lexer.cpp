@@ -121,7 +121,7 @@ Token TextLexer::NextInCData() {
   }
   TokenStart = Position;
   if (AtEnd())
-    return Token::EndOfInput;
+    return Token::Error;  // a section that the end of the document cuts short, after the root too
   if (Skip("]]>")) {
     State = Condition::Content;
     return YieldText(Position);

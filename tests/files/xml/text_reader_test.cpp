@@ -164,6 +164,7 @@ TEST(TextReader, TellsWhereADocumentGoesWrong) {
       // Markup that the end of the document cuts short.
       {"<a/><!-- end -", 1, 15},
       {"<a/>\n<?pi ?", 2, 7},
+      {"<a/><![CDATA[", 1, 14},
       {"<!DOCTYPE a", 1, 12},
       // A document's type is declared before its root only.
       {"<a/><!DOCTYPE a>", 1, 5},
