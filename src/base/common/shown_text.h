@@ -16,17 +16,18 @@ std::vector<std::u16string> GetKeptBackTexts();
 
 /// Sets the secrets that the line being run gives as values of its own: the password of each
 /// address, and the password that a secret's option takes. An error or a notice keeps them back
-/// wherever it quotes them (MaskShownMessage): in quotes, as an address's password or as a member
-/// of a list, since a service may quote an address whose password holds what no mask can tell the
-/// end of ("ftp://al:s3 cr3t@nas"). A word of its prose that happens to be spelt as a password is
-/// shown ("The password is wrong." for the password "wrong"), and so is every line of output,
-/// where such a name is data. May be called on any thread.
+/// wherever it sets one off on both sides by a mark that is neither a blank nor part of a word
+/// (MaskShownMessage): quotes or brackets of any kind, the ':' and '@' about an address's password,
+/// the ',' of a list, since a service may quote an address whose password holds what no mask can
+/// tell the end of ("ftp://al:s3 cr3t@nas"). A word of its prose that happens to be spelt as a
+/// password is shown ("The password is wrong." for the password "wrong"), and so is every line of
+/// output, where such a name is data. May be called on any thread.
 void SetLineSecrets(std::vector<std::u16string> secrets);
 
 /// The text as it is shown: the password of each address that it quotes masked
 /// (MaskQuotedAddresses), and each text kept back written as '*' wherever it stands as a word of
-/// its own, not inside a longer run of letters and digits: a value quoted in a refusal such as
-/// "The path 'pw' of parameter 'include' is not absolute." is one.
+/// its own, not inside a longer run of letters and digits of any script: a value quoted in a
+/// refusal such as "The path 'pw' of parameter 'include' is not absolute." is one.
 std::u16string MaskShownText(std::u16string_view text);
 
 /// An error, a warning or a notice as it is shown: as MaskShownText shows it, and without the

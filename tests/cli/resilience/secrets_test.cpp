@@ -257,7 +257,8 @@ TEST_F(Secrets, OfAWordAfterAFileOfParametersAreShownOnlyUnderAKnownName) {
 
 // An error that a service sends may quote a password of the line where no mask can tell where it
 // ends, as a blank in it ends an address that prose quotes. Every error keeps back the line's
-// own secrets wherever it quotes them; the rows of a listing, which are data, do not.
+// own secrets wherever it quotes them, by whatever mark; the rows of a listing, which are data, do
+// not.
 TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
   const std::pair<std::string, std::u16string> cases[] = {
       {"list archives '--loc=ftp://al:hun ter2@nas/x'",
@@ -268,6 +269,9 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
       {"list archives --loc=/vault --credentials al 'hun ter2'", u"No logon 'al:hun ter2'."},
       {"list backups --loc=/vault --arc=docs '--password=hun ter2'",
        u"The password 'hun ter2' is wrong."},
+      // Set off by any mark at all.
+      {"list backups --loc=/vault --arc=docs '--password=hun ter2'",
+       u"Wrong password \u2039hun ter2\u203A, (hun ter2), \u300Chun ter2\u300D."},
   };
   Fake::ItemTree tree{Model};
   Fake::Archives archives{Service, tree};
