@@ -4,6 +4,7 @@
 
 #include "base/common/characters.h"
 #include "base/common/error.h"
+#include "base/common/text_conversion.h"
 #include "files/uri/character_sets.h"
 #include "files/uri/uri.h"
 #include "files/uri/uri_utility.h"
@@ -146,9 +147,15 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
   const std::optional<Uri> uri = ReadUri(NamesSecureZone(text) ? SecureZoneLocation : text);
   if (!uri)
     return std::nullopt;
-  // The parser lowers the letters of a host as written: one that an escape gives is lowered here.
+  // The parser lowers the ASCII letters of a host as written: one that an escape gives, and one of
+  // another script, is lowered here.
+  std::u16string host = uri->GetHost();
+  ToLowerInPlace(host);
+  // A file URI's "localhost" is this machine, which no host names as well (RFC 8089).
+  if (uri->GetScheme() == u"file" && host == u"localhost")
+    host.clear();
   VaultAddress vault{.Scheme = uri->GetScheme(),
-                     .Host = ToAsciiLowerText<char16_t>(uri->GetHost()),
+                     .Host = std::move(host),
                      .Port = uri->GetPort(),
                      .Query = uri->GetQuery(),
                      .Fragment = uri->GetFragment()};

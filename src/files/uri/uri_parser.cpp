@@ -116,6 +116,9 @@ std::string_view URIParser::ScanHost() {
 void URIParser::ParsePort() {
   const std::string_view digits =
       TakeUpTo(std::min(Text.find_first_not_of("0123456789", Position), Text.size()));
+  // A ':' with no digits after it gives no port, as if it were not written (RFC 3986, 6.2.3).
+  if (digits.empty())
+    return;
   Parts.Port = 0;
   const std::errc failure = std::from_chars(digits.begin(), digits.end(), Parts.Port).ec;
   if (failure == std::errc::result_out_of_range || Parts.Port == UriParts::NoPort)

@@ -31,15 +31,10 @@ bool IsHvfsLocation(const UriParts& parts, std::u16string_view path) {
   return parts.Scheme == HvfsScheme && parts.Path == path;
 }
 
-/// A relative path whose segments, "." and ".." resolved and empty ones left out, are the zone's
-/// bare name alone. A file path has no escapes, so that its path is as it was written.
-bool IsZoneName(const UriParts& parts) {
-  if (parts.Scheme != FileScheme || !parts.Host.empty() || parts.Port != UriParts::NoPort ||
-      !parts.Query.empty() || !parts.Fragment.empty() || parts.Path.empty() ||
-      Uri::IsSlash(parts.Path.front()))
-    return false;
+/// Whether a path's segments, "." and ".." resolved and empty ones left out, are the zone's bare
+/// name alone, as they are in "hsz", "hsz/", "/hsz" and "x/../hsz".
+bool IsZonePath(std::u16string_view path) {
   std::vector<std::u16string_view> segments;
-  const std::u16string_view path = parts.Path;
   for (std::size_t start = 0; start <= path.size();) {
     std::size_t end = start;
     while (end < path.size() && !Uri::IsSlash(path[end]))
@@ -54,6 +49,25 @@ bool IsZoneName(const UriParts& parts) {
     start = end + 1;
   }
   return segments.size() == 1 && segments.front() == SecureZoneName;
+}
+
+bool NamesNothingBesidesItsPath(const UriParts& parts) {
+  return parts.Host.empty() && parts.Port == UriParts::NoPort && parts.Query.empty() &&
+         parts.Fragment.empty();
+}
+
+/// A relative path that is the zone's bare name. A file path has no escapes, so that its path is
+/// as it was written.
+bool IsZoneName(const UriParts& parts) {
+  return parts.Scheme == FileScheme && NamesNothingBesidesItsPath(parts) && !parts.Path.empty() &&
+         !Uri::IsSlash(parts.Path.front()) && IsZonePath(parts.Path);
+}
+
+/// A zone's location however its path is written: "velt:/hsz", "velt:hsz", and "velt:hsz/" or
+/// "velt:/./hsz", whose path reads as theirs.
+bool IsZoneLocation(const UriParts& parts) {
+  return IsHszKind(parts) || (parts.Scheme == VeltScheme && NamesNothingBesidesItsPath(parts) &&
+                              IsZonePath(parts.Path));
 }
 
 }  // namespace
@@ -88,7 +102,12 @@ bool IsSecureZoneLocation(std::u16string_view location) {
 }
 
 bool NamesSecureZone(std::u16string_view vault) {
-  return IsSecureZoneLocation(vault) || IsZoneName(PartsOrNothing(vault));
+  UriParts parts = PartsOrNothing(vault);
+  if (IsZoneName(parts))
+    return true;
+  for (int level = 0; level < MaxWrappings && IsHvfsLocation(parts, LocalPath); ++level)
+    parts = PartsOrNothing(parts.Query);
+  return IsZoneLocation(parts);
 }
 
 bool IsTapeLocation(std::u16string_view location) {

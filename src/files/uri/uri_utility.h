@@ -31,8 +31,10 @@ bool IsRemovableLocation(std::u16string_view location);
 bool IsOnlineLocation(std::u16string_view location);
 
 /// Whether the address of a vault names the machine's secure zone, which is one vault by each of
-/// its names: a secure-zone location, or the zone's bare name "hsz", which the service takes for
-/// it, read as a relative path ("hsz/", "./hsz", "file:hsz"; not "/hsz", a folder at the root).
+/// its names: a secure-zone location, also one whose path reads as the zone's once "." and ".."
+/// are resolved and empty segments left out ("velt:hsz/", "velt:/./hsz", each wrapped as above), or
+/// the zone's bare name "hsz", which the service takes for it, read as a relative path ("hsz/",
+/// "./hsz", "file:hsz"; not "/hsz", a folder at the root).
 bool NamesSecureZone(std::u16string_view vault);
 
 }  // namespace Common

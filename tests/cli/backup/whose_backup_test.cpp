@@ -399,6 +399,46 @@ TEST_F(WhoseBackup, TakesTheSecureZoneByEachOfItsNames) {
   }
 }
 
+// A vault is the place that its address names, however the service spells it: a ':' with no
+// port after it, a host's letters of any script in another case, a file URI's "localhost", the
+// zone's path with a separator at its end or a dot segment. An archive that the service shows
+// there lies in that vault, and a backup that the archive held before, spelt so, is refused.
+TEST_F(WhoseBackup, TakesAVaultBySpellingsOfItsAddressThatTheListsOfNamesLeaveOut) {
+  const struct {
+    const char16_t* Stage;
+    const char16_t* Shown;
+    const char16_t* Held;
+  } spellings[] = {
+      {u"smb://n\u00E4s/share", u"smb://N\u00C4S:/share/", u"smb://N%C3%84S:/share"},
+      {u"/srv/spelt", u"file://localhost/srv/spelt", u"file://LocalHost/srv/./spelt/"},
+      {u"hsz", u"velt:hsz/", u"velt:/./hsz"},
+      {u"velt:/hsz", u"hvfs:/local?velt:hsz/", u"velt:x/../hsz"},
+  };
+  char16_t letter = u'a';
+  for (const auto& [stage, shown, held] : spellings) {
+    SCOPED_TRACE(Common::Utf16ToUtf8(shown));
+    const Text name = Text(u"spelt") + letter++;
+    const Fake::ItemTree::Key archive = AddArchive(
+        Tree, AddVault(Tree, stage),
+        {.ArchiveUri = Text(shown) + u"#arl:/vault/machine/" + name, .Settings = {.Name = name}});
+    AddSlice(Tree, archive, u"B0", {.CreationTime = MadeInTheRun});
+    const std::string line = "backup disk --disk=1 --loc=" + Common::Utf16ToUtf8(stage) +
+                             " --arc=" + Common::Utf16ToUtf8(name);
+    Work.OnEach(Making([&, archive = archive] {
+      return Uris{AddSlice(Tree, archive, u"B1", {.CreationTime = MadeInTheRun}).GetLocalID()};
+    }));
+    const auto run = Halvcmd(line);
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out, HasSubstr("Created backup: B1\n"));
+
+    const Text before = Text(held) + u"#arl:/vault/machine/" + name + u"/B0";
+    Work.OnEach(Making([&] { return Uris{before}; }));
+    EXPECT_THAT(Halvcmd(line),
+                FailedWith(0x1512082, "which archive '" + Common::Utf16ToUtf8(name) + "' in '" +
+                                          Common::Utf16ToUtf8(stage) + "' held before"));
+  }
+}
+
 // Ctrl-C while the archive's backups are read, which the service never answers: nothing has been
 // sent, and the command says so rather than that its work may still be running.
 TEST_F(WhoseBackup, SaysThatNothingWasStartedWhenInterruptedBeforeThePlan) {

@@ -132,6 +132,15 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_EQ(vault(u"smb://al@NAS/share"), vault(u"smb://nas/share/"));
   EXPECT_EQ(vault(u"smb://%4Eas/share"), vault(u"smb://nas/share"));
   EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:445/share"));
+  // A ':' with no port is none; a host's letters of any script count in no case; a file URI's
+  // "localhost" is the machine that no host names.
+  EXPECT_EQ(vault(u"smb://nas/share"), vault(u"smb://nas:/share"));
+  EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:0/share"));
+  EXPECT_EQ(vault(u"smb://n\u00E4s/share"), vault(u"smb://N\u00C4S/share"));
+  EXPECT_EQ(vault(u"smb://n\u00E4s/share"), vault(u"smb://N%C3%84S/share"));
+  EXPECT_EQ(vault(u"/srv/backups"), vault(u"file://LocalHost/srv/backups"));
+  EXPECT_NE(vault(u"/srv/backups"), vault(u"file://nas/srv/backups"));
+  EXPECT_NE(vault(u"smb://localhost/share"), vault(u"smb:///share"));
   EXPECT_NE(vault(u"hvfs:/local?a"), vault(u"hvfs:/local?b"));
   EXPECT_NE(vault(u"/hsz"), vault(u"velt:/hsz"));
   EXPECT_FALSE(vault(u""));
@@ -146,7 +155,8 @@ TEST(BackupAddress, ReadsTheSecureZoneAsOneVaultByEachOfItsNames) {
   ASSERT_TRUE(zone);
   for (const std::u16string_view name :
        {u"hsz", u"hsz/", u"velt:/hsz", u"velt:///hsz", u"velt:hsz", u"VELT:/hsz",
-        u"hvfs:/local?velt:/hsz", u"hvfs:/local?hvfs:/local?velt%3a/hsz"}) {
+        u"hvfs:/local?velt:/hsz", u"hvfs:/local?hvfs:/local?velt%3a/hsz", u"velt:hsz/",
+        u"velt:/./hsz/", u"velt:x/../hsz", u"hvfs:/local?velt:hsz/"}) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
     EXPECT_EQ(ReadVaultAddress(name), zone);
     const auto backup = ReadBackupAddress(std::u16string(name) + u"#arl:/vault/machine/zone/B1");
@@ -154,7 +164,8 @@ TEST(BackupAddress, ReadsTheSecureZoneAsOneVaultByEachOfItsNames) {
     EXPECT_EQ(backup, ReadBackupAddress(u"hsz#arl:/vault/machine/zone/B1"));
   }
   for (const std::u16string_view other :
-       {u"/hsz", u"hsz2", u"velt:/hsz2", u"VELT:/HSZ", u"hvfs:/hsz", u"hvfs:/local?hsz"}) {
+       {u"/hsz", u"hsz2", u"velt:/hsz2", u"VELT:/HSZ", u"hvfs:/hsz", u"hvfs:/local?hsz",
+        u"velt:hsz/x", u"velt:/hsz2/..", u"velt://nas/hsz/"}) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(other)));
     EXPECT_NE(ReadVaultAddress(other), zone);
   }
