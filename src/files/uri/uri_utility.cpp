@@ -31,24 +31,34 @@ bool IsHvfsLocation(const UriParts& parts, std::u16string_view path) {
   return parts.Scheme == HvfsScheme && parts.Path == path;
 }
 
-/// Whether a path's segments, "." and ".." resolved and empty ones left out, are the zone's bare
-/// name alone, as they are in "hsz", "hsz/", "/hsz" and "x/../hsz".
-bool IsZonePath(std::u16string_view path) {
-  std::vector<std::u16string_view> segments;
+/// The segments of a path between its separators, each decoded by itself when `decode` says so.
+/// Fails where an escape gives no text.
+std::vector<std::u16string> SegmentsOf(std::u16string_view path, bool decode) {
+  std::vector<std::u16string> segments;
   for (std::size_t start = 0; start <= path.size();) {
     std::size_t end = start;
     while (end < path.size() && !Uri::IsSlash(path[end]))
       ++end;
     const std::u16string_view segment = path.substr(start, end - start);
-    if (segment == u"..") {
-      if (!segments.empty())
-        segments.pop_back();
-    } else if (!segment.empty() && segment != u".") {
-      segments.push_back(segment);
-    }
+    segments.push_back(decode ? Uri::DecodeText(segment) : std::u16string(segment));
     start = end + 1;
   }
-  return segments.size() == 1 && segments.front() == SecureZoneName;
+  return segments;
+}
+
+/// Whether the segments, "." and ".." resolved and empty ones left out, are the zone's bare name
+/// alone, as those of "hsz", "hsz/", "/hsz" and "x/../hsz" are.
+bool AreZoneSegments(const std::vector<std::u16string>& segments) {
+  std::vector<std::u16string_view> resolved;
+  for (const std::u16string& segment : segments) {
+    if (segment == u"..") {
+      if (!resolved.empty())
+        resolved.pop_back();
+    } else if (!segment.empty() && segment != u".") {
+      resolved.push_back(segment);
+    }
+  }
+  return resolved.size() == 1 && resolved.front() == SecureZoneName;
 }
 
 bool NamesNothingBesidesItsPath(const UriParts& parts) {
@@ -60,14 +70,20 @@ bool NamesNothingBesidesItsPath(const UriParts& parts) {
 /// as it was written.
 bool IsZoneName(const UriParts& parts) {
   return parts.Scheme == FileScheme && NamesNothingBesidesItsPath(parts) && !parts.Path.empty() &&
-         !Uri::IsSlash(parts.Path.front()) && IsZonePath(parts.Path);
+         !Uri::IsSlash(parts.Path.front()) && AreZoneSegments(SegmentsOf(parts.Path, false));
 }
 
-/// A zone's location however its path is written: "velt:/hsz", "velt:hsz", and "velt:hsz/" or
-/// "velt:/./hsz", whose path reads as theirs.
-bool IsZoneLocation(const UriParts& parts) {
-  return IsHszKind(parts) || (parts.Scheme == VeltScheme && NamesNothingBesidesItsPath(parts) &&
-                              IsZonePath(parts.Path));
+/// A zone's location whose path reads as the zone's, as every vault's path is read: split at its
+/// separators as written, so that an escaped one ("%2F") separates nothing, and each segment
+/// decoded by itself ("velt:hsz/", "velt:/./hsz").
+bool IsZoneUri(std::u16string_view location) {
+  try {
+    const Uri uri(location);
+    return uri.GetScheme() == VeltScheme && NamesNothingBesidesItsPath(uri.GetParts()) &&
+           AreZoneSegments(SegmentsOf(uri.GetWrittenPath(), true));
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -105,9 +121,12 @@ bool NamesSecureZone(std::u16string_view vault) {
   UriParts parts = PartsOrNothing(vault);
   if (IsZoneName(parts))
     return true;
-  for (int level = 0; level < MaxWrappings && IsHvfsLocation(parts, LocalPath); ++level)
-    parts = PartsOrNothing(parts.Query);
-  return IsZoneLocation(parts);
+  std::u16string location(vault);
+  for (int level = 0; level < MaxWrappings && IsHvfsLocation(parts, LocalPath); ++level) {
+    location = parts.Query;
+    parts = PartsOrNothing(location);
+  }
+  return IsHszKind(parts) || (!location.empty() && IsZoneUri(location));
 }
 
 bool IsTapeLocation(std::u16string_view location) {

@@ -165,7 +165,7 @@ TEST(BackupAddress, ReadsTheSecureZoneAsOneVaultByEachOfItsNames) {
   }
   for (const std::u16string_view other :
        {u"/hsz", u"hsz2", u"velt:/hsz2", u"VELT:/HSZ", u"hvfs:/hsz", u"hvfs:/local?hsz",
-        u"velt:hsz/x", u"velt:/hsz2/..", u"velt://nas/hsz/"}) {
+        u"velt:hsz/x", u"velt:/hsz2/..", u"velt://nas/hsz/", u"velt:/x%2F..%2Fhsz"}) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(other)));
     EXPECT_NE(ReadVaultAddress(other), zone);
   }

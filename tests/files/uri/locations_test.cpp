@@ -46,11 +46,14 @@ TEST(LocationKind, FollowsSchemeAndPath) {
 TEST(LocationKind, NamesTheSecureZoneByEachOfItsNames) {
   for (const std::u16string_view zone :
        {u"velt:/hsz", u"velt:///hsz", u"velt:hsz", u"hvfs:/local?velt:/hsz", u"hsz", u"hsz/",
-        u"./hsz", u"x/../hsz", u"file:hsz", u"velt:hsz/", u"velt:/./hsz", u"hvfs:/local?velt:hsz/"})
+        u"./hsz", u"x/../hsz", u"file:hsz", u"velt:hsz/", u"velt:/./hsz", u"velt:/%2E/hsz",
+        u"hvfs:/local?velt:hsz/"})
     EXPECT_TRUE(NamesSecureZone(zone)) << Utf16ToUtf8(zone);
   for (const std::u16string_view other :
        {u"/hsz", u"hsz2", u"hsz/x", u"HSZ", u"h%73z", u"file:///hsz", u"velt:/hsz2", u"VELT:/HSZ",
-        u"hvfs:/local?hsz", u"hsz?x", u"velt:hsz/x", u"velt://nas/hsz/", u""})
+        u"hvfs:/local?hsz", u"hsz?x", u"velt:hsz/x", u"velt://nas/hsz/",
+        // An escaped separator separates nothing.
+        u"velt:/hsz%2F", u"velt:/x%2F..%2Fhsz", u""})
     EXPECT_FALSE(NamesSecureZone(other)) << Utf16ToUtf8(other);
 }
 
