@@ -85,8 +85,8 @@ std::optional<Locator> ReadLocator(std::u16string_view text) {
   } catch (const Error&) {
     return std::nullopt;
   }
-  const bool bare = !dots && uri->GetQuery().empty() && uri->GetFragment().empty() &&
-                    text.find(u'#') == std::u16string_view::npos;
+  // Written with no query and no fragment at all: an empty query ("?") would take what follows.
+  const bool bare = !dots && text.find_first_of(u"?#") == std::u16string_view::npos;
   Locator locator{.Components = Resolve(std::move(decoded))};
   if (std::ranges::any_of(locator.Components, &std::u16string::empty))
     return std::nullopt;

@@ -176,6 +176,7 @@ TEST(BackupAddress, ReadsTheSecureZoneAsOneVaultByEachOfItsNames) {
 TEST(BackupAddress, ReadsQuicklyOnlyWhatReadsTheSameWhole) {
   for (const std::u16string_view archive :
        {u"/srv/backups#arl:/vault/machine/system?q", u"/srv/backups#arl:/vault/machine/system#f",
+        u"/srv/backups#arl:/vault/machine/system?", u"/srv/backups#arl:/vault/machine/system#",
         u"/srv/backups#arl:/vault/machine/x/../system", u"/srv/backups#arl:/vault/machine",
         u"/srv/backups"}) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(archive)));
