@@ -64,6 +64,9 @@ import time
 # bench.
 HANG_LIMIT = 300
 PORT_ATTEMPTS = 3
+# Each of an activity's five steps, in milliseconds: no line watches an activity's progress, and the
+# runs against contradicting answers run many lines again.
+STEP_TIME = 30
 TABLE_NAME = re.compile(r"^\d\d-[\w-]+\.txt$")
 REFERENCE = re.compile(r"\$\{(=?)(\w+)\}")
 # Any text that names a place in the project's tests, such as an error's source place.
@@ -190,7 +193,8 @@ class Service:
             HALVANE_PORT=str(free_port()),
         )
         self.environment.pop("HALVANE_TRACE", None)
-        options = [f"--contradict={contradiction}"] if contradiction else []
+        options = [f"--step-time={STEP_TIME}"]
+        options += [f"--contradict={contradiction}"] if contradiction else []
         options += [f"--choices={choices}"] if choices else []
         # The free port that was chosen may have been taken since by the service of another table.
         for attempt in range(PORT_ATTEMPTS):

@@ -27,7 +27,11 @@
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
 // what was asked, and its data go on from there.
+// With --step-time=<milliseconds> (1 to 10000), each of the five steps of an activity takes that
+// long instead of 300 ms, as for scripts that run many commands and watch none of them.
 
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +42,7 @@
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
 #include "tools/sample_service/sample_machine.h"
+#include "tools/sample_service/sample_work.h"
 
 namespace {
 
@@ -50,6 +55,15 @@ constexpr std::string_view KeepingToWhatWasAsked = "Answers keep to what was ask
 std::u16string Home() {
   const char* home = std::getenv("HOME");
   return home ? Common::Utf8ToUtf16(home) : std::u16string();
+}
+
+/// A whole number of milliseconds from 1 to `most`, written in decimal digits alone; 0 for any
+/// other text.
+long ReadMilliseconds(std::string_view text, long most) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool whole = error == std::errc() && end == text.data() + text.size();
+  return whole && value >= 1 && value <= most ? value : 0;
 }
 
 void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradiction,
@@ -93,30 +107,38 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
 int main(int argc, char** argv) {
   constexpr std::string_view ContradictOption = "--contradict=";
   constexpr std::string_view ChoicesOption = "--choices=otherwise";
+  constexpr std::string_view StepTimeOption = "--step-time=";
+  constexpr long LongestStep = 10000;
   // The option may come before the path of the socket or after it.
   std::optional<Fake::Contradiction> contradiction = Fake::Contradiction::None;
   const char* socket = nullptr;
   bool contradictGiven = false;
   bool otherChoices = false;
+  std::optional<long> stepTime;
   for (int i = 1; i < argc && contradiction; ++i) {
     const std::string_view argument(argv[i]);
     if (argument.starts_with(ContradictOption) && !std::exchange(contradictGiven, true))
       contradiction = Fake::ParseContradiction(argument.substr(ContradictOption.size()));
     else if (argument == ChoicesOption && !std::exchange(otherChoices, true))
       continue;
+    else if (argument.starts_with(StepTimeOption) && !stepTime)
+      stepTime = ReadMilliseconds(argument.substr(StepTimeOption.size()), LongestStep);
     else if (!argument.starts_with("-") && !socket)
       socket = argv[i];
     else
       contradiction = std::nullopt;
   }
-  if (!contradiction || !socket) {
+  if (!contradiction || !socket || stepTime == 0) {
     std::fputs(
         "Usage: sample_service "
         "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
-        "reshaped|plus-one|perturbed] [--choices=otherwise] <path of the socket>\n",
+        "reshaped|plus-one|perturbed] [--choices=otherwise] [--step-time=<milliseconds>] "
+        "<path of the socket>\n",
         stderr);
     return UsageStatus;
   }
+  if (stepTime)
+    Sample::SetStepTime(std::chrono::milliseconds(*stepTime));
   try {
     ServeUntilTerminated(socket, *contradiction, otherChoices);
     return EXIT_SUCCESS;

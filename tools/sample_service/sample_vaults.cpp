@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "domains/data_management/item_keys.h"
+#include "files/uri/uri_utility.h"
 #include "interfaces/archive.h"
 #include "interfaces/location.h"
 #include "interfaces/probe.h"
@@ -31,16 +32,20 @@ Text LastElement(const Text& path) {
   return path.substr(path.rfind(u'/') + 1);
 }
 
-/// The secure zone has two names: that which users type, and that which some commands make of it.
+/// The secure zone has many names (`hsz`, `velt:hsz/`, `hvfs:/local?velt:/hsz`, ...). Its vault
+/// is kept under that which users type, and its items are also reached by that which some commands
+/// make of it.
 constexpr std::u16string_view ZoneName = u"hsz";
 constexpr std::u16string_view ZoneUri = u"velt:/hsz";
 
-/// A folder is one vault however many slashes end its path.
+/// A folder is one vault however many slashes end its path, and the zone one by each of its names.
 Text Canonical(const Text& vaultUri) {
+  if (Common::NamesSecureZone(vaultUri))
+    return Text(ZoneName);
   Text uri = vaultUri;
   while (uri.size() > 1 && uri.ends_with(u'/'))
     uri.pop_back();
-  return uri == ZoneUri ? Text(ZoneName) : uri;
+  return uri;
 }
 
 /// The names by which items reach the vault: a folder's path is also written with a slash at its
@@ -76,6 +81,12 @@ Text BackupIdOf(const Text& backupUri) {
 
 Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree, Text machineName)
   : Tree(std::move(tree)), MachineName(std::move(machineName)) {
+  // The zone's item answers to every name of the zone, as its vault does.
+  Tree.SetAlias([](const Fake::ItemTree::Key& asked) -> std::optional<Fake::ItemTree::Key> {
+    if (asked.GetItemType() == DMS::VaultItemType && Common::NamesSecureZone(asked.GetLocalID()))
+      return DMS::MakeVaultItemKey(ZoneName);
+    return std::nullopt;
+  });
   Serve(service);
   ServeLocations(service);
 }

@@ -1,5 +1,6 @@
 #include "tools/sample_service/sample_work.h"
 
+#include <atomic>
 #include <chrono>
 #include <stop_token>
 
@@ -10,7 +11,8 @@ namespace {
 
 constexpr std::uint32_t Whole = 100;
 constexpr std::uint32_t PercentPerStep = 20;
-constexpr std::chrono::milliseconds StepTime(300);
+/// Long enough that a user sees an activity make progress.
+std::atomic<std::chrono::milliseconds> StepTime(std::chrono::milliseconds(300));
 /// How long a job that no client follows waits at its last step before it ends all the same: far
 /// longer than a client takes to stop it, however busy the machine, and short enough that a job
 /// started and left alone still ends while someone looks.
@@ -37,7 +39,7 @@ void Play(std::stop_token shutdown, Fake::Activity activity, Work::Followers& fo
           const Work::Finisher& finish) {
   for (std::uint32_t percent = 0; percent < Whole; percent += PercentPerStep) {
     activity.Progress(percent);
-    std::this_thread::sleep_for(StepTime);
+    std::this_thread::sleep_for(StepTime.load());
     if (shutdown.stop_requested() || activity.IsCompleted())
       return;
   }
@@ -55,6 +57,10 @@ void Play(std::stop_token shutdown, Fake::Activity activity, Work::Followers& fo
 }
 
 }  // namespace
+
+void SetStepTime(std::chrono::milliseconds time) {
+  StepTime = time;
+}
 
 Work::Work(Fake::FakeService& service, Fake::DataModel model, std::u16string machineName)
   : Activities(service, model), MachineName(std::move(machineName)) {

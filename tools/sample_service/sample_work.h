@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -15,6 +16,10 @@ namespace Sample {
 
 /// How long the activities of the past took.
 inline constexpr std::int64_t SecondsOfPastJob = 754;
+
+/// From now on each of the five steps of an activity, in every machine that the process serves,
+/// takes that long; 300 ms unless set.
+void SetStepTime(std::chrono::milliseconds time);
 
 struct Job {
   std::u16string Name;

@@ -150,6 +150,10 @@ bool ToLowerInPlace(std::u16string& text) {
   return Assign(text, ToIcu(text).toLower());
 }
 
+bool FoldCaseInPlace(std::u16string& text) {
+  return Assign(text, ToIcu(text).foldCase());
+}
+
 std::u16string GetEnvironmentVariableUtf16(std::u16string_view name) {
   const char* value = std::getenv(Utf16ToUtf8(name).c_str());
   std::u16string text;

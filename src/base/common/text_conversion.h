@@ -26,6 +26,9 @@ std::string Narrow(std::u16string_view text);
 /// Full case mapping in the default locale; the length may change. False leaves `text` as it was.
 bool ToUpperInPlace(std::u16string& text);
 bool ToLowerInPlace(std::u16string& text);
+/// Full case folding, by which two texts that differ in letter case alone become one: `ΑΣ` and
+/// `ας` both fold to `ασ`, `Straße` and `STRASSE` to `strasse`. False leaves `text` as it was.
+[[nodiscard]] bool FoldCaseInPlace(std::u16string& text);
 
 /// Empty when the variable is unset or not UTF-8.
 std::u16string GetEnvironmentVariableUtf16(std::u16string_view name);

@@ -147,10 +147,11 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
   const std::optional<Uri> uri = ReadUri(NamesSecureZone(text) ? SecureZoneLocation : text);
   if (!uri)
     return std::nullopt;
-  // The parser lowers the ASCII letters of a host as written: one that an escape gives, and one of
-  // another script, is lowered here.
+  // A host's letter case does not count, in any script and also where an escape gives the letter:
+  // it is folded, as lowering would leave the final sigma of "ας" apart from the "ασ" of "ΑΣ".
   std::u16string host = uri->GetHost();
-  ToLowerInPlace(host);
+  if (!FoldCaseInPlace(host))
+    return std::nullopt;
   // A file URI's "localhost" is this machine, which no host names as well (RFC 8089).
   if (uri->GetScheme() == u"file" && host == u"localhost")
     host.clear();

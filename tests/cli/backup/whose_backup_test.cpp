@@ -400,9 +400,10 @@ TEST_F(WhoseBackup, TakesTheSecureZoneByEachOfItsNames) {
 }
 
 // A vault is the place that its address names, however the service spells it: a ':' with no
-// port after it, a host's letters of any script in another case, a file URI's "localhost", the
-// zone's path with a separator at its end or a dot segment. An archive that the service shows
-// there lies in that vault, and a backup that the archive held before, spelt so, is refused.
+// port after it, a host's letters of any script in another case (folded, so that "ασ", "ας" and
+// "ΑΣ" are one host), a file URI's "localhost", the zone's path with a separator at its end or a
+// dot segment. An archive that the service shows there lies in that vault, and a backup that the
+// archive held before, spelt so, is refused.
 TEST_F(WhoseBackup, TakesAVaultBySpellingsOfItsAddressThatTheListsOfNamesLeaveOut) {
   const struct {
     const char16_t* Stage;
@@ -410,6 +411,9 @@ TEST_F(WhoseBackup, TakesAVaultBySpellingsOfItsAddressThatTheListsOfNamesLeaveOu
     const char16_t* Held;
   } spellings[] = {
       {u"smb://n\u00E4s/share", u"smb://N\u00C4S:/share/", u"smb://N%C3%84S:/share"},
+      // A final sigma is its capital's sigma, as is the sigma that lowering makes of it elsewhere:
+      // case is folded, not lowered.
+      {u"smb://\u03B1\u03C3/share", u"smb://\u0391\u03A3/share", u"smb://%CE%B1%CF%82/share"},
       {u"/srv/spelt", u"file://localhost/srv/spelt", u"file://LocalHost/srv/./spelt/"},
       {u"hsz", u"velt:hsz/", u"velt:/./hsz"},
       {u"velt:/hsz", u"hvfs:/local?velt:hsz/", u"velt:x/../hsz"},

@@ -138,6 +138,13 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:0/share"));
   EXPECT_EQ(vault(u"smb://n\u00E4s/share"), vault(u"smb://N\u00C4S/share"));
   EXPECT_EQ(vault(u"smb://n\u00E4s/share"), vault(u"smb://N%C3%84S/share"));
+  // Case is folded, not lowered: a sigma and a final sigma are one letter, a capital I with a dot
+  // is a small i with the dot, and a dotless i is another letter.
+  EXPECT_EQ(vault(u"smb://\u0391\u03A3/share"), vault(u"smb://\u03B1\u03C2/share"));
+  EXPECT_EQ(vault(u"smb://\u03B1\u03C3/share"), vault(u"smb://%CE%B1%CF%82/share"));
+  EXPECT_EQ(vault(u"smb://\u0130s/share"), vault(u"smb://i\u0307s/share"));
+  EXPECT_NE(vault(u"smb://\u0130s/share"), vault(u"smb://is/share"));
+  EXPECT_NE(vault(u"smb://\u0131s/share"), vault(u"smb://is/share"));
   EXPECT_EQ(vault(u"/srv/backups"), vault(u"file://LocalHost/srv/backups"));
   EXPECT_NE(vault(u"/srv/backups"), vault(u"file://nas/srv/backups"));
   EXPECT_NE(vault(u"smb://localhost/share"), vault(u"smb:///share"));

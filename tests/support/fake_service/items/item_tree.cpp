@@ -76,8 +76,17 @@ struct ItemTree::State {
         rows.push_back(ToRow(id, type));
     }
     for (const Key& key : query.Keys)
-      AppendRows(At(key), query, rows);
+      AppendRows(Named(key), query, rows);
     return rows;
+  }
+
+  /// The node of the key, or of the key that it is another name of.
+  Node& Named(const Key& key) {
+    Node& node = At(key);
+    if (node.Content || !Alias)
+      return node;
+    const std::optional<Key> real = Alias(key);
+    return real ? At(*real) : node;
   }
 
   static void AppendRows(const Node& node, const ItemQuery& query, Por::Array& rows) {
@@ -99,6 +108,7 @@ struct ItemTree::State {
   std::map<std::pair<std::string, std::u16string>, Node> Nodes;
   std::map<std::string, Type> Types;
   std::vector<ItemQuery> Queries;
+  ItemTree::Alias Alias;
 };
 
 ItemTree::ItemTree(DataModel& model, std::string_view rootType)
@@ -173,6 +183,11 @@ void ItemTree::SetFilter(const Key& parent, Filter filter) {
 void ItemTree::IgnorePathElements(const Key& parent) {
   const std::lock_guard lock(Shared->Mutex);
   Shared->At(parent).IgnoresPathElements = true;
+}
+
+void ItemTree::SetAlias(Alias alias) {
+  const std::lock_guard lock(Shared->Mutex);
+  Shared->Alias = std::move(alias);
 }
 
 std::vector<ItemQuery> ItemTree::GetQueries() const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
   using Guard = std::function<void(const Por::Unit& context)>;
   /// Whether a query of that context shows the child.
   using Filter = std::function<bool(const Gtob::Gxt::Item& child, const Por::Unit& context)>;
+  /// The key that a query's key stands for, as where one item has many names; none for itself.
+  using Alias = std::function<std::optional<Key>(const Key& asked)>;
 
   explicit ItemTree(DataModel& model, std::string_view rootType = "mms::root");
 
@@ -56,6 +59,9 @@ public:
   /// Its children are shown to a query of any one path element, as by a service that does not
   /// keep to the name asked.
   void IgnorePathElements(const Key& parent);
+  /// A query of a key that the tree has no item for is answered as one of the key that `alias`
+  /// gives for it.
+  void SetAlias(Alias alias);
 
   /// Those that have come, refused ones too, oldest first.
   std::vector<ItemQuery> GetQueries() const;
