@@ -48,12 +48,12 @@ Text Canonical(const Text& vaultUri) {
   return uri;
 }
 
-/// The names by which items reach the vault: a folder's path is also written with a slash at its
-/// end.
+/// The names by which items reach the vault: its address is also written with a slash at its end,
+/// as a folder's path is, and a share's (`smb://nas/share/`).
 Texts NamesOf(const Text& vaultUri) {
   if (vaultUri == ZoneName)
     return {vaultUri, Text(ZoneUri)};
-  if (vaultUri.size() > 1 && vaultUri.starts_with(u'/'))
+  if (vaultUri.size() > 1 && !vaultUri.ends_with(u'/'))
     return {vaultUri, vaultUri + u'/'};
   return {vaultUri};
 }

@@ -6,6 +6,7 @@
 #include "base/common/error.h"
 #include "base/common/text_conversion.h"
 #include "files/uri/character_sets.h"
+#include "files/uri/locator_component.h"
 #include "files/uri/uri.h"
 #include "files/uri/uri_utility.h"
 
@@ -77,13 +78,12 @@ std::optional<Locator> ReadLocator(std::u16string_view text) {
   written.erase(written.begin());
   std::vector<std::u16string> decoded;
   bool dots = false;
-  try {
-    for (const std::u16string_view segment : written) {
-      decoded.push_back(Uri::DecodeText(segment.substr(0, segment.find(u';'))));
-      dots = dots || IsDotSegment(decoded.back());
-    }
-  } catch (const Error&) {
-    return std::nullopt;
+  for (const std::u16string_view segment : written) {
+    std::optional<std::u16string> name = ReadLocatorComponent(segment);
+    if (!name)
+      return std::nullopt;
+    dots = dots || IsDotSegment(*name);
+    decoded.push_back(std::move(*name));
   }
   // Written with no query and no fragment at all: an empty query ("?") would take what follows.
   const bool bare = !dots && text.find_first_of(u"?#") == std::u16string_view::npos;

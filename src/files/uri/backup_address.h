@@ -15,12 +15,13 @@
 //    as RFC 3986 resolves them, and empty ones left out: a run of separators is one, and one at
 //    the end is none. Letter case counts, but for the scheme and the host. The secure zone is one
 //    vault by each of its names (NamesSecureZone, uri_utility.h): each reads as "velt:/hsz" does.
-//  - The locator's path is its segments between separators, each cut at its first ";" as written
-//    (what follows are the segment's parameters, which name nothing; "%3B" is a character of the
-//    name), then decoded by itself, and "." and ".." resolved. An escaped "/" stays within its
-//    segment. Empty segments count: "//" and a separator at the end make a segment of no name,
-//    and a locator with a component of no name names no archive or backup. The query and the
-//    fragment of the locator name nothing.
+//  - The locator's path is its segments between separators, each read by ReadLocatorComponent
+//    (locator_component.h, beside the writer by which a service writes an archive's name there):
+//    cut at its first ";" as written (what follows are the segment's parameters, which name
+//    nothing; "%3B" is a character of the name), then decoded by itself; and "." and ".." resolved.
+//    An escaped "/" stays within its segment. Empty segments count: "//" and a separator at the end
+//    make a segment of no name, and a locator with a component of no name names no archive or
+//    backup. The query and the fragment of the locator name nothing.
 #pragma once
 
 #include <array>

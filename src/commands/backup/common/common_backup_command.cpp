@@ -86,7 +86,10 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // nothing is told as made, and nothing needs reading.
     const Por::SharedUnit context = CommonOptions.MakeArchiveAccessUnit();
     EarlierBackups earlier =
-        IsAsync() ? EarlierBackups() : EarlierBackups::Read(target, plan.Route, context);
+        IsAsync()
+            ? EarlierBackups()
+            : EarlierBackups::Read(target, plan.Route, context,
+                                   [&](const Common::Error& left) { Printer.PrintWarning(left); });
 
     CommonBackupHandler result(handler);
     const std::vector<std::u16string>& made = result.GetCreatedBackups();

@@ -28,6 +28,8 @@ using Common::Error;
 using Gtob::Dto::Stage;
 using Gtob::Gxt::Item;
 
+/// The archive's name among the location, the machine and the archive of its locator.
+constexpr std::size_t ArchiveNameComponent = 2;
 /// What stands around a variable of an archive's name, which the service fills in.
 constexpr char16_t VariableMark = u'%';
 /// The pattern's marks, of the Unicode's private use: no archive's name has them.
@@ -65,11 +67,17 @@ Por::SharedUnit ContextOf(const Stage& stage, const Por::SharedUnit& context) {
       context ? Por::Unit(*context) : Por::Unit(Por::Composite()), stage.LocationCredentials));
 }
 
+/// Whether the name holds a variable, which the service fills in: the archive that it names is
+/// then not known before the work.
+bool HasVariable(std::u16string_view name) {
+  return PatternOf(name).find(AnyRun) != std::u16string::npos;
+}
+
 /// The archives that the stage names in its vault, as the comment of the header says.
 std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
                                     const Por::SharedUnit& context) {
   const std::u16string pattern = PatternOf(stage.ArchiveName);
-  if (pattern.find(AnyRun) == std::u16string::npos) {
+  if (!HasVariable(stage.ArchiveName)) {
     try {
       return {FindArchiveItem(target,
                               {.LocationUri = stage.LocationUri,
@@ -111,14 +119,34 @@ std::u16string ListArchives(const Gtob::Dto::DataRoute& route) {
   return list;
 }
 
-/// The archive's address, where it lies in the vault: one that names another vault, or none,
-/// holds none of the backups made in this one.
+/// The archive's address, where it lies in the vault and names the archive by its own name (the
+/// item's PathElement, which its locator holds as Common::WriteLocatorComponent writes it): one
+/// that names another vault, another archive, or none, holds none of the backups made in this one.
 std::optional<Common::ArchiveAddress> AddressInVault(
-    std::u16string_view uri, const std::optional<Common::VaultAddress>& vault) {
-  std::optional<Common::ArchiveAddress> address = Common::ReadArchiveAddress(uri);
-  if (!address || !vault || address->Vault != *vault)
+    const Item& archive, const std::optional<Common::VaultAddress>& vault) {
+  std::optional<Common::ArchiveAddress> address =
+      Common::ReadArchiveAddress(archive.ID.GetLocalID());
+  if (!address || !vault || address->Vault != *vault ||
+      address->Locator[ArchiveNameComponent] != archive.PathElement)
     return std::nullopt;
   return address;
+}
+
+/// Why AddressInVault reads nothing of the archive found in the stage's vault.
+Error MisreadArchive(const Item& archive, const Stage& stage,
+                     const std::optional<Common::VaultAddress>& vault) {
+  const std::u16string& uri = archive.ID.GetLocalID();
+  const std::optional<Common::ArchiveAddress> address = Common::ReadArchiveAddress(uri);
+  if (address && vault && address->Vault == *vault)
+    return Error(
+        Code::ArchiveAnswerContradicted,
+        Common::Format(Msg::ArchiveAddressNamesAnother, archive.PathElement,
+                       Common::MaskAddressPassword(stage.LocationUri),
+                       Common::MaskAddressPassword(uri), address->Locator[ArchiveNameComponent]));
+  return Error(Code::ArchiveAnswerContradicted,
+               Common::Format(Msg::ArchiveOutsideVault, archive.PathElement,
+                              Common::MaskAddressPassword(stage.LocationUri),
+                              Common::MaskAddressPassword(uri)));
 }
 
 /// What an earlier backup is kept as: its id, in the archive where it was found, written as that
@@ -189,7 +217,7 @@ EarlierBackups::EarlierBackups(EarlierBackups&&) noexcept = default;
 EarlierBackups& EarlierBackups::operator=(EarlierBackups&&) noexcept = default;
 
 EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                                    const Por::SharedUnit& context) {
+                                    const Por::SharedUnit& context, const Warn& warn) {
   // What is marked as deleted is a backup that the archive holds all the same.
   const auto everything = [](const Por::SharedUnit& own) {
     Por::Unit all = *own;
@@ -210,12 +238,19 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
     const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(stage.LocationUri);
     for (const Item& archive : FindNamedArchives(target, stage, own)) {
       const std::u16string& uri = archive.ID.GetLocalID();
-      std::optional<Common::ArchiveAddress> address = AddressInVault(uri, vault);
-      if (!address)
-        throw Error(Code::ArchiveAnswerContradicted,
-                    Common::Format(Msg::ArchiveOutsideVault, archive.PathElement,
-                                   Common::MaskAddressPassword(stage.LocationUri),
-                                   Common::MaskAddressPassword(uri)));
+      std::optional<Common::ArchiveAddress> address = AddressInVault(archive, vault);
+      if (!address && !HasVariable(stage.ArchiveName))
+        throw MisreadArchive(archive, stage, vault);
+      // One archive among those that a variable may give says nothing of the others: it is left
+      // out, and said so before anything is sent.
+      if (!address) {
+        warn(
+            Error(Code::ArchiveAnswerContradicted,
+                  Common::Format(Msg::ArchiveLeftOut, archive.PathElement,
+                                 Common::MaskAddressPassword(stage.LocationUri), stage.ArchiveName))
+                .SetNested(MisreadArchive(archive, stage, vault)));
+        continue;
+      }
       const auto index = static_cast<std::uint32_t>(kept.Archives.size());
       const Common::VaultAddress listedIn = address->Vault;
       kept.Archives.push_back({std::move(*address), NameInVault(archive.PathElement, stage)});
@@ -332,8 +367,7 @@ void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
   for (const Stage& stage : route.Stages) {
     const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(stage.LocationUri);
     for (const Item& archive : FindNamedArchives(target, stage, ContextOf(stage, context))) {
-      if (std::optional<Common::ArchiveAddress> address =
-              AddressInVault(archive.ID.GetLocalID(), vault))
+      if (std::optional<Common::ArchiveAddress> address = AddressInVault(archive, vault))
         archives.push_back(std::move(*address));
     }
   }

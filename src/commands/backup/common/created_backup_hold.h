@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,13 +40,17 @@ public:
   EarlierBackups(EarlierBackups&&) noexcept;
   EarlierBackups& operator=(EarlierBackups&&) noexcept;
 
+  using Warn = std::function<void(const Common::Error&)>;
+
   /// Every backup of every archive that a stage of `route` names, read in `context` (the logon of
   /// each stage takes the place of the one it has). For a command that is to tell what it made:
   /// read before it sends the plan, none of them is what the command makes. An archive found in a
-  /// vault whose address lies in none is refused with Code::ArchiveAnswerContradicted, and an
-  /// interrupt while they are read ends the command as one that has started nothing.
+  /// vault whose address does not read as that archive's in that vault, by its name, is refused
+  /// with Code::ArchiveAnswerContradicted; where the stage's name has a variable, such an archive
+  /// is one of many that it may give, and is left out with a warning of that code, handed to
+  /// `warn`. An interrupt while they are read ends the command as one that has started nothing.
   static EarlierBackups Read(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                             const Por::SharedUnit& context);
+                             const Por::SharedUnit& context, const Warn& warn);
 
   /// The archive that held the backup of `address` before, as a refusal names it ("'daily' in
   /// '/srv/backups'"), for each address in its place; none for one that none held. It reads what

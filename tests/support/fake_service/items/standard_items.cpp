@@ -6,6 +6,7 @@
 #include "data/por/array_utils.h"
 #include "data/schema/unit_conversion.h"
 #include "domains/data_management/item_keys.h"
+#include "files/uri/locator_component.h"
 
 namespace Fake {
 
@@ -61,8 +62,12 @@ ItemKey AddVault(ItemTree& tree, std::u16string_view uri) {
 }
 
 ItemKey AddArchive(ItemTree& tree, const ItemKey& vault, ArchiveManagement::ArchiveInfo archive) {
+  // The name written as the documents say; one that has no address is written as it is, as a
+  // service that keeps to no rule would write it.
   if (archive.ArchiveUri.empty())
-    archive.ArchiveUri = vault.GetLocalID() + u"#arl:/vault/machine/" + archive.Settings.Name;
+    archive.ArchiveUri =
+        vault.GetLocalID() + u"#arl:/vault/machine/" +
+        Common::WriteLocatorComponent(archive.Settings.Name).value_or(archive.Settings.Name);
   const ItemKey key(archive.ArchiveUri, DMS::ArchiveItemType);
   tree.SetFilter(key, IsListed);
   return tree.Add(vault, key, archive.Settings.Name, SerializeToUnit(archive));

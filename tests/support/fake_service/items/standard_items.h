@@ -19,7 +19,8 @@ namespace Fake {
 /// and immutable shows only with "IncludeDeletedImmutable".
 ItemTree::Key AddVault(ItemTree& tree, std::u16string_view uri);
 
-/// Named by its settings. Its local id is its URI, by default "<vault>#arl:/vault/machine/<name>".
+/// Named by its settings. Its local id is its URI, by default "<vault>#arl:/vault/machine/<name>",
+/// the name written as Common::WriteLocatorComponent writes it.
 ItemTree::Key AddArchive(ItemTree& tree, const ItemTree::Key& vault,
                          ArchiveManagement::ArchiveInfo archive);
 
