@@ -5,6 +5,7 @@
 #include "base/common/format.h"
 #include "base/common/trace.h"
 #include "base/common/wildcard.h"
+#include "files/uri/locator_component.h"
 #include "domains/data_management/query_properties.h"
 #include "machine_lookups/location_lookup.h"
 #include "machine_lookups/protection_configuration.h"
@@ -50,6 +51,14 @@ void EnsureArchiveNameIsNotEmpty(const Stage& stage) {
     throw Common::Error(Code::MissingParameter, Format(Msg::ParameterMissingOrMisplaced, u"arc"));
 }
 
+/// A name that no archive's address can hold (".", ".."; docs/wire.md) would make a backup that
+/// no result could name as the command's.
+void EnsureArchiveNameHasAnAddress(const Stage& stage) {
+  if (!Common::WriteLocatorComponent(stage.ArchiveName))
+    throw Common::Error(Code::InvalidArchiveName,
+                        Format(Msg::ArchiveNameHasNoAddress, stage.ArchiveName));
+}
+
 bool IsRemovableMedia(LocationKind kind) {
   return kind == LocationKind::CD_LOCATION || kind == LocationKind::REMOVABLE_DRIVE_LOCATION;
 }
@@ -77,6 +86,7 @@ void BackupOptions::Validate() const {
     EnsureLocationUriIsValid(stage);
     EnsureArchiveNameIsNotEmpty(stage);
     EnsureArchiveNameDoesntEndWithDigit(stage.ArchiveName);
+    EnsureArchiveNameHasAnAddress(stage);
   }
   if (Attributes.Encryption.IsGiven() && !Attributes.Password.IsGiven())
     throw MakeMissingParameterError(Attributes.Password.GetName());
