@@ -40,9 +40,37 @@ bool HasScheme(std::u16string_view text) {
          std::ranges::all_of(text.substr(0, colon), continuesScheme);
 }
 
+/// The host of an authority, if it is an IP literal ("[fe80::1]"), which stays as it is written.
+bool IsIpLiteralHost(std::u16string_view host) {
+  return host.size() > 2 && host.front() == u'[' && host.back() == u']' &&
+         std::ranges::all_of(host, [](char16_t c) { return c < 0x80; }) &&
+         IsIpLiteral(Narrow(host.substr(1, host.size() - 2)));
+}
+
+/// A network location typed by a user: escaped but for the IP literal of its host, if it has one
+/// ("smb://al@[fe80::1]:445/share").
+std::u16string EncodeNetworkLocation(std::u16string_view text) {
+  constexpr std::size_t AuthorityStart = 6;  // after "smb://"
+  const std::size_t authorityEnd =
+      std::min(text.find_first_of(u"/\?#", AuthorityStart), text.size());
+  if (text.size() > AuthorityStart && Uri::IsSlash(text[4]) && Uri::IsSlash(text[5])) {
+    const std::u16string_view authority =
+        text.substr(AuthorityStart, authorityEnd - AuthorityStart);
+    const std::size_t at = authority.rfind(u'@');
+    const std::size_t hostStart = AuthorityStart + (at == authority.npos ? 0 : at + 1);
+    const std::size_t close = text.find(u']', hostStart);
+    if (close < authorityEnd && IsIpLiteralHost(text.substr(hostStart, close + 1 - hostStart))) {
+      return Uri::EncodeSymbols(text.substr(0, hostStart), KeptInNetworkLocation) +
+             std::u16string(text.substr(hostStart, close + 1 - hostStart)) +
+             Uri::EncodeSymbols(text.substr(close + 1), KeptInNetworkLocation);
+    }
+  }
+  return Uri::EncodeSymbols(text, KeptInNetworkLocation);
+}
+
 std::u16string Normalize(std::u16string_view text) {
   if (IsNetworkLocation(text))
-    return Uri::EncodeSymbols(text, KeptInNetworkLocation);
+    return EncodeNetworkLocation(text);
   return HasScheme(text) ? std::u16string(text) : u"file:" + EncodePath(text);
 }
 
@@ -63,7 +91,8 @@ std::u16string UnparseAuthority(const UriParts& parts) {
   std::u16string text;
   if (!parts.UserInfo.empty())
     text = Uri::EncodeSymbols(parts.UserInfo, KeptInAuthority) + u'@';
-  text += Uri::EncodeSymbols(parts.Host, KeptInAuthority);
+  text +=
+      IsIpLiteralHost(parts.Host) ? parts.Host : Uri::EncodeSymbols(parts.Host, KeptInAuthority);
   if (parts.Port != UriParts::NoPort)
     text += u':' + ToDecimalText(parts.Port);
   return text;

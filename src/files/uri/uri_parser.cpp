@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include "base/common/number_text.h"
 #include "base/common/text_conversion.h"
 #include "files/uri/character_sets.h"
@@ -104,11 +107,39 @@ void URIParser::ParseUserInfo() {
   Expect('@');
 }
 
+bool IsIpLiteral(std::string_view inner) {
+  if (inner.size() > 1 && (inner[0] == 'v' || inner[0] == 'V')) {
+    const std::size_t dot = inner.find('.');
+    const auto isHex = [](char c) { return IsAsciiHexDigit(static_cast<unsigned char>(c)); };
+    const auto isTail = [](char c) {
+      const auto unit = static_cast<unsigned char>(c);
+      return unit < 0x80 && (IsUnreserved(unit) || IsSubDelimiter(unit) || unit == ':') &&
+             unit != ' ' && unit != '|';
+    };
+    return dot != std::string_view::npos && dot > 1 && dot + 1 < inner.size() &&
+           std::all_of(inner.begin() + 1, inner.begin() + dot, isHex) &&
+           std::all_of(inner.begin() + dot + 1, inner.end(), isTail);
+  }
+  constexpr std::size_t LongestAddress = 45;  // "ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255"
+  if (inner.empty() || inner.size() > LongestAddress ||
+      inner.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+    return false;
+  in6_addr address{};
+  return inet_pton(AF_INET6, std::string(inner).c_str(), &address) == 1;
+}
+
 std::string_view URIParser::ScanHost() {
   if (const auto end = FindIpv4AddressEnd())
     return TakeUpTo(*end);
   if (!Skip('['))
     return ScanWord(HostExtras);
+  // The literal is taken whole, or else refused where it first holds what no address holds.
+  const std::size_t open = Position - 1;
+  const std::size_t close = Text.find(']', Position);
+  if (close != std::string_view::npos && IsIpLiteral(Text.substr(Position, close - Position))) {
+    Position = close + 1;
+    return Text.substr(open, Position - open);
+  }
   Expect(']');
   return "[]";
 }

@@ -12,8 +12,13 @@ namespace Common {
 ///  - a backslash serves wherever a slash does;
 ///  - a blank, "|" and all that is not ASCII need no escape;
 ///  - a scheme has at least two characters, and may hold "_";
-///  - nothing may stand between "[" and "]", so there are no IPv6 hosts;
+///  - an IP literal ("[" and "]") holds an IPv6 address or an IPvFuture one (IsIpLiteral), or
+///    nothing at all;
 ///  - a host that begins as an IPv4 address ends with it, and its octets have no upper limit.
+/// Whether the text between the brackets of a host is an IPv6 address as RFC 3986 writes one
+/// ("fe80::1", "::ffff:10.0.0.1") or an IPvFuture one ("v1.x").
+bool IsIpLiteral(std::string_view inner);
+
 class URIParser {
 public:
   /// The components decoded, and the path, the query and the fragment also as they were written
