@@ -278,6 +278,122 @@ TEST_F(WhoseBackup, RefusesOneBackupNamedTwice) {
   }
 }
 
+// An archive's name stands in its address as the documents write it: a backup into an archive of
+// any name that a service takes, new or there before, is told as made by each command that makes
+// one. A name whose variable the service fills in ("[Machine Name]", sent as "%Machine Name%")
+// is one too.
+TEST_F(WhoseBackup, TellsABackupIntoAnArchiveOfAnyNameThatAServiceTakes) {
+  const struct {
+    const char* Typed;
+    const char16_t* Sent;
+  } names[] = {
+      {"[Machine Name]", u"%Machine Name%"},
+      {"a[b", u"a[b"},
+      {"a]b", u"a]b"},
+      {"a#b", u"a#b"},
+      {"a?b", u"a?b"},
+      {"a%b", u"a%b"},
+      {"100%", u"100%"},
+      {"q/r", u"q/r"},
+      {"q\\r", u"q\\r"},
+      {"a;b", u"a;b"},
+      {"sys%74em", u"sys%74em"},
+      {"my docs", u"my docs"},
+  };
+  const Fake::ItemTree::Key vault = DMS::MakeVaultItemKey(u"/srv/backups");
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    const std::string before = line.substr(0, line.find("--arc="));
+    for (const auto& [typed, sent] : names) {
+      SCOPED_TRACE(typed);
+      std::optional<Fake::ItemTree::Key> archive;
+      for (int run = 0; run < 2; ++run) {
+        const Text id = u"N" + Common::ToDecimalText(++Backups);
+        Work.OnEach(Making([&] {
+          if (!archive)
+            archive = AddArchive(Tree, vault, {.Settings = {.Name = sent}});
+          return Uris{AddSlice(Tree, *archive, id, {.CreationTime = MadeInTheRun}).GetLocalID()};
+        }));
+        const auto made = Halvcmd(before + "'--arc=" + typed + "'");
+        EXPECT_THAT(made, Succeeded());
+        EXPECT_THAT(made.Out, HasSubstr("Created backup: " + Common::Utf16ToUtf8(id) + "\n"));
+      }
+    }
+  }
+}
+
+// A vault on an IPv6 host is backed up to as any other, by each command, however the service
+// writes the host's letters.
+TEST_F(WhoseBackup, BacksUpToAVaultOnAnIpv6Host) {
+  const Fake::ItemTree::Key archive =
+      AddArchive(Tree, AddVault(Tree, u"smb://[fe80::1]/share"),
+                 {.ArchiveUri = u"smb://[FE80::1]/share/#arl:/vault/machine/system",
+                  .Settings = {.Name = u"system"}});
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    const std::string before = line.substr(0, line.find("--loc="));
+    const Text id = u"V" + Common::ToDecimalText(++Backups);
+    Work.OnEach(Making([&] {
+      return Uris{AddSlice(Tree, archive, id, {.CreationTime = MadeInTheRun}).GetLocalID()};
+    }));
+    const auto run = Halvcmd(before + "'--loc=smb://[fe80::1]/share' --arc=system");
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_THAT(run.Out, HasSubstr("Created backup: " + Common::Utf16ToUtf8(id) + "\n"));
+  }
+}
+
+// No two names read as one: the archive "sys%74em" is not "system", so a backup of "system" is in
+// none of the archives that a backup into "sys%74em" names; and where the service writes the name
+// as typed, so that its address reads as "system", the archive is refused before the plan is sent,
+// naming both. Among the archives that a variable may give, such an archive is left out with a
+// warning, and a backup into another is told as made. "." and ".." have no address at all.
+TEST_F(WhoseBackup, ReadsNoArchiveAsAnotherWhoseNameReadsAlike) {
+  const Fake::ItemTree::Key vault = DMS::MakeVaultItemKey(u"/srv/backups");
+  AddArchive(Tree, AddVault(Tree, u"/srv/escaped"), {.Settings = {.Name = u"sys%74em"}});
+  AddArchive(Tree, vault,
+             {.ArchiveUri = u"/srv/backups#arl:/vault/machine/sys%74em",
+              .Settings = {.Name = u"sys%74em"}});
+  const Text earlier = AddBackup();
+  for (const std::string& line : Lines) {
+    SCOPED_TRACE(line);
+    const std::string before = line.substr(0, line.find("--loc="));
+    const std::size_t sent = Work.GetMessages().size();
+    Work.OnEach(Making([&] { return Uris{earlier}; }));
+    EXPECT_THAT(Halvcmd(before + "--loc=/srv/backups --arc=sys%74em"),
+                FailedWith(0x151205C,
+                           "The service shows archive 'sys%74em' in '/srv/backups' at "
+                           "the address '/srv/backups#arl:/vault/machine/sys%74em', "
+                           "which reads as that of archive 'system'"));
+    EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
+
+    Work.OnEach(Making([&] {
+      return Uris{u"/srv/escaped#arl:/vault/machine/system/" +
+                  earlier.substr(earlier.rfind(u'/') + 1)};
+    }));
+    const auto other = Halvcmd(before + "--loc=/srv/escaped --arc=sys%74em");
+    EXPECT_THAT(other, FailedWith(0x1512082,
+                                  "which is in none of the archives that the command "
+                                  "backs up to ('sys%74em' in '/srv/escaped')"));
+    EXPECT_THAT(other.Out, Not(HasSubstr("Created backup")));
+
+    Work.OnEach(Making([&] { return Uris{AddBackup()}; }));
+    const auto byVariable = Halvcmd(before + "--loc=/srv/backups '--arc=[Machine Name]'");
+    EXPECT_EQ(byVariable.Status, 0) << byVariable.Err;
+    EXPECT_THAT(byVariable.Out, HasSubstr("Created backup: B" + std::to_string(Backups) + "\n"));
+    EXPECT_THAT(byVariable.Err,
+                HasSubstr("Warning 0x151205c: Archive 'sys%74em' in '/srv/backups' is left out of "
+                          "the archives that the name '%Machine Name%' may give"));
+
+    for (const char* dots : {".", ".."}) {
+      const std::size_t sentNow = Work.GetMessages().size();
+      EXPECT_THAT(Halvcmd(before + "--loc=/srv/backups --arc=" + dots),
+                  FailedWith(0x151202D, "The archive name '" + std::string(dots) +
+                                            "' is invalid: no archive's address can hold it."));
+      EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sentNow));
+    }
+  }
+}
+
 // The archive that the command finds in its vault lies in that vault by its own address: one that
 // the service answers in another vault, or in one whose path begins as this one's does, is
 // refused before anything is sent; and a backup there, of an archive that the work makes, is in
