@@ -6,6 +6,7 @@
 #include "base/common/text_conversion.h"
 #include "files/uri/archive_locator.h"
 #include "files/uri/backup_address.h"
+#include "files/uri/locator_component.h"
 #include "files/uri/online_uri.h"
 #include "files/uri/uri_parser.h"
 #include "files/uri/uri_utility.h"
@@ -67,6 +68,21 @@ void CheckBackupAddress(std::u16string_view text) {
       "a backup read as its archive's address and an id reads so whole");
 }
 
+/// An archive's name as its address holds it: what is written reads back as the name, and what
+/// reads is written so that it reads the same, in an archive's address too.
+void CheckLocatorComponent(std::u16string_view text) {
+  if (const std::optional<std::u16string> written = WriteLocatorComponent(text)) {
+    Require(ReadLocatorComponent(*written) == text, "a name written reads as itself");
+    const std::optional<ArchiveAddress> archive =
+        ReadArchiveAddress(u"/srv/backups#arl:/vault/machine/" + *written);
+    Require(archive && archive->Locator[2] == text, "a name written reads so in an address");
+  }
+  if (const std::optional<std::u16string> name = ReadLocatorComponent(text)) {
+    if (const std::optional<std::u16string> written = WriteLocatorComponent(*name))
+      Require(ReadLocatorComponent(*written) == name, "a name read is written as it reads");
+  }
+}
+
 }  // namespace
 
 void Fuzz::TestOneInput(std::string_view input) {
@@ -79,6 +95,7 @@ void Fuzz::TestOneInput(std::string_view input) {
   Classify(text);
   ParseArchiveLocator(text);
   CheckBackupAddress(text);
+  CheckLocatorComponent(text);
   UnlessRefused([&] { OnlineUri::AddAccount(text, {u"account", 2}); });
   UnlessRefused([&] {
     Require(Uri::DecodeText(Uri::EncodeSymbols(text, Uri::KeepNothing)) == text,
