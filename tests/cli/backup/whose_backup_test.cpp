@@ -353,6 +353,9 @@ TEST_F(WhoseBackup, ReadsNoArchiveAsAnotherWhoseNameReadsAlike) {
   AddArchive(Tree, vault,
              {.ArchiveUri = u"/srv/backups#arl:/vault/machine/sys%74em",
               .Settings = {.Name = u"sys%74em"}});
+  // Written as typed, which reads as no address.
+  AddArchive(Tree, vault,
+             {.ArchiveUri = u"/srv/backups#arl:/vault/machine/x]y", .Settings = {.Name = u"x]y"}});
   const Text earlier = AddBackup();
   for (const std::string& line : Lines) {
     SCOPED_TRACE(line);
@@ -382,6 +385,9 @@ TEST_F(WhoseBackup, ReadsNoArchiveAsAnotherWhoseNameReadsAlike) {
     EXPECT_THAT(byVariable.Out, HasSubstr("Created backup: B" + std::to_string(Backups) + "\n"));
     EXPECT_THAT(byVariable.Err,
                 HasSubstr("Warning 0x151205c: Archive 'sys%74em' in '/srv/backups' is left out of "
+                          "the archives that the name '%Machine Name%' may give"));
+    EXPECT_THAT(byVariable.Err,
+                HasSubstr("Warning 0x151205c: Archive 'x]y' in '/srv/backups' is left out of "
                           "the archives that the name '%Machine Name%' may give"));
 
     for (const char* dots : {".", ".."}) {
