@@ -546,8 +546,10 @@ TEST_F(RecoverDisk, RefusesAVolumeLargerThanItsPiecesOrOfBlocksThatNoFileSystemH
       Space& c = SourceVolumeIn(view, u"vol-1-1");
       c.FreeSpace = c.Size;
       FileSystem& system = *c.SpaceVolume->VolumeFileSystem;
+      // Every block in use, so many as 4 KiB blocks would fill it: in blocks of a byte they
+      // say nearly nothing is used, and of none, nothing.
       system.BlockSize = block;
-      system.BlockCount = c.Size;
+      system.BlockCount = c.Size / 4096;
       system.FreeBlockCount = 0;
     });
     EXPECT_THAT(
