@@ -585,15 +585,18 @@ private:
       const std::uint64_t least = std::max<std::uint64_t>(sector, 1);
       const std::u16string smaller =
           largest >= least ? Format(Msg::NewViewBlockSizeFromTo, least, largest) : std::u16string();
+      // So many blocks hold no more free ones than that.
+      const std::u16string fewer =
+          system->FreeBlockCount > fit ? Format(Msg::NewViewFreeBlocksUpTo, fit) : std::u16string();
       const std::uint64_t used = system->BlockCount - system->FreeBlockCount;
       if (used > fit)
         Add("used blocks above size " + key,
             Format(Msg::NewViewUsedBlocksAboveSize, Name(*space), used, system->BlockCount,
-                   system->FreeBlockCount, system->BlockSize, space->Size, fit, smaller));
+                   system->FreeBlockCount, system->BlockSize, space->Size, fit, fewer + smaller));
       else
         Add("blocks above size " + key,
             Format(Msg::NewViewBlocksAboveSize, Name(*space), system->BlockCount, system->BlockSize,
-                   space->Size, fit, smaller));
+                   space->Size, fit, fewer + smaller));
     }
   }
 

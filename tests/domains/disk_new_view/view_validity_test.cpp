@@ -614,6 +614,12 @@ std::vector<Rule> Rules() {
        {"whose file system has 10241 blocks (its SpaceVolume.VolumeFileSystem.BlockCount) of "
         "4096 bytes (its BlockSize), where its Size is 41943040",
         "so its BlockCount is at most 10240, or its BlockSize a power of two from 512 to 2048"}},
+      // Of blocks that do not fit, the fewer that do hold no more free blocks than that.
+      {"srv with 30000 blocks, 20000 of them free",
+       [=](Computer& machine) { srvFormatted(machine, 20000).BlockCount = 30000; },
+       {"whose file system has 30000 blocks",
+        "so its BlockCount is at most 10240 and its FreeBlockCount at most 10240, or its "
+        "BlockSize a power of two from 512 to 1024"}},
       {"srv with every block in use, though its free bytes say none",
        [](Computer&) {},
        {},
