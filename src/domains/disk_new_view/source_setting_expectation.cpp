@@ -27,10 +27,10 @@ constexpr Choice FromBackup[] = {{Chosen::Source, Bound::AsRead},
 
 /// The source as the backup holds it is the service's to tell, but not what ties its items
 /// together: each disk is the one of its strid that a group lists, of that group and that ID (on
-/// the group's copy too, which lists the disk's pieces), its own pieces lie on it, and a space of
-/// one piece is as large as it.
-/// Disks that carry one ID twice keep their IDs and pieces, for the commands' lookups to refuse,
-/// naming both.
+/// the group's copy too, which lists the disk's pieces), and its own pieces lie on it. That a
+/// space is as large as its pieces, and a disk's ID names one disk, the description of every view
+/// holds (view_validity.h); disks that carry one ID twice keep their IDs and pieces here, so that
+/// its refusal names both.
 void TieSource(Computer& source) {
   std::set<std::uint32_t> ids;
   const bool twins = std::ranges::any_of(source.Disks, [&](const std::shared_ptr<Disk>& disk) {
@@ -57,10 +57,6 @@ void TieSource(Computer& source) {
       if (piece)
         piece->DiskID = disk->ID;
     }
-  }
-  for (const SpacePtr& space : SpacesOf(source)) {
-    if (space->SubDisks.size() == 1 && space->SubDisks.front())
-      space->Size = space->SubDisks.front()->Size;
   }
   // A group's copy of a disk lists the disk's own pieces.
   for (const auto& disk : twins ? std::vector<std::shared_ptr<Disk>>() : source.Disks) {

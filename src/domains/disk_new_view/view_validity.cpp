@@ -1,6 +1,7 @@
 #include "domains/disk_new_view/view_validity.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <map>
 #include <optional>
@@ -105,17 +106,16 @@ public:
       if (disk)
         DisksOfId[disk->ID].push_back(disk.get());
     }
-    const bool twinDisks =
-        std::ranges::any_of(DisksOfId, [](const auto& each) { return each.second.size() > 1; });
-    if (!twinDisks)
-      CheckGroupDisks(machine);
+    // A disk that carries another's ID is refused first, and the rules after it hold as well:
+    // where two disks carry one ID, a piece or a group's copy is held to the first of them.
+    CheckDiskIds();
+    CheckGroupDisks(machine);
     const std::vector<Placed> pieces = CheckListing(machine);
-    if (!twinDisks)
-      CheckBounds(pieces);
+    CheckBounds(pieces);
     CheckOverlaps(pieces);
-    if (!twinDisks)
-      CheckDiskLists(machine, pieces);
-    CheckNames(machine, twinDisks);
+    CheckDiskLists(machine, pieces);
+    CheckNames(machine);
+    CheckSizes();
     CheckCounts();
   }
 
@@ -139,6 +139,42 @@ private:
   const Disk* OnlyDisk(std::uint32_t id) const {
     const auto found = DisksOfId.find(id);
     return found == DisksOfId.end() ? nullptr : found->second.front();
+  }
+
+  /// A disk's ID names one disk: of two that carry one, the later in the machine's list is told
+  /// with the first, or the one that the view sent held under another ID (found by its strid),
+  /// with the ID that it had there.
+  void CheckDiskIds() {
+    for (const auto& [id, disks] : DisksOfId) {
+      for (std::size_t i = 1; i < disks.size(); ++i) {
+        const Disk* told = disks[i];
+        const Disk* other = disks.front();
+        std::optional<std::uint32_t> was = IdAsSent(*told);
+        if (!was || *was == id) {
+          if (const std::optional<std::uint32_t> before = IdAsSent(*other); before && *before != id)
+            std::swap(told, other), was = before;
+        }
+        const auto item = [&](const Disk& disk) {
+          const std::u16string it =
+              Format(Msg::NewViewDiskIdentity, disk.NtNumber, disk.ID, disk.Strid, disk.Size);
+          return Source ? Format(Msg::NewViewItemOfSource, it) : it;
+        };
+        Add("one id " + std::to_string(id) + " " + Common::Utf16ToUtf8(disks.front()->Strid) + " " +
+                Common::Utf16ToUtf8(disks[i]->Strid),
+            Format(Msg::NewViewDiskIdShared, item(*told), id, item(*other),
+                   was && *was != id ? Format(Msg::NewViewDiskIdAsSent, *was) : std::u16string()));
+      }
+    }
+  }
+
+  /// The ID under which the view sent held the disk of the same strid and number, if it held one.
+  std::optional<std::uint32_t> IdAsSent(const Disk& disk) const {
+    for (const auto& before : Sent ? Sent->Disks : std::vector<std::shared_ptr<Disk>>()) {
+      if (before && !disk.Strid.empty() && before->Strid == disk.Strid &&
+          before->NtNumber == disk.NtNumber)
+        return before->ID;
+    }
+    return std::nullopt;
   }
 
   /// A group's disks are copies of the machine's, of the same number, strid, size and scheme.
@@ -436,7 +472,7 @@ private:
   /// volumes) and volume GUIDs are two others. An empty name, or the null GUID, names nothing. A
   /// disk and a volume carry a strid, as requests name them by it, and of a backup's source each
   /// volume's space a `MountStrid` too, which a mount sends as its device.
-  void CheckNames(const Computer& machine, bool twinDisks) {
+  void CheckNames(const Computer& machine) {
     std::map<std::pair<int, std::u16string>, Named> named;
     const auto name = [&](int kind, const std::u16string& value, Named item) {
       if (value.empty())
@@ -462,8 +498,7 @@ private:
         Add("unnamed " + key + " " + Common::Utf16ToUtf8(item.Field),
             Format(Msg::NewViewNameMissing, item.Item, item.Field));
     };
-    // Twin disks are the lookups' to refuse, naming both; what either is named is not told here.
-    for (const auto& disk : twinDisks ? std::vector<std::shared_ptr<Disk>>() : machine.Disks) {
+    for (const auto& disk : machine.Disks) {
       if (!disk)
         continue;
       const std::u16string item = Format(Msg::NewViewItemDisk, disk->NtNumber, disk->ID);
@@ -489,8 +524,36 @@ private:
     }
   }
 
-  /// A space holds no more free bytes than bytes, a file system no more free blocks than blocks,
-  /// and the blocks that a file system uses fit in its space.
+  /// A space, a volume's or a free one, is as large as its pieces together.
+  void CheckSizes() {
+    for (const Space* space : Listed) {
+      std::uint64_t pieces = 0;
+      for (const auto& piece : space->SubDisks) {
+        const std::uint64_t size = piece ? piece->Size : 0;
+        pieces = size > std::numeric_limits<std::uint64_t>::max() - pieces
+                     ? std::numeric_limits<std::uint64_t>::max()
+                     : pieces + size;
+      }
+      if (space->Size != pieces)
+        Add("size of pieces " + SpaceKey(*space),
+            Format(Msg::NewViewSizeNotPieces, Name(*space), space->Size, pieces));
+    }
+  }
+
+  /// The sector of the disks that the space lies on, the largest where they differ; 0 where none
+  /// tells one.
+  std::uint32_t SectorOf(const Space& space) const {
+    std::uint32_t sector = 0;
+    for (const auto& piece : space.SubDisks) {
+      if (const Disk* disk = piece ? OnlyDisk(piece->DiskID) : nullptr)
+        sector = std::max(sector, disk->SectorSize);
+    }
+    return sector;
+  }
+
+  /// A space holds no more free bytes than bytes. A file system's block is a power of two of
+  /// bytes, no less than the sector of its disk; it holds no more free blocks than blocks, and
+  /// its blocks fit in its volume, those in use first.
   void CheckCounts() {
     for (const Space* space : Listed) {
       const std::string key = SpaceKey(*space);
@@ -501,18 +564,39 @@ private:
           space->SpaceVolume ? space->SpaceVolume->VolumeFileSystem.get() : nullptr;
       if (!system)
         continue;
+      const std::uint32_t sector = SectorOf(*space);
+      if (!std::has_single_bit(system->BlockSize) || system->BlockSize < sector) {
+        Add("block size " + key,
+            sector ? Format(Msg::NewViewBlockSizeOfSectors, Name(*space), system->BlockSize, sector)
+                   : Format(Msg::NewViewBlockSizeNotPower, Name(*space), system->BlockSize));
+        continue;
+      }
       if (system->FreeBlockCount > system->BlockCount) {
         Add("free blocks above count " + key, Format(Msg::NewViewFreeBlocksAboveCount, Name(*space),
                                                      system->FreeBlockCount, system->BlockCount));
         continue;
       }
+      const std::uint64_t fit = space->Size / system->BlockSize;
+      if (system->BlockCount <= fit)
+        continue;
+      // Blocks that would fit: as many of this size, or blocks of a smaller size that the rule
+      // above takes, where there is one.
+      const std::uint64_t largest = std::bit_floor(space->Size / system->BlockCount);
+      const std::uint64_t least = std::max<std::uint64_t>(sector, 1);
+      const std::u16string smaller =
+          largest >= least ? Format(Msg::NewViewBlockSizeFromTo, least, largest) : std::u16string();
+      // So many blocks hold no more free ones than that.
+      const std::u16string fewer =
+          system->FreeBlockCount > fit ? Format(Msg::NewViewFreeBlocksUpTo, fit) : std::u16string();
       const std::uint64_t used = system->BlockCount - system->FreeBlockCount;
-      if (system->BlockSize != 0 && used > space->Size / system->BlockSize)
+      if (used > fit)
         Add("used blocks above size " + key,
             Format(Msg::NewViewUsedBlocksAboveSize, Name(*space), used, system->BlockCount,
-                   system->FreeBlockCount, system->BlockSize, space->Size,
-                   space->Size / system->BlockSize + system->FreeBlockCount,
-                   system->BlockCount - space->Size / system->BlockSize, space->Size / used));
+                   system->FreeBlockCount, system->BlockSize, space->Size, fit, fewer + smaller));
+      else
+        Add("blocks above size " + key,
+            Format(Msg::NewViewBlocksAboveSize, Name(*space), system->BlockCount, system->BlockSize,
+                   space->Size, fit, fewer + smaller));
     }
   }
 

@@ -209,7 +209,8 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
        },
        "does not hold disk 3 (ID 2, 'disk-3', 104857600 bytes)"},
       {[](View& view) { view.Target->Disks.push_back(view.Target->Disks[0]); },
-       "holds the disk of ID 1 2 times"},
+       "holds disk 5 (ID 1, 'disk-5', 209715200 bytes) and disk 5 (ID 1, 'disk-5', 209715200 "
+       "bytes) with one ID, 1, where a disk's ID names one disk"},
       {[](View& view) { Fake::AddTwinDisk(*view.Target, 8, 9, MiB); },
        "holds disk 8 (ID 9, 'twin-9', 1048576 bytes), which the view sent did not"},
       // The target lacks the volume copied, or is given more than it holds.

@@ -230,15 +230,18 @@ TEST_F(DiskLookup, NamesWhatItDidNotFind) {
 }
 
 TEST_F(DiskLookup, RefusesADiskWhoseIdAnotherDiskCarries) {
-  // The disk manager is sent IDs: the ID of disk 1, which disk 2 carries too, names either.
+  // The disk manager is sent IDs: the ID of disk 1, which disk 2 carries too, names either. No
+  // view holds two disks of one ID, and the view is refused before any lookup, naming both.
   Disks.AlterViews([](View& view) { view.Target->Disks.at(1)->ID = 1; });
   ExpectEachRefused(
       {"clone disk --source=1 --target=2", "clone disk --source=2 --target=3",
        RecoverDisk + "--disk=1 --target_disk=2", RecoverMbr + "--disk=1 --target_disk=2",
        RecoverDisk + "--volume=1-1 --target_disk=2", RecoverVm + "--disk=1 --target_disk=2",
        "create hsz --disk=2 --hsz_size=10mb"},
-      "Disk ID 1 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
-      "104857600 bytes.");
+      "Asked to describe the disks of the machine, the disk manager answered with a view that "
+      "holds disk 2 (ID 1, 'disk-2', 104857600 bytes) and disk 1 (ID 1, 'disk-1', 104857600 "
+      "bytes) with one ID, 1, where a disk's ID names one disk",
+      0x952730);
 }
 
 TEST_F(DiskLookup, RefusesADiskWhoseIdAnotherDiskOfTheBackupCarries) {
@@ -249,8 +252,10 @@ TEST_F(DiskLookup, RefusesADiskWhoseIdAnotherDiskOfTheBackupCarries) {
   ExpectEachRefused(
       {RecoverDisk + "--disk=1 --target_disk=3", RecoverMbr + "--disk=1 --target_disk=3",
        Mount + "--volume=1-2 --mount_point=/mnt/data", RecoverVm + "--disk=2 --target_disk=3"},
-      "Disk ID 1 names more than one disk: disk 1 of 83886080 bytes, disk 2 of "
-      "41943040 bytes.");
+      "Asked to read its source from 'arl:/machine/vault/sys/B1', the disk manager answered with "
+      "a view that holds disk 2 (ID 1, 'disk-2', 41943040 bytes) of the source and disk 1 (ID 1, "
+      "'disk-1', 83886080 bytes) of the source with one ID, 1, where a disk's ID names one disk",
+      0x952730);
 }
 
 TEST_F(DiskLookup, RefusesANewViewThatDoesNotHoldTheChangeAndCarriesNothingOut) {

@@ -255,6 +255,22 @@ TEST_F(CreateZone, LaysAZoneOfSectorsThatAreNoWholeNumberOfItsBlocks) {
   EXPECT_EQ(zone.SpaceVolume->VolumeFileSystem->FreeBlockCount, 12800u);
 }
 
+// A disk manager that lists a second disk under disk 1's ID, of no pieces and in no group,
+// describes no machine: the view is refused naming both disks, and nothing is planned on either.
+TEST_F(CreateZone, RefusesAViewOfTwoDisksOfOneIdAndPlansNothing) {
+  Disks.AlterViews([](View& view) { Fake::AddTwinDisk(*view.Target, 9, 1, MiB); });
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=50mb"),
+              FailedWith(0x952730,
+                         "Asked to describe the disks of the machine, the disk manager "
+                         "answered with a view that holds disk 1 (ID 1, "));
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=50mb"),
+              FailedWith(0x952730,
+                         " and disk 9 (ID 1, 'twin-1', 1048576 bytes) with one ID, 1, "
+                         "where a disk's ID names one disk"));
+  EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView", "GetView"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(CreateZone, RefusesASizeThatTheDiskCannotGiveAndChangesNothing) {
   // The 100 MiB at the end and the 30 that C has free make 130.
   EXPECT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=180mb --password=pw"),

@@ -515,6 +515,56 @@ TEST_F(RecoverDisk, CopiesNothingFromASourceThatNoDiskHoldsNorIntoLessThanItUses
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+// The machine's D (space 104) described as a volume of 1000 MiB on its one piece of 20 MiB, or the
+// backup's C (space 10002) with a file system of blocks of a byte or of none, its blocks all in
+// use: no disk is so, and nothing is put, copied or deployed.
+TEST_F(RecoverDisk, RefusesAVolumeLargerThanItsPiecesOrOfBlocksThatNoFileSystemHas) {
+  Disks.AlterViews([](View& view) {
+    for (const auto& group : view.Target->Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->SpaceVolume && space->SpaceVolume->Letter == u"D")
+          space->Size = 1000 * MiB;
+      }
+    }
+  });
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2"),
+              FailedWith(0x952730,
+                         "Asked to describe the disks of the machine, the disk manager "
+                         "answered with a view that holds the volume "));
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2"),
+              FailedWith(0x952730,
+                         "(space 104) with Size 1048576000, where its SubDisks take "
+                         "20971520 bytes together"));
+  EXPECT_THAT(AppliedContexts(Service), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  for (const std::uint64_t block : {1u, 0u}) {
+    SCOPED_TRACE(block);
+    Disks.AlterViews([block](View& view) {
+      if (!view.Source)
+        return;
+      Space& c = SourceVolumeIn(view, u"vol-1-1");
+      c.FreeSpace = c.Size;
+      FileSystem& system = *c.SpaceVolume->VolumeFileSystem;
+      // Every block in use, so many as 4 KiB blocks would fill it: in blocks of a byte they
+      // say nearly nothing is used, and of none, nothing.
+      system.BlockSize = block;
+      system.BlockCount = c.Size / 4096;
+      system.FreeBlockCount = 0;
+    });
+    EXPECT_THAT(
+        Halvcmd(Recover + "--disk=1 --target_disk=2 --use_all_space"),
+        FailedWith(0x952730,
+                   "Asked to read its source from 'arl:/machine/vault/sys/B1', "
+                   "the disk manager answered with a view that holds the volume "
+                   "'vol-1-1' (space 10002) of the source whose file system has "
+                   "SpaceVolume.VolumeFileSystem.BlockSize " +
+                       std::to_string(block) + ", where its disk's sectors are of 512 bytes"));
+    EXPECT_THAT(Copies(Service), IsEmpty());
+    EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  }
+}
+
 TEST_F(RecoverDisk, PutsAVolumeOntoAnotherWithTheSourcesContentAndTheTargetsIdentity) {
   // Data put onto D is D, its letter and place kept, holding Data's file system and label.
   ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=1-2"), Succeeded());

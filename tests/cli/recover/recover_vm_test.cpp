@@ -888,6 +888,42 @@ TEST_F(RecoverVm, ShowsNoPasswordAnywhere) {
   EXPECT_THAT(Service.GetMessages(Migration::Restore), SizeIs(1));
 }
 
+// The disks of the machine that the volumes are put into are held as the machine's own view is:
+// its disk 3 of 300 MiB, whose free space of 299 MiB (313524224 bytes) is described as twice its
+// piece, is no disk, and nothing is restored onto it.
+TEST_F(RecoverVm, RefusesTheDisksOfAMachineThatNoDiskCouldHold) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
+  machine.AddDisk(2, 100 * MiB);
+  machine.AddDisk(3, 300 * MiB);
+  Served->AddBackup(Text(MachineUri), machine);
+  Served->AlterViews([](View& view) {
+    if (!view.Target || view.Target->Disks.size() < 3 ||
+        view.Target->Disks.at(2)->Size != 300 * MiB)
+      return;
+    for (const auto& group : view.Target->Groups) {
+      for (const auto& space : group->Spaces) {
+        if (!space->SpaceVolume && space->SubDisks.at(0)->DiskID == view.Target->Disks.at(2)->ID)
+          space->FreeSpace = space->Size *= 2;
+      }
+    }
+  });
+  EXPECT_THAT(Halvcmd(Recover + "'--vmconfig=[ds1] web/web.vmx' --volume=1-1 --target_volume=1-1 "
+                                "--vmstorage=/vms"),
+              FailedWith(0x952730,
+                         "Asked to describe the disks of the machine, the disk manager "
+                         "answered with a view that holds the free space "));
+  EXPECT_THAT(Halvcmd(Recover + "'--vmconfig=[ds1] web/web.vmx' --volume=1-1 --target_volume=1-1 "
+                                "--vmstorage=/vms"),
+              FailedWith(0x952730,
+                         " with Size 627048448, where its SubDisks take 313524224 "
+                         "bytes together"));
+  // Each run read the backup through the view of this machine, and then the disks of the other.
+  EXPECT_THAT(Service.GetCalls(Disks::GetView), SizeIs(4));
+  EXPECT_EQ(std::get<1>(Service.GetCalls(Disks::GetView).at(1)).SliceUri, MachineUri);
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());
+}
+
 TEST_F(RecoverVm, RefusesAViewThatLacksTheBackup) {
   Service.Handle(Disks::SetSource,
                  [](ViewPtr& view, const ComputerIdentifier&) { view->Source = nullptr; });

@@ -35,9 +35,8 @@
 // bound that the service must keep, which the refusal names: "a number of its own", which no
 // other item carries.
 //
-// A disk of the source given the number of another disk of the machine makes twin disks: the hold
-// takes them, so that each command's lookup of a disk refuses them naming both, and the table
-// counts such a perturbation apart, as left to the lookups, only where the answer holds the twins.
+// A disk given the number of another disk of its machine makes twin disks, which the hold refuses
+// as it refuses every other perturbation, naming both.
 
 namespace DiskManagement {
 namespace {
@@ -217,7 +216,6 @@ enum class Outcome {
   RefusedUnnamed,
   Passed,
   ChoiceTaken,
-  LeftToLookups,
   ChoiceRefused,
   OtherError,
 };
@@ -273,20 +271,6 @@ bool Names(const std::string& text, const Fake::Perturbation& perturbation) {
   return item && (named || namedOther);
 }
 
-/// Whether a machine of the view holds two disks of one ID: such twins pass the hold, so that
-/// each command's lookup of a disk refuses them, naming both (see the lookups' tests).
-bool HoldsTwinDisks(const View& view) {
-  for (const Computer* machine : {view.Target.get(), view.Source.get()}) {
-    std::set<std::uint32_t> seen;
-    for (std::size_t i = 0; machine && i < machine->Disks.size(); ++i) {
-      const auto& disk = *std::next(machine->Disks.begin(), static_cast<std::ptrdiff_t>(i));
-      if (disk && !seen.insert(disk->ID).second)
-        return true;
-    }
-  }
-  return false;
-}
-
 Outcome Meet(const Table::Fixture& kind, const Fake::Perturbation& perturbation,
              std::string& told) {
   try {
@@ -296,7 +280,7 @@ Outcome Meet(const Table::Fixture& kind, const Fake::Perturbation& perturbation,
     if (error.GetCode() == Common::ErrorCode{}) {
       if (perturbation.Choice)
         return Outcome::ChoiceTaken;
-      return HoldsTwinDisks(perturbation.Answer()) ? Outcome::LeftToLookups : Outcome::Passed;
+      return Outcome::Passed;
     }
     if (perturbation.Choice)
       return Outcome::ChoiceRefused;
@@ -355,10 +339,8 @@ TEST_P(PerturbationTable, RefusesEveryPerturbationButTheServicesChoices) {
                                      std::pair{Part::Pairs, "fields together"}})
       std::cout << " " << what << " " << tally.Parts[part].first << " (" << tally.Parts[part].second
                 << " choices taken),";
-    std::cout << " " << tally.Seen[Outcome::LeftToLookups].size()
-              << " twin disks left to the lookups";
     for (const auto& [outcome, what] : faults)
-      std::cout << ", " << tally.Seen[outcome].size() << " " << what;
+      std::cout << " " << tally.Seen[outcome].size() << " " << what << ",";
     std::cout << "\n";
     for (const auto& [outcome, what] : faults) {
       const std::vector<std::string>& seen = tally.Seen[outcome];

@@ -45,6 +45,7 @@ ViewPtr MakeView(const Disks& disks, std::uint32_t base, std::string script) {
   for (std::uint32_t id = 1; id <= disks.size(); ++id) {
     auto disk = std::make_shared<Disk>(Disk{.ID = id,
                                             .Size = 100 * MiB,
+                                            .SectorSize = 512,
                                             .GroupID = ++next,
                                             .BaseSchema = u"PS_MBR",
                                             .NtNumber = id,
@@ -357,15 +358,18 @@ TEST(ViewValidity, RefusesANameOfTwoItemsOrNoneAndCountsPastTheirRoom) {
        },
        "holds the volume 'srv' (space 6) whose file system uses 10241 blocks (its "
        "SpaceVolume.VolumeFileSystem.BlockCount 10241 less its FreeBlockCount 0) of 4096 bytes "
-       "(its BlockSize), where its Size is 41943040: the blocks in use fit in their volume, so its "
-       "BlockCount is at most 10240, its FreeBlockCount at least 1, or its BlockSize at most 4095"},
+       "(its BlockSize), where its Size is 41943040: the blocks in use fit in their volume, as all "
+       "its blocks do, so its BlockCount is at most 10240, or its BlockSize a power of two from "
+       "512 to 2048"},
       {"srv with a block more than it holds, free",
        [](View& view) {
          Space& srv = VolumeOf(*view.Target, u"srv");
          Format4K(srv, 1);
          srv.SpaceVolume->VolumeFileSystem->BlockCount += 1;
        },
-       ""},
+       "holds the volume 'srv' (space 6) whose file system has 10241 blocks (its "
+       "SpaceVolume.VolumeFileSystem.BlockCount) of 4096 bytes (its BlockSize), where its Size is "
+       "41943040: a file system's blocks fit in its volume, so its BlockCount is at most 10240"},
       {"srv with a free block more than its blocks",
        [](View& view) { Format4K(VolumeOf(*view.Source, u"srv"), 10241); },
        "holds the volume 'srv' (space 306) of the source with "
@@ -385,6 +389,326 @@ TEST(ViewValidity, RefusesANameOfTwoItemsOrNoneAndCountsPastTheirRoom) {
                 HasSubstr("Asked to describe the disks of the machine, the disk manager answered "
                           "with a view that " +
                           each.Refusal));
+  }
+}
+
+/// A rule of the description that every view is held to, broken in one machine of the view (the
+/// target or the source, as the kind of view holds it), with what the refusal says, in words that
+/// do not name the machine; none where the view is taken.
+struct Rule {
+  const char* Name;
+  std::function<void(Computer&)> Break;
+  std::vector<std::string> Refusal;
+  /// Refused in a backup's source alone, taken in the machine.
+  bool OfSourceAlone = false;
+  /// Done to the machine of the view sent and to that of the answer alike, where the view is the
+  /// answer to a change; in a view described it is done as well, and refused first, as `Before`.
+  std::function<void(Computer&)> BeforeToo = {};
+  std::vector<std::string> Before = {};
+};
+
+Space& FreeSpaceOf(Computer& machine, std::uint32_t disk) {
+  for (const auto& space : machine.Groups.at(disk - 1)->Spaces) {
+    if (!space->SpaceVolume)
+      return *space;
+  }
+  throw std::out_of_range("no free space");
+}
+
+/// The machine's disk 2 listed again under its ID: a disk of number 9, of no pieces, in no group.
+void AddTwinOf2(Computer& machine) {
+  machine.Disks.push_back(std::make_shared<Disk>(
+      Disk{.ID = 2, .Size = MiB, .SectorSize = 512, .NtNumber = 9, .Strid = u"twin"}));
+}
+
+/// The free space of disk 3 laid 1 MiB later, its disk's list with it: past the end of its disk.
+void FreeSpacePastTheEnd(Computer& machine) {
+  FreeSpaceOf(machine, 3).SubDisks.at(0)->Start += MiB;
+  machine.Disks.at(2)->SubDisks.at(0)->Start += MiB;
+}
+
+/// Each rule of the description, with the value that breaks it and, beside the rules of counts,
+/// the value one past it that it takes. The values expected are those that docs/wire.md gives the
+/// machine of Machine(): disks of 100 MiB (104857600 bytes) and sectors of 512 bytes; boot of
+/// 20 MiB and sys of 40 MiB (41943040 bytes) on disk 1, srv of 40 MiB from byte 1048576 and free
+/// room of 59 MiB from byte 42991616 on disk 2, free room of 99 MiB (103809024 bytes) on disk 3;
+/// srv's file system, where it has one, of 4096-byte blocks, 10240 of them.
+std::vector<Rule> Rules() {
+  const auto srvFormatted = [](Computer& machine, std::uint64_t freeBlocks) -> FileSystem& {
+    Space& srv = VolumeOf(machine, u"srv");
+    Format4K(srv, freeBlocks);
+    return *srv.SpaceVolume->VolumeFileSystem;
+  };
+  return {
+      {"as described", [](Computer&) {}, {}},
+      // A disk's ID names one disk, and the rules after it hold all the same.
+      {"a twin of disk 2 of no pieces in no group",
+       AddTwinOf2,
+       {"disk 9 (ID 2, 'twin', 1048576 bytes)", " and disk 2 (ID 2, 'disk-2', 104857600 bytes)",
+        " with one ID, 2, where a disk's ID names one disk"}},
+      {"a twin kept as it was, beside a free space laid past the end of its disk",
+       FreeSpacePastTheEnd,
+       {"past the end of disk 3 (ID 3): SubDisks.0 starts at byte 2097152 and takes 103809024 "
+        "bytes, where the disk holds 104857600"},
+       false,
+       AddTwinOf2,
+       {" with one ID, 2, where a disk's ID names one disk"}},
+      // A group's disks are the machine's.
+      {"disk 2 of 1 TiB in its group's list",
+       [](Computer& machine) { machine.Groups.at(1)->Disks.at(0)->Size = 1024 * 1024 * MiB; },
+       {"in the machine's list of disks, with Size 1099511627776 and 104857600"}},
+      {"a group listing a disk that the machine does not hold",
+       [](Computer& machine) { machine.Groups.at(2)->Disks.at(0)->ID = 9; },
+       {"lists the disk of ID 9 in disk group", ", and holds no disk of that ID"}},
+      // Each space listed once, in the group that it names, under a number of its own.
+      {"srv listed again in the group of disk 1",
+       [](Computer& machine) {
+         machine.Groups.at(0)->Spaces.push_back(machine.Groups.at(1)->Spaces.at(0));
+       },
+       {"lists the volume 'srv'", " twice, in disk group "}},
+      {"a space of ID 0",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).ID = 0; },
+       {"with ID 0, a number of no space"}},
+      {"a space numbered as the group of disk 1",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).ID = machine.Groups.at(0)->ID; },
+       {"(of the disks of ID 1)", " with one ID, "}},
+      {"a space numbered as srv",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).ID = VolumeOf(machine, u"srv").ID; },
+       {"the free space ", " and the volume 'srv' ", " with one ID, "}},
+      {"a space naming the group of disk 1",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).GroupID = machine.Groups.at(0)->ID; },
+       {"lists the free space ", ", with GroupID "}},
+      // Each piece on a disk of its group, inside it, over no other.
+      {"the free space of disk 3 on disk 2",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).SubDisks.at(0)->DiskID = 2; },
+       {"on the disk of ID 2 (SubDisks.0), which disk group ", " that lists it does not list"}},
+      {"the free space of disk 3 on a disk that the machine does not hold",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).SubDisks.at(0)->DiskID = 9; },
+       {"on the disk of ID 9 (SubDisks.0), which the machine does not hold"}},
+      {"the free space of disk 3 past its end",
+       FreeSpacePastTheEnd,
+       {"past the end of disk 3 (ID 3): SubDisks.0 starts at byte 2097152 and takes 103809024 "
+        "bytes, where the disk holds 104857600"}},
+      {"the free space of disk 2 a byte over srv, a byte larger",
+       [](Computer& machine) {
+         Space& free = FreeSpaceOf(machine, 2);
+         for (SubDisk* piece :
+              {free.SubDisks.at(0).get(), machine.Disks.at(1)->SubDisks.at(1).get()}) {
+           piece->Start -= 1;
+           piece->Size += 1;
+         }
+         free.Size += 1;
+         free.FreeSpace += 1;
+       },
+       {"the first takes the bytes up to 42991616, the second starts at byte 42991615"}},
+      // A disk's own list of pieces is that of its spaces; a start moved alone by half a sector
+      // is no piece that the disk lists.
+      {"srv starting half a sector early, its disk's list as it was",
+       [](Computer& machine) { VolumeOf(machine, u"srv").SubDisks.at(0)->Start -= 256; },
+       {"without the piece of the volume 'srv'", " at byte 1048320 (41943040 bytes)",
+        "its SubDisks.0.Start is 1048576 where the space's SubDisks.0.Start is 1048320"}},
+      {"disk 3 listing none of its pieces",
+       [](Computer& machine) { machine.Disks.at(2)->SubDisks.clear(); },
+       {"holds disk 3 (ID 3)", " without the piece of the free space ", " at byte 1048576"}},
+      {"disk 3 listing a piece that no space holds",
+       [](Computer& machine) {
+         machine.Disks.at(2)->SubDisks.push_back(
+             std::make_shared<SubDisk>(SubDisk{.DiskID = 3, .Start = 0, .Size = MiB}));
+       },
+       {"with a piece at byte 0 (1048576 bytes) in its SubDisks, which no space holds"}},
+      // Each name that a request sends leads to one item, and is there where it is sent.
+      {"sys under the strid of boot",
+       [](Computer& machine) { VolumeOf(machine, u"sys").SpaceVolume->Strid = u"boot"; },
+       {"with SpaceVolume.Strid 'boot'", ", which the volume 'boot' ", " carries too"}},
+      {"srv mounted under the strid of boot",
+       [](Computer& machine) { VolumeOf(machine, u"srv").MountStrid = u"boot"; },
+       {"with MountStrid 'boot'", ", which the volume 'boot' ", " as its SpaceVolume.Strid"}},
+      {"boot and srv at one device path",
+       [](Computer& machine) {
+         for (const auto strid : {u"boot", u"srv"})
+           VolumeOf(machine, strid).SpaceVolume->DevicePath = u"/dev/sdx";
+       },
+       {"with SpaceVolume.DevicePath '/dev/sdx'", ", which the volume 'boot' "}},
+      {"boot and srv of one GUID",
+       [](Computer& machine) {
+         for (const auto strid : {u"boot", u"srv"})
+           VolumeOf(machine, strid).SpaceVolume->VolumeGuid =
+               Common::MakeGuid("6B29FC40-CA47-1067-B31D-00DD010662DA");
+       },
+       {"with SpaceVolume.VolumeGuid '6B29FC40-CA47-1067-B31D-00DD010662DA'",
+        ", which the volume 'boot' "}},
+      {"disk 3 of no strid",
+       [](Computer& machine) {
+         machine.Disks.at(2)->Strid.clear();
+         machine.Groups.at(2)->Disks.at(0)->Strid.clear();
+       },
+       {"holds disk 3 (ID 3)", " with an empty Strid"}},
+      {"srv of no strid",
+       [](Computer& machine) { VolumeOf(machine, u"srv").SpaceVolume->Strid.clear(); },
+       {"with an empty SpaceVolume.Strid"}},
+      {"sys mounted under no strid",
+       [](Computer& machine) { VolumeOf(machine, u"sys").MountStrid.clear(); },
+       {"holds the volume 'sys' ", " with an empty MountStrid"},
+       true},
+      // A space is as large as its pieces, and holds no more free bytes than bytes.
+      {"sys a byte larger than its piece",
+       [](Computer& machine) { VolumeOf(machine, u"sys").Size += 1; },
+       {"with Size 41943041, where its SubDisks take 41943040 bytes together"}},
+      {"srv a byte smaller than its piece, a byte less free",
+       [](Computer& machine) {
+         Space& srv = VolumeOf(machine, u"srv");
+         srv.Size -= 1;
+         srv.FreeSpace -= 1;
+       },
+       {"with Size 41943039, where its SubDisks take 41943040 bytes together"}},
+      {"the free space of disk 3 of 200 MiB on its piece of 99",
+       [](Computer& machine) {
+         Space& free = FreeSpaceOf(machine, 3);
+         free.Size = free.FreeSpace = 200 * MiB;
+       },
+       {"with Size 209715200, where its SubDisks take 103809024 bytes together"}},
+      {"sys with a free byte more than its size",
+       [](Computer& machine) { VolumeOf(machine, u"sys").FreeSpace += 1; },
+       {"with FreeSpace 41943041, where its Size is 41943040"}},
+      // A file system's block is a power of two of bytes, no less than a sector.
+      {"srv of blocks of a byte",
+       [=](Computer& machine) {
+         FileSystem& system = srvFormatted(machine, 0);
+         system.BlockSize = 1;
+         system.BlockCount = 40 * MiB;
+       },
+       {"has SpaceVolume.VolumeFileSystem.BlockSize 1, where its disk's sectors are of 512 bytes",
+        "its BlockSize is a power of two, at least 512"}},
+      {"srv of blocks of no bytes",
+       [=](Computer& machine) { srvFormatted(machine, 0).BlockSize = 0; },
+       {"has SpaceVolume.VolumeFileSystem.BlockSize 0, where its disk's sectors are of 512 bytes"}},
+      {"srv of blocks of 3 KiB",
+       [=](Computer& machine) {
+         FileSystem& system = srvFormatted(machine, 0);
+         system.BlockSize = 3072;
+         system.BlockCount = 40 * MiB / 3072;
+       },
+       {"has SpaceVolume.VolumeFileSystem.BlockSize 3072, where its disk's sectors are of 512 "
+        "bytes"}},
+      // Taken where the view sent holds it too: the change allows nothing.
+      {"srv of blocks of a sector, every one in use",
+       [](Computer&) {},
+       {},
+       false,
+       [=](Computer& machine) {
+         FileSystem& system = srvFormatted(machine, 0);
+         system.BlockSize = 512;
+         system.BlockCount = 40 * MiB / 512;
+       }},
+      // No more free blocks than blocks, and the blocks fit in their volume.
+      {"srv with a free block more than its blocks",
+       [=](Computer& machine) { srvFormatted(machine, 10241); },
+       {"with SpaceVolume.VolumeFileSystem.FreeBlockCount 10241, where its BlockCount is 10240"}},
+      {"srv with a block in use more than it holds",
+       [=](Computer& machine) { srvFormatted(machine, 0).BlockCount += 1; },
+       {"whose file system uses 10241 blocks (its SpaceVolume.VolumeFileSystem.BlockCount 10241 "
+        "less its FreeBlockCount 0) of 4096 bytes (its BlockSize), where its Size is 41943040",
+        "so its BlockCount is at most 10240, or its BlockSize a power of two from 512 to 2048"}},
+      {"srv with a block more than it holds, free",
+       [=](Computer& machine) { srvFormatted(machine, 1).BlockCount += 1; },
+       {"whose file system has 10241 blocks (its SpaceVolume.VolumeFileSystem.BlockCount) of "
+        "4096 bytes (its BlockSize), where its Size is 41943040",
+        "so its BlockCount is at most 10240, or its BlockSize a power of two from 512 to 2048"}},
+      // Of blocks that do not fit, the fewer that do hold no more free blocks than that.
+      {"srv with 30000 blocks, 20000 of them free",
+       [=](Computer& machine) { srvFormatted(machine, 20000).BlockCount = 30000; },
+       {"whose file system has 30000 blocks",
+        "so its BlockCount is at most 10240 and its FreeBlockCount at most 10240, or its "
+        "BlockSize a power of two from 512 to 1024"}},
+      {"srv with every block in use, though its free bytes say none",
+       [](Computer&) {},
+       {},
+       false,
+       [=](Computer& machine) { srvFormatted(machine, 0); }},
+  };
+}
+
+/// A kind of view that the disk manager answers, and how it is held: a view described, or the
+/// answer to a change, of the machine or of its source.
+struct ViewKind {
+  const char* Name;
+  bool Source;
+  /// Holds the view, its machine of `Source` passed to `alter` (and, of the view sent, to
+  /// `before` alone), and gives what the hold threw.
+  std::function<Common::Error(const std::function<void(Computer&)>& alter,
+                              const std::function<void(Computer&)>& before)>
+      Hold;
+  /// A fault of the view sent is held by the comparison, not refused anew.
+  bool HasViewSent;
+};
+
+Computer& MachineOf(View& view, bool source) {
+  return source ? *view.Source : *view.Target;
+}
+
+std::vector<ViewKind> ViewKinds() {
+  const auto described = [](bool source) {
+    return [source](const auto& alter, const auto& before) {
+      const ViewPtr view = Described();
+      before(MachineOf(*view, source));
+      alter(MachineOf(*view, source));
+      return Testing::ErrorOf([&] { RequirePossible(view.get()); });
+    };
+  };
+  // The answer to a change that allows nothing: the view sent, as it was.
+  const auto changed = [](bool source) {
+    return [source](const auto& alter, const auto& before) {
+      const ViewPtr sent = Described();
+      const ViewPtr answered = Described();
+      before(MachineOf(*sent, source));
+      before(MachineOf(*answered, source));
+      alter(MachineOf(*answered, source));
+      return Testing::ErrorOf(
+          [&] { Binding::ViewHold<View>::Hold(sent, answered, Setting::Drivers); });
+    };
+  };
+  // The source read from a backup, into a view that had none.
+  const auto read = [](const auto& alter, const auto& before) {
+    const ViewPtr sent = MakeView(Machine(), 0, "");
+    const ViewPtr answered = Described();
+    answered->Script = "SetSource arl:/b\n";
+    answered->SourceArchiveUri = u"arl:/b";
+    before(*answered->Source);
+    alter(*answered->Source);
+    return Testing::ErrorOf([&] {
+      Binding::ViewHold<View>::Hold(sent, answered, SourceSetting{{.SliceUri = u"arl:/b"}});
+    });
+  };
+  return {{"the machine's view", false, described(false), false},
+          {"a backup's source described", true, described(true), false},
+          {"a backup's source read", true, read, false},
+          {"the machine after a change", false, changed(false), true},
+          {"the source after a change", true, changed(true), true}};
+}
+
+// Every view that the disk manager answers, described anew (the machine's, a virtual machine's)
+// or as the answer to a change (a backup's source read, the view after any change), is held to
+// one description: each rule broken is refused in each kind of view, naming the item, the field
+// and both values, and the value one past it is taken.
+TEST(ViewValidity, HoldsEveryKindOfViewToEachRuleOfTheDescription) {
+  const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
+  const auto nothing = [](Computer&) {};
+  for (const ViewKind& kind : ViewKinds()) {
+    for (const Rule& rule : Rules()) {
+      SCOPED_TRACE(std::string(kind.Name) + ": " + rule.Name);
+      const auto before = rule.BeforeToo ? rule.BeforeToo : nothing;
+      const Common::Error error = kind.Hold(rule.Break, before);
+      const bool refusedHere = !rule.Refusal.empty() && (kind.Source || !rule.OfSourceAlone);
+      if (!refusedHere) {
+        EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
+        continue;
+      }
+      EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+      const std::string told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
+      const bool sentHeldBefore = rule.BeforeToo && kind.HasViewSent;
+      for (const std::string& part : rule.BeforeToo && !sentHeldBefore ? rule.Before : rule.Refusal)
+        EXPECT_THAT(told, HasSubstr(part));
+    }
   }
 }
 
@@ -420,25 +744,50 @@ TEST(ViewValidity, HoldsTheSourceReadAndTellsANameTakenWithTheOneSent) {
       "held 'sys'), which the volume 'boot' (space 202) carries too");
 }
 
-// A volume uses the more of what its free bytes and its file system's blocks in use say: srv,
-// every byte counted free but every block in use, holds 40 MiB, and a revision to 30 MiB with no
-// new file system is refused as one that the disk manager should have failed.
-TEST(ViewValidity, CountsTheBytesInUseByTheBlocksWhereTheyCountMore) {
+// A volume uses the more of what its free bytes and its file system's blocks in use say, and a
+// revision below that is refused as one that the disk manager should have failed: srv of 40 MiB
+// (41943040 bytes), revised to 30 MiB, full by its blocks though every byte is counted free, or
+// full by its bytes though every block is counted free; with 10 MiB in use by both, it is taken.
+TEST(ViewValidity, CountsTheBytesInUseAsTheMoreOfItsFreeBytesAndItsBlocks) {
   const Testing::ScopedVariable key("HALVANE_OBSCURER_KEY", "0123456789abcdef");
-  const ViewPtr sent = MakeView(Machine(), 100, "");
-  Format4K(VolumeOf(*sent->Target, u"srv"), 0);
-  Disks shrunk = Machine();
-  shrunk[1] = {{u"srv", 1, 30}, {u"", 31, 69}};
-  const ViewPtr answered = MakeView(shrunk, 200, "Apply code=2 target=106 size=31457280\n");
-  Format4K(VolumeOf(*answered->Target, u"srv"), 0);
+  struct Use {
+    const char* Name;
+    std::uint64_t FreeBytes;
+    std::uint64_t FreeBlocks;
+    /// Empty where the revision is taken.
+    std::string Refusal;
+  };
+  const Use uses[] = {
+      {"every block in use, every byte free", 40 * MiB, 0,
+       "revised to the Size asked, 31457280, below the 41943040 bytes that its file system uses"},
+      {"every byte in use, every block free", 0, 10240,
+       "revised to the Size asked, 31457280, below the 41943040 bytes that its file system uses"},
+      {"10 MiB in use by both", 30 * MiB, 7680, ""},
+  };
   const Context asked{.Size = 30 * MiB, .TargetSpaceId = 106u, .Code = 2};
-  const Common::Error error = Testing::ErrorOf([&] {
-    Binding::ViewHold<View>::Hold(sent, answered, PartitionPlan{asked, asked});
-  });
-  EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-  EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
-              HasSubstr("revised to the Size asked, 31457280, below the 41943040 bytes that its "
-                        "file system uses"));
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.Name);
+    const ViewPtr sent = MakeView(Machine(), 100, "");
+    Space& before = VolumeOf(*sent->Target, u"srv");
+    Format4K(before, use.FreeBlocks);
+    before.FreeSpace = use.FreeBytes;
+    Disks shrunk = Machine();
+    shrunk[1] = {{u"srv", 1, 30}, {u"", 31, 69}};
+    const ViewPtr answered = MakeView(shrunk, 200, "Apply code=2 target=106 size=31457280\n");
+    // What docs/wire.md gives a revision: the bytes and blocks in use kept, each on its side.
+    Space& after = VolumeOf(*answered->Target, u"srv");
+    Format4K(after, use.FreeBlocks > 2560 ? use.FreeBlocks - 2560 : 0);
+    after.FreeSpace = use.FreeBytes > 10 * MiB ? use.FreeBytes - 10 * MiB : 0;
+    const Common::Error error = Testing::ErrorOf([&] {
+      Binding::ViewHold<View>::Hold(sent, answered, PartitionPlan{asked, asked});
+    });
+    if (use.Refusal.empty()) {
+      EXPECT_EQ(error.GetCode(), Common::ErrorCode{}) << error;
+      continue;
+    }
+    EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(use.Refusal));
+  }
 }
 
 }  // namespace

@@ -27,8 +27,12 @@ namespace {
 /// Whether the space, with the field (a path from the space) set to the value, is one that a disk
 /// can hold: no more free bytes than bytes, no more free blocks than blocks, and the blocks that
 /// its file system uses within its bytes.
-bool CountsPossible(const DiskManagement::Space& space, const std::string& field,
-                    const Unit& value) {
+/// Whether the space's counts, the field given the value, are ones that a disk can hold, as
+/// docs/wire.md describes every view: free bytes up to the size, a block a power of two of bytes
+/// no less than the sector of its disk, free blocks up to the blocks, and the blocks within the
+/// size.
+bool CountsPossible(const DiskManagement::Space& space, const std::string& field, const Unit& value,
+                    std::uint32_t sector) {
   const DiskManagement::FileSystem* system =
       space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
   std::uint64_t size = space.Size;
@@ -45,8 +49,8 @@ bool CountsPossible(const DiskManagement::Space& space, const std::string& field
       {"SpaceVolume.VolumeFileSystem.FreeBlockCount", &freeBlocks}};
   if (const auto count = counts.find(field); now && count != counts.end())
     *count->second = *now;
-  return free <= size && freeBlocks <= blocks &&
-         (blockSize == 0 || blocks - freeBlocks <= size / blockSize);
+  return free <= size && (!system || (std::has_single_bit(blockSize) && blockSize >= sector &&
+                                      freeBlocks <= blocks && blocks <= size / blockSize));
 }
 
 bool IsIndex(const std::string& step) {
@@ -911,6 +915,18 @@ private:
     return false;
   }
 
+  /// The sector of the source's disks under the space, the largest; 0 where none tells one.
+  std::uint32_t SourceSector(const Space& space) const {
+    std::uint32_t sector = 0;
+    for (const auto& piece : Answered.Source ? space.SubDisks : decltype(space.SubDisks)()) {
+      for (const auto& disk : Answered.Source->Disks) {
+        if (piece && disk && disk->ID == piece->DiskID)
+          sector = std::max(sector, disk->SectorSize);
+      }
+    }
+    return sector;
+  }
+
   bool FieldIsChoice(const Path& path, const Place& place, const std::optional<Unit>& value) const {
     // A field of the view itself is the service's as the kind's data say (a disk's, changed on
     // the machine's list and the groups' copies alike, DiskFields tries).
@@ -952,11 +968,11 @@ private:
       return renumbered && now && *now != 0 && !numbers.contains(*now) && !Known.Named.contains(id);
     }
     // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
-    // disk and its group, and a space of one piece is as large as it.
+    // disk and its group, and a space is as large as its pieces.
     if (place.InSource)
-      return Known.Kind == ChangeKind::Source && field != "GroupID" &&
-             (field != "Size" || place.OfSpace->SubDisks.size() != 1) &&
-             !field.starts_with("SubDisks") && CountsPossible(*place.OfSpace, field, *value);
+      return Known.Kind == ChangeKind::Source && field != "GroupID" && field != "Size" &&
+             !field.starts_with("SubDisks") &&
+             CountsPossible(*place.OfSpace, field, *value, SourceSector(*place.OfSpace));
     // Of a volume created, what its kind leaves to the service with no bound (whether it is
     // primary, its kind, its file system's kind where none is asked, and names for people);
     // whether it has a file system at all is told by its absence above.
@@ -2106,11 +2122,13 @@ private:
         places.emplace(piece.Start, piece.Size - MiB);
         places.emplace(piece.Start, piece.Size + MiB);
         // Off a sector of its disk, by a byte, by half a sector and by a sector less a byte:
-        // starting so much later, and so much smaller.
+        // starting so much later, and so much smaller; and starting so much later alone, of its
+        // size, so that only the sector of its start is wrong.
         const std::uint32_t sector = SectorOf(piece.DiskID);
         for (const std::uint64_t off : OffSectors(sector)) {
           places.emplace(piece.Start + off, piece.Size - off);
           places.emplace(piece.Start, piece.Size - off);
+          places.emplace(piece.Start + off, piece.Size);
         }
         // A volume made from a source holds the bytes that it uses, and not a byte less.
         const std::uint64_t used = space.Size - std::min(space.FreeSpace, space.Size);
