@@ -64,13 +64,13 @@ std::uint64_t UnusedBytes(const Space& space) {
   return bytes > used ? bytes - used : 0;
 }
 
-bool HoldsFileSystem(const Space& space) {
+bool HasFileSystem(const Space& space) {
   const FileSystem* system = FileSystemOf(space);
   return system && system->FSType != NoFileSystemType;
 }
 
 std::uint64_t GivableBytes(const Space& volume) {
-  return HoldsFileSystem(volume) ? UnusedBytes(volume) : 0;
+  return HasFileSystem(volume) ? UnusedBytes(volume) : 0;
 }
 
 std::uint64_t RoomOf(const Space& space) {

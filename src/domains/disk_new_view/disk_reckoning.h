@@ -38,10 +38,10 @@ std::uint64_t UnusedBytes(const Space& space);
 
 /// Whether the volume holds a file system of a kind (not "FS_NONE"), which tells what of it is in
 /// use.
-bool HoldsFileSystem(const Space& space);
+bool HasFileSystem(const Space& space);
 
 /// The bytes that a volume can give to room beside it, shrunk down to its used bytes: its unused
-/// bytes where it holds a file system (HoldsFileSystem), none where it holds none, since nothing
+/// bytes where it holds a file system (HasFileSystem), none where it holds none, since nothing
 /// then tells which of its bytes are free. A free space gives none: its room is RoomOf.
 std::uint64_t GivableBytes(const Space& volume);
 
