@@ -126,14 +126,14 @@ void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return;
-  const std::uint64_t bytes = BytesOf(*zone);
+  const std::uint64_t zoneBytes = BytesOf(*zone);
   const std::uint64_t size = std::max(UsedBytes(*zone), MinimumHszSize);
-  if (size >= bytes)
+  if (size >= zoneBytes)
     return;
 
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
   const TargetStridHelper helper(diskManager, view);
-  std::uint64_t left = bytes - size;
+  std::uint64_t left = zoneBytes - size;
   std::vector<HszShare> shares;
   for (const auto& [strid, bytes] : growth.Givers) {
     const std::shared_ptr<Space> giver = FindVolume(helper, strid);
