@@ -1119,5 +1119,36 @@ TEST_F(Zone, LaysTheZoneInTheRoomThatTheFreeSpacesPieceGivesNotInItsSize) {
   EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(testing::Le(1u)));
 }
 
+TEST_F(Zone, ShowsAsTheZonesFreeSpaceWhatBothItsCountsLeaveFree) {
+  constexpr std::uint64_t Block = 4096;
+  const struct {
+    std::uint64_t Free;
+    std::uint64_t FreeBlocks;
+    const char* Shown;
+  } cases[] = {
+      {10 * MiB, 10 * MiB / Block, "10 MB"},
+      {0, 30 * MiB / Block, "0 MB"},
+      {30 * MiB, 0, "0 MB"},
+      {20 * MiB, 10 * MiB / Block, "10 MB"},
+      {10 * MiB, 20 * MiB / Block, "10 MB"},
+  };
+  for (const auto& each : cases) {
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB)
+        .Volume({.Letter = u"C", .Size = 50 * MiB})
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = 30 * MiB,
+                 .Free = each.Free,
+                 .FreeBlocks = each.FreeBlocks});
+    SetMachine(machine);
+    const auto run = Halvcmd("resize hsz");
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_EQ(run.Out,
+              std::string("Halvane Secure Zone size: 30 MB\nHalvane Secure Zone free space: ") +
+                  each.Shown + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace Testing
