@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_volume_lookup.h"
@@ -51,7 +52,7 @@ public:
     std::uint64_t free = 0;
     for (const std::uint32_t id : SpaceIds) {
       if (const auto space = DiskManagement::FindSpaceById(target, id))
-        free += DiskManagement::GetVolumeFreeSize(*space, true);
+        free += DiskManagement::RoomOf(*space) + DiskManagement::GivableBytes(*space);
     }
     return std::max((free + MinimalZoneSize) / 2, MinimalZoneSize);
   }
@@ -73,8 +74,8 @@ public:
       throw Common::Error(Code::NoUnallocatedSize, Msg::UnallocatedSizeUnavailable);
     std::uint64_t free = 0;
     for (const SpacePtr& space : group->Spaces) {
-      if (space && !space->SpaceVolume)
-        free += DiskManagement::GetVolumeSize(*space, true);
+      if (space)
+        free += DiskManagement::RoomOf(*space);
     }
     return std::max(free, MinimalZoneSize);
   }

@@ -51,10 +51,22 @@ TEST(SizeCalculator, TakesHalfwayBetweenTheLeastSizeAndTheFreeSpaceOfTheVolumes)
   EXPECT_EQ(CreateAverageSizeCalculator(MakeView(), none)->Calculate(), MinimalZoneSize);
   const std::vector<std::uint32_t> unknown{101, 999};
   EXPECT_EQ(CreateAverageSizeCalculator(MakeView(), unknown)->Calculate(), MinimalZoneSize);
+
+  // A volume gives what both its counts leave free, and a free space its piece's room.
+  const DiskViewPtr overstated = MakeView();
+  const auto& spaces = overstated->Target->Groups.at(0)->Spaces;
+  spaces.at(0)->FreeSpace = 0;     // 102, full by its bytes, has 100 MiB of free blocks
+  spaces.at(1)->Size = 500 * MiB;  // 103, of 10 MiB on its piece
+  spaces.at(1)->FreeSpace = 500 * MiB;
+  EXPECT_EQ(CreateAverageSizeCalculator(overstated, volumes)->Calculate(),
+            (210 * MiB + 50 * MiB) / 2);
 }
 
 TEST(SizeCalculator, TakesAllFreeSpaceOfTheDiskButNoLessThanTheLeastSize) {
   EXPECT_EQ(CreateAllUnallocatedSpaceSizeCalculator(MakeView(), 2)->Calculate(), 149 * MiB);
+  const DiskViewPtr overstated = MakeView();
+  overstated->Target->Groups.at(1)->Spaces.at(0)->Size = 999 * MiB;
+  EXPECT_EQ(CreateAllUnallocatedSpaceSizeCalculator(overstated, 2)->Calculate(), 149 * MiB);
   EXPECT_EQ(CreateAllUnallocatedSpaceSizeCalculator(MakeView(), 1)->Calculate(), MinimalZoneSize);
   EXPECT_ERROR(Code::DiskNotFound,
                CreateAllUnallocatedSpaceSizeCalculator(MakeView(), 5)->Calculate());

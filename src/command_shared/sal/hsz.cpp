@@ -4,6 +4,7 @@
 #include "command_shared/sal/hsz_error_codes.h"
 #include "command_shared/sal/hsz_task.h"
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
@@ -51,8 +52,8 @@ public:
       throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
   }
 
-  std::uint64_t GetSize() override { return GetZone().Size; }
-  std::uint64_t GetFreeSpace() override { return GetVolumeFreeSize(GetZone(), true); }
+  std::uint64_t GetSize() override { return BytesOf(GetZone()); }
+  std::uint64_t GetFreeSpace() override { return UnusedBytes(GetZone()); }
 
   std::uint32_t GetSectorSize() override {
     const Space& zone = GetZone();
@@ -64,7 +65,7 @@ public:
   void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids, std::shared_ptr<View> view,
               const CommandLine::OperationSettings& settings, bool suppressReboot,
               CommandLine::JobExecutionHandler& handler) override {
-    const std::uint64_t current = GetZone().Size;
+    const std::uint64_t current = BytesOf(GetZone());
     if (size != current) {
       const DiskManager_Proxy diskManager(Target.GetAccessPoint());
       const Common::Error planned = size > current

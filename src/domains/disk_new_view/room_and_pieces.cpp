@@ -354,22 +354,6 @@ std::uint64_t BytesNotFree(const Space& space) {
 
 }  // namespace
 
-std::uint64_t UsedBytes(const Space& space) {
-  const FileSystem* system =
-      space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
-  const std::uint64_t blocks = system && system->BlockCount > system->FreeBlockCount
-                                   ? system->BlockCount - system->FreeBlockCount
-                                   : 0;
-  // Blocks in use past the last byte there is are no count that a disk gives; the view's own
-  // hold refuses them, and here they count all the bytes that there are.
-  const std::uint64_t inBlocks =
-      system && system->BlockSize &&
-              blocks > std::numeric_limits<std::uint64_t>::max() / system->BlockSize
-          ? std::numeric_limits<std::uint64_t>::max()
-          : blocks * (system ? system->BlockSize : 0);
-  return std::max(BytesNotFree(space), inBlocks);
-}
-
 void Resize(Space& space, std::uint64_t size) {
   // Each count keeps what it counts in use, on its own side.
   const std::uint64_t usedBytes = BytesNotFree(space);
@@ -379,8 +363,7 @@ void Resize(Space& space, std::uint64_t size) {
     FileSystem& system = *space.SpaceVolume->VolumeFileSystem;
     system.Size = size;
     if (system.BlockSize) {
-      const std::uint64_t used =
-          system.BlockCount > system.FreeBlockCount ? system.BlockCount - system.FreeBlockCount : 0;
+      const std::uint64_t used = UsedBlocks(system);
       system.BlockCount = size / system.BlockSize;
       system.FreeBlockCount = system.BlockCount > used ? system.BlockCount - used : 0;
     }

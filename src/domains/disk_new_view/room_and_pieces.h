@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/service_choices.h"
 #include "domains/disk_new_view/view_items.h"
 
@@ -65,11 +66,6 @@ void Settle(Computer& expected, const Computer& answered, std::uint32_t disk);
 /// answer's copy lists them where it lists the same, since that order is the service's, as it is
 /// of the disk's own list.
 void CopyToGroups(Computer& expected, const Disk& disk, const Computer* answered = nullptr);
-
-/// The bytes that a space uses: the more of what its free bytes say (its `Size` less its
-/// `FreeSpace`, none where that is larger) and what its file system's blocks in use say (its
-/// `BlockCount` less its `FreeBlockCount`, in blocks of its `BlockSize`).
-std::uint64_t UsedBytes(const Space& space);
 
 /// A volume resized keeps its used bytes: the bytes that the space counts free, and its file
 /// system's size and free blocks, follow the size.

@@ -5,8 +5,6 @@
 namespace DiskManagement {
 namespace {
 
-constexpr std::u16string_view NoFileSystem = u"FS_NONE";
-
 const FileSystem* GetFileSystem(const Space& space) {
   return space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
 }
@@ -132,40 +130,8 @@ bool IsUnallocatedSpace(const Space& space) {
   return !HasVolume(space);
 }
 
-bool HasFileSystem(const Space& space) {
-  const FileSystem* fileSystem = GetFileSystem(space);
-  return fileSystem && fileSystem->FSType != NoFileSystem;
-}
-
 bool HasFileSystemErrors(const Space& space) {
   return HasFileSystem(space) && !GetFileSystem(space)->FSErrors.empty();
-}
-
-std::uint64_t GetVolumeSize(const Space& space, bool useFileSystem) {
-  if (!useFileSystem || !HasFileSystem(space))
-    return space.Size;
-  const FileSystem& fileSystem = *GetFileSystem(space);
-  return fileSystem.BlockSize * fileSystem.BlockCount;
-}
-
-std::uint64_t GetVolumeFreeSize(const Space& space, bool useFileSystem) {
-  if (!useFileSystem || IsUnallocatedSpace(space))
-    return space.Size;
-  if (!HasFileSystem(space))
-    return 0;
-  const FileSystem& fileSystem = *GetFileSystem(space);
-  return fileSystem.BlockSize * fileSystem.FreeBlockCount;
-}
-
-std::uint64_t GetVolumeUsedSize(const Space& space, bool useFileSystem) {
-  if (!useFileSystem || IsUnallocatedSpace(space))
-    return 0;
-  if (!HasFileSystem(space))
-    return space.Size;
-  const FileSystem& fileSystem = *GetFileSystem(space);
-  if (fileSystem.FreeBlockCount >= fileSystem.BlockCount)
-    return 0;
-  return fileSystem.BlockSize * (fileSystem.BlockCount - fileSystem.FreeBlockCount);
 }
 
 std::u16string GetVolumeStrid(const Space& space) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "types/disk.h"
 
 // Walks a disk view without repeating its structure everywhere. Everything here only reads records
@@ -67,16 +68,9 @@ bool IsCompositeSpace(const Space& space);
 bool IsGptSpace(const Space& space);
 bool HasVolume(const Space& space);
 bool IsUnallocatedSpace(const Space& space);
-/// A volume with a file system of a known kind.
-bool HasFileSystem(const Space& space);
+/// A volume with a file system of a known kind (HasFileSystem, disk_reckoning.h, which also
+/// reckons what a space takes, uses and gives) that tells of errors in it.
 bool HasFileSystemErrors(const Space& space);
-
-// Sizes in bytes. Without `useFileSystem` each is the raw size of the space (used: 0); with it, the
-// file system's own figures where there is a real one. A volume whose file system is unknown has no
-// free space: all of it counts as used.
-std::uint64_t GetVolumeSize(const Space& space, bool useFileSystem);
-std::uint64_t GetVolumeFreeSize(const Space& space, bool useFileSystem);
-std::uint64_t GetVolumeUsedSize(const Space& space, bool useFileSystem);
 
 /// Empty for an unallocated space.
 std::u16string GetVolumeStrid(const Space& space);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -40,13 +41,13 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
   const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   // An offset counts from the start of the unallocated space just before the volume.
   if (const auto before = FreeSpaceBefore(spaces, *named))
-    shift += before->Size;
+    shift += RoomOf(*before);
 
   Context context{.TargetSpaceId = (*found)->ID, .Code = 2};
   if (shift != 0)
     context.Offset = shift;
   if (growth)
-    context.Size = (*found)->Size + *growth;
+    context.Size = BytesOf(**found) + *growth;
   ApplyContext(diskManager, view, context);
 }
 

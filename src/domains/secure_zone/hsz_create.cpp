@@ -3,6 +3,7 @@
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_planning.h"
@@ -29,7 +30,7 @@ std::uint64_t RoomAtTheEnd(std::span<const std::shared_ptr<Space>> spaces) {
   const auto last = LastSpace(spaces);
   if (!last || !IsUnallocatedSpace(*last))
     return 0;
-  return last->Size + FreeRoomBefore(spaces, spaces.size() - 1).Bytes;
+  return RoomOf(*last) + FreeRoomBefore(spaces, spaces.size() - 1).Bytes;
 }
 
 /// Makes the zone at the end of the group's last space, which must be unallocated, and grows it
@@ -51,13 +52,15 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   const std::uint64_t room = RoomAtTheEnd(spaces);
   if (options.UseWholeFreeSpace)
     size = room;
-  if (last.Size == 0)
+  // The zone is laid at the end of the last free space's room, which its piece gives.
+  const std::uint64_t lastRoom = RoomOf(last);
+  if (lastRoom == 0)
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
   if (size > room)
     throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, room));
 
-  const std::uint64_t first = std::min(size, last.Size);
-  Context context{.Offset = last.Size - first,
+  const std::uint64_t first = std::min(size, lastRoom);
+  Context context{.Offset = lastRoom - first,
                   .Size = first,
                   .FileSystemType = std::u16string(ZoneFileSystem),
                   .PartitionType = last.PsType,

@@ -1,3 +1,4 @@
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
@@ -34,7 +35,7 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     growing.push_back(std::move(strid));
   }
 
-  const std::uint64_t freed = zone->Size;
+  const std::uint64_t freed = BytesOf(*zone);
   Binding::NewView<View> deleted(view);
   diskManager.Delete(deleted, zone->ID).ThrowIfFailed();
   view = deleted.Hold(SpaceDeletion{zone->ID});

@@ -2,6 +2,7 @@
 #include <span>
 
 #include "base/common/format.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_planning.h"
@@ -45,14 +46,15 @@ void GrowZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
   for (;;) {
     std::size_t group = 0;
     std::size_t at = 0;
-    if (FindZone(diskManager, view, nullptr, group, at)->Size >= size)
+    if (BytesOf(*FindZone(diskManager, view, nullptr, group, at)) >= size)
       return;
     // A step is to be asked: the zone must still be on the disk that the plan began on.
     const auto zone = FindZone(diskManager, view, planned, group, at);
     const auto before = FreeSpaceBefore(GetGroup(TargetHelper(view), group)->Spaces, at);
-    if (!before || before->Size == 0)
-      throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, zone->Size));
-    const std::uint64_t total = before->Size + zone->Size;
+    if (!before || RoomOf(*before) == 0)
+      throw Common::Error(Code::SizeUnavailable,
+                          Format(Msg::HszSizeUnavailable, size, BytesOf(*zone)));
+    const std::uint64_t total = RoomOf(*before) + BytesOf(*zone);
     const std::uint64_t grown = std::min(total, size);
     Context context{.Offset = total - grown, .Size = grown, .TargetSpaceId = zone->ID, .Code = 2};
     ApplyContext(diskManager, view, context);
@@ -85,7 +87,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   }
 
   const auto zone = GetSpace(helper, zoneGroup, at);
-  const std::uint64_t current = GetVolumeSize(*zone, true);
+  const std::uint64_t current = BytesOf(*zone);
   if (current == 0 || size <= current)
     throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
   if (at == 0)
@@ -93,7 +95,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const auto& spaces = GetGroup(helper, group)->Spaces;
   // The zone grows towards the start of its disk, over what lies in front of it.
   const GroupVolumes inFront = CollectGroupVolumes(std::span(spaces).first(at), selected);
-  if (const std::uint64_t available = zone->Size + inFront.Unallocated + inFront.Givable;
+  if (const std::uint64_t available = current + inFront.Unallocated + inFront.Givable;
       size > available)
     throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
 
@@ -112,7 +114,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   std::size_t place = 0;
   const auto moved = FindZone(diskManager, view, nullptr, grown, place);
   const std::uint64_t room =
-      moved->Size + FreeRoomBefore(GetGroup(TargetHelper(view), grown)->Spaces, place).Bytes;
+      BytesOf(*moved) + FreeRoomBefore(GetGroup(TargetHelper(view), grown)->Spaces, place).Bytes;
   GrowZone(diskManager, view, shortOfSpace ? room : size, &groupName);
 }
 
@@ -129,15 +131,16 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::sha
     throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
   const TargetHelper current(view);
   const auto zone = GetSpace(current, group, at);
-  if (const std::uint64_t held = GetVolumeUsedSize(*zone, true); size < held)
+  if (const std::uint64_t held = UsedBytes(*zone); size < held)
     throw Common::Error(Code::SizeBelowData, Format(Msg::HszSizeBelowData, size, held));
 
   const auto before = FreeSpaceBefore(GetGroup(current, group)->Spaces, at);
-  const std::uint64_t kept = std::min(size, zone->Size);
-  const std::uint64_t freed = zone->Size - kept;
+  const std::uint64_t bytes = BytesOf(*zone);
+  const std::uint64_t kept = std::min(size, bytes);
+  const std::uint64_t freed = bytes - kept;
   Context context{.Offset = freed, .Size = kept, .TargetSpaceId = zone->ID, .Code = 2};
   if (before)
-    *context.Offset += before->Size;
+    *context.Offset += RoomOf(*before);
   ApplyContext(diskManager, view, context);
   return freed;
 }

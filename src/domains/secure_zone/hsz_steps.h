@@ -31,8 +31,9 @@ struct GroupVolumes {
 GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
                                  const std::vector<std::uint32_t>& selected);
 
-/// The least size to which the volume can shrink: what it uses, and with `withReserve` also a
-/// quarter of its size as far as its free space goes. The zone itself needs nothing.
+/// The least size to which the volume can shrink: its bytes less what it can give (GivableBytes,
+/// disk_reckoning.h), and with `withReserve` also a quarter of its size as far as that goes. The
+/// zone itself needs nothing.
 std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
 
 /// The new size of `volume` when `required` bytes are to be gathered from the unallocated space

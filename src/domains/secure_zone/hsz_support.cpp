@@ -2,6 +2,7 @@
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/strid_helper.h"
@@ -101,7 +102,7 @@ RoomBefore FreeRoomBefore(std::span<const std::shared_ptr<Space>> spaces, std::s
     if (!free)
       break;
     ++room.Spaces;
-    room.Bytes += free->Size;
+    room.Bytes += RoomOf(*free);
   }
   return room;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -30,15 +31,16 @@ bool IsNamedBy(const TargetStridHelper& helper, const std::u16string& strid, con
 }
 
 std::optional<ShrinkEntry> MakeShrinkEntry(const Space& space) {
+  const std::uint64_t size = BytesOf(space);
   const std::uint64_t used = GetMinimumVolumeSize(space, false);
-  if (space.Size == used)
+  if (size == used)
     return std::nullopt;
   const std::uint64_t border = GetMinimumVolumeSize(space, true);
   ShrinkEntry entry{.Strid = GetVolumeStrid(space),
-                    .Size = space.Size,
+                    .Size = size,
                     .Used = used,
-                    .Free = space.Size - used,
-                    .FreeBeforeBorder = space.Size - border};
+                    .Free = size - used,
+                    .FreeBeforeBorder = size - border};
   // A volume of a few bytes keeps no reserve: its ratio is 0, and it gives all it has free.
   entry.Ratio = static_cast<double>(border - used) / static_cast<double>(entry.Free);
   return entry;
@@ -75,7 +77,7 @@ void MoveToRoomStart(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
     if (!named)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
     const auto before = FreeSpaceBefore(spaces, *named);
-    if (!before || before->Size == 0)
+    if (!before || RoomOf(*before) == 0)
       return;
     Context context{.Offset = 0, .TargetSpaceId = spaces[*named]->ID, .Code = 2};
     ApplyContext(diskManager, view, context);
@@ -92,14 +94,14 @@ GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
     if (!space)
       throw Common::Error(Code::BadView, Msg::HszBadView);
     if (IsUnallocatedSpace(*space)) {
-      group.Unallocated += space->Size;
+      group.Unallocated += RoomOf(*space);
       continue;
     }
     group.Volumes.push_back(GetVolumeStrid(*space));
     // The zone never makes room for itself.
     if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end()) {
       group.Shrinkable.push_back(group.Volumes.back());
-      group.Givable += space->Size - GetMinimumVolumeSize(*space, false);
+      group.Givable += GivableBytes(*space);
     }
   }
   return group;
@@ -108,8 +110,10 @@ GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
 std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve) {
   if (IsHszSpace(space))
     return 0;
-  const std::uint64_t size = GetVolumeSize(space, false);
-  const std::uint64_t free = std::min(GetVolumeFreeSize(space, true), size);
+  // What the volume can give is what it does not use, by the larger count of its file system's
+  // blocks and of its free bytes; one whose file system tells nothing gives nothing.
+  const std::uint64_t size = BytesOf(space);
+  const std::uint64_t free = GivableBytes(space);
   const std::uint64_t used = size - free;
   const std::uint64_t reserve = size / 100 * ReservePercent + size % 100 * ReservePercent / 100;
   if (!withReserve || reserve == 0)
@@ -128,8 +132,9 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   const auto met = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   const Space& target = **met;
-  if (target.Size == GetMinimumVolumeSize(target, false))
-    return target.Size;
+  const std::uint64_t size = BytesOf(target);
+  if (size == GetMinimumVolumeSize(target, false))
+    return size;
 
   // The unallocated space just before the volume counts too, however many free spaces hold it.
   const auto from = met - static_cast<std::ptrdiff_t>(FreeRoomBefore(spaces, *named).Spaces);
@@ -142,14 +147,14 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
     if (IsHszSpace(**at))
       break;
     if (IsUnallocatedSpace(**at)) {
-      unallocated += (*at)->Size;
+      unallocated += RoomOf(**at);
     } else if (IsNamedBy(helper, GetVolumeStrid(**at), shrinkable)) {
       if (auto entry = MakeShrinkEntry(**at))
         entries.push_back(std::move(*entry));
     }
   }
   if (unallocated >= required)
-    return target.Size;
+    return size;
   // The volume itself has free space, and is selected: it is an entry.
   if (entries.empty())
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);

@@ -1061,5 +1061,110 @@ TEST_F(Zone, DescribesTheParametersOfCreation) {
       "service within a machine (Halvane Corvath Advanced only)\n\n--service={mms|hms}\n");
 }
 
+/// Disk 2 holds srv, of 96 MiB, the volumes `others`, and then free space to its end.
+Fake::DiskLayout MakeServerMachine(Fake::VolumeSpec srv, std::uint64_t disk = 200 * MiB,
+                                   const std::vector<Fake::VolumeSpec>& others = {}) {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  srv.Size = 96 * MiB;
+  auto group = machine.AddDisk(2, disk).Volume(srv);
+  for (const Fake::VolumeSpec& other : others)
+    group.Volume(other);
+  return machine;
+}
+
+TEST_F(Zone, ShrinksAVolumeOnlyByWhatBothItsBytesAndItsBlocksCountFree) {
+  // A volume that its bytes or its blocks count full gives no room, whatever the other count
+  // says: its used bytes are the larger of the two.
+  constexpr std::uint64_t Blocks = 96 * MiB / 4096;
+  const Fake::VolumeSpec fullByBytes{.Letter = u"S", .Free = 0, .FreeBlocks = Blocks};
+  const Fake::VolumeSpec fullByBlocks{.Letter = u"S", .Free = 96 * MiB, .FreeBlocks = 0};
+  const Fake::VolumeSpec empty{.Letter = u"S", .Free = 96 * MiB, .FreeBlocks = Blocks};
+
+  // The zone lacks 47 MiB of the 103 free at the end, which srv alone could give.
+  for (const auto& srv : {fullByBytes, fullByBlocks}) {
+    SetMachine(MakeServerMachine(srv));
+    EXPECT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=150mb --volume=2-1"),
+                FailedWith(0x95271C,
+                           "The requested size of Secure Zone, 157286400 bytes, is larger than the "
+                           "108003328 bytes that its disk can give it."));
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  SetMachine(MakeServerMachine(empty));
+  ASSERT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=150mb --volume=2-1"), Succeeded());
+  EXPECT_THAT(ListVolumeSizes(*GetPlannedView(Work.GetTasks().at(0)), 1),
+              ElementsAre(49 * MiB, 150 * MiB));
+
+  // Beside it data, empty, of 96 MiB, and 107 MiB free: the 43 that the zone lacks come from data
+  // alone where srv is full by either count, and from both, evenly, where it is empty.
+  const Fake::VolumeSpec data{.Size = 96 * MiB, .Free = 96 * MiB};
+  const std::pair<Fake::VolumeSpec, std::vector<std::uint64_t>> shares[] = {
+      {fullByBytes, {96 * MiB, 53 * MiB, 150 * MiB}},
+      {fullByBlocks, {96 * MiB, 53 * MiB, 150 * MiB}},
+      {empty, {74 * MiB + 512 * 1024, 74 * MiB + 512 * 1024, 150 * MiB}},
+  };
+  for (const auto& [srv, sizes] : shares) {
+    SetMachine(MakeServerMachine(srv, 300 * MiB, {data}));
+    ASSERT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=150mb --volume=2-1,2-2"), Succeeded());
+    EXPECT_EQ(ListVolumeSizes(*GetPlannedView(Work.GetTasks().back()), 1), sizes);
+  }
+}
+
+TEST_F(Zone, LaysTheZoneInTheRoomThatTheFreeSpacesPieceGivesNotInItsSize) {
+  // The free space at the end of disk 2 says it has 400 MiB, on its piece of 103. The zone is
+  // planned in the piece: at its end, or not at all, whether the view is taken or refused.
+  SetMachine(MakeServerMachine({.Letter = u"S", .Free = 48 * MiB}));
+  Disks.AlterViews([](View& view) {
+    if (!view.Script.empty())
+      return;
+    Space& free = *view.Target->Groups.at(1)->Spaces.at(1);
+    if (!free.SpaceVolume) {
+      free.Size = 400 * MiB;
+      free.FreeSpace = 400 * MiB;
+    }
+  });
+  EXPECT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=150mb"), Not(Succeeded()));
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+
+  Halvcmd("create hsz --disk=2 --hsz_size=60mb");
+  for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply)) {
+    EXPECT_EQ(context.Offset, 43 * MiB);
+    EXPECT_EQ(context.Size, 60 * MiB);
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(testing::Le(1u)));
+}
+
+TEST_F(Zone, ShowsAsTheZonesFreeSpaceWhatBothItsCountsLeaveFree) {
+  constexpr std::uint64_t Block = 4096;
+  const struct {
+    std::uint64_t Free;
+    std::uint64_t FreeBlocks;
+    const char* Shown;
+  } cases[] = {
+      {10 * MiB, 10 * MiB / Block, "10 MB"},
+      {0, 30 * MiB / Block, "0 MB"},
+      {30 * MiB, 0, "0 MB"},
+      {20 * MiB, 10 * MiB / Block, "10 MB"},
+      {10 * MiB, 20 * MiB / Block, "10 MB"},
+  };
+  for (const auto& each : cases) {
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB)
+        .Volume({.Letter = u"C", .Size = 50 * MiB})
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = 30 * MiB,
+                 .Free = each.Free,
+                 .FreeBlocks = each.FreeBlocks});
+    SetMachine(machine);
+    const auto run = Halvcmd("resize hsz");
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_EQ(run.Out,
+              std::string("Halvane Secure Zone size: 30 MB\nHalvane Secure Zone free space: ") +
+                  each.Shown + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -1144,5 +1144,28 @@ TEST_F(RecoverDisk, RefusesAnAnswerWithoutTheView) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(RecoverDisk, GrowsAVolumeOverTheRoomThatItsTargetsPieceGivesNotOverItsSize) {
+  // The free disk 2 says it has 400 MiB, on its piece of 99: a volume put there and grown over all
+  // its room is planned on the piece, or not at all, whether the view is taken or refused.
+  Disks.AlterViews([](View& view) {
+    if (view.Script.find("Apply") != std::string::npos)
+      return;
+    for (const auto& space : view.Target->Groups.at(1)->Spaces) {
+      if (!space->SpaceVolume) {
+        space->Size = 400 * MiB;
+        space->FreeSpace = 400 * MiB;
+      }
+    }
+  });
+  const auto run =
+      Halvcmd(Recover + "--volume=1-2 --target_volume=unallocated-2-1 --use_all_space");
+  for (const Context& context : AppliedContexts(Service))
+    EXPECT_LE(context.Size.value_or(0), 99 * MiB);
+  if (run.Status == 0) {
+    EXPECT_EQ(AppliedContexts(Service).at(2),
+              (Context{.Size = 99 * MiB, .TargetSpaceId = 207, .Code = 2}));
+  }
+}
+
 }  // namespace
 }  // namespace Testing

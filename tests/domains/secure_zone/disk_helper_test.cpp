@@ -10,21 +10,29 @@
 namespace DiskManagement {
 namespace {
 
+/// A volume of one piece of `size` bytes, all of them free by its bytes, so that its file system's
+/// blocks tell what it uses.
 std::shared_ptr<Space> MakeSpace(std::uint32_t id, std::uint64_t size,
                                  std::shared_ptr<FileSystem> fileSystem = nullptr,
                                  std::u16string style = u"PS_MBR") {
   auto volume =
       std::make_shared<Volume>(Volume{.VolumeFileSystem = std::move(fileSystem), .Strid = u"v"});
-  return std::make_shared<Space>(Space{.ID = id,
-                                       .Size = size,
-                                       .SubDisks = {std::make_shared<SubDisk>()},
-                                       .SpaceVolume = volume,
-                                       .PsType = std::move(style)});
+  return std::make_shared<Space>(
+      Space{.ID = id,
+            .Size = size,
+            .SubDisks = {std::make_shared<SubDisk>(SubDisk{.Size = size})},
+            .SpaceVolume = volume,
+            .PsType = std::move(style),
+            .FreeSpace = size});
 }
 
 std::shared_ptr<Space> MakeFreeSpace(std::uint32_t id, std::uint64_t size) {
-  return std::make_shared<Space>(Space{
-      .ID = id, .Size = size, .SubDisks = {std::make_shared<SubDisk>()}, .PsType = u"PS_MBR"});
+  return std::make_shared<Space>(
+      Space{.ID = id,
+            .Size = size,
+            .SubDisks = {std::make_shared<SubDisk>(SubDisk{.Size = size})},
+            .PsType = u"PS_MBR",
+            .FreeSpace = size});
 }
 
 std::shared_ptr<FileSystem> MakeFileSystem(std::u16string label, std::u16string type = u"FS_NTFS") {
@@ -100,31 +108,19 @@ TEST(DiskHelper, SeesANewLayoutOnlyWhenReset) {
   EXPECT_EQ(GetGroup(helper, 0), nullptr);
 }
 
-TEST(DiskHelper, MeasuresVolumesByTheirFileSystemOnlyWhereItIsKnown) {
-  struct Case {
-    const char* Name;
-    std::shared_ptr<Space> Volume;
-    std::uint64_t Size, Free, Used;  // with the file system; raw: 1000, 1000, 0
-  };
-  const Case cases[] = {
-      {"file system", MakeSpace(1, 1000, MakeFileSystem(u"data")), 800, 200, 600},
-      {"unknown file system", MakeSpace(1, 1000, MakeFileSystem(u"data", u"FS_NONE")), 1000, 0,
-       1000},
-      {"no file system record", MakeSpace(1, 1000), 1000, 0, 1000},
-      {"unallocated", MakeFreeSpace(1, 1000), 1000, 1000, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(GetVolumeSize(*c.Volume, true), c.Size);
-    EXPECT_EQ(GetVolumeFreeSize(*c.Volume, true), c.Free);
-    EXPECT_EQ(GetVolumeUsedSize(*c.Volume, true), c.Used);
-    EXPECT_EQ(GetVolumeSize(*c.Volume, false), 1000u);
-    EXPECT_EQ(GetVolumeFreeSize(*c.Volume, false), 1000u);
-    EXPECT_EQ(GetVolumeUsedSize(*c.Volume, false), 0u);
-  }
+TEST(DiskHelper, TellsAVolumeByItsStridAndItsFileSystemByItsKind) {
   EXPECT_EQ(GetVolumeStrid(*MakeFreeSpace(1, 1000)), u"");
   EXPECT_EQ(GetVolumeStrid(*MakeSpace(1, 1000)), u"v");
+  EXPECT_TRUE(HasFileSystem(*MakeSpace(1, 1000, MakeFileSystem(u"data"))));
+  EXPECT_FALSE(HasFileSystem(*MakeSpace(1, 1000, MakeFileSystem(u"data", u"FS_NONE"))));
+  EXPECT_FALSE(HasFileSystem(*MakeSpace(1, 1000)));
+  EXPECT_FALSE(HasFileSystem(*MakeFreeSpace(1, 1000)));
   EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000, MakeFileSystem(u"data"))));
+  const auto damaged = MakeFileSystem(u"data");
+  damaged->FSErrors.emplace_back();
+  EXPECT_TRUE(HasFileSystemErrors(*MakeSpace(1, 1000, damaged)));
+  damaged->FSType = u"FS_NONE";
+  EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000, damaged)));
 }
 
 TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
@@ -186,6 +182,36 @@ TEST(VolumeShrink, KeepsAQuarterOfTheVolumeAsFarAsItsFreeSpaceGoes) {
   fileSystem->FreeBlockCount = 2;
   EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 3, fileSystem), true), 1u);
   EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, MakeFileSystem(u"HALVANE SZ")), true), 0u);
+}
+
+TEST(VolumeShrink, KeepsWhatTheBytesOrTheBlocksSayIsUsedAndAllOfAVolumeThatTellsNothing) {
+  const auto fileSystem = std::make_shared<FileSystem>(
+      FileSystem{.BlockSize = 1, .BlockCount = 1000, .FreeBlockCount = 1000, .FSType = u"FS_EXT4"});
+  struct Case {
+    const char* Name;
+    std::shared_ptr<Space> Volume;
+    std::uint64_t Minimum;
+  };
+  const auto fullByBytes = MakeSpace(1, 1000, fileSystem);
+  fullByBytes->FreeSpace = 0;
+  const auto halfByBytes = MakeSpace(1, 1000, fileSystem);
+  halfByBytes->FreeSpace = 500;
+  // Its Size says 4000 bytes, of which 3600 free; its one piece holds 1000.
+  const auto largerThanItsPiece = MakeSpace(1, 1000, fileSystem);
+  largerThanItsPiece->Size = 4000;
+  largerThanItsPiece->FreeSpace = 3600;
+  const Case cases[] = {
+      {"empty by both", MakeSpace(1, 1000, fileSystem), 0},
+      {"full by its bytes, empty by its blocks", fullByBytes, 1000},
+      {"half by its bytes", halfByBytes, 500},
+      {"a Size larger than its piece", largerThanItsPiece, 400},
+      {"no file system", MakeSpace(1, 1000), 1000},
+      {"a file system of no kind", MakeSpace(1, 1000, MakeFileSystem(u"data", u"FS_NONE")), 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(GetMinimumVolumeSize(*c.Volume, false), c.Minimum);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "command_shared/sal/hsz_task.h"
 #include "commands/backup/disk/perform_task.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -21,8 +22,8 @@ using namespace DiskManagement;
 std::uint64_t EstimateBackupSize(const Space& space) {
   if (!HasVolume(space))
     return 0;
-  // A damaged file system is copied sector by sector.
-  return HasFileSystemErrors(space) ? GetVolumeSize(space, false) : GetVolumeUsedSize(space, true);
+  // A damaged file system, or one of no kind that tells what it uses, is copied sector by sector.
+  return HasFileSystem(space) && !HasFileSystemErrors(space) ? UsedBytes(space) : BytesOf(space);
 }
 
 /// A space chosen both as a part of its disk and by itself counts twice: the estimate errs on the
@@ -86,8 +87,8 @@ ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& 
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return {};
-  const std::uint64_t used = GetVolumeUsedSize(*zone, true);
-  const std::uint64_t free = GetVolumeFreeSize(*zone, true);
+  const std::uint64_t used = UsedBytes(*zone);
+  const std::uint64_t free = UnusedBytes(*zone);
 
   std::set<std::u16string> strids;
   for (const auto& item : source.Inclusions)
@@ -112,8 +113,8 @@ ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& 
   const TargetStridHelper planned(diskManager, view);
   for (const auto& volume : before) {
     const std::shared_ptr<Space> now = FindVolume(planned, GetVolumeStrid(*volume));
-    if (now && now->Size < volume->Size)
-      growth.Givers.push_back({GetVolumeStrid(*volume), volume->Size - now->Size});
+    if (now && BytesOf(*now) < BytesOf(*volume))
+      growth.Givers.push_back({GetVolumeStrid(*volume), BytesOf(*volume) - BytesOf(*now)});
   }
   RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
   return growth;
@@ -125,13 +126,14 @@ void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return;
-  const std::uint64_t size = std::max(GetVolumeUsedSize(*zone, true), MinimumHszSize);
-  if (size >= zone->Size)
+  const std::uint64_t zoneBytes = BytesOf(*zone);
+  const std::uint64_t size = std::max(UsedBytes(*zone), MinimumHszSize);
+  if (size >= zoneBytes)
     return;
 
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
   const TargetStridHelper helper(diskManager, view);
-  std::uint64_t left = zone->Size - size;
+  std::uint64_t left = zoneBytes - size;
   std::vector<HszShare> shares;
   for (const auto& [strid, bytes] : growth.Givers) {
     const std::shared_ptr<Space> giver = FindVolume(helper, strid);

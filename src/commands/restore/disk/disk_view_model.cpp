@@ -3,6 +3,7 @@
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/disk/context_revisor.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "framework/utils/execute_request.h"
@@ -199,7 +200,7 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
   // A change may renumber the new volume: each later step takes the ID of the last answer.
   if (Options.UseAllSpace()) {
     const std::shared_ptr<DiskManagement::View> before = View;
-    Context grown{.Size = targetSpace->Size,
+    Context grown{.Size = DiskManagement::BytesOf(*targetSpace),
                   .TargetSpaceId = Current.ResultPartitionId,
                   .Code = PlanPartition};
     Apply(grown);

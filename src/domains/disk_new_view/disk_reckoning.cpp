@@ -1,0 +1,80 @@
+#include "domains/disk_new_view/disk_reckoning.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace DiskManagement {
+namespace {
+
+constexpr std::u16string_view NoFileSystemType = u"FS_NONE";
+constexpr std::uint64_t AllBytes = std::numeric_limits<std::uint64_t>::max();
+
+const FileSystem* FileSystemOf(const Space& space) {
+  return space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
+}
+
+/// A sum of pieces that no disk can hold is all the bytes there are, not a wrapped count.
+std::uint64_t Added(std::uint64_t sum, std::uint64_t more) {
+  return more > AllBytes - sum ? AllBytes : sum + more;
+}
+
+}  // namespace
+
+std::uint64_t BytesOf(const Space& space) {
+  std::uint64_t bytes = 0;
+  for (const auto& piece : space.SubDisks) {
+    if (piece)
+      bytes = Added(bytes, piece->Size);
+  }
+  return bytes;
+}
+
+std::uint64_t BytesOn(const Space& space, std::uint32_t disk) {
+  std::uint64_t bytes = 0;
+  for (const auto& piece : space.SubDisks) {
+    if (piece && piece->DiskID == disk)
+      bytes = Added(bytes, piece->Size);
+  }
+  return bytes;
+}
+
+std::uint64_t UsedBlocks(const FileSystem& system) {
+  return system.BlockCount > system.FreeBlockCount ? system.BlockCount - system.FreeBlockCount : 0;
+}
+
+std::uint64_t UsedBytes(const Space& space) {
+  const std::uint64_t inBytes = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
+  const FileSystem* system = FileSystemOf(space);
+  const std::uint64_t blocks = system ? UsedBlocks(*system) : 0;
+  // Blocks in use past the last byte there is are no count that a disk gives; the hold refuses
+  // them, and here they count all the bytes that there are.
+  const std::uint64_t inBlocks = !blocks ? 0
+                                 : system->BlockSize > AllBytes / blocks
+                                     ? AllBytes
+                                     : blocks * system->BlockSize;
+  return std::max(inBytes, inBlocks);
+}
+
+std::uint64_t UnusedBytes(const Space& space) {
+  if (!space.SpaceVolume)
+    return BytesOf(space);
+  const std::uint64_t bytes = BytesOf(space);
+  const std::uint64_t used = UsedBytes(space);
+  return bytes > used ? bytes - used : 0;
+}
+
+bool HasFileSystem(const Space& space) {
+  const FileSystem* system = FileSystemOf(space);
+  return system && system->FSType != NoFileSystemType;
+}
+
+std::uint64_t GivableBytes(const Space& volume) {
+  return HasFileSystem(volume) ? UnusedBytes(volume) : 0;
+}
+
+std::uint64_t RoomOf(const Space& space) {
+  return space.SpaceVolume ? 0 : BytesOf(space);
+}
+
+}  // namespace DiskManagement

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "types/disk.h"
+
+// What a space takes, uses and can give, reckoned from a view that its hold passed. This is the one
+// reckoning: the hold's expectations, the zone's planner, the recoveries, the copies and the
+// mappings call it, and none of them reads a space's `Size`, `FreeSpace` or its file system's
+// counts to find these again. A listing that prints the fields as answered may still show them.
+//
+// Each takes the counts as the disk manager wrote them and never fails: a count that no disk can
+// have is the hold's to refuse, and here it is read the way that leaves the least to give (used
+// blocks past the last byte count every byte used).
+
+namespace DiskManagement {
+
+/// The bytes that a space takes: those of its pieces together, which is what a space's size is.
+/// A space of no pieces takes none.
+std::uint64_t BytesOf(const Space& space);
+
+/// The bytes that a space takes on one disk: those of its pieces there.
+std::uint64_t BytesOn(const Space& space, std::uint32_t disk);
+
+/// A file system's used blocks: its `BlockCount` less its `FreeBlockCount`, none where that is
+/// larger.
+std::uint64_t UsedBlocks(const FileSystem& system);
+
+/// The bytes that a space uses: the larger of what its free bytes say (its `Size` less its
+/// `FreeSpace`, none where that is larger) and what its file system's used blocks say (so many
+/// blocks of its `BlockSize`). A volume counted free by its bytes and full by its blocks uses all
+/// that its blocks say, and the other way round.
+std::uint64_t UsedBytes(const Space& space);
+
+/// The bytes of a space that it does not use: its bytes less its used bytes, none where those
+/// fill it. All of a free space's bytes.
+std::uint64_t UnusedBytes(const Space& space);
+
+/// Whether the volume holds a file system of a kind (not "FS_NONE"), which tells what of it is in
+/// use.
+bool HasFileSystem(const Space& space);
+
+/// The bytes that a volume can give to room beside it, shrunk down to its used bytes: its unused
+/// bytes where it holds a file system (HasFileSystem), none where it holds none, since nothing
+/// then tells which of its bytes are free. A free space gives none: its room is RoomOf.
+std::uint64_t GivableBytes(const Space& volume);
+
+/// The room of a free space: its bytes. A volume has none.
+std::uint64_t RoomOf(const Space& space);
+
+}  // namespace DiskManagement
