@@ -8,6 +8,7 @@
 #include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/room_in_front.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "messages/disk_hsz.h"
 
@@ -51,8 +52,11 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   const std::uint64_t room = RoomAtTheEnd(spaces);
   if (options.UseWholeFreeSpace)
     size = room;
-  if (last.Size == 0)
+  if (last.Size == 0) {
+    if (room > 0)
+      StopAtEmptyLastSpace(last, room);
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+  }
   if (size > room)
     throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, room));
 
