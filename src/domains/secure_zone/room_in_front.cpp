@@ -34,8 +34,9 @@ std::uint64_t SectorOf(const View& view, const Space& free) {
   return 1;
 }
 
-[[noreturn]] void Stop(std::u16string text) {
-  throw StoppedStep{Common::Error(Code::NewViewContradicted, text)};
+[[noreturn]] void Stop(std::u16string_view text,
+                       Common::ErrorLocation where = Common::ErrorLocation::Here()) {
+  throw StoppedStep{Common::Error(Code::NewViewContradicted, text, where)};
 }
 
 }  // namespace
@@ -60,8 +61,8 @@ RoomInFront FindRoomInFront(const View& view, std::span<const std::shared_ptr<Sp
   return {next, room.Bytes};
 }
 
-void StopAtEmptyLastSpace(const Space& last, std::uint64_t room) {
-  Stop(Format(Msg::HszLastFreeSpaceEmpty, last.ID, room));
+void StopAtEmptyLastSpace(const Space& last, std::uint64_t room, Common::ErrorLocation where) {
+  Stop(Format(Msg::HszLastFreeSpaceEmpty, last.ID, room), where);
 }
 
 Common::Error SayWhatWasPlanned(const StoppedStep& stopped, const View& view,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "base/common/error_location.h"
 #include "interfaces/disk.h"
 
 // The free room right in front of a space that moves towards the start of its disk over it: a
@@ -41,7 +42,8 @@ RoomInFront FindRoomInFront(const View& view, std::span<const std::shared_ptr<Sp
 
 /// Stops the plan where the free space listed last on the disk, in which the zone is to be made,
 /// holds 0 bytes while `room` bytes lie in front of it: a zone made there could never grow over
-/// them. Throws a StoppedStep.
-[[noreturn]] void StopAtEmptyLastSpace(const Space& last, std::uint64_t room);
+/// them. Throws a StoppedStep, raised where it is called.
+[[noreturn]] void StopAtEmptyLastSpace(const Space& last, std::uint64_t room,
+                                       Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace DiskManagement
