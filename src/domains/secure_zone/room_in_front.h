@@ -14,13 +14,15 @@
 // revision at a time, and ends only where the disk manager leaves it more to take each time. The
 // documents bound its split (docs/wire.md, the secure zone): once a revision has moved the space
 // to the start of the free space in front (an offset of 0), the free space then right in front
-// holds at least half of the room still there, in whole sectors of the disk. So no move takes
-// more than MaxRevisionsOfAMove revisions: the first, and one for each halving of a room that 64
-// bits count, and one more for its last sector.
+// holds at least half of the room still there, in whole sectors of the disk, rounded down. So no
+// move takes more than MaxRevisionsOfAMove revisions: the first; then at most 63 that each take
+// half of the sectors left of a room that 64 bits count, where a sector is 2 bytes or more; and at
+// most three for a room of less than two sectors, which the disk manager parts at sector
+// boundaries alone. (A sector of 1 byte takes 64 halvings and a last byte: fewer.)
 
 namespace DiskManagement {
 
-inline constexpr std::size_t MaxRevisionsOfAMove = 66;
+inline constexpr std::size_t MaxRevisionsOfAMove = 67;
 
 /// The free room right in front of a space, however the disk manager split it.
 struct RoomInFront {

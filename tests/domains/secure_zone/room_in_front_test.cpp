@@ -91,7 +91,7 @@ TEST(RoomInFront, HoldsTheFreeSpaceRightInFrontToHalfOfTheRoomOnceARevisionHasMo
        {S, S},
        MaxRevisionsOfAMove,
        "still leaves 1024 bytes of free room in front of the "
-       "volume 'vol-1-1' (space 1) after 66 revisions of it"},
+       "volume 'vol-1-1' (space 1) after 67 revisions of it"},
   };
   for (const auto& [sector, free, revisions, outcome] : cases) {
     SCOPED_TRACE(testing::PrintToString(free) + " after " + std::to_string(revisions));
