@@ -9,6 +9,7 @@
 #include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/room_in_front.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "messages/disk_hsz.h"
 
@@ -54,8 +55,11 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
     size = room;
   // The zone is laid at the end of the last free space's room, which its piece gives.
   const std::uint64_t lastRoom = RoomOf(last);
-  if (lastRoom == 0)
+  if (lastRoom == 0) {
+    if (room > 0)
+      StopAtEmptyLastSpace(last, room);
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
+  }
   if (size > room)
     throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, room));
 

@@ -8,6 +8,7 @@
 #include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/room_in_front.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "messages/disk_hsz.h"
 
@@ -41,20 +42,22 @@ std::shared_ptr<Space> FindZone(const DiskManager_Proxy& diskManager, std::share
 
 void GrowZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view, std::uint64_t size,
               const GroupName* planned) {
-  // Each step takes a whole free space, or what the zone still lacks of the last: the zone grows
-  // by a free space's bytes each time, so that the steps end.
-  for (;;) {
+  // Each step takes a whole free space, or what the zone still lacks of the last; the room that
+  // the disk manager leaves in front after each whole one is bounded, so that the steps end.
+  for (std::size_t revisions = 0;; ++revisions) {
     std::size_t group = 0;
     std::size_t at = 0;
     if (BytesOf(*FindZone(diskManager, view, nullptr, group, at)) >= size)
       return;
     // A step is to be asked: the zone must still be on the disk that the plan began on.
     const auto zone = FindZone(diskManager, view, planned, group, at);
-    const auto before = FreeSpaceBefore(GetGroup(TargetHelper(view), group)->Spaces, at);
-    if (!before || RoomOf(*before) == 0)
+    const RoomInFront room =
+        FindRoomInFront(*view, GetGroup(TargetHelper(view), group)->Spaces, at, revisions);
+    const std::uint64_t zoneBytes = BytesOf(*zone);
+    if (room.Bytes < size - zoneBytes)
       throw Common::Error(Code::SizeUnavailable,
-                          Format(Msg::HszSizeUnavailable, size, BytesOf(*zone)));
-    const std::uint64_t total = RoomOf(*before) + BytesOf(*zone);
+                          Format(Msg::HszSizeUnavailable, size, zoneBytes + room.Bytes));
+    const std::uint64_t total = RoomOf(*room.Next) + zoneBytes;
     const std::uint64_t grown = std::min(total, size);
     Context context{.Offset = total - grown, .Size = grown, .TargetSpaceId = zone->ID, .Code = 2};
     ApplyContext(diskManager, view, context);

@@ -49,7 +49,9 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
 /// Moves each of `volumes`, up to the zone, to the start of the unallocated space before it, and
 /// shrinks those of `shrinkable` so that `required` bytes of unallocated space gather behind them.
 /// The disk manager may split the room that a step frees into several free spaces: a volume moves
-/// over each of them in front of it, a step each, until it starts where the room starts.
+/// over each of them in front of it, a step each, until it starts where the room starts, and
+/// stops where the disk manager's split leaves the move without the end that the documents bound
+/// (room_in_front.h).
 void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                      const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
                      std::uint64_t required);
@@ -64,10 +66,10 @@ void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<
 
 /// Grows the zone towards the start of its disk to `size` bytes, keeping its end, over the free
 /// room right in front of it: a step for each free space there, however the disk manager split
-/// the room, each over the whole free space but the last, of which it takes what it still lacks.
-/// Room that falls short of `size` is Code::SizeUnavailable, before anything more is asked. After
-/// volumes have moved for it, `planned` names the group that the plan began on, which the zone
-/// must still be found in.
+/// the room, each over the whole free space but the last, of which it takes what it still lacks,
+/// and no more steps than room_in_front.h bounds. Room that falls short of `size` is
+/// Code::SizeUnavailable, before anything more is asked. After volumes have moved for it,
+/// `planned` names the group that the plan began on, which the zone must still be found in.
 void GrowZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view, std::uint64_t size,
               const GroupName* planned = nullptr);
 

@@ -4,6 +4,7 @@
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/room_in_front.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "messages/disk_hsz.h"
 
@@ -66,18 +67,19 @@ double FindKeptShare(const std::vector<ShrinkEntry>& entries, std::uint64_t need
 }
 
 /// Moves the volume over each free space that still lies right in front of it, where the disk
-/// manager split the room there: an offset counts from the start of that free space alone. Each
-/// step moves it by a free space's bytes, so that the steps end.
+/// manager split the room there: an offset counts from the start of that free space alone. The
+/// first of its `revisions` has been made; the room that the disk manager leaves in front after
+/// each is bounded, so that the steps end.
 void MoveToRoomStart(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                     const GroupName& groupName, const std::u16string& volume) {
-  for (;;) {
+                     const GroupName& groupName, const std::u16string& volume,
+                     std::size_t revisions) {
+  for (;; ++revisions) {
     const TargetStridHelper helper(diskManager, view);
     const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
     const auto named = FindVolumeSpace(helper, spaces, volume);
     if (!named)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-    const auto before = FreeSpaceBefore(spaces, *named);
-    if (!before || RoomOf(*before) == 0)
+    if (!FindRoomInFront(*view, spaces, *named, revisions).Next)
       return;
     Context context{.Offset = 0, .TargetSpaceId = spaces[*named]->ID, .Code = 2};
     ApplyContext(diskManager, view, context);
@@ -196,7 +198,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
         context.Size = size;
     }
     ApplyContext(diskManager, view, context);
-    MoveToRoomStart(diskManager, view, groupName, volume);
+    MoveToRoomStart(diskManager, view, groupName, volume, 1);
   }
 }
 

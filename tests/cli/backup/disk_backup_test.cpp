@@ -563,6 +563,20 @@ TEST_F(BackupToZone, GivesTheVolumesBackWhatTheyGaveTheZone) {
   EXPECT_THAT(ListSizes(tasks[1]), ElementsAre(60u, 20u, 80u));
 }
 
+TEST_F(BackupToZone, StopsAGrowthThatTheDiskManagerLeavesWithoutAnEndBeforeTheBackup) {
+  // E gives 15 MiB, as above, and F is to move over them; but each answer leaves the last sector
+  // of each stretch of free room in a free space of its own, right in front of F once it has moved
+  // over the one before: taken a sector at a time, F's move would never end. The growth stops
+  // there, nothing is deployed, and no backup is made.
+  Disks.AnswerLeavingAtEachStretchEnd(512);
+  const auto run = Halvcmd(ToZone + "--disk=1 --hsz_behavior=adjust_size");
+  EXPECT_THAT(run, FailedWith(0x952730, "answered revision 1 of the volume 'vol-2-2' (space "));
+  EXPECT_THAT(run, FailedWith(0x952730, "The plan stops there, and nothing of it is carried out."));
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), SizeIs(2));
+  EXPECT_THAT(ListZoneAndBackupCalls(Service), ElementsAre("GetView", "GetView"));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(BackupToZone, WaitsForTheZoneEvenWithAsyncAndLeavesItGrown) {
   const auto run = Halvcmd(ToZone + "--volume=C,1-2 --hsz_behavior=adjust_size --async");
   ASSERT_THAT(run, Succeeded());

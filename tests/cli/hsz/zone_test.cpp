@@ -744,6 +744,165 @@ TEST_F(Zone, TakesTheRoomThatEachStepFreedHoweverTheDiskManagerSplitsIt) {
   }
 }
 
+/// Disk 1 is GPT, with 20 MiB of free space, C, and 59 MiB of free space at its end.
+Fake::DiskLayout MakeLoneVolumeMachine() {
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB, {.Scheme = u"PS_GPT"})
+      .Free(20 * MiB)
+      .Volume({.Letter = u"C", .Size = 20 * MiB, .Free = 10 * MiB});
+  return machine;
+}
+
+/// How often `part` comes in `text`.
+std::size_t CountOf(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(Zone, StopsAMoveThatTheDiskManagerLeavesWithoutAnEnd) {
+  // Each answer leaves so many bytes at the end of each stretch of free room, in a free space of
+  // their own: right in front of the volume or the zone that a revision has just moved to the
+  // start of the free space in front of it, where the documents have that free space hold half
+  // of the room there, in whole sectors (of 512 bytes here). Taken a free space at a time, such a
+  // move would never end. The command stops at the first answer that leaves it so, before it asks
+  // another revision, and says what it had planned; nothing is deployed. (A free space of 0 bytes
+  // that a change leaves at a volume's start is listed after the volume, where it is never in
+  // front of it; at the end of the disk it is where the zone would be made.)
+  constexpr std::uint64_t Sector = 512;
+  const struct {
+    const char* Command;
+    Fake::DiskLayout Machine;
+    std::uint64_t Left;
+    std::size_t Revisions;
+    std::vector<std::string> Told;
+  } cases[] = {
+      // C shrinks to 30 MiB, and leaves 30 MiB in front of D; D moves over the last sector of
+      // them, and is left the same.
+      {"create hsz --disk=1 --volume=all --hsz_size=140mb",
+       MakeCreateMachine(),
+       Sector,
+       2,
+       {"answered revision 1 of the volume 'vol-1-2' (space ",
+        "with " + std::to_string(30 * MiB - Sector) + " bytes of free room still in front of it",
+        "holds 512 bytes: it holds at least " + std::to_string((30 * MiB - Sector) / 1024 * 512)}},
+      {"create hsz --disk=1 --volume=all --hsz_size=140mb",
+       MakeCreateMachine(),
+       MiB,
+       2,
+       {"answered revision 1 of the volume 'vol-1-2' (space ",
+        "with " + std::to_string(29 * MiB) + " bytes of free room still in front of it",
+        "holds " + std::to_string(MiB) + " bytes: it holds at least " +
+            std::to_string(29 * MiB / 2)}},
+      // E shrinks to 10 MiB, and F moves over the last sector of them.
+      {"resize hsz --hsz_size=90mb --volume=1",
+       MakeZoneMachine(30, 10),
+       Sector,
+       2,
+       {"answered revision 1 of the volume 'vol-2-2' (space ",
+        "with " + std::to_string(10 * MiB - Sector) + " bytes of free room still in front of it",
+        "it holds at least " + std::to_string((10 * MiB - Sector) / 1024 * 512)}},
+      // C moves to the start of the disk, the zone is made in the last MiB, and grows by the MiB
+      // in front of it, which leaves another.
+      {"create hsz --disk=1 --hsz_size=70mb",
+       MakeLoneVolumeMachine(),
+       MiB,
+       3,
+       {"answered revision 1 of the Secure Zone (space ",
+        "with " + std::to_string(77 * MiB) + " bytes of free room still in front of it",
+        "holds " + std::to_string(MiB) + " bytes: it holds at least " +
+            std::to_string(77 * MiB / 2)}},
+      // The free space last on the disk, in which the zone would be made, holds nothing.
+      {"create hsz --disk=1 --hsz_size=70mb",
+       MakeLoneVolumeMachine(),
+       0,
+       1,
+       {", of 0 bytes, last on the disk, where " + std::to_string(79 * MiB) +
+        " bytes of free room lie right in front of it"}},
+  };
+  for (const auto& [command, machine, left, revisions, told] : cases) {
+    SCOPED_TRACE(std::string(command) + ", leaving " + std::to_string(left));
+    SetMachine(machine);
+    Disks.AnswerLeavingAtEachStretchEnd(left);
+    const std::size_t before = ListZoneCalls(Service).size();
+    const std::size_t applied = Service.GetCalls(DiskManager::Apply).size();
+    const auto run = Halvcmd(command);
+    for (const std::string& part : told)
+      EXPECT_THAT(run, FailedWith(0x952730, part));
+    EXPECT_THAT(run, FailedWith(0x952730,
+                                "The plan stops there, and nothing of it is carried "
+                                "out. What it had planned: Apply code="));
+    // Each revision sent is told, and none more: the plan asks nothing past the answer that
+    // leaves it without an end.
+    EXPECT_EQ(Service.GetCalls(DiskManager::Apply).size() - applied, revisions);
+    EXPECT_EQ(CountOf(run.Err, "Apply code="), revisions) << run.Err;
+    const std::vector<std::string> calls = ListZoneCalls(Service);
+    EXPECT_THAT(std::vector(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
+                Not(testing::AnyOf(Contains("Deploy"), Contains("AddAccountToProfile"))));
+    EXPECT_EQ(run.Out, "");
+    EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  }
+}
+
+TEST_F(ExistingZone, SaysThatAFreeSpaceOfNoBytesKeepsTheZoneFromTheRoomInFrontOfIt) {
+  // The machine's view lists a free space of 0 bytes right in front of the zone, with the 50 MiB
+  // of free space in front of it: a revision counts its offset from the free space right in front
+  // alone, so no revision can grow the zone over them. Nothing is asked, and the refusal says what
+  // is there.
+  Disks.AlterViews([](View& view) {
+    if (view.Script.find("Apply") != std::string::npos)
+      return;
+    auto& spaces = view.Target->Groups.at(1)->Spaces;
+    const auto zone = std::ranges::find_if(
+        spaces, [&](const auto& space) { return space.get() == &ZoneOf(view); });
+    auto empty = std::make_shared<Space>(**std::prev(zone));
+    empty->ID = 999;
+    empty->Size = 0;
+    empty->FreeSpace = 0;
+    empty->SubDisks = {std::make_shared<SubDisk>(
+        SubDisk{.DiskID = 2, .Start = (*zone)->SubDisks.at(0)->Start, .Size = 0})};
+    spaces.insert(zone, empty);
+    ListPieces(view);
+  });
+  const auto run = Halvcmd("resize hsz --hsz_size=60mb");
+  EXPECT_THAT(run, FailedWith(0x952730,
+                              "Disk Manager lists the free space 999, of 0 bytes, right "
+                              "in front of the Secure Zone (space "));
+  EXPECT_THAT(run, FailedWith(0x952730, "where 52428800 bytes of free room lie in front of it"));
+  EXPECT_THAT(run, FailedWith(0x952730, "before it had planned anything, and nothing is carried"));
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+TEST_F(Zone, TakesInOneStepTheRoomThatNoAnswerCanLeaveWithoutAnEnd) {
+  // Where the free space right in front of the zone, or at the end of the disk, holds all that the
+  // zone needs, the plan takes it in one revision of the offset and size asked, and no split that
+  // the disk manager answers afterwards matters: the zone is of the size asked.
+  const struct {
+    const char* Command;
+    Fake::DiskLayout Machine;
+    std::uint64_t Zone;
+  } cases[] = {
+      {"resize hsz --hsz_size=60mb", MakeZoneMachine(30, 10), 60 * MiB},
+      {"create hsz --disk=1 --hsz_size=60mb", MakeCreateMachine(), 60 * MiB},
+  };
+  for (const std::uint64_t left : {std::uint64_t{512}, MiB, std::uint64_t{0}}) {
+    for (const auto& [command, machine, zone] : cases) {
+      SCOPED_TRACE(std::string(command) + ", leaving " + std::to_string(left));
+      SetMachine(machine);
+      Disks.AnswerLeavingAtEachStretchEnd(left);
+      const std::size_t run = Work.GetTasks().size();
+      const std::size_t applied = Service.GetCalls(DiskManager::Apply).size();
+      EXPECT_THAT(Halvcmd(command), Succeeded());
+      EXPECT_EQ(Service.GetCalls(DiskManager::Apply).size() - applied, 1u);
+      ASSERT_EQ(Work.GetTasks().size(), run + 1);
+      auto view = GetPlannedView(Work.GetTasks().back());
+      EXPECT_EQ(ZoneOf(*view).Size, zone);
+    }
+  }
+}
+
 TEST_F(ExistingZone, DeleteRefusesToGiveTheZoneToItself) {
   EXPECT_THAT(Halvcmd("delete hsz --volume=1,2-4"),
               FailedWith(0x952716, "this volume contains the Secure Zone itself"));

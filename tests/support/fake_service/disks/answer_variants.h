@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ struct ChangeAsked {
   std::list<DiskManagement::Object> Sources;
   DiskManagement::VolumesAutomapOptions VolumeOptions;
   std::vector<DiskManagement::Checkpoint> Checkpoints;
+  /// Where the answers are to leave so many bytes at the end of each stretch of free room, in a
+  /// free space of their own: a split that the documents allow in no answer to a revision that
+  /// moves a space to the start of the free space in front, as a disk manager whose moves never
+  /// end answers.
+  std::optional<std::uint64_t> LeftAtStretchEnd;
 };
 
 /// Another correct answer to a change: the view, and what it answers of the change's own

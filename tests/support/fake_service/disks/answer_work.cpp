@@ -532,6 +532,16 @@ void Work::LayFreeRoom(std::uint32_t diskId) {
   // A split lies on a sector boundary of the disk.
   const std::uint64_t sector = disk->SectorSize ? disk->SectorSize : 1;
   for (const auto& [start, end] : Free[diskId]) {
+    if (LeftAtEnd && Split.contains(diskId)) {
+      // The last bytes of the stretch in a free space of their own: of 0 bytes, where none.
+      if (*LeftAtEnd >= end - start) {
+        stretches.emplace_back(start, end);
+      } else {
+        stretches.emplace_back(start, end - *LeftAtEnd);
+        stretches.emplace_back(end - *LeftAtEnd, end);
+      }
+      continue;
+    }
     const std::uint64_t middle =
         SplitOnFirstSector ? (start / sector + 1) * sector : AlignDown(start + (end - start) / 2);
     if (Split.contains(diskId) && middle > start && middle < end) {

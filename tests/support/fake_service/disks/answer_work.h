@@ -91,6 +91,10 @@ public:
   /// middle, or past their first sector of the disk where `SplitOnFirstSector`.
   std::set<std::uint32_t> Split;
   bool SplitOnFirstSector = false;
+  /// Where set, each stretch of the disks of `Split` is parted so many bytes before its end
+  /// instead (a stretch of no more bytes is left whole); where 0, followed by a free space of 0
+  /// bytes at its end.
+  std::optional<std::uint64_t> LeftAtEnd;
   /// Whether a disk lists its own pieces from its end, and each group's copy of it its pieces so.
   bool ReversePieces = false;
   bool ReverseCopyPieces = false;

@@ -160,6 +160,15 @@ public:
     Choosing = std::make_shared<OtherChoices>(std::move(only));
   }
 
+  void AnswerLeavingAtEachStretchEnd(std::uint64_t bytes) {
+    const std::scoped_lock lock(Mutex);
+    Choosing = std::make_shared<OtherChoices>(
+        [](const std::string& choice) {
+          return choice.starts_with("how the free room is split, with the bytes asked");
+        },
+        bytes);
+  }
+
   std::vector<std::string> TakeOtherChoices() {
     const std::scoped_lock lock(Mutex);
     return Choosing ? Choosing->TakeChosen() : std::vector<std::string>{};
@@ -629,6 +638,10 @@ void DiskManager::ServeCopyDisk(FakeService& service,
 
 void DiskManager::AnswerWithOtherChoices(std::function<bool(const std::string&)> only) {
   Shared->AnswerWithOtherChoices(std::move(only));
+}
+
+void DiskManager::AnswerLeavingAtEachStretchEnd(std::uint64_t bytes) {
+  Shared->AnswerLeavingAtEachStretchEnd(bytes);
 }
 
 std::vector<std::string> DiskManager::TakeOtherChoices() {

@@ -115,6 +115,12 @@ public:
   /// "how the free room is split, each stretch in two free spaces"), at every change that one
   /// fits.
   void AnswerWithOtherChoices(std::function<bool(const std::string&)> only = {});
+  /// Answers every change from now on as AnswerWithOtherChoices does, leaving `bytes` at the end of
+  /// each stretch of free room of the disks that it touches in a free space of their own (of 0
+  /// bytes where `bytes` is 0): right in front of a volume or the zone that a revision moved to
+  /// the start of the free space in front of it, where the documents bound the free space there
+  /// to half of the room, so that no move ends.
+  void AnswerLeavingAtEachStretchEnd(std::uint64_t bytes);
   /// The names of the answers chosen so since the last time.
   std::vector<std::string> TakeOtherChoices();
 

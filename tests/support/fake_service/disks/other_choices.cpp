@@ -178,6 +178,7 @@ std::string OtherChoices::Answer(const View& sent, ChangeAsked& asked, View& ans
   Kept& kept = Views[sent.ID];
   View own = DeepCopy(answer);
   ReportDisks(sent, own, kept.Reported, kept.Split);
+  asked.LeftAtStretchEnd = LeftAtStretchEnd;
 
   std::vector<AnswerVariant> variants =
       AnswerVariants(sent, asked, own, [&](const std::string& choice) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,8 +29,11 @@ class OtherChoices {
 public:
   /// With `only`, it takes none but the choices for which it holds ("<choice>, <how>"), and
   /// answers as its own where none of them fits a change.
-  explicit OtherChoices(std::function<bool(const std::string&)> only = {})
-    : Only(std::move(only)) {}
+  /// With `leftAtStretchEnd`, each change is asked to leave so many bytes at the end of each
+  /// stretch of free room (ChangeAsked::LeftAtStretchEnd).
+  explicit OtherChoices(std::function<bool(const std::string&)> only = {},
+                        std::optional<std::uint64_t> leftAtStretchEnd = {})
+    : Only(std::move(only)), LeftAtStretchEnd(leftAtStretchEnd) {}
 
   /// The space, named as the view's last answer names it, as the service numbers it.
   std::uint32_t OwnSpace(std::uint32_t view, std::uint32_t shown) const;
@@ -67,6 +71,7 @@ private:
   static void Match(Kept& kept);
 
   const std::function<bool(const std::string&)> Only;
+  const std::optional<std::uint64_t> LeftAtStretchEnd;
   mutable std::mutex Mutex;
   std::map<std::uint32_t, Kept> Views;
   std::map<ChangeKind, std::size_t> Turns;

@@ -63,6 +63,16 @@ void AddFreeRoomSplit(const Work& work, Choices& choices) {
                          });
                        });
                      }});
+  // A split that the documents allow no answer to a revision that moves a space to the start of
+  // the free space in front, and which is made only where a test asks for it.
+  if (const auto left = work.Asked.LeftAtStretchEnd) {
+    choices.push_back({"how the free room is split",
+                       "with the bytes asked at the end of each stretch", [left](Work& w) {
+                         w.Split = w.Touched;
+                         w.LeftAtEnd = *left;
+                         return !w.Free.empty();
+                       }});
+  }
   // Another split on a sector boundary, at the edge of what the documents allow: past the first
   // sector of each stretch. The sample service's other way keeps to the split above.
   choices.push_back(
