@@ -460,15 +460,20 @@ def environment_of(work):
 
 def run_once(work, expected=0):
     """Gives the wall time and the CPU time of one run, in ms; it must end with `expected`, unless
-    that is None."""
+    that is None, or the bench ends, with the first line of what the run said on its standard
+    error."""
     command = work.command
-    started = time.perf_counter_ns()
-    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           env=environment_of(work))
-    _, ended, usage = os.wait4(run.pid, 0)
-    wall = (time.perf_counter_ns() - started) / 1e6
-    if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
-        sys.exit(f"{shlex.join(command)} has ended with {os.waitstatus_to_exitcode(ended)}.")
+    with tempfile.TemporaryFile() as said:
+        started = time.perf_counter_ns()
+        run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=said,
+                               env=environment_of(work))
+        _, ended, usage = os.wait4(run.pid, 0)
+        wall = (time.perf_counter_ns() - started) / 1e6
+        if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
+            said.seek(0)
+            first = said.read().decode(errors="replace").strip().split("\n", 1)[0]
+            sys.exit(f"{shlex.join(command)} has ended with {os.waitstatus_to_exitcode(ended)}" +
+                     (f", saying: {first}" if first else "."))
     return wall, (usage.ru_utime + usage.ru_stime) * 1000
 
 
