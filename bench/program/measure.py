@@ -857,10 +857,13 @@ def smoke(programs, folder):
 
 
 def earlier_figures(table, earlier_table):
-    """Adds to each row of the table the figures of time and memory of the earlier release."""
+    """Adds to each row of the table the figures of time and memory of the earlier release: those
+    held to a limit, or where it cannot run; a figure of no limit is of a work that both share,
+    such as the bare handshake."""
     table[0] = [*table[0], "Earlier time", "Earlier MB"]
     for row, earlier in zip(table[1:], earlier_table[1:]):
-        figures = [cell.split(" / ")[0] for cell in earlier[1:3]]
+        figures = [cell.split(" / ")[0] if " / " in cell or cell == CANNOT_RUN else ""
+                   for cell in earlier[1:3]]
         row[len(row):] = [""] * (len(HEADER) - len(row)) + figures
     return table
 

@@ -12,7 +12,8 @@ HEADER = measure.HEADER
 
 
 def table(*rows):
-    return [HEADER, *rows]
+    """The rows copied, for the table grows them."""
+    return [list(HEADER), *(list(row) for row in rows)]
 
 
 # A row within its limits, and one beyond its limit of time, each as the table writes it.
@@ -48,9 +49,13 @@ class VerdictTest(unittest.TestCase):
                 self.assertEqual(len(said), len(rows), "the rows OVER are told as not counted")
 
     def test_the_figures_of_an_earlier_release_are_judged_by_no_limit(self):
-        earlier = table(BEYOND)
-        mine = measure.earlier_figures(table(WITHIN), earlier)
-        self.assertEqual(mine[1][-2:], ["1.70", "11.00"])
+        shared = ["a bare handshake with the same service", "1.07 floors more than its start", "",
+                  "11.3", "6.1", "6.5"]
+        failed = [WITHIN[0], measure.CANNOT_RUN, measure.CANNOT_RUN, "nan", "nan", "nan"]
+        mine = measure.earlier_figures(table(WITHIN, shared, WITHIN),
+                                       table(BEYOND, shared, failed))
+        self.assertEqual([row[-2:] for row in mine[1:]],
+                         [["1.70", "11.00"], ["", ""], [measure.CANNOT_RUN] * 2])
         self.assertEqual(measure.verdict(mine, [0.3, 0.3]), ([], 0))
 
 
