@@ -687,7 +687,8 @@ def verdict(table, loads):
     if max(loads) > BUSY_LOAD:
         said = [f"The machine is too busy: above a load of {BUSY_LOAD} these figures do not count."]
         if over:
-            said.append(f"So {len(over)} OVER fail nothing: measure again on a quiet machine.")
+            rows = "The row OVER fails" if len(over) == 1 else f"The {len(over)} rows OVER fail"
+            said.append(f"{rows} nothing here: measure again on a quiet machine.")
         return said, 0
     if over:
         return [f"{OVER} on a quiet machine: " + "; ".join(over) + "."], 1
