@@ -2,6 +2,8 @@
 // through a pipe, and as keys typed at a terminal that a console edits.
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -81,10 +83,12 @@ Typed TypedLines(std::string_view keys, unsigned how) {
   const Common::Descriptor screen(terminal);
   termios settings = {};
   Require(tcgetattr(terminal, &settings) == 0, "the terminal's settings");
-  // No key signals or holds the output, and nothing is shown, which nobody would read.
+  // No key signals or holds the output, and nothing is shown, which nobody would read. A carriage
+  // return ends a line.
   settings.c_lflag &= ~(ISIG | ECHO | ECHONL | IEXTEN);
   settings.c_lflag |= ICANON | ((how & Extended) ? IEXTEN : 0);
-  settings.c_iflag &= ~(IXON | IXOFF);
+  settings.c_iflag &= ~(IXON | IXOFF | INLCR | IGNCR);
+  settings.c_iflag |= ICRNL;
   Require(tcsetattr(terminal, TCSANOW, &settings) == 0, "the terminal set");
 
   std::vector<std::u16string> lines;
