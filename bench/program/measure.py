@@ -460,15 +460,20 @@ def environment_of(work):
 
 def run_once(work, expected=0):
     """Gives the wall time and the CPU time of one run, in ms; it must end with `expected`, unless
-    that is None."""
+    that is None, or the bench ends, with the first line of what the run said on its standard
+    error."""
     command = work.command
-    started = time.perf_counter_ns()
-    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           env=environment_of(work))
-    _, ended, usage = os.wait4(run.pid, 0)
-    wall = (time.perf_counter_ns() - started) / 1e6
-    if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
-        sys.exit(f"{shlex.join(command)} has ended with {os.waitstatus_to_exitcode(ended)}.")
+    with tempfile.TemporaryFile() as said:
+        started = time.perf_counter_ns()
+        run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=said,
+                               env=environment_of(work))
+        _, ended, usage = os.wait4(run.pid, 0)
+        wall = (time.perf_counter_ns() - started) / 1e6
+        if expected is not None and os.waitstatus_to_exitcode(ended) != expected:
+            said.seek(0)
+            first = said.read().decode(errors="replace").strip().split("\n", 1)[0]
+            sys.exit(f"{shlex.join(command)} has ended with {os.waitstatus_to_exitcode(ended)}" +
+                     (f", saying: {first}" if first else "."))
     return wall, (usage.ru_utime + usage.ru_stime) * 1000
 
 
@@ -496,6 +501,11 @@ def measure_times(works, turns=None):
                     work.earlier.leave_untimed(
                         f"it is timed with {shlex.join(term.earlier.command)}, which it cannot run")
                     break
+            # So is one timed beside a twin of its own that cannot run.
+            beside = work.earlier.floor
+            if not work.earlier.untimed and beside and beside.twin and beside.failed:
+                work.earlier.leave_untimed(
+                    f"it is timed beside {shlex.join(beside.command)}, which it cannot run")
         each = [work, *([work.earlier] if work.earlier and not work.earlier.untimed else [])]
         pairs = turns or (PAIRED if work.terms else ONE_CPU_PAIRS if work.one_cpu else
                           PAIRED if work.floor else PAIRS)
@@ -507,7 +517,9 @@ def measure_times(works, turns=None):
                     len(figures[id(work)][0]) < pairs[1] and
                     time.monotonic() - started < SECONDS_A_WORK * len(each)):
                 for one in each:
-                    floor_wall, floor_cpu_ms = run_once(own_floor)
+                    # The earlier release's twin of a work timed beside its own twin is timed beside
+                    # the earlier twin of that, as its figure is the earlier release's own.
+                    floor_wall, floor_cpu_ms = run_once(one.floor or floor)
                     wall, cpu = run_once(one, status(one))
                     # The earlier release's turn runs its own twin of each term, where it has one.
                     beyond = wall + sum(sign * run_once(term.earlier if one is work.earlier and
@@ -516,7 +528,7 @@ def measure_times(works, turns=None):
                     ratios, walls, cpus, beyonds = figures[id(one)]
                     ratios.append(wall / floor_wall), beyonds.append(beyond / floor_wall)
                     walls.append(wall), cpus.append(cpu)
-                    if own_floor is floor and not work.one_cpu:
+                    if (one.floor or floor) is floor and not work.one_cpu:
                         floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
         for one in each:
             ratios, walls, cpus, beyonds = figures[id(one)]
@@ -652,10 +664,35 @@ HEADER = ["Work", "Time / limit", "Peak memory / limit", "ms", "CPU ms", "MB"]
 CANNOT_RUN = "cannot run"
 
 
+# How a figure beyond its limit is marked.
+OVER = "OVER"
+
+
 def against(figure, limit, unit):
     if math.isnan(figure):
         return CANNOT_RUN
-    return f"{figure:.2f} / {limit} {unit}" + (" OVER" if figure > limit else "")
+    return f"{figure:.2f} / {limit} {unit}" + (f" {OVER}" if figure > limit else "")
+
+
+def rows_over(table):
+    """The titles of the rows of the table that have a figure beyond its limit."""
+    return [row[0] for row in table[1:] if any(cell.endswith(f" {OVER}") for cell in row[1:])]
+
+
+def verdict(table, loads):
+    """What is said below the table, and the status that the run ends with: a row OVER fails it,
+    unless the load of the last minute, before or after, was above BUSY_LOAD, where no figure
+    counts."""
+    over = rows_over(table)
+    if max(loads) > BUSY_LOAD:
+        said = [f"The machine is too busy: above a load of {BUSY_LOAD} these figures do not count."]
+        if over:
+            rows = "The row OVER fails" if len(over) == 1 else f"The {len(over)} rows OVER fail"
+            said.append(f"{rows} nothing here: measure again on a quiet machine.")
+        return said, 0
+    if over:
+        return [f"{OVER} on a quiet machine: " + "; ".join(over) + "."], 1
+    return [], 0
 
 
 def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
@@ -821,15 +858,46 @@ def smoke(programs, folder):
 
 
 def earlier_figures(table, earlier_table):
-    """Adds to each row of the table the figures of time and memory of the earlier release."""
+    """Adds to each row of the table the figures of time and memory of the earlier release: those
+    held to a limit, or where it cannot run; a figure of no limit is of a work that both share,
+    such as the bare handshake."""
     table[0] = [*table[0], "Earlier time", "Earlier MB"]
     for row, earlier in zip(table[1:], earlier_table[1:]):
-        figures = [cell.split(" / ")[0] for cell in earlier[1:3]]
+        figures = [cell.split(" / ")[0] if " / " in cell or cell == CANNOT_RUN else ""
+                   for cell in earlier[1:3]]
         row[len(row):] = [""] * (len(HEADER) - len(row)) + figures
     return table
 
 
+# What may be measured alone, in place of the whole table.
+ONLY = ("export_plan", "sysinfo", "--smoke")
+
+
+def read_arguments(arguments):
+    """What the arguments ask to measure alone, if anything, and the halvcmd of the earlier
+    release to measure beside, if one is named; refuses an argument that it does not know, before
+    anything runs."""
+    beside = [argument for argument in arguments if argument.startswith("--beside=")]
+    rest = [argument for argument in arguments if argument not in beside]
+    if len(rest) > 1 or (rest and rest[0] not in ONLY):
+        sys.exit(f"Not known: {shlex.join(rest)}. The bench takes one of {', '.join(ONLY)}, "
+                 "and --beside=<folder>, or nothing.")
+    only = rest[0] if rest else None
+    if not beside:
+        return only, None
+    folder = beside[-1].removeprefix("--beside=")
+    if len(beside) > 1 or not folder:
+        sys.exit("--beside names one folder: that of an earlier release's halvcmd.")
+    if only == "--smoke":
+        sys.exit("--smoke measures nothing, so it is run beside no earlier release.")
+    earlier = Path(folder).resolve() / "halvcmd"
+    if not earlier.is_file() or not os.access(earlier, os.X_OK):
+        sys.exit(f"--beside={folder}: there is no halvcmd in that folder to run.")
+    return only, earlier
+
+
 def main(programs, only, earlier):
+    """Measures, prints the table, and gives the status that the run ends with."""
     loads = [load()]
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
@@ -839,7 +907,7 @@ def main(programs, only, earlier):
                           HALVANE_OBSCURER_KEY=secrets.token_hex(8))
         if only == "--smoke":
             smoke(programs, folder)
-            return
+            return 0
         # The earlier release's twin of each work, with the floor and the service of this one.
         mine, theirs = [HEADER], [HEADER]
         measured = {}
@@ -865,21 +933,19 @@ def main(programs, only, earlier):
             if earlier:
                 theirs += report_rows(MEASURED, report.earlier, small.earlier)
     loads.append(load())
+    said, ending = verdict(mine, loads)
     print_table(earlier_figures(mine, theirs) if earlier else mine)
     for name, work in measured.items():
         if work.earlier and work.earlier.untimed:
             reason = work.earlier.untimed.rstrip(".")
             print(f"The earlier release cannot run the work '{name}': {reason}.")
     print(f"\nLoad {loads[0]:.2f} before and {loads[1]:.2f} after, on {os.cpu_count()} cores.")
-    if max(loads) > BUSY_LOAD:
-        print(f"The machine is too busy: above a load of {BUSY_LOAD} these figures do not count.")
+    for line in said:
+        print(line)
+    return ending
 
 
 if __name__ == "__main__":
     # "export_plan" and "sysinfo" measure that row alone; "--smoke" runs every work once, small;
     # "--beside=<folder>" measures the halvcmd of that folder, an earlier release's, beside.
-    arguments = sys.argv[2:]
-    beside = [argument for argument in arguments if argument.startswith("--beside=")]
-    only = [argument for argument in arguments if argument not in beside]
-    main(Path(sys.argv[1]).resolve(), only[0] if only else None,
-         Path(beside[0].removeprefix("--beside=")).resolve() / "halvcmd" if beside else None)
+    sys.exit(main(Path(sys.argv[1]).resolve(), *read_arguments(sys.argv[2:])))

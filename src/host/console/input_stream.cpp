@@ -458,7 +458,7 @@ void InputStream::BeginTyping() {
   session->Ahead = OpenWithoutWaiting(Descriptor);
   session->Screen = std::move(screen);
   Session = std::move(session);
-  CountShown();
+  CountGathered();
 }
 
 void InputStream::EndTyping() {
@@ -472,10 +472,10 @@ void InputStream::EndTyping() {
   Session.reset();
 }
 
-void InputStream::CountShown() {
+void InputStream::CountGathered() {
   int waiting = 0;
   ioctl(Descriptor, FIONREAD, &waiting);
-  ShownAhead = Buffer.size() + static_cast<std::size_t>(std::max(waiting, 0));
+  GatheredAhead = Buffer.size() + static_cast<std::size_t>(std::max(waiting, 0));
 }
 
 void InputStream::TakeTypeAhead() {
@@ -505,8 +505,10 @@ std::optional<std::u16string> InputStream::ReadTypedLine() {
 std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
   const LeavingHandlers atPrompt;
   TypedLine line(usual);
-  std::size_t next = 0;
-  std::size_t shownOfLine = 0;
+  // What was typed of an answer that was not given starts the line as it was edited and shown.
+  std::size_t next = std::min(std::exchange(EditedAhead, 0), Buffer.size());
+  line.Text.assign(Buffer, 0, next);
+  std::size_t gatheredOfLine = 0;
   const auto leaveRest = [&] { Buffer.erase(0, next); };
 
   for (;;) {
@@ -520,20 +522,18 @@ std::optional<std::u16string> InputStream::EditLine(const termios& usual) {
       }
     }
     const auto byte = static_cast<unsigned char>(Buffer[next++]);
-    // What the terminal took while it edited lines itself has been shown already, and edited.
-    const bool shown = ShownAhead > 0;
-    if (shown) {
-      --ShownAhead;
-      // As the terminal has left it: the end of the input that it took for a line's is a NUL.
-      if (byte == '\n')
-        break;
-      if (byte != 0)
-        line.Text += static_cast<char>(byte);
-      // Typed ahead, while the terminal still gathered the line, it may have been cut short.
-      if (++shownOfLine + 1 >= TerminalLineRoom)
+    // What the terminal took while it gathered lines itself is edited again, as its keys may have
+    // come in the instant that it stopped, and is shown after the prompt, where it is edited on.
+    if (GatheredAhead > 0) {
+      --GatheredAhead;
+      // It may have cut the line short at its buffer.
+      if (byte != '\n' && ++gatheredOfLine + 1 >= TerminalLineRoom)
         Cut = true;
-    } else if (const TypedLine::Effect effect = line.Take(byte);
-               effect == TypedLine::Effect::Ended) {
+      // As the terminal has left it: the end of the input that it took for a line's is a NUL.
+      if (byte == 0)
+        continue;
+    }
+    if (const TypedLine::Effect effect = line.Take(byte); effect == TypedLine::Effect::Ended) {
       break;
     } else if (effect == TypedLine::Effect::EndsInput) {
       WriteAll(ShownOn(), line.Shown);
@@ -596,7 +596,7 @@ void InputStream::DiscardTypeAhead() {
   const bool reading = Session && Session->Reader;
   TakeTypeAhead();
   Buffer.clear();
-  ShownAhead = 0;
+  GatheredAhead = EditedAhead = 0;
   tcflush(Descriptor, TCIFLUSH);
   if (reading)
     Session->StartReader();
@@ -615,7 +615,7 @@ void InputStream::EndAnswer() {
     return;
   // What was typed of an answer not given has been shown, and starts the next line.
   Buffer.insert(0, Session->Answer->Text);
-  ShownAhead = Session->Answer->Text.size();
+  EditedAhead = Session->Answer->Text.size();
   Session->Answer.reset();
   Session->StartReader();
 }

@@ -88,14 +88,21 @@ private:
   std::u16string TakeLine(std::size_t end);
   /// Takes what was read while a command ran, if anything was.
   void TakeTypeAhead();
-  /// Counts what the terminal has shown of the input so far, once it no longer edits lines.
-  void CountShown();
+  /// Counts what the terminal may have gathered of the input so far, once it no longer edits
+  /// lines.
+  void CountGathered();
 
   const int Descriptor;
   std::string Buffer;
-  /// Of the input that comes next, in the buffer and beyond, how many bytes the terminal has shown
-  /// already, having taken them while it edited its lines itself.
-  std::size_t ShownAhead = 0;
+  /// Of the input that comes next, in the buffer and beyond, how many bytes at most the terminal
+  /// took while it edited its lines itself: it has edited them, and left its end of the input
+  /// among them as a NUL. More may have come in the instant that it stopped editing, which it has
+  /// not edited, so all are edited again, which leaves what it edited as it is, and shown after
+  /// the prompt.
+  std::size_t GatheredAhead = 0;
+  /// Of the buffer, how many bytes at its start have been edited and shown here already: what was
+  /// typed of an answer that was not given.
+  std::size_t EditedAhead = 0;
   /// The line being read did not fit the terminal's buffer.
   bool Cut = false;
   bool Unended = false;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -325,6 +326,15 @@ char StateOf(pid_t process) {
   return name == std::string::npos || name + 2 >= line.size() ? '?' : line[name + 2];
 }
 
+/// Waits until a stop has taken the process.
+void AwaitStop(pid_t process) {
+  const auto stopping = std::chrono::steady_clock::now();
+  while (StateOf(process) != 'T') {
+    ASSERT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::minutes(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // What is typed after the line that ends the console, as far as the terminal holds it then, is
 // read by the console too, beyond the first chunk that the console reads: none of it reaches what
 // reads the terminal next, as the shell does. The console is stopped while the paste is typed, so
@@ -344,17 +354,56 @@ TEST_F(Console, AtATerminalLeavesNothingTypedToWhatReadsTheTerminalAfterIt) {
     std::ifstream("/proc/" + shell + "/task/" + shell + "/children") >> console;
     ASSERT_GT(console, 0);
     ASSERT_EQ(kill(console, SIGSTOP), 0);
-    const auto stopping = std::chrono::steady_clock::now();
-    while (StateOf(console) != 'T') {
-      ASSERT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::minutes(5));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_NO_FATAL_FAILURE(AwaitStop(console));
     process.Type(last + rest);
     ASSERT_EQ(kill(console, SIGCONT), 0);
     process.AwaitOutput("over\r\n");
     process.Type("typed later\n");
     EXPECT_THAT(process.Wait().Out, HasSubstr("read: typed later.")) << PrintToString(last);
   }
+}
+
+// What is typed before the console takes the terminal, the terminal has edited and shown as it
+// gathered it, and keys may come in the very instant that it stops: the console edits each again,
+// so that an erase key of that instant erases, and shows the line after its prompt, where the user
+// edits it on. The shell stops itself before it starts the console, so that the first keys are
+// the terminal's to gather; the others come one by one as the console starts.
+TEST_F(Console, AtATerminalEditsAndShowsWhatWasTypedBeforeItTookTheTerminal) {
+  Process process({"sh", "-c", "kill -STOP $$; exec \"$0\" console", GetBuiltFile("bin/halvcmd")},
+                  Folder.Path(), {.Terminal = true});
+  ASSERT_NO_FATAL_FAILURE(AwaitStop(process.GetId()));
+  process.Type("helq\x7fp ej");
+  // A key and the erase of it, over and over, from before the console starts until after it has
+  // taken the terminal: so few that the terminal's buffer could hold them all.
+  std::atomic<bool> prompted = false;
+  std::jthread typist([&] {
+    try {
+      for (int pair = 0, after = 0; pair < 1500 && after < 50; ++pair) {
+        for (const std::string_view key : {"x", "\x7f"}) {
+          process.Type(key);
+          const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(10);
+          while (std::chrono::steady_clock::now() < next) {
+          }
+        }
+        if (pair == 20)
+          kill(process.GetId(), SIGCONT);
+        after += prompted ? 1 : 0;
+      }
+    } catch (const std::exception&) {
+      // The console has gone: what it showed tells.
+    }
+  });
+  process.AwaitOutput("#");
+  prompted = true;
+  typist.join();
+  process.Type("ect\n");
+  process.AwaitOutput("eject tape\r\n#");
+  process.Type("quit\n");
+
+  const auto run = process.Wait();
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, ContainsRegex("#help ej(x\b \b)*ect\r\nList of commands beginning with"));
+  EXPECT_THAT(run.Out, Not(HasSubstr("Error")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -227,6 +228,31 @@ TEST(InputLines, WhileTypedAtAConsoleTheTerminalGathersNoLineNotEvenAnAnswer) {
     stream.EndTyping();
     EXPECT_TRUE(gathers());
   }
+}
+
+// What was typed of an answer to a question that went away starts the next line as it was typed:
+// a NUL in it is text, and however long it is, the terminal never gathered it, so never cut it.
+TEST(InputLines, WhatWasTypedOfAnAnswerNotGivenStartsTheNextLineAsTyped) {
+  const TypedTerminal keyboard;
+  const int terminal = keyboard.Get();
+  InputStream stream(terminal);
+  stream.BeginTyping();
+  keyboard.Type("first\n");
+  EXPECT_EQ(stream.ReadTypedLine(), u"first");
+  stream.BeginAnswer();
+  const std::string typed = "a"s + '\0' + std::string(5000, 'b');
+  keyboard.Type(typed);
+  // The answer is read as it comes, until the terminal holds no more of it.
+  for (int waiting = 1; waiting > 0;) {
+    pollfd ready{.fd = terminal, .events = POLLIN, .revents = 0};
+    ASSERT_EQ(poll(&ready, 1, 60000), 1);
+    EXPECT_FALSE(stream.ReadReadyLine());
+    ASSERT_EQ(ioctl(terminal, FIONREAD, &waiting), 0);
+  }
+  stream.EndAnswer();
+  keyboard.Type("c\n");
+  EXPECT_EQ(stream.ReadTypedLine(), std::u16string(typed.begin(), typed.end()) + u'c');
+  stream.EndTyping();
 }
 
 // The input may be the terminal opened to be read alone, as by `console < /dev/tty`: the console
