@@ -30,15 +30,6 @@ std::uint64_t BytesOf(const Space& space) {
   return bytes;
 }
 
-std::uint64_t BytesOn(const Space& space, std::uint32_t disk) {
-  std::uint64_t bytes = 0;
-  for (const auto& piece : space.SubDisks) {
-    if (piece && piece->DiskID == disk)
-      bytes = Added(bytes, piece->Size);
-  }
-  return bytes;
-}
-
 std::uint64_t UsedBlocks(const FileSystem& system) {
   return system.BlockCount > system.FreeBlockCount ? system.BlockCount - system.FreeBlockCount : 0;
 }

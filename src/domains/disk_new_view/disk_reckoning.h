@@ -19,9 +19,6 @@ namespace DiskManagement {
 /// A space of no pieces takes none.
 std::uint64_t BytesOf(const Space& space);
 
-/// The bytes that a space takes on one disk: those of its pieces there.
-std::uint64_t BytesOn(const Space& space, std::uint32_t disk);
-
 /// A file system's used blocks: its `BlockCount` less its `FreeBlockCount`, none where that is
 /// larger.
 std::uint64_t UsedBlocks(const FileSystem& system);

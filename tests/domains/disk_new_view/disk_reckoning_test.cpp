@@ -107,9 +107,6 @@ TEST(DiskReckoning, ASpaceTakesWhatItsPiecesGive) {
       .SubDisks = {piece(1, 0, 1 * GiB), nullptr, piece(2, 0, 2 * GiB), piece(1, 5 * GiB, 3 * GiB)},
       .FreeSpace = 40 * GiB};
   EXPECT_EQ(BytesOf(spanned), 6 * GiB);
-  EXPECT_EQ(BytesOn(spanned, 1), 4 * GiB);
-  EXPECT_EQ(BytesOn(spanned, 2), 2 * GiB);
-  EXPECT_EQ(BytesOn(spanned, 3), 0u);
   EXPECT_EQ(RoomOf(spanned), 6 * GiB);
 
   const Space none{.ID = 11, .Size = 5 * GiB, .FreeSpace = 5 * GiB};
