@@ -552,6 +552,36 @@ TEST_F(BackupToZone, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
 }
 
+// The zone is one vault by each of its names, and grows for a backup to it by any of them; a name
+// one past those is another vault, for which the zone is left alone.
+TEST_F(BackupToZone, GrowsTheZoneForABackupToItByEachOfItsNames) {
+  for (const std::string zone :
+       {"velt:/hsz", "velt:///hsz", "velt:hsz", "VELT:/hsz", "velt:hsz/", "velt:/./hsz", "hsz",
+        "hsz/", "./hsz", "hvfs:/local?velt:/hsz", "hvfs:/local?velt:hsz/"}) {
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd("backup disk --loc='" + zone +
+                        "' --arc=daily --volume=C "
+                        "--hsz_behavior=adjust_size"),
+                Succeeded())
+        << zone;
+    const auto tasks = Work.GetTasks();
+    ASSERT_EQ(tasks.size(), before + 2) << zone;
+    EXPECT_EQ(tasks[before].Name, u"Increase Halvane Secure Zone task (halvcmd)") << zone;
+    // 50 MiB held and C's 30.
+    EXPECT_EQ(GetZoneSize(tasks[before]), 80 * MiB) << zone;
+    EXPECT_EQ(tasks[before + 1].Name, u"Decrease Halvane Secure Zone task (halvcmd)") << zone;
+  }
+  for (const std::string other : {"/hsz", "hsz2", "velt:/HSZ", "velt:/hsz2", "hvfs:/local?hsz"}) {
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd("backup disk --loc='" + other +
+                        "' --arc=daily --volume=C "
+                        "--hsz_behavior=adjust_size"),
+                Succeeded())
+        << other;
+    EXPECT_EQ(Work.GetTasks().size(), before) << other;
+  }
+}
+
 TEST_F(BackupToZone, GivesTheVolumesBackWhatTheyGaveTheZone) {
   // The disk uses 45 MiB: the 20 free in front of the zone fall 15 short, which E gives.
   GrowWhenTheBackupRuns(45, 95, 80);

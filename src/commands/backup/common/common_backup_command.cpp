@@ -35,7 +35,7 @@ std::u16string IdsOf(std::span<const std::u16string> made) {
 
 bool IsFolder(std::u16string_view location) {
   return !location.empty() && !Common::IsTapeLocation(location) &&
-         !Common::IsSecureZoneLocation(location) && !Common::IsOnlineLocation(location) &&
+         !Common::NamesSecureZone(location) && !Common::IsOnlineLocation(location) &&
          !Common::IsRemovableLocation(location);
 }
 

@@ -53,7 +53,7 @@ private:
   /// The zone is resized for the backups that it is to hold, and for no other.
   bool GoesToZone() const {
     return std::ranges::any_of(CommonOptions.BuildRoute().Stages, [](const auto& stage) {
-      return Common::IsSecureZoneLocation(stage.LocationUri);
+      return Common::NamesSecureZone(stage.LocationUri);
     });
   }
 
