@@ -2,6 +2,7 @@
 // it resizes around itself.
 
 #include <atomic>
+#include <csignal>
 
 #include "interfaces/disk.h"
 #include "interfaces/message_processor.h"
@@ -580,6 +581,37 @@ TEST_F(BackupToZone, GrowsTheZoneForABackupToItByEachOfItsNames) {
         << other;
     EXPECT_EQ(Work.GetTasks().size(), before) << other;
   }
+}
+
+// Ctrl-C while the growth of the zone is read or planned, which the service never answers: no
+// task has been sent, nor the backup, and the command says so rather than that its work may still
+// be running.
+TEST_F(BackupToZone, SaysThatTheZoneIsAsItWasWhenInterruptedBeforeItGrows) {
+  const std::pair<Fake::MethodKey, std::size_t> reads[] = {
+      // The disks that the backup takes, then the layout that the growth plans on.
+      {DiskManager::GetView, 0},
+      {DiskManager::GetView, 1},
+      {DiskManager::Apply, 0},
+  };
+  for (const auto& [read, passing] : reads) {
+    SCOPED_TRACE(passing);
+    const std::size_t before = Service.CountCalls(read);
+    Service.Hold(read, passing);
+    auto process = Start(ToZone + "--volume=C --hsz_behavior=adjust_size");
+    Service.AwaitCalls(read, before + passing + 1);
+    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
+    process.Signal(SIGINT);
+    const auto run = process.Wait();
+    Service.DisarmFrames();
+    Service.Release(read);
+    EXPECT_EQ(run.Status, -SIGINT);
+    EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the service was asked what "
+                                   "the growth of Halvane Secure Zone needs, before its task was "
+                                   "sent: the zone is as it was, and no backup was started."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
 TEST_F(BackupToZone, GivesTheVolumesBackWhatTheyGaveTheZone) {
