@@ -113,10 +113,11 @@ std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
 
 /// Whether the key, compared already, names the secure zone, which is one storage by each of its
 /// names. Every name of it holds the zone's own or an escape, so that the other keys, nearly all,
-/// are not read as addresses.
+/// are not read as addresses; and none holds a '#', after which the address of an archive or a
+/// backup in the zone names what lies there, not the zone.
 bool NamesSecureZone(std::u16string_view key) {
   return (key.find(u"hsz") != key.npos || key.find(u'%') != key.npos) &&
-         Common::NamesSecureZone(key);
+         key.find(u'#') == key.npos && Common::NamesSecureZone(key);
 }
 
 /// Whether two keys, compared already, name one item.

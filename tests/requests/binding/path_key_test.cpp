@@ -37,6 +37,9 @@ TEST(PathKey, IsTheSamePathWithOrWithoutASeparatorAtTheEndOrSeveralInARow) {
       {u"/hsz", u"hsz", false},
       {u"hsz2", u"velt:/hsz", false},
       {u"velt:/HSZ", u"velt:/hsz", false},
+      // What lies in the zone is not the zone, nor one another.
+      {u"velt:/hsz#arl:/v/m/a/B1", u"velt:/hsz#arl:/v/m/a/B2", false},
+      {u"velt:/hsz#arl:/v/m/a", u"hsz", false},
   };
   for (const auto& [one, other, same] : cases) {
     EXPECT_EQ(IsSamePath(one, other), same) << testing::PrintToString(std::u16string(one));
