@@ -10,6 +10,7 @@
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_support.h"
 #include "framework/utils/execute_request.h"
+#include "framework/utils/reads_before_work.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/autodeletion_task.h"
 #include "machine_lookups/disk_error_codes.h"
@@ -65,14 +66,16 @@ public:
   void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids, std::shared_ptr<View> view,
               const CommandLine::OperationSettings& settings, bool suppressReboot,
               CommandLine::JobExecutionHandler& handler) override {
-    const std::uint64_t current = BytesOf(GetZone());
-    if (size != current) {
+    CommandLine::ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+      const std::uint64_t current = BytesOf(GetZone());
+      if (size == current)
+        return;
       const DiskManager_Proxy diskManager(Target.GetAccessPoint());
       const Common::Error planned = size > current
                                         ? PrepareHSZIncrease(diskManager, view, ids, size)
                                         : PrepareHSZDecrease(diskManager, view, ids, size);
       planned.ThrowIfFailed();
-    }
+    });
     RunHszTask(Target, view, settings, CommandLine::MakeResizeHszTask, suppressReboot, handler);
     Stale = true;
   }

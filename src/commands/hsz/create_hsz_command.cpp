@@ -8,6 +8,7 @@
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/hsz_location.h"
 #include "framework/utils/execute_request.h"
+#include "framework/utils/reads_before_work.h"
 #include "interfaces/profile_vault.h"
 #include "messages/hsz_commands.h"
 
@@ -30,15 +31,20 @@ public:
   }
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
-    std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
-    const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, true);
-    const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
-    const std::unique_ptr<SizeCalculator> calculator = CreateSizeCalculator(view, ids);
     const std::u16string password = Options.GetPassword();
-    // No record says how the target boots: a blank disk takes the style of this machine's firmware.
-    DiskManagement::PrepareHSZCreation(diskManager, view, ids, calculator->Calculate(), password,
-                                       Uefi::IsUefiBootAvailable)
-        .ThrowIfFailed();
+    const std::shared_ptr<DiskManagement::View> view =
+        ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+          std::shared_ptr<DiskManagement::View> planned = Sal::GetHszView(target);
+          const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, true);
+          const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+          const std::unique_ptr<SizeCalculator> calculator = CreateSizeCalculator(planned, ids);
+          // No record says how the target boots: a blank disk takes the style of this machine's
+          // firmware.
+          DiskManagement::PrepareHSZCreation(diskManager, planned, ids, calculator->Calculate(),
+                                             password, Uefi::IsUefiBootAvailable)
+              .ThrowIfFailed();
+          return planned;
+        });
 
     // The zone's password must be known before the zone exists; a later failure leaves it so.
     StorePassword(target, password);

@@ -4,6 +4,7 @@
 #include "commands/hsz/executors.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "framework/addons_common/executor_of.h"
+#include "framework/utils/reads_before_work.h"
 #include "interfaces/disk.h"
 #include "messages/hsz_commands.h"
 
@@ -16,11 +17,15 @@ public:
   using CommonHsz::CommonHsz;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
-    std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
-    Options.RequireZoneOnDisk(view);
-    const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, false);
-    const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
-    DiskManagement::PrepareHSZDelete(diskManager, view, ids).ThrowIfFailed();
+    const std::shared_ptr<DiskManagement::View> view =
+        ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+          std::shared_ptr<DiskManagement::View> planned = Sal::GetHszView(target);
+          Options.RequireZoneOnDisk(planned);
+          const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, false);
+          const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+          DiskManagement::PrepareHSZDelete(diskManager, planned, ids).ThrowIfFailed();
+          return planned;
+        });
     Sal::RunHszTask(target, view, GetOperationSettings(), MakeDeleteHszTask,
                     Options.IsOptionGivenAndEnabled(), handler);
   }

@@ -7,6 +7,7 @@
 #include "framework/host_api/view_factory.h"
 #include "framework/options/value_options.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/reads_before_work.h"
 #include "messages/hsz_commands.h"
 #include "messages/parameters.h"
 
@@ -26,15 +27,24 @@ public:
   }
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
-    const std::unique_ptr<Sal::Hsz> zone = Sal::CreateHsz(target);
-    // A disk that does not hold the zone is refused also where the zone is only shown.
-    if (!IsSizeGiven() && Options.IsDiskGiven())
-      Options.RequireZoneOnDisk(Sal::GetHszView(target));
+    const std::unique_ptr<Sal::Hsz> zone = ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+      std::unique_ptr<Sal::Hsz> found = Sal::CreateHsz(target);
+      // A disk that does not hold the zone is refused also where the zone is only shown.
+      if (!IsSizeGiven() && Options.IsDiskGiven())
+        Options.RequireZoneOnDisk(Sal::GetHszView(target));
+      return found;
+    });
     if (IsSizeGiven()) {
-      const std::shared_ptr<DiskManagement::View> view = Sal::GetHszView(target);
-      Options.RequireZoneOnDisk(view);
-      const std::vector<std::uint32_t> ids = Options.ResolveTarget(view, true);
-      const std::uint64_t size = CreateSizeCalculator(view, ids)->Calculate();
+      std::vector<std::uint32_t> ids;
+      std::uint64_t size = 0;
+      const std::shared_ptr<DiskManagement::View> view =
+          ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+            std::shared_ptr<DiskManagement::View> read = Sal::GetHszView(target);
+            Options.RequireZoneOnDisk(read);
+            ids = Options.ResolveTarget(read, true);
+            size = CreateSizeCalculator(read, ids)->Calculate();
+            return read;
+          });
       zone->Resize(size, ids, view, GetOperationSettings(), Options.IsOptionGivenAndEnabled(),
                    handler);
     }

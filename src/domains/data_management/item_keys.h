@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "definitions/types/item_key/item_key.h"
+#include "domains/item_tree/items/item_identity.h"
 
 // The items as which the data-management service shows vaults, archives, backups and their content.
 
 namespace DMS {
 
-inline constexpr std::string_view VaultItemType = "dms:vault";
+inline constexpr std::string_view VaultItemType = Gtob::Gxt::VaultItemType;
 inline constexpr std::string_view ArchiveItemType = "dms:archive";
 inline constexpr std::string_view SliceItemType = "dms:slice";
 /// The parent of a backup's disks.

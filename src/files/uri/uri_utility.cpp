@@ -86,6 +86,11 @@ bool IsZoneUri(std::u16string_view location) {
   }
 }
 
+bool IsHszKind(const UriParts& parts) {
+  return parts.Scheme == VeltScheme &&
+         (parts.Path == SecureZonePath || parts.Path == SecureZoneName);
+}
+
 }  // namespace
 
 std::optional<UriParts> SplitUri(std::u16string_view location) {
@@ -101,20 +106,8 @@ std::u16string_view GetLocationKind(const UriParts& parts) {
   return parts.Scheme == VeltScheme ? parts.Path : parts.Scheme;
 }
 
-bool IsHszKind(const UriParts& parts) {
-  return parts.Scheme == VeltScheme &&
-         (parts.Path == SecureZonePath || parts.Path == SecureZoneName);
-}
-
 bool IsTapeKind(const UriParts& parts) {
   return GetLocationKind(parts) == TapePath || IsHvfsLocation(parts, TapePath);
-}
-
-bool IsSecureZoneLocation(std::u16string_view location) {
-  UriParts parts = PartsOrNothing(location);
-  for (int level = 0; level < MaxWrappings && IsHvfsLocation(parts, LocalPath); ++level)
-    parts = PartsOrNothing(parts.Query);
-  return IsHszKind(parts);
 }
 
 bool NamesSecureZone(std::u16string_view vault) {

@@ -34,7 +34,6 @@ constexpr KindRule KindRules[] = {
     {u"file", {}, LOCAL_FOLDER_LOCATION},
     {u"fd0", {}, REMOVABLE_DRIVE_LOCATION},
     {u"fd1", {}, REMOVABLE_DRIVE_LOCATION},
-    {u"/hsz", {}, HSZ_LOCATION},
     {u"/tape", {}, TAPE_LOCATION},
     {u"/cd", {}, CD_LOCATION},
     {u"hvfs", u"/removable", REMOVABLE_DRIVE_LOCATION},
@@ -46,25 +45,19 @@ constexpr KindRule KindRules[] = {
     {u"hvfs", u"/local", LOCAL_FOLDER_LOCATION},
 };
 
-bool IsLocalReferenceToSecureZone(const Common::UriParts& uri) {
-  if (uri.Scheme != u"hvfs" || uri.Path != u"/local" || uri.Query.empty())
-    return false;
-  const auto target = Common::SplitUri(uri.Query);
-  return target && target->Path == u"/hsz";
-}
-
 }  // namespace
 
 LocationKind AnalyzeScheme(std::u16string_view location) {
   if (location.empty())
     return LOCAL_FOLDER_LOCATION;
+  // By each of its names, the bare one too, which would otherwise read as a folder.
+  if (Common::NamesSecureZone(location))
+    return HSZ_LOCATION;
   if (std::ranges::any_of(TapePrefixes, [&](auto prefix) { return location.starts_with(prefix); }))
     return TAPE_LOCATION;
 
   const Common::UriParts uri = Common::Uri(location).GetParts();
   const std::u16string_view key = Common::GetLocationKind(uri);
-  if (IsLocalReferenceToSecureZone(uri))
-    return HSZ_LOCATION;
   if (key == u"file" && !uri.Host.empty())
     return NETWORK_SHARE_LOCATION;
   for (const KindRule& rule : KindRules) {

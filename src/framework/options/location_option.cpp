@@ -5,6 +5,7 @@
 #include "base/common/format.h"
 #include "base/common/safe_assert.h"
 #include "files/uri/online_uri.h"
+#include "files/uri/uri_utility.h"
 #include "framework/host_api/environment_options.h"
 #include "framework/options/hsz_location.h"
 #include "framework/options/location_kind.h"
@@ -80,7 +81,7 @@ LocationKind CommonLocationOption::GetKind() const {
 
 std::optional<Common::Credentials> CommonLocationOption::GetCredentials() const {
   const std::optional<Common::Credentials>& written = Written.GetCredentials();
-  if (written && IsHszLocation(Written.GetOption().Value()))
+  if (written && Common::NamesSecureZone(Written.GetOption().Value()))
     return Common::Credentials{.UserName = {}, .Password = written->UserName};
   return written;
 }

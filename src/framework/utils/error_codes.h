@@ -20,6 +20,8 @@ inline constexpr Common::ErrorCode CommandFilesTooDeep = 0x1510064;
 inline constexpr Common::ErrorCode TracedTree = 0x1513001;
 /// A command that is listed but not carried out.
 inline constexpr Common::ErrorCode Unavailable = 0xFFFFFFFF;
+/// An interrupt ended the reads that come before a command's work, of which nothing was sent.
+inline constexpr Common::ErrorCode InterruptedBeforeWork = 0x15120A0;
 
 // Options and their values.
 inline constexpr Common::ErrorCode InvalidDiskNumber = 0x1510016;

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/common/format.h"
 #include "base/common/number_text.h"
 #include "base/common/text_conversion.h"
 #include "base/text_format/number_format.h"
-#include "framework/utils/parameter_errors.h"
+#include "framework/utils/error_codes.h"
+#include "messages/parameters.h"
 
 namespace CommandLine::Utils {
 namespace {
@@ -173,7 +175,8 @@ std::uint32_t ParseTimeSpanSeconds(std::u16string_view text) {
     if (seconds >= 0 && seconds < FirstSpanTooLong)
       return static_cast<std::uint32_t>(seconds);
   }
-  throw MakeInvalidValueError(text);
+  // The refusal says what is taken, as "10min" or "1h30m" would otherwise leave it to guessing.
+  throw Common::Error(Code::InvalidValue, Format(Msg::DelayInvalid, text));
 }
 
 }  // namespace CommandLine::Utils

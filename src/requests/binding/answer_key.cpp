@@ -16,6 +16,7 @@
 #include "base/common/guid.h"
 #include "data/schema/container_type.h"
 #include "data/schema/scalar_type.h"
+#include "files/uri/uri_utility.h"
 #include "messages/ipc.h"
 #include "requests/binding/error_codes.h"
 #include "requests/binding/key_text.h"
@@ -110,6 +111,29 @@ std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
   return path;
 }
 
+/// Whether the key, compared already, names the secure zone, which is one storage by each of its
+/// names. Every name of it holds the zone's own or an escape, so that the other keys, nearly all,
+/// are not read as addresses; and none holds a '#', after which the address of an archive or a
+/// backup in the zone names what lies there, not the zone.
+bool NamesSecureZone(std::u16string_view key) {
+  return (key.find(u"hsz") != key.npos || key.find(u'%') != key.npos) &&
+         key.find(u'#') == key.npos && Common::NamesSecureZone(key);
+}
+
+/// Whether two keys, compared already, name one item.
+bool IsSameKey(std::u16string_view one, std::u16string_view other, KeyComparison comparison) {
+  return one == other ||
+         (comparison == KeyComparison::Path && NamesSecureZone(one) && NamesSecureZone(other));
+}
+
+/// The text by which a key, compared already, is found among others: that of the zone's location
+/// for each of its names.
+std::u16string IndexText(std::u16string key, KeyComparison comparison) {
+  if (comparison == KeyComparison::Path && NamesSecureZone(key))
+    return std::u16string(Common::SecureZoneLocation);
+  return key;
+}
+
 /// Whether `inner` lies within `outer`, both compared already.
 bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
   if (outer.empty() || !inner.starts_with(outer) || inner.size() == outer.size())
@@ -138,8 +162,10 @@ bool Answers(std::u16string_view carriedKey, std::u16string_view askedKey, const
   const std::u16string_view asked = Compared(askedKey, key.Comparison, askedCopy);
   if (carried == asked)
     return true;
-  return relation == KeyRelation::Holding && key.Comparison == KeyComparison::Path &&
-         LiesWithin(asked, carried);
+  if (relation == KeyRelation::Holding && key.Comparison == KeyComparison::Path &&
+      LiesWithin(asked, carried))
+    return true;
+  return IsSameKey(carried, asked, key.Comparison);
 }
 
 /// The refusal of the first key asked that several items answer, given how many items answer each
@@ -187,14 +213,15 @@ public:
     : Keys(keys), Key(key), Relation(relation), ByOwnText(relation != KeyRelation::Holding) {
     if (ByOwnText) {
       for (std::size_t k = 0; k < keys.size(); ++k)
-        ByText.emplace(Compared(keys[k], key.Comparison), k);
+        ByText.emplace(IndexText(Compared(keys[k], key.Comparison), key.Comparison), k);
     }
   }
 
   /// Adds to `answered` the places among the keys asked of those that `carried` answers.
   void Find(const std::u16string& carried, std::vector<std::size_t>& answered) const {
     if (ByOwnText) {
-      const auto [first, last] = ByText.equal_range(Compared(carried, Key.Comparison));
+      const auto [first, last] =
+          ByText.equal_range(IndexText(Compared(carried, Key.Comparison), Key.Comparison));
       for (auto match = first; match != last; ++match)
         answered.push_back(match->second);
       return;
@@ -406,7 +433,8 @@ bool HoldsByOneLookup(const MethodDescription& method, const void* asked, const 
 }  // namespace
 
 bool IsSamePath(std::u16string_view one, std::u16string_view other) {
-  return Compared(one, KeyComparison::Path) == Compared(other, KeyComparison::Path);
+  return IsSameKey(Compared(one, KeyComparison::Path), Compared(other, KeyComparison::Path),
+                   KeyComparison::Path);
 }
 
 bool IsPathWithin(std::u16string_view inner, std::u16string_view outer) {
@@ -477,13 +505,14 @@ Common::Error HoldToAskedBack(const MethodDescription& method, const std::vector
   const Schema::StructType& item = StructOf(*itemType);
   for (const OtherHalf& half : halves) {
     const auto again = std::ranges::find_if(items, [&](const void* each) {
-      return Compared(KeyAt(key, 0, item, each), key.Comparison) ==
-             Compared(half.First, key.Comparison);
+      return IsSameKey(Compared(KeyAt(key, 0, item, each), key.Comparison),
+                       Compared(half.First, key.Comparison), key.Comparison);
     });
     if (again == items.end())
       return OtherRecord(method, half, u"nothing");
     const std::u16string second = KeyAt(key, 1, item, *again);
-    if (Compared(second, key.Comparison) != Compared(half.Second, key.Comparison))
+    if (!IsSameKey(Compared(second, key.Comparison), Compared(half.Second, key.Comparison),
+                   key.Comparison))
       return OtherRecord(method, half, RecordText(half.First, second));
   }
   return {};

@@ -151,5 +151,56 @@ TEST_F(ListArchives, ListsAllOfFiveThousand) {
   EXPECT_TRUE(names == expected) << std::ranges::count(names, '\n') << " rows";
 }
 
+// The secure zone is one vault by each of its names, and a service that keeps its archives under
+// one of them answers for it by any other: each lists the zone's archives, and its backups. A name
+// one past those is another vault, and the same answer of the zone's archives to it is refused.
+TEST_F(ListArchives, ListsTheSecureZoneByEachOfItsNames) {
+  const std::string zoneNames[] = {"velt:/hsz",
+                                   "velt:///hsz",
+                                   "velt:hsz",
+                                   "velt:hsz/",
+                                   "VELT:/hsz",
+                                   "velt:/./hsz",
+                                   "hsz",
+                                   "hsz/",
+                                   "./hsz",
+                                   "hvfs:/local?velt:/hsz",
+                                   "hvfs:/local?velt:hsz",
+                                   "hvfs:/local?hvfs:/local?velt:hsz/"};
+  const std::string otherNames[] = {
+      "/hsz", "hsz2", "velt:/HSZ", "velt:/hsz2", "hvfs:/local?hsz", "velt:hsz/x"};
+  const Fake::ItemTree::Key zone = AddVault(Tree, u"velt:/hsz");
+  Tree.SetAlias([&](const Fake::ItemTree::Key& asked) -> std::optional<Fake::ItemTree::Key> {
+    if (asked.GetItemType() != "dms:vault")
+      return std::nullopt;
+    return zone;
+  });
+  const auto docs = Archives.Add(
+      u"velt:/hsz",
+      {.Type = 1, .CreationTime = NoonOfFirstFebruary2024, .Settings = {.Name = u"zdocs"}});
+  Archives.AddBackup(docs, u"B1", {.CreationTime = NoonOfFirstFebruary2024});
+  const Launch utc{.Environment = {{"TZ", "UTC"}}};
+  for (const std::string& name : zoneNames) {
+    SCOPED_TRACE(name);
+    const auto archives = Halvcmd(
+        "list archives --output=raw --loc='" + name + "' --recreate_archive_meta=false", utc);
+    EXPECT_THAT(archives, Succeeded());
+    EXPECT_EQ(archives.Out, "zdocs\tfile\t01.02.2024 12:00:00\n");
+    const auto backups = Halvcmd(
+        "list backups --output=raw --loc='" + name + "' --arc=zdocs --recreate_archive_meta=false",
+        utc);
+    EXPECT_THAT(backups, Succeeded());
+    EXPECT_EQ(backups.Out, "B1\tfull\tfalse\t01.02.2024 12:00:00\t0 bytes\t\n");
+  }
+  for (const std::string& name : otherNames) {
+    SCOPED_TRACE(name);
+    const auto run = Halvcmd("list archives --loc='" + name + "' --recreate_archive_meta=false");
+    EXPECT_THAT(run, FailedWith(0x1510028, "Failed to retrieve the archive list."));
+    EXPECT_THAT(run.Err, HasSubstr("Asked for the children of the item ('" + name +
+                                   "','dms:vault'), the service answered with the item"));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -2,6 +2,7 @@
 // it resizes around itself.
 
 #include <atomic>
+#include <csignal>
 
 #include "interfaces/disk.h"
 #include "interfaces/message_processor.h"
@@ -550,6 +551,67 @@ TEST_F(BackupToZone, GrowsTheZoneBeforeTheBackupAndShrinksItAfterwards) {
   const auto runs = Service.GetCalls(TaskManagement::TaskManager::RunNow);
   EXPECT_EQ(runs, (std::vector{std::tuple(tasks[0].ID, false), std::tuple(tasks[1].ID, false)}));
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"vol-1-1"));
+}
+
+// The zone is one vault by each of its names, and grows for a backup to it by any of them; a name
+// one past those is another vault, for which the zone is left alone.
+TEST_F(BackupToZone, GrowsTheZoneForABackupToItByEachOfItsNames) {
+  for (const std::string zone :
+       {"velt:/hsz", "velt:///hsz", "velt:hsz", "VELT:/hsz", "velt:hsz/", "velt:/./hsz", "hsz",
+        "hsz/", "./hsz", "hvfs:/local?velt:/hsz", "hvfs:/local?velt:hsz/"}) {
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd("backup disk --loc='" + zone +
+                        "' --arc=daily --volume=C "
+                        "--hsz_behavior=adjust_size"),
+                Succeeded())
+        << zone;
+    const auto tasks = Work.GetTasks();
+    ASSERT_EQ(tasks.size(), before + 2) << zone;
+    EXPECT_EQ(tasks[before].Name, u"Increase Halvane Secure Zone task (halvcmd)") << zone;
+    // 50 MiB held and C's 30.
+    EXPECT_EQ(GetZoneSize(tasks[before]), 80 * MiB) << zone;
+    EXPECT_EQ(tasks[before + 1].Name, u"Decrease Halvane Secure Zone task (halvcmd)") << zone;
+  }
+  for (const std::string other : {"/hsz", "hsz2", "velt:/HSZ", "velt:/hsz2", "hvfs:/local?hsz"}) {
+    const std::size_t before = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd("backup disk --loc='" + other +
+                        "' --arc=daily --volume=C "
+                        "--hsz_behavior=adjust_size"),
+                Succeeded())
+        << other;
+    EXPECT_EQ(Work.GetTasks().size(), before) << other;
+  }
+}
+
+// Ctrl-C while the growth of the zone is read or planned, which the service never answers: no
+// task has been sent, nor the backup, and the command says so rather than that its work may still
+// be running.
+TEST_F(BackupToZone, SaysThatTheZoneIsAsItWasWhenInterruptedBeforeItGrows) {
+  const std::pair<Fake::MethodKey, std::size_t> reads[] = {
+      // The disks that the backup takes, then the layout that the growth plans on.
+      {DiskManager::GetView, 0},
+      {DiskManager::GetView, 1},
+      {DiskManager::Apply, 0},
+  };
+  for (const auto& [read, passing] : reads) {
+    SCOPED_TRACE(passing);
+    const std::size_t before = Service.CountCalls(read);
+    Service.Hold(read, passing);
+    auto process = Start(ToZone + "--volume=C --hsz_behavior=adjust_size");
+    Service.AwaitCalls(read, before + passing + 1);
+    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
+    process.Signal(SIGINT);
+    const auto run = process.Wait();
+    Service.DisarmFrames();
+    Service.Release(read);
+    EXPECT_EQ(run.Status, -SIGINT);
+    EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the service was asked what "
+                                   "the growth of Halvane Secure Zone needs, before its task was "
+                                   "sent: the zone is as it was, and no backup was started."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
 TEST_F(BackupToZone, GivesTheVolumesBackWhatTheyGaveTheZone) {

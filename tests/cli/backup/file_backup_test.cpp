@@ -145,8 +145,8 @@ TEST_F(BackupFile, CreatesADestinationFolderOnlyIfItIsMissing) {
   EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());
 
   Service.Fail(GetFileInfo, Error(0x1A3).SetNested(Error(0x1A4).SetNested(Error(0x40011))));
-  for (const std::string place :
-       {"velt:/tape", "velt:/hsz", "hvfs:/online", "hvfs:/removable", "online://"})
+  for (const std::string place : {"velt:/tape", "velt:/hsz", "hsz", "velt:hsz/", "hvfs:/online",
+                                  "hvfs:/removable", "online://"})
     EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=" + place + " --arc=a"), Succeeded());
   EXPECT_THAT(Service.GetCalls(CreateDirectory), IsEmpty());
 
@@ -162,6 +162,25 @@ TEST_F(BackupFile, CreatesADestinationFolderOnlyIfItIsMissing) {
   const auto run = Halvcmd(BackUpEtc);
   EXPECT_THAT(run, FailedWith(0x1510053, "Cannot create location '/vault'."));
   EXPECT_THAT(run, FailedWith(0x40014, "Read-only."));
+  EXPECT_THAT(Work.GetMessages(), SizeIs(sent));
+}
+
+// The secure zone is one vault by each of its names, and the service that finds it under another
+// of them has found the one asked; a name one past them is another vault, which that answer is not.
+TEST_F(BackupFile, TakesTheSecureZoneFoundByAnotherOfItsNames) {
+  Service.Handle(FindLocation, [](const auto&, const auto&, bool, auto& location) {
+    location.LocationUri = u"hsz";
+    location.Settings.StorageUri = u"hsz";
+  });
+  for (const std::string zone : {"velt:/hsz", "velt:hsz/", "hvfs:/local?velt:/hsz", "./hsz"})
+    EXPECT_THAT(Halvcmd("backup file --include=/etc --loc='" + zone + "' --arc=a"), Succeeded())
+        << zone;
+  const std::size_t sent = Work.GetMessages().size();
+  for (const std::string other : {"/hsz", "hsz2", "velt:/HSZ"}) {
+    const auto run = Halvcmd("backup file --include=/etc --loc='" + other + "' --arc=a");
+    EXPECT_THAT(run, FailedWith(0xB90402)) << other;
+    EXPECT_THAT(run.Err, HasSubstr("'" + other + "'")) << other;
+  }
   EXPECT_THAT(Work.GetMessages(), SizeIs(sent));
 }
 

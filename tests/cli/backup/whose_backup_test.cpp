@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <map>
 
 #include "base/common/guid.h"
 #include "base/common/number_text.h"
 #include "domains/data_management/item_keys.h"
+#include "interfaces/disk.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
 #include "interfaces/message_processor.h"
@@ -595,6 +597,64 @@ TEST_F(WhoseBackup, SaysThatNothingWasStartedWhenInterruptedBeforeThePlan) {
                                  "before the plan was sent: no backup was started"));
   EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
   EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
+}
+
+// Ctrl-C during the reads that come before the plan, which the service never answers: the location
+// looked up, the disks that the backup takes. Nothing has been sent of the backup, and the command
+// says so rather than that its work may still be running.
+TEST_F(WhoseBackup, SaysThatNoBackupWasStartedWhenInterruptedWhileItReads) {
+  const std::pair<std::string, Fake::MethodKey> reads[] = {
+      {Lines[0], LocationManagement::LocationManager::FindLocation},
+      {Lines[1], DiskManagement::DiskManager::GetView},
+  };
+  for (const auto& [line, read] : reads) {
+    SCOPED_TRACE(line);
+    const std::size_t sent = Work.GetMessages().size();
+    const std::size_t before = Service.CountCalls(read);
+    Service.Hold(read);
+    auto process = Start(line);
+    Service.AwaitCalls(read, before + 1);
+    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
+    process.Signal(SIGINT);
+    const auto run = process.Wait();
+    Service.DisarmFrames();
+    Service.Release(read);
+    EXPECT_EQ(run.Status, -SIGINT);
+    EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the service was asked what "
+                                   "the backup needs, before the plan was sent: no backup was "
+                                   "started."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
+    EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
+  }
+}
+
+// The backups that the archive held wait, beyond what memory keeps, in a file of the folder of
+// temporary files. Where that file takes no more, the command says so, naming the folder, and
+// sends no plan.
+TEST_F(WhoseBackup, SaysThatNoBackupWasStartedWhereTheTemporaryFolderTakesNoMore) {
+  // Far more than memory keeps of them.
+  for (std::uint32_t number = 0; number < 6000; ++number)
+    AddSlice(Tree, System, u"BA" + Common::ToDecimalText(1'000'000'000 + number) + u"-0000-0000",
+             {.CreationTime = MadeInTheRun});
+  const std::string runtime = Folder / "run";
+  std::filesystem::create_directory(runtime);
+  const Launch inRuntime{.Environment = {{"XDG_RUNTIME_DIR", runtime}}};
+  Work.OnEach(Making([&] { return Uris{AddBackup()}; }));
+  ASSERT_THAT(Halvcmd(Lines[0], inRuntime), Succeeded());
+
+  const std::size_t sent = Work.GetMessages().size();
+  Launch full = inRuntime;
+  full.FileSizeLimit = 1000;
+  const auto run = Halvcmd(Lines[0], full);
+  EXPECT_THAT(run, FailedWith(0x151002E,
+                              "Failed to keep the backups that the archives hold in the "
+                              "folder of temporary files '" +
+                                  runtime +
+                                  "', where they wait to be told from the backup that "
+                                  "the command makes. No backup was started."));
+  EXPECT_THAT(run.Err, HasSubstr(runtime));
+  EXPECT_THAT(Work.GetMessages(), testing::SizeIs(sent));
+  EXPECT_TRUE(std::filesystem::is_empty(runtime));
 }
 
 // An activity begins once: one whose start moves while it is followed is no activity of this

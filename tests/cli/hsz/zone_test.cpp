@@ -1,6 +1,8 @@
 // Creating, resizing and deleting the secure zone: what the disk manager is asked to plan, and the
 // task that carries the plan out.
 
+#include <csignal>
+
 #include "base/common/number_text.h"
 #include "domains/catalog/machine_items.h"
 #include "firmware/boot_entries.h"
@@ -375,6 +377,48 @@ TEST_F(ExistingZone, ResizesByTaskThenShowsTheFreshLayout) {
   EXPECT_THAT(ListVolumeSizes(*GetPlannedView(tasks[0]), 1),
               ElementsAre(20 * MiB, 20 * MiB, 20 * MiB, 50 * MiB));
   EXPECT_THAT(run.Out, HasSubstr("Halvane Secure Zone size: 30 MB\n"));
+}
+
+// Ctrl-C while a zone's command reads the disks or plans on them, which the service never
+// answers: nothing of the change has been sent, and the command says so rather than that its work
+// may still be running.
+TEST_F(ExistingZone, SaysThatTheZoneIsAsItWasWhenInterruptedWhileItReadsOrPlans) {
+  using DiskManagement::DiskManager::Apply;
+  using DiskManagement::DiskManager::GetView;
+  const struct {
+    std::string Line;
+    Fake::MethodKey Read;
+    /// How many calls of it pass before the one held.
+    std::size_t Passing;
+  } reads[] = {
+      {"resize hsz --hsz_size=50mb", GetView, 0},
+      {"resize hsz --hsz_size=50mb", GetView, 1},
+      {"resize hsz --hsz_size=50mb", Apply, 0},
+      {"resize hsz --disk=2", GetView, 1},
+      {"delete hsz", GetView, 0},
+      {"delete hsz", DiskManagement::DiskManager::Delete, 0},
+      {"create hsz --disk=1 --hsz_size=60mb --password=pw", GetView, 0},
+  };
+  for (const auto& [line, read, passing] : reads) {
+    SCOPED_TRACE(line + " at " + std::to_string(passing));
+    const std::size_t before = Service.CountCalls(read);
+    Service.Hold(read, passing);
+    auto process = Start(line);
+    Service.AwaitCalls(read, before + passing + 1);
+    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
+    process.Signal(SIGINT);
+    const auto run = process.Wait();
+    Service.DisarmFrames();
+    Service.Release(read);
+    EXPECT_EQ(run.Status, -SIGINT);
+    EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the service was asked what "
+                                   "the change of Halvane Secure Zone needs, before its task was "
+                                   "sent: the zone is as it was."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
+  }
+  EXPECT_EQ(Service.CountCalls(TaskManagement::TaskManager::Deploy), 0u);
+  EXPECT_EQ(Service.CountCalls(ProfileVault::AddAccountToProfile), 0u);
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(ExistingZone, ShowsNothingWhenTheResizeFails) {

@@ -9,6 +9,7 @@
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
 #include "files/file/file_error.h"
+#include "tests/support/errors.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
@@ -124,6 +125,21 @@ TEST(ByteSpool, FailsAtTheNextAppendOrAtTheEndWhereItsFileTakesNoMore) {
                   testing::HasSubstr(runtime.Path()));
     }
   }
+}
+
+// Bytes that go to the file are written while the spool fills on; once settled, a failure of that
+// write is known, though nothing more is appended.
+TEST(ByteSpool, SettlesWithTheFailureOfTheWriteInFlight) {
+  const Testing::TemporaryFolder runtime;
+  const Testing::ScopedVariable folder("XDG_RUNTIME_DIR", runtime.Path());
+  ByteSpool kept;
+  kept.Append(Lines(10000));
+  EXPECT_TRUE(kept.HasFile());
+  kept.Settle();
+  const Testing::FileSizeLimit limit(1000);
+  ByteSpool unkept;
+  unkept.Append(Lines(10000));
+  EXPECT_ERROR(Code::WriteFailed, unkept.Settle());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace Common {
 namespace {
 
 std::string KindsOf(std::u16string_view location) {
-  return std::string(IsSecureZoneLocation(location) ? "zone" : "") +
+  return std::string(NamesSecureZone(location) ? "zone" : "") +
          (IsTapeLocation(location) ? "tape" : "") +
          (IsRemovableLocation(location) ? "removable" : "") +
          (IsOnlineLocation(location) ? "online" : "");
@@ -28,9 +28,11 @@ TEST(LocationKind, FollowsSchemeAndPath) {
       {u"hvfs://x/online", "online"},
       {u"hvfs:/local", ""},
       {u"hvfs:/hsz", ""},
-      {u"velt:/hsz/", ""},
+      // The zone is one vault by each of its names, in every check that asks.
+      {u"velt:/hsz/", "zone"},
+      {u"hsz", "zone"},
       {u"velt:/HSZ", ""},
-      {u"hsz", ""},
+      {u"/hsz", ""},
       {u"velt:///TAPE", ""},
       {u"velt:/online", ""},
       {u"/tape", ""},

@@ -15,15 +15,16 @@ using LocationManagement::LocationKind;
 TEST(LocationKinds, FollowFromTheText) {
   const std::vector<std::u16string> locationsOfKind[] = {
       {u"velt:/other", u"hvfs:/other", u"arl:/1/2"},
-      {u"/srv/backups", u"backups", u"file:///srv", u"hvfs:/local", u"hvfs:/local?/srv",
-       u"http://host/x", u"ONLINE://", u""},
+      {u"/srv/backups", u"backups", u"file:///srv", u"hvfs:/local", u"hvfs:/local?/srv", u"/hsz",
+       u"hvfs:/local?/hsz", u"hsz2", u"http://host/x", u"ONLINE://", u""},
       {u"smb://host/share", u"file://host/share", u"\\\\host\\share", u"hvfs:/smb"},
       {u"ftp://host/x", u"aftp://host/x", u"hvfs:/ftp", u"hvfs:/aftp"},
       {u"sftp://host/x", u"hvfs:/sftp"},
       {u"velt:/cd"},
       {u"velt:/tape", u"velt:///tape?%zz", u"hvfs:/tape/1"},
       {u"bsp://node/vault"},
-      {u"velt:/hsz", u"hvfs:/local?velt:/hsz"},
+      {u"velt:/hsz", u"hvfs:/local?velt:/hsz", u"hsz", u"hsz/", u"velt:hsz/", u"velt:/./hsz",
+       u"hvfs:/local?velt:hsz/"},
       {u"hvfs:/removable", u"fd0:/", u"fd1:/"},
       {u"hvfs:/online?provider=x"},
       {u"nfs://host/export"},
@@ -42,9 +43,9 @@ TEST(LocationOption, TakesTheSecureZonesOnlyCredentialAsItsPassword) {
     Read("--loc=" + location + " --credentials=word", option);
     return option.GetLogon();
   };
-  for (const char* zone : {"velt:/hsz", "velt:hsz"})
+  for (const char* zone : {"velt:/hsz", "velt:hsz", "velt:/hsz/", "hsz", "hvfs:/local?velt:hsz"})
     EXPECT_EQ(logonFor(zone), (Logon{u"", u"word"})) << zone;
-  for (const char* other : {"velt:/hsz/", "velt:/HSZ", "/hsz", "ftp://%zz"})
+  for (const char* other : {"velt:/HSZ", "/hsz", "hsz2", "ftp://%zz"})
     EXPECT_EQ(logonFor(other), (Logon{u"word", u""})) << other;
 }
 

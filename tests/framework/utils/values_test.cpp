@@ -96,6 +96,11 @@ TEST(TimeText, ReadsDatesAndSpans) {
     SCOPED_TRACE(Common::Utf16ToUtf8(text));
     EXPECT_ERROR(0x151201F, ParseTimeSpanSeconds(text));
   }
+  // The refusal names the forms that are taken.
+  EXPECT_EQ(Testing::ErrorOf([] { ParseTimeSpanSeconds(u"10min"); }).GetText(),
+            u"Value '10min' is invalid. A delay is a number of seconds, or of minutes or hours, "
+            u"with nothing but 's', 'm' or 'h' right after it, as in '90', '30s', '2m' or '1.5h', "
+            u"and less than 4294967296 seconds.");
 }
 
 TEST(ValueText, GuidsAreStrictAndTheZeroOneIsBlank) {

@@ -43,7 +43,7 @@ void CheckQuery(std::u16string_view text) {
 }
 
 void Classify(std::u16string_view text) {
-  IsSecureZoneLocation(text);
+  NamesSecureZone(text);
   IsTapeLocation(text);
   IsRemovableLocation(text);
   IsOnlineLocation(text);

@@ -30,6 +30,16 @@ TEST(PathKey, IsTheSamePathWithOrWithoutASeparatorAtTheEndOrSeveralInARow) {
       {u"//host/share/", u"//host/share", true},
       {u"\\\\host\\share\\", u"\\\\host\\share", true},
       {u"C:\\vault", u"C:\\\\vault", false},
+      // The secure zone is one storage by each of its names, and a name one past them another.
+      {u"velt:hsz/", u"hsz", true},
+      {u"hvfs:/local?velt:/hsz", u"velt:///hsz", true},
+      {u"./hsz", u"velt:/%68sz", true},
+      {u"/hsz", u"hsz", false},
+      {u"hsz2", u"velt:/hsz", false},
+      {u"velt:/HSZ", u"velt:/hsz", false},
+      // What lies in the zone is not the zone, nor one another.
+      {u"velt:/hsz#arl:/v/m/a/B1", u"velt:/hsz#arl:/v/m/a/B2", false},
+      {u"velt:/hsz#arl:/v/m/a", u"hsz", false},
   };
   for (const auto& [one, other, same] : cases) {
     EXPECT_EQ(IsSamePath(one, other), same) << testing::PrintToString(std::u16string(one));
@@ -55,6 +65,7 @@ TEST(PathKey, LiesWithinAfterASeparatorOnly) {
       {u"/v/a", u"", false},
       {u"/srv//v/B1", u"/srv/v", true},
       {u"/srv/v\\B1", u"/srv/v", false},
+      {u"hsz#arl:/hsz/m/daily", u"hsz", true},
   };
   for (const auto& [inner, outer, within] : cases)
     EXPECT_EQ(IsPathWithin(inner, outer), within) << testing::PrintToString(std::u16string(inner));

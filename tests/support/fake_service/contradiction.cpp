@@ -7,6 +7,7 @@
 
 #include "base/common/guid.h"
 #include "base/common/text_conversion.h"
+#include "files/uri/uri_utility.h"
 
 namespace Fake {
 namespace {
@@ -410,9 +411,12 @@ bool Contradicter::NameOtherHalf(Por::Unit& record, const TwoKeys& keys) {
   const std::u16string asked = isAsked(*first) ? *first : isAsked(*second) ? *second : u"";
   if (asked.empty())
     return false;
-  // Another record's first key, one that was not asked, or else one that nobody has.
-  const auto other = std::ranges::find_if(
-      known, [&](const std::u16string& key) { return key != asked && !isAsked(key); });
+  // Another record's first key, one that was not asked, or else one that nobody has. A name of the
+  // secure zone is no other record's than the zone's by another name.
+  const auto other = std::ranges::find_if(known, [&](const std::u16string& key) {
+    return key != asked && !isAsked(key) &&
+           !(Common::NamesSecureZone(key) && Common::NamesSecureZone(asked));
+  });
   *second = asked;
   *first = other != known.end() ? *other : OtherText(asked);
   Tell({Common::Utf16ToUtf8(asked)}, {Common::Utf16ToUtf8(*first)});

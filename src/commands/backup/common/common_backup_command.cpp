@@ -12,6 +12,7 @@
 #include "framework/addons_common/command_message.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/execute_request.h"
+#include "framework/utils/reads_before_work.h"
 #include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
 #include "interfaces/file.h"
@@ -35,7 +36,7 @@ std::u16string IdsOf(std::span<const std::u16string> made) {
 
 bool IsFolder(std::u16string_view location) {
   return !location.empty() && !Common::IsTapeLocation(location) &&
-         !Common::IsSecureZoneLocation(location) && !Common::IsOnlineLocation(location) &&
+         !Common::NamesSecureZone(location) && !Common::IsOnlineLocation(location) &&
          !Common::IsRemovableLocation(location);
 }
 
@@ -74,22 +75,25 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
                       .Name = Format(Msg::BackupNowPlanName),
                       .Route = CommonOptions.BuildRoute(),
                       .Enabled = true};
-  plan.Options.CommonParameters.BackupToFile = CommonOptions.HasBackupToFileDestination(target);
+  // What the plan needs is read first, and nothing of the backup is sent meanwhile.
+  const Common::MessageId notBegun = Msg::InterruptedBeforeBackupPlan;
+  plan.Options.CommonParameters.BackupToFile =
+      ReadBeforeWork(notBegun, [&] { return CommonOptions.HasBackupToFileDestination(target); });
   RunBackup(target, handler, [&] {
-    CommonOptions.ApplyToProtectionOptions(target, plan.Options);
-    plan.OwnerID = target.GetOwnerId();
-    for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
-      CheckLocation(target, stage);
-    CompletePlan(target, plan);
-
-    // A backup that an archive held before the plan was sent is none that it makes. With --async
-    // nothing is told as made, and nothing needs reading.
     const Por::SharedUnit context = CommonOptions.MakeArchiveAccessUnit();
-    EarlierBackups earlier =
-        IsAsync()
-            ? EarlierBackups()
-            : EarlierBackups::Read(target, plan.Route, context,
-                                   [&](const Common::Error& left) { Printer.PrintWarning(left); });
+    EarlierBackups earlier = ReadBeforeWork(notBegun, [&] {
+      CommonOptions.ApplyToProtectionOptions(target, plan.Options);
+      plan.OwnerID = target.GetOwnerId();
+      for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
+        CheckLocation(target, stage);
+      CompletePlan(target, plan);
+      // A backup that an archive held before the plan was sent is none that it makes. With
+      // --async nothing is told as made, and nothing needs reading.
+      return IsAsync() ? EarlierBackups()
+                       : EarlierBackups::Read(
+                             target, plan.Route, context,
+                             [&](const Common::Error& left) { Printer.PrintWarning(left); });
+    });
 
     CommonBackupHandler result(handler);
     const std::vector<std::u16string>& made = result.GetCreatedBackups();

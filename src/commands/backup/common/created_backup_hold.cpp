@@ -8,11 +8,13 @@
 #include "base/common/format.h"
 #include "base/common/number_text.h"
 #include "base/common/safe_assert.h"
+#include "base/common/text_conversion.h"
 #include "base/common/wildcard.h"
 #include "command_shared/sal/archive_info.h"
 #include "domains/data_management/item_keys.h"
 #include "domains/data_management/query_properties.h"
 #include "files/file/unix/byte_spool.h"
+#include "files/file/unix/unnamed_file.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
 #include "framework/utils/time_text.h"
@@ -161,13 +163,26 @@ struct RecordHead {
   std::uint32_t Units;
 };
 
+/// A failure to keep the records, whose file lies in the folder of temporary files: the backup
+/// has not been started, and the file's own error would name only a full disk there.
+Error NotKept(const Error& failure) {
+  return Error(Code::CannotListBackups,
+               Common::Format(Msg::EarlierBackupsNotKept,
+                              Common::Utf8ToUtf16(FileSystem::GetUserRuntimeFolder())))
+      .SetNested(failure);
+}
+
 void Append(FileSystem::ByteSpool& spool, Record kind, std::uint32_t archive,
             std::u16string_view payload) {
   const RecordHead head{kind, archive, static_cast<std::uint32_t>(payload.size())};
-  spool.AppendInPlace([&](std::string& out) {
-    out.append(reinterpret_cast<const char*>(&head), sizeof head);
-    out.append(reinterpret_cast<const char*>(payload.data()), payload.size() * sizeof(char16_t));
-  });
+  try {
+    spool.AppendInPlace([&](std::string& out) {
+      out.append(reinterpret_cast<const char*>(&head), sizeof head);
+      out.append(reinterpret_cast<const char*>(payload.data()), payload.size() * sizeof(char16_t));
+    });
+  } catch (const Error& failure) {
+    throw NotKept(failure);
+  }
 }
 
 /// Each field after its length, so that no two addresses have one key.
@@ -281,6 +296,12 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
                     Common::Format(Msg::EarlierBackupsNotRead, Common::MaskAddressPassword(uri)))
             .SetNested(failure);
     }
+  }
+  // What has gone to the file is known to be there before the plan is sent.
+  try {
+    kept.Spool.Settle();
+  } catch (const Error& failure) {
+    throw NotKept(failure);
   }
   return earlier;
 }

@@ -10,6 +10,7 @@
 #include "data/strings/obscurer_settings.h"
 #include "files/uri/uri_utility.h"
 #include "framework/addons_common/executor_of.h"
+#include "framework/utils/reads_before_work.h"
 #include "messages/backup_commands.h"
 #include "messages/hsz_options.h"
 
@@ -35,7 +36,9 @@ private:
       backup();
       return;
     }
-    const ZoneGrowth growth = GrowSecureZone(target, Options.CreateSource(target), handler);
+    const Gtob::Dto::ProtectionSet source =
+        ReadBeforeWork(Msg::ZoneGrowthInterrupted, [&] { return Options.CreateSource(target); });
+    const ZoneGrowth growth = GrowSecureZone(target, source, handler);
     try {
       backup();
     } catch (const Common::Error& failure) {
@@ -53,7 +56,7 @@ private:
   /// The zone is resized for the backups that it is to hold, and for no other.
   bool GoesToZone() const {
     return std::ranges::any_of(CommonOptions.BuildRoute().Stages, [](const auto& stage) {
-      return Common::IsSecureZoneLocation(stage.LocationUri);
+      return Common::NamesSecureZone(stage.LocationUri);
     });
   }
 

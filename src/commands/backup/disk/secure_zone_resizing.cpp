@@ -11,7 +11,9 @@
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_support.h"
 #include "domains/secure_zone/strid_helper.h"
+#include "framework/utils/reads_before_work.h"
 #include "machine_lookups/disk_manager_utils.h"
+#include "messages/backup_commands.h"
 
 namespace CommandLine::BackupCommand {
 namespace {
@@ -79,11 +81,11 @@ std::shared_ptr<Space> FindVolume(const TargetStridHelper& helper, const std::u1
   return GetSpace(helper, group, space);
 }
 
-}  // namespace
-
-ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
-                          JobExecutionHandler& handler) {
-  std::shared_ptr<View> view = CommandLine::GetView(target, {});
+/// The growth that the zone needs for `source`, planned on `view`, which is read afresh; none for
+/// a machine without a zone, or a zone with room enough.
+ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
+                      std::shared_ptr<View>& view) {
+  view = CommandLine::GetView(target, {});
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return {};
@@ -116,7 +118,18 @@ ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& 
     if (now && BytesOf(*now) < BytesOf(*volume))
       growth.Givers.push_back({GetVolumeStrid(*volume), BytesOf(*volume) - BytesOf(*now)});
   }
-  RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
+  return growth;
+}
+
+}  // namespace
+
+ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
+                          JobExecutionHandler& handler) {
+  std::shared_ptr<View> view;
+  ZoneGrowth growth =
+      ReadBeforeWork(Msg::ZoneGrowthInterrupted, [&] { return PlanGrowth(target, source, view); });
+  if (growth.Size != 0)
+    RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
   return growth;
 }
 

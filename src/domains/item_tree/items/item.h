@@ -6,6 +6,7 @@
 
 #include "data/por/unit.h"
 #include "definitions/types/item_key/item_key.h"
+#include "domains/item_tree/items/item_identity.h"
 
 namespace Gtob::Gxt {
 
@@ -28,12 +29,6 @@ struct Item {
     return value && value->Is<T>() ? std::optional(value->As<T>()) : std::nullopt;
   }
 };
-
-/// Whether two keys name one item: of one type and one local id, whatever tags each carries, as the
-/// tree gives an item that it shows in two places.
-inline bool IsSameItem(const ItemKey& one, const ItemKey& other) {
-  return one.GetItemType() == other.GetItemType() && one.GetLocalID() == other.GetLocalID();
-}
 
 /// The keys of the items as messages show them, split by ", ".
 inline std::u16string FormatItemKeys(const std::vector<Item>& items) {

@@ -112,6 +112,11 @@ void ByteSpool::Spill() {
     Pending.reserve(SpillBound + Headroom);
 }
 
+void ByteSpool::Settle() {
+  if (Spilled)
+    Spilled->Finish();
+}
+
 void ByteSpool::TakeAll(const std::function<bool(int descriptor, std::uint64_t size)>& sendFile,
                         const std::function<void(std::string_view piece)>& reader) {
   if (Spilled) {

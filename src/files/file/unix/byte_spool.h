@@ -53,6 +53,11 @@ public:
   /// The same, all to `reader`.
   void TakeAll(const std::function<void(std::string_view piece)>& reader);
 
+  /// Waits until what has gone to the file is written, and throws the failure of that write or of
+  /// one before it, as the next Append or TakeAll would: so that one who must know that the bytes
+  /// are kept before going on learns it now. What waits in memory stays there.
+  void Settle();
+
   /// Whether bytes have gone to the file.
   bool HasFile() const { return Spilled != nullptr; }
 
