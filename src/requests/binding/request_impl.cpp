@@ -171,7 +171,7 @@ private:
       return outcome;
     for (const ArgumentHolder& argument : Arguments) {
       if (argument.HandOver)
-        argument.HandOver(argument.Target);
+        argument.HandOver();
     }
     return outcome;
   }

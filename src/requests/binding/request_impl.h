@@ -28,9 +28,9 @@ struct ArgumentHolder {
   std::shared_ptr<const void> Value;
   /// The caller's variable, for a result; or the request's own, for a result that is handed over.
   void* Target = nullptr;
-  /// For a result that no variable of the caller's holds before it has been held: given the
-  /// request's own, once the whole reply has been read and held, and only then.
-  std::function<void(void* result)> HandOver;
+  /// For a result that no variable of the caller's holds before it has been held: hands the
+  /// request's own to its holder, once the whole reply has been read and held, and only then.
+  std::function<void()> HandOver;
 };
 
 class Requests {
@@ -80,7 +80,7 @@ private:
     using ViewPtr = std::shared_ptr<View>;
     const std::shared_ptr<ViewPtr> answered = Schema::MakeShared<ViewPtr>(view.Sent);
     return {Schema::MakeShared<ViewPtr>(view.Sent), answered.get(),
-            [&view, answered](void*) { view.Take(std::move(*answered)); }};
+            [&view, answered] { view.Take(std::move(*answered)); }};
   }
 
   template <typename Argument>
