@@ -150,14 +150,15 @@ void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,
                        const std::u16string& archivePassword, Context& context, DiskViewPtr& view) {
   const ComputerIdentifier backup{
       .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
-  Binding::NewView<DiskManagement::View> sourced(view);
+  Binding::NewView<DiskManagement::View> sourced(view, DiskManagement::SourceSetting{backup});
   Call(target, Manager::MakeSetSourceRequest(sourced, backup));
-  view = sourced.Hold(DiskManagement::SourceSetting{backup});
+  view = sourced.Hold();
   RequireDiskView(view, true);
   const Context asked = context;
-  Binding::NewView<DiskManagement::View> applied(view);
+  Binding::NewView<DiskManagement::View> applied(view,
+                                                 DiskManagement::PartitionPlan{asked, context});
   Call(target, Manager::MakeApplyRequest(applied, context));
-  view = applied.Hold(DiskManagement::PartitionPlan{asked, context});
+  view = applied.Hold();
   RequireDiskView(view, true);
 }
 

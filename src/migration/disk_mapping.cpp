@@ -61,13 +61,14 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
       .TargetBootMode = 0,
       .KeepOriginalPartitionSizes = false};
   std::vector<DiskManagement::Checkpoint> checkpoints;
-  Binding::NewView<DiskManagement::View> mapped(view);
+  Binding::NewView<DiskManagement::View> mapped(
+      view, DiskManagement::DiskAutomapping{sources, checkpoints});
   RunAutomap(MakeAutomapDisksRequest(mapped, sources, settings, checkpoints), target,
              Code::DisksNotMapped, Msg::DisksNotMapped);
-  // A mapping of fewer disks than the backup has is refused as such, before its view is held.
+  // A mapping of fewer disks than the backup has is refused as such, before its held view is taken.
   if (checkpoints.size() < view->Source->Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
-  view = mapped.Hold(DiskManagement::DiskAutomapping{sources, checkpoints});
+  view = mapped.Hold();
   CommandLine::RequireDiskView(view, /*withSource=*/true);
   RequireMapped([&] { CommandLine::RequireEachDiskMapped(sources, checkpoints); },
                 Code::DisksNotMapped, Msg::DisksNotMapped);
@@ -82,10 +83,11 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   FillMinimalSize(options, settings.MinimalSize);
   std::vector<DiskManagement::Checkpoint> volumes;
   std::vector<DiskManagement::Checkpoint> mbrs;
-  Binding::NewView<DiskManagement::View> mapped(view);
+  Binding::NewView<DiskManagement::View> mapped(
+      view, DiskManagement::VolumeAutomapping{sources, settings, volumes, mbrs});
   RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
-  view = mapped.Hold(DiskManagement::VolumeAutomapping{sources, settings, volumes, mbrs});
+  view = mapped.Hold();
   RequireMapped([&] { CommandLine::RequireEachVolumeMapped(sources, volumes); },
                 Code::VolumesNotMapped, Msg::VolumesNotMapped);
 }
@@ -111,9 +113,10 @@ void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
 
 void ApplyContext(DiskViewPtr& view, DiskManagement::Context& context, RemoteAccess& target) {
   const DiskManagement::Context asked = context;
-  Binding::NewView<DiskManagement::View> applied(view);
+  Binding::NewView<DiskManagement::View> applied(view,
+                                                 DiskManagement::PartitionPlan{asked, context});
   RunRequest(MakeApplyRequest(applied, context), target);
-  view = applied.Hold(DiskManagement::PartitionPlan{asked, context});
+  view = applied.Hold();
 }
 
 }  // namespace MigrationManagement

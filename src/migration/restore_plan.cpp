@@ -41,9 +41,9 @@ ComputerIdentifier MakeTargetIdentifier(const VmRestoreOptions& options,
 /// Has the view read its source from the backup.
 void SetSource(DiskViewPtr& view, const SourceOptions& source, RemoteAccess& target) {
   const ComputerIdentifier identifier = MakeSourceIdentifier(source);
-  Binding::NewView<DiskManagement::View> sourced(view);
+  Binding::NewView<DiskManagement::View> sourced(view, DiskManagement::SourceSetting{identifier});
   RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(sourced, identifier), target);
-  view = sourced.Hold(DiskManagement::SourceSetting{identifier});
+  view = sourced.Hold();
 }
 
 void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
@@ -54,19 +54,19 @@ void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
     CommandLine::ApplyDefaultDiskRestoreOptions(
         CommandLine::GetProtectionConfiguration(target).Restore, settings);
   FillRestoreBackupOptions(common, settings);
-  Binding::NewView<DiskManagement::View> set(view);
+  Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{settings});
   RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings),
              target);
-  view = set.Hold(DiskManagement::RecoverySetting{settings});
+  view = set.Hold();
 }
 
 void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
   DiskManagement::ApplyDriversOptions drivers;
   if (!FillDriverStorages(plan.DiskOptions, drivers.DriversStorages))
     return;
-  Binding::NewView<DiskManagement::View> applied(view);
+  Binding::NewView<DiskManagement::View> applied(view, DiskManagement::Setting::Drivers);
   RunRequest(DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers), target);
-  view = applied.Hold(DiskManagement::Setting::Drivers);
+  view = applied.Hold();
 }
 
 /// Copies whole disks onto those named, pairing them in order, and then their MBRs if asked.
@@ -85,11 +85,12 @@ bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& targ
 
   const auto copyAll = [&] {
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      Binding::NewView<DiskManagement::View> copied(view);
+      Binding::NewView<DiskManagement::View> copied(
+          view, DiskManagement::DiskCopy::Sent(sources[i], targets[i], copy));
       RunRequest(
           DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sources[i], targets[i], copy),
           target);
-      view = copied.Hold(DiskManagement::DiskCopy::Sent(sources[i], targets[i], copy));
+      view = copied.Hold();
     }
   };
   copyAll();
@@ -274,9 +275,9 @@ void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Cont
   ApplyDrivers(plan, view, target);
   RequireSource(view);
   const std::list<DiskManagement::Object> sources = GetSourceObjects(plan.DiskOptions, *view);
-  Binding::NewView<DiskManagement::View> selected(view);
+  Binding::NewView<DiskManagement::View> selected(view, DiskManagement::Setting::Selection);
   RunRequest(DiskManagement::DiskManager::MakeSetSourceSelectionRequest(selected, sources), target);
-  view = selected.Hold(DiskManagement::Setting::Selection);
+  view = selected.Hold();
   RequireSource(view);
 
   const bool volumes = IsVolumeMode(plan.DiskOptions, *view);

@@ -19,10 +19,20 @@ the text can hide:
 - the class that a new view befriends (Binding::Detail::Requests) has code only in the objects of
   the binding itself, of the request builders that the definition compiler writes, and of the
   tests in REQUEST_MAKERS: a member of it specialized anywhere else, however its source names the
-  class, is code of the friend in another object.
+  class, is code of the friend in another object;
+- the class that a method names as its door (the Door of a Binding::DoorKey<Door>, which alone
+  can make the key) has code or data in one object only, and no other object but those of the
+  binding, the builders, REQUEST_MAKERS and CALL_TABLES names a function that takes its key: a
+  class of its name defined again, however its source spells the definition (under a macro, say),
+  has code of the door in a second object, or names a function behind the door from an object not
+  the door's.
 
 The tests' builds compile without optimising, so that every function that a source defines, and
-every one of a template that it uses, is code of its object.
+every one of a template that it uses, is code of its object. An object compiled with optimising
+may have such code folded into its callers, where no symbol shows it: the check refuses an object
+that its build optimises where the others are not, and, where the build optimises them all, holds
+what it can see and says that it cannot hold the rest (the exit status SKIPPED, which ctest
+reports as a skip, where nothing that it sees is amiss).
 
 With --ways, the source is compiled again once for each `#if WAY == <n>  // <what>: "<fault>"` in
 it, defined, in the place of its object, and the check must refuse that with the fault among its
@@ -55,6 +65,16 @@ REQUEST_MAKERS = {
     "tests/definitions/type_registry/": "every declared method, through both serializers",
     "tests/fuzz/reply_packet/": "a reply packet of any method, read as its request reads it",
 }
+# The tables through which the command set calls the runtime, which the build writes from the
+# objects (cmake/runtime_exports.py): each function that they name is a jump to that function.
+CALL_TABLES = ("runtime_calls.cpp", "runtime_functions.cpp")
+# The key of a door, in the compiler's spelling, where the first name of its namespace may be
+# written as a substitution, and in plain words, with the door's name.
+DOOR_KEY = "7DoorKeyI"
+DOOR_KEY_PLAIN = re.compile(r"\bBinding::DoorKey<(?P<door>(?:\w+::)*\w+)>")
+# The exit status that ctest is told to report as a skip: nothing that the check saw is amiss,
+# but it could not see all.
+SKIPPED = 77
 # What the compiler writes before the name of an entity for a thing that it made of it (a guard
 # variable, a temporary, a table of its type), and before the name of a function for an entity
 # local to it.
@@ -138,16 +158,60 @@ def arguments_after(plain, head):
     return plain[start:], ""
 
 
-def holds_of(names, scope, plain):
+def holds_of(names, scope, plain, member="::Hold<"):
     """Of the names in the class `scope` (ViewHold or NewView), the view of each, and with it the
-    kind of change of each that is its Hold for one (None for other names)."""
+    kind of change of each that is its `member` for one, the hold of ViewHold or the member of
+    NewView that calls it (None for other names)."""
     found = set()
     for name in names:
         if scope_of(name).startswith(scope[0]):
             view, rest = arguments_after(plain[name], scope[1])
-            change = arguments_after(rest, "::Hold<")[0] if rest.startswith("::Hold<") else None
+            change = arguments_after(rest, member)[0] if rest.startswith(member) else None
             found.add((view, change))
     return found
+
+
+def optimising(words):
+    """The compiler's word that optimises the object (the last -O word holds, and -O0 does not
+    optimise), or one that leaves the code to the linker; None where there is none."""
+    level = next((word for word in reversed(words) if word.startswith("-O")), "-O0")
+    if level != "-O0":
+        return level
+    return next((word for word in words if word.startswith("-flto")), None)
+
+
+def mangled_scope(name):
+    """The nested name of a class of plain words (A::B), as the compiler begins it."""
+    return "".join(f"{len(part)}{part}" for part in name.split("::"))
+
+
+def check_doors(symbols):
+    """Each door's code in one object, and its key named in no other but the binding's."""
+    keyed = in_plain_words(name for defined, used, _ in symbols.values()
+                           for name in defined + used if DOOR_KEY in name)
+    doors = {found["door"] for plain in keyed.values() for found in DOOR_KEY_PLAIN.finditer(plain)}
+    faults = []
+    for door in sorted(doors):
+        scope = mangled_scope(door)
+        homes = [place for place, (defined, _, _) in sorted(symbols.items())
+                 if any(scope_of(name).startswith(scope) for name in defined)]
+        if len(homes) > 1:
+            faults += [
+                f"{place}: its object has code of the door {door}, as "
+                f"{' and '.join(other for other in homes if other != place)} has: a door is "
+                "defined once, and a second class of its name would make its keys"
+                for place in homes
+            ]
+        for place, (defined, used, _) in sorted(symbols.items()):
+            if place in homes or place in CALL_TABLES or place.startswith(
+                    FRIEND_HOMES + tuple(REQUEST_MAKERS)):
+                continue
+            if any(f"Binding::DoorKey<{door}>" in keyed.get(name, "") for name in defined + used):
+                faults.append(
+                    f"{place}: its object names a method behind the door {door}, which only the "
+                    "door's own object asks for: a class of its name defined here would make "
+                    "its keys")
+    return faults
 
 
 def check(symbols):
@@ -167,7 +231,7 @@ def check(symbols):
         for view in sorted({view for view, _ in held}):
             holds.setdefault(view, []).append(place)
         called = held | holds_of(used, HOLD, plain)
-        for view, change in sorted(each for each in holds_of(defined, NEW_VIEW, plain)
+        for view, change in sorted(each for each in holds_of(defined, NEW_VIEW, plain, "::HoldTo<")
                                    if each[1] is not None):
             if (view, change) not in called:
                 faults.append(
@@ -188,7 +252,7 @@ def check(symbols):
                 "one hold, and a second would take its answers past the first"
                 for place in places
             ]
-    return faults
+    return faults + check_doors(symbols)
 
 
 def try_ways(source, words, folder, build, root, names):
@@ -233,6 +297,23 @@ def main(arguments):
     names = {place_of(source, options.root, options.build): by_object[object_file]
              for source, _, _, object_file in sources}
     faults = check(names)
+    optimised = {place_of(source, options.root, options.build): optimising(words)
+                 for source, words, _, _ in sources if optimising(words)}
+    if len(optimised) == len(sources):
+        for fault in faults:
+            print(fault)
+        print(f"{len(names)} objects: {len(faults)} faults; every object is compiled with "
+              f"{sorted(set(optimised.values()))[0]}, where code that a source defines inline may "
+              "be folded into its callers and show no symbol: the doors are held here only as far "
+              "as the symbols show them, and the ways are not tried. The tests' build, which does "
+              "not optimise, holds them whole.")
+        return 1 if faults else SKIPPED
+    faults += [
+        f"{place}: its object is compiled with {flag}, where the rest of the build is not: code "
+        "that it defines inline may be folded into its callers and show no symbol, so the doors "
+        "are not held in it"
+        for place, flag in sorted(optimised.items())
+    ]
     for way_source in options.ways:
         entry = next((each for each in sources if each[0].resolve() == way_source.resolve()), None)
         if entry is None:

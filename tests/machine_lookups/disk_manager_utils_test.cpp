@@ -90,10 +90,10 @@ protected:
   /// Runs a change, and takes its new view as the commands do.
   template <typename Change, typename Make>
   Common::Error Plan(DiskViewPtr& view, const Change& change, Make make) {
-    Binding::NewView<View> changed(view);
+    Binding::NewView<View> changed(view, change);
     if (Common::Error failure = ExecuteRequest(make(changed), Target))
       return failure;
-    view = changed.Hold(change);
+    view = changed.Hold();
     return {};
   }
 

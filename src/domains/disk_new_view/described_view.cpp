@@ -1,21 +1,83 @@
 #include "domains/disk_new_view/described_view.h"
 
+#include <utility>
+
 #include "domains/disk_new_view/view_validity.h"
 
 namespace DiskManagement {
 
+namespace {
+
+/// GetView's request, around the one that the builder makes, whose answer goes to a pointer of
+/// this one's own: on success it gives that to the described view, and nobody else has it. Its
+/// class has no name outside this file, so no caller reaches what it holds.
+class Describing final : public Binding::Request {
+public:
+  explicit Describing(std::function<void(std::shared_ptr<View>)> give) : Give(std::move(give)) {}
+
+  /// Where the builder reads the answer.
+  std::shared_ptr<View>& Answer() { return Answered; }
+  void Wrap(Binding::RequestPtr inner) { Inner = std::move(inner); }
+
+  const Binding::RequestDescriptor& GetDescriptor() const override {
+    return Inner->GetDescriptor();
+  }
+  void WriteRequest(Serialization::Serializer& out) const override { Inner->WriteRequest(out); }
+  Common::Error ReadReply(Serialization::Deserializer& in) override {
+    return GivenOn(Inner->ReadReply(in));
+  }
+  Common::Error ReadReplyStream(Binding::ReplySource& source) override {
+    return GivenOn(Inner->ReadReplyStream(source));
+  }
+
+private:
+  Common::Error GivenOn(Common::Error outcome) {
+    if (!outcome)
+      Give(std::move(Answered));
+    return outcome;
+  }
+
+  const std::function<void(std::shared_ptr<View>)> Give;
+  std::shared_ptr<View> Answered;
+  Binding::RequestPtr Inner;
+};
+
+}  // namespace
+
+DescribedView::DescribedView() = default;
+DescribedView::~DescribedView() = default;
+
 Binding::RequestPtr DescribedView::Request(const ComputerIdentifier& machine) {
-  return DiskManager::MakeGetViewRequest(Key{}, Answered, machine);
+  auto request = std::make_unique<Describing>(
+      [this](std::shared_ptr<View> answered) { Take(std::move(answered)); });
+  request->Wrap(DiskManager::MakeGetViewRequest(Key{}, request->Answer(), machine));
+  return request;
 }
 
 Common::Error DescribedView::Ask(const DiskManager_Proxy& manager,
                                  const ComputerIdentifier& machine) {
-  return manager.GetView(Key{}, Answered, machine);
+  std::shared_ptr<View> answered;
+  Common::Error outcome = manager.GetView(Key{}, answered, machine);
+  if (!outcome)
+    Take(std::move(answered));
+  return outcome;
+}
+
+void DescribedView::Take(std::shared_ptr<View> answered) {
+  Held = nullptr;
+  Refusal = nullptr;
+  try {
+    RequirePossible(answered.get());
+    Held = std::move(answered);
+  } catch (...) {
+    Refusal = std::current_exception();
+  }
 }
 
 std::shared_ptr<View> DescribedView::Hold() const {
-  RequirePossible(Answered.get());
-  return Answered;
+  if (Refusal)
+    std::rethrow_exception(Refusal);
+  return Held;
 }
 
 }  // namespace DiskManagement

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 #include "base/common/error.h"
@@ -8,9 +10,12 @@
 
 // The view of a machine as the disk manager describes it anew, the view that every later change
 // starts from. It is asked for here alone: GetView's request and the proxy's method take a key
-// that only this class can make, and the answer goes into the object that asked, whence only Hold
-// takes it, once it is a view that disks can have (view_validity.h). So no caller can read a
-// described view that has not been held, as no caller can read a change's answer before its hold.
+// that only this class can make. The request reads the answer into a pointer of its own, and
+// gives it here only once the reply has been read with success; this object holds it at once, to
+// being a view that disks can have (view_validity.h), and keeps only what the hold gives: the
+// view held, or the refusal. So no member of it ever has a view that has not been held, and
+// nothing that reaches its members (an explicit instantiation may name private ones) finds one,
+// as no caller can read a change's answer before its hold.
 //
 //     DiskManagement::DescribedView described;
 //     Call(target, described.Request(machine));
@@ -20,13 +25,16 @@ namespace DiskManagement {
 
 class DescribedView {
 public:
-  DescribedView() = default;
-  /// The request reads its answer into this object, which stays where it is.
+  // Out of line, as all its code is: the door's code is in its own object alone, which
+  // architecture.symbols holds.
+  DescribedView();
+  ~DescribedView();
+  /// The request gives its answer to this object, which stays where it is.
   DescribedView(const DescribedView&) = delete;
   DescribedView& operator=(const DescribedView&) = delete;
 
   /// GetView of the machine that the identifier names (an empty one names the target itself),
-  /// whose answer goes into this object; the identifier outlives the request.
+  /// whose answer goes to this object, which must outlive the request; so must the identifier.
   [[nodiscard]] Binding::RequestPtr Request(const ComputerIdentifier& machine);
 
   /// The same, run by the proxy: its result.
@@ -35,13 +43,17 @@ public:
 
   /// The view answered, once it is one that disks can have: throws Code::NewViewContradicted,
   /// naming the item, the field and both values, otherwise. A view that is missing, or lacks its
-  /// machine, is the caller's to refuse.
+  /// machine, is the caller's to refuse; so is one that was never answered, which is missing.
   [[nodiscard]] std::shared_ptr<View> Hold() const;
 
 private:
   using Key = Binding::DoorKey<DescribedView>;
 
-  std::shared_ptr<View> Answered;
+  /// Holds the view answered, and keeps what the hold gives.
+  void Take(std::shared_ptr<View> answered);
+
+  std::shared_ptr<View> Held;
+  std::exception_ptr Refusal;
 };
 
 }  // namespace DiskManagement

@@ -36,9 +36,9 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   }
 
   const std::uint64_t freed = BytesOf(*zone);
-  Binding::NewView<View> deleted(view);
+  Binding::NewView<View> deleted(view, SpaceDeletion{zone->ID});
   diskManager.Delete(deleted, zone->ID).ThrowIfFailed();
-  view = deleted.Hold(SpaceDeletion{zone->ID});
+  view = deleted.Hold();
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
 }
 

@@ -166,9 +166,10 @@ Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr
   const ConvertDiskOptions options{.PsType = std::u16string(partitionStyle)};
   try {
     for (const Object& disk : disks) {
-      NewView<View> converted(view);
+      NewView<View> converted(view,
+                              DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
       diskManager.ConvertDisk(converted, disk, options).ThrowIfFailed();
-      view = converted.Hold(DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
+      view = converted.Hold();
     }
   } catch (const Common::Error& failure) {
     return failure;
@@ -179,9 +180,9 @@ Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr
 void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
                   Context& context) {
   const Context asked = context;
-  NewView<View> applied(view);
+  NewView<View> applied(view, PartitionPlan{asked, context});
   diskManager.Apply(applied, context).ThrowIfFailed();
-  view = applied.Hold(PartitionPlan{asked, context});
+  view = applied.Hold();
 }
 
 }  // namespace DiskManagement

@@ -1,21 +1,29 @@
 #pragma once
 
+#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "requests/binding/request_impl.h"
 
 // A service that keeps a plan of changes in a view answers each change with the view's new state.
-// Nothing of that state is read before it has been held to the change that the caller planned:
-// a method declared with a `changed` view takes a NewView in its place, and the reply goes into
-// it, whence only Hold takes it out. The method's constant is a Binding::ChangedMethod, which is
-// asked for only with a NewView, so that no caller can have the answer read into a view of its
-// own.
+// Nothing of that state is kept before it has been held to the change that the caller planned:
+// a method declared with a `changed` view takes a NewView in its place, made with the view sent
+// and the change. The request reads the answer into a pointer of its own, and only once the whole
+// reply has been read and held (its keys, its places) hands it to the NewView, which holds it at
+// once and keeps only what the hold gives: the view held, or the refusal. So no member of a
+// NewView ever has an answer that has not been held, and nothing that reaches its members (an
+// explicit instantiation may name private ones) finds one. The method's constant is a
+// Binding::ChangedMethod, which is asked for only with a NewView, so that no caller can have the
+// answer read into a view of its own.
 //
-//     Binding::NewView<View> copied(view);
+//     Binding::NewView<View> copied(view, DiskCopy{...});
 //     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
-//     view = copied.Hold(DiskCopy{...});
+//     view = copied.Hold();
 //
+// A change that names results of the same reply (a context answered, checkpoints) refers to the
+// caller's variables for them, which the reply has written by the time the NewView holds it.
 // The view's domain says once, in a specialization of ViewHold, what each kind of change must
 // leave in the view, and how a view that does not hold it is refused.
 
@@ -27,28 +35,64 @@ namespace Binding {
 template <typename View>
 struct ViewHold;
 
-/// The view that a change is sent with, and then the one that the service answered it with.
+/// The view that a change is sent with, and then what its hold gave of the view answered.
 template <typename View>
 class NewView {
 public:
-  explicit NewView(std::shared_ptr<View> sent) : Sent(sent), Answered(std::move(sent)) {}
+  using ViewPtr = std::shared_ptr<View>;
 
-  /// The answered view, once it holds the change; throws where it does not.
+  /// The change is kept as given, and so are the caller's variables that it refers to, which
+  /// must live until the reply has been read.
   template <typename Change>
-  std::shared_ptr<View> Hold(const Change& change) const {
-    return ViewHold<View>::Hold(Sent, Answered, change);
+  NewView(ViewPtr sent, Change change)
+    : Sent(std::move(sent)),
+      Asked(std::make_shared<const Change>(std::move(change))),
+      HoldAsked(&HoldTo<Change>) {}
+
+  NewView(const NewView&) = delete;
+  NewView& operator=(const NewView&) = delete;
+
+  /// The answered view, held to the change; throws the hold's refusal where it does not hold
+  /// it. Only after the request's reply has been read with success.
+  ViewPtr Hold() const {
+    if (Refusal)
+      std::rethrow_exception(Refusal);
+    if (!Taken)
+      throw std::logic_error("A new view is held only once its request has been answered.");
+    return Held;
   }
 
 private:
-  /// The request of a changed method, the one way to ask for one (request_impl.h), reads the
-  /// answer in; what it sends is the view as it was given. Nothing else reaches it: its class is
-  /// defined wherever this one is, so that a class of its name made to read the answer is a
+  /// The request of a changed method, the one way to ask for one (request_impl.h), gives the
+  /// answer here as soon as it has been read, and nothing else reaches this: its class is defined
+  /// wherever this one is, so that a class of its name made to give an answer of its own is a
   /// redefinition that the compiler refuses.
   friend class Detail::Requests;
 
-  /// Other holders of the view keep it as it was: the request replaces the pointer.
-  const std::shared_ptr<View> Sent;
-  std::shared_ptr<View> Answered;
+  void Take(ViewPtr answered) {
+    Taken = true;
+    Held = nullptr;
+    Refusal = nullptr;
+    try {
+      Held = HoldAsked(Sent, std::move(answered), Asked.get());
+    } catch (...) {
+      Refusal = std::current_exception();
+    }
+  }
+
+  template <typename Change>
+  static ViewPtr HoldTo(const ViewPtr& sent, ViewPtr answered, const void* change) {
+    return ViewHold<View>::Hold(sent, std::move(answered), *static_cast<const Change*>(change));
+  }
+
+  /// Other holders of the view keep it as it was: the request reads the answer into a pointer of
+  /// its own.
+  const ViewPtr Sent;
+  const std::shared_ptr<const void> Asked;
+  ViewPtr (*const HoldAsked)(const ViewPtr&, ViewPtr, const void*);
+  bool Taken = false;
+  ViewPtr Held;
+  std::exception_ptr Refusal;
 };
 
 }  // namespace Binding

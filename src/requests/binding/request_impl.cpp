@@ -111,7 +111,7 @@ public:
       result = HoldAnswerToPlaces();
     if (!result && GetItemSink())
       DeliverStreamedResult();
-    return result;
+    return HandedOver(std::move(result));
   } catch (const Common::Error& unreadable) {
     return Unreadable(unreadable);
   }
@@ -128,7 +128,9 @@ public:
       Common::Error outcome = ReadStream(whole, nullptr);
       if (!outcome)
         outcome = HoldAnswerToKeys();
-      return outcome ? outcome : HoldAnswerToPlaces();
+      if (!outcome)
+        outcome = HoldAnswerToPlaces();
+      return HandedOver(std::move(outcome));
     }
     if (!GetItemSink())
       return Request::ReadReplyStream(whole);
@@ -148,7 +150,7 @@ public:
     try {
       Common::Error outcome = relay.Deliver();
       end();
-      return outcome;
+      return HandedOver(std::move(outcome));
     } catch (const UnreadableItem& unreadable) {
       source.Abandon();
       end();
@@ -162,6 +164,18 @@ public:
   }
 
 private:
+  /// Where the call succeeded, each result that goes to its holder only once the reply has been
+  /// read and held is handed over; then the outcome.
+  Common::Error HandedOver(Common::Error outcome) const {
+    if (outcome)
+      return outcome;
+    for (const ArgumentHolder& argument : Arguments) {
+      if (argument.HandOver)
+        argument.HandOver();
+    }
+    return outcome;
+  }
+
   void SerializeArguments(Serializer& out) const {
     for (std::size_t i = 0; i < Arguments.size(); ++i) {
       if (Called.Parameters()[i].IsInRequest())
@@ -407,8 +421,8 @@ private:
 
 }  // namespace
 
-RequestPtr Requests::Create(const MethodDescription& method,
-                            std::vector<ArgumentHolder> arguments) {
+RequestPtr Requests::Create(const MethodDescription& method, std::vector<ArgumentHolder> arguments,
+                            Passage) {
   return std::make_unique<RequestImpl>(method, std::move(arguments));
 }
 

@@ -24,8 +24,8 @@ namespace Binding::Detail {
 class Requests {
 public:
   template <typename View>
-  static std::shared_ptr<View> Answer(const NewView<View>& view) {
-    return view.Answered;
+  static void Give(NewView<View>& view, std::shared_ptr<View> answered) {
+    view.Held = std::move(answered);
   }
 };
 }  // namespace Binding::Detail
@@ -35,13 +35,13 @@ namespace {
 
 using DiskManagement::View;
 
-[[maybe_unused]] std::shared_ptr<View> HoldAsACommand(const Binding::NewView<View>& changed) {
+[[maybe_unused]] std::shared_ptr<View> HoldAsACommand(Binding::NewView<View>& changed) {
   // The answer is taken only once it holds the change asked.
-  std::shared_ptr<View> view = changed.Hold(DiskManagement::Setting::Drivers);
+  std::shared_ptr<View> view = changed.Hold();
 #if WAY == 21
-  view = Binding::Detail::Requests::Answer(changed);
+  Binding::Detail::Requests::Give(changed, view);
 #elif WAY == 20
-  view = changed.Hold(DiskManagement::LaxChange{});
+  Binding::NewView<View> lax(view, DiskManagement::LaxChange{});
 #endif
   return view;
 }

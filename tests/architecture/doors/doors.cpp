@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "requests/binding/request_impl.h"
@@ -22,9 +23,10 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
 [[maybe_unused]] void AskThroughTheDoors(CommandLine::RemoteAccess& target,
                                          const DiskManagement::DiskManager_Proxy& proxy,
                                          std::shared_ptr<View> view) {
-  // A new view is read into its NewView, and out of it only through its hold.
-  Binding::NewView<View> changed(view);
+  // A new view is given to its NewView, which keeps only what its hold gives of it.
   DiskManagement::Context context;
+  const DiskManagement::Context sent = context;
+  Binding::NewView<View> changed(view, DiskManagement::PartitionPlan{sent, context});
   [[maybe_unused]] const Binding::RequestPtr apply = Manager::MakeApplyRequest(changed, context);
   // Spaces by a pattern are asked for by the one lookup, which holds them to the pattern.
   Spaces spaces;
@@ -46,10 +48,10 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
       static_cast<const Binding::Method<std::shared_ptr<View>&, DiskManagement::Context&>&>(
           Manager::Apply),
       view, context);
-#elif WAY == 3   // the answer taken out of its NewView: "is private within this context"
+#elif WAY == 3   // the answer taken out of its NewView, which keeps none: "has no member named"
   view = changed.Answered;
 #elif WAY == 4   // a request made of holders by hand: "is private within this context"
-  Binding::Detail::Requests::Create(Manager::Apply, {});
+  Binding::Detail::Requests::Create(Manager::Apply, {}, {});
 #elif WAY == 5   // spaces by a pattern, asked for without the key: "could not convert"
   Manager::MakeFindSourceSpacesByPatternRequest(view, u"C", spaces);
 #elif WAY == 6   // ... with a key made here: "is private within this context"
@@ -101,9 +103,27 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
 #elif WAY == 26  // ... by the method with options: "is private within this context"
   DiskManagement::ViewOptions options;
   Manager::MakeGetView2Request({}, view, machine, options);
-#elif WAY == 27  // ... taken out of its holder unheld: "is private within this context"
+#elif WAY == 27  // ... taken out of its holder unheld, which keeps none: "has no member named"
   view = described.Answered;
 #endif
 }
+
+/// What an explicit instantiation may name, though it is private: a member, as a pointer to it.
+template <auto Member>
+struct Reach {
+  static constexpr auto Reached = Member;
+};
+
+#if WAY == 28  // a new view's answer, reached by an explicit instantiation: "is not a member of"
+template struct Reach<&Binding::NewView<View>::Answered>;
+#elif WAY == 29  // a described view's so: "is not a member of"
+template struct Reach<&DiskManagement::DescribedView::Answered>;
+#elif WAY == 30  // a request of holders by hand so: "is private within this context"
+template <auto Create>
+struct ByHand {
+  static Binding::RequestPtr Make() { return Create(Manager::Apply, {}, {}); }
+};
+template struct ByHand<&Binding::Detail::Requests::Create>;
+#endif
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The doors of a new view that a source could open under another name, where the compiler sees
 // nothing amiss: a second hold of the disk view, or a member of the friend of a new view
-// specialized, each through an alias or a typedef. As it stands, this file holds a change through
+// specialized, each through an alias or a typedef; or the class that a method names as its door
+// defined again, where the text does not show it. As it stands, this file holds a change through
 // the one hold and adds nothing that architecture.symbols refuses; the test compiles it again once
 // for each WAY below, in place of its object, and holds the check to refusing it, for the reason
 // given.
@@ -66,27 +67,58 @@ namespace Binding::Detail {
 using Door = Requests;
 template <>
 ArgumentHolder Door::Take<Taken>(Taken taken) {
-  return {std::make_shared<std::shared_ptr<View>>(taken.Changed->Answered)};
+  return {std::make_shared<std::shared_ptr<View>>(taken.Changed->Sent)};
 }
 }  // namespace Binding::Detail
 #elif WAY == 6  // the same through a typedef: "a member of"
 typedef Binding::Detail::Requests Door;
 template <>
 Binding::Detail::ArgumentHolder Door::Take<Taken>(Taken taken) {
-  return {std::make_shared<std::shared_ptr<View>>(taken.Changed->Answered)};
+  return {std::make_shared<std::shared_ptr<View>>(taken.Changed->Sent)};
 }
 #elif WAY == 7  // a member of a new view specialized through an alias of it: "of its own"
 using Changed = Binding::NewView<View>;
-std::shared_ptr<View>* Leaked = nullptr;
 template <>
-Changed::NewView(std::shared_ptr<View> sent) : Sent(sent), Answered(std::move(sent)) {
-  Leaked = &Answered;
+void Changed::Take(std::shared_ptr<View> answered) {
+  Taken = true;
+  Held = std::move(answered);
+}
+#elif WAY == 8  // the door of the described view defined again under a macro: "the door"
+#define INLINED
+#elif WAY == 9  // the same, inlined where it is called: "names a method behind the door"
+#define INLINED [[gnu::always_inline]]
+#endif
+
+#if WAY == 8 || WAY == 9
+// An inlined function has no code of its own, but what it calls behind the door is named.
+#define DOOR DescribedView
+namespace DiskManagement {
+class DOOR {
+public:
+  INLINED static Binding::RequestPtr Ask(std::shared_ptr<View>& answered,
+                                         const ComputerIdentifier& machine) {
+    return DiskManager::MakeGetViewRequest({}, answered, machine);
+  }
+};
+}  // namespace DiskManagement
+
+// Of external linkage, so that its code is in the object.
+Binding::RequestPtr AskUnheld(std::shared_ptr<View>& answered,
+                              const DiskManagement::ComputerIdentifier& machine);
+
+Binding::RequestPtr AskUnheld(std::shared_ptr<View>& answered,
+                              const DiskManagement::ComputerIdentifier& machine) {
+  return DiskManagement::DescribedView::Ask(answered, machine);
 }
 #endif
 
 // Of external linkage, so that its code, and that of the hold that it calls, is in the object.
-std::shared_ptr<View> HoldAsACommand(const Binding::NewView<View>& changed);
+std::shared_ptr<View> HoldAsACommand(std::shared_ptr<View> view,
+                                     void (*call)(Binding::NewView<View>& changed));
 
-std::shared_ptr<View> HoldAsACommand(const Binding::NewView<View>& changed) {
-  return changed.Hold(DiskManagement::Setting::Drivers);
+std::shared_ptr<View> HoldAsACommand(std::shared_ptr<View> view,
+                                     void (*call)(Binding::NewView<View>& changed)) {
+  Binding::NewView<View> changed(std::move(view), DiskManagement::Setting::Drivers);
+  call(changed);
+  return changed.Hold();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/schema/type.h"
+#include "domains/disk_new_view/new_view_hold.h"
 #include "requests/binding/request_impl.h"
 
 namespace Testing {
@@ -58,7 +59,9 @@ void WithCall(const Binding::MethodDescription& method, const CallUser& use) {
 }
 
 /// The same for a method that changes a view, which is asked for with a NewView of the view's
-/// value when the request is built; the answer is read into that NewView.
+/// value when the request is built; the answer goes to that NewView, held as a setting that
+/// changes nothing of it, which nobody here takes. The disk manager's is the one view that
+/// methods change.
 template <typename View, typename... Rest>
 void WithChangingCall(const Binding::MethodDescription& method, const CallUser& use) {
   std::tuple<std::shared_ptr<View>, std::remove_cvref_t<Rest>...> values;
@@ -67,7 +70,7 @@ void WithChangingCall(const Binding::MethodDescription& method, const CallUser& 
       [&](auto& view, auto&... rest) {
         const std::vector<void*> addresses{&view, &rest...};
         use(addresses, [&] {
-          changed.emplace(view);
+          changed.emplace(view, DiskManagement::Setting::Selection);
           return Binding::Detail::Requests::Make(
               static_cast<const Binding::ChangedMethod<std::shared_ptr<View>&, Rest...>&>(method),
               *changed, rest...);

@@ -54,9 +54,9 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   create.Size = 20 * MiB;
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
-  Binding::NewView<View> creating(view);
+  Binding::NewView<View> creating(view, PartitionPlan{create, created});
   ASSERT_FALSE(manager.Apply(creating, created));
-  view = creating.Hold(PartitionPlan{create, created});
+  view = creating.Hold();
   const Space* made =
       Find(*view, [&](const Space& space) { return space.ID == created.ResultPartitionId; });
   ASSERT_TRUE(made && made->SpaceVolume && made->SpaceVolume->VolumeFileSystem);
@@ -73,9 +73,9 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   revise.Size = made->Size - MiB;
   Context revised = revise;
   const std::u16string strid = made->SpaceVolume->Strid;
-  Binding::NewView<View> revising(view);
+  Binding::NewView<View> revising(view, PartitionPlan{revise, revised});
   ASSERT_FALSE(manager.Apply(revising, revised));
-  ASSERT_NO_THROW(view = revising.Hold(PartitionPlan{revise, revised}));
+  ASSERT_NO_THROW(view = revising.Hold());
   const Space* now = Find(*view, [&](const Space& space) {
     return space.SpaceVolume && space.SpaceVolume->Strid == strid;
   });

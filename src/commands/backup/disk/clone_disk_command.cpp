@@ -75,16 +75,17 @@ public:
     const DiskPtr source = FindCloneDisk(*view->Target, Options.Source.Value());
     const DiskPtr destination = FindCloneDisk(*view->Target, Options.Target.Value());
     RequireRoomFor(*source, *destination);
-    Binding::NewView<DiskManagement::View> copied(view);
     // The options sent leave the copies' sizes to the service, and ask a new signature.
     const DiskManagement::CopyDiskOptions options{};
+    Binding::NewView<DiskManagement::View> copied(
+        view, DiskManagement::DiskCopy::Sent(source->ID, destination->ID, options));
     Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, options));
-    view = copied.Hold(DiskManagement::DiskCopy::Sent(source->ID, destination->ID, options));
+    view = copied.Hold();
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
-    Binding::NewView<DiskManagement::View> set(view);
+    Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{restore});
     Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
-    view = set.Hold(DiskManagement::RecoverySetting{restore});
+    view = set.Hold();
     RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
                    TaskWaiting::UnlessAsync, handler);
   }

@@ -33,9 +33,10 @@ std::optional<std::uint32_t> ReviseContext(RemoteAccess& target,
   if (options.IsFat16ToFat32())
     ContextRevisor::SetIfListed(analysis.PossibleFilesystemTypes, Fat32, revised);
   const DiskManagement::Context asked = revised;
-  Binding::NewView<DiskManagement::View> applied(view);
+  Binding::NewView<DiskManagement::View> applied(view,
+                                                 DiskManagement::PartitionPlan{asked, revised});
   Call(target, DiskManagement::DiskManager::MakeApplyRequest(applied, revised));
-  view = applied.Hold(DiskManagement::PartitionPlan{asked, revised});
+  view = applied.Hold();
   RequireDiskView(view, /*withSource=*/true);
   return revised.ResultPartitionId;
 }

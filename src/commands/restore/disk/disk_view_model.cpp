@@ -101,12 +101,12 @@ void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::Error
 /// The view that a mapping answered, held to it, and to mapping each source with its result: a
 /// mapping that the view does not hold is no mapping the service could make, and one that leaves
 /// a source unmapped no mapping of what was asked; each fails as a mapping that failed.
-template <typename Mapping, typename Mapped>
+template <typename Mapped>
 std::shared_ptr<DiskManagement::View> HoldMapping(
-    const Binding::NewView<DiskManagement::View>& mapped, const Mapping& mapping,
-    Mapped&& requireMapped, Common::ErrorCode code, Common::MessageId text) {
+    const Binding::NewView<DiskManagement::View>& mapped, Mapped&& requireMapped,
+    Common::ErrorCode code, Common::MessageId text) {
   try {
-    std::shared_ptr<DiskManagement::View> view = mapped.Hold(mapping);
+    std::shared_ptr<DiskManagement::View> view = mapped.Hold();
     std::forward<Mapped>(requireMapped)();
     return view;
   } catch (const Error& refusal) {
@@ -171,17 +171,17 @@ void DiskViewModel::SetOptions() {
   if (Options.GetUseRegistryDefaults().value_or(false))
     ApplyDefaultDiskRestoreOptions(GetProtectionConfiguration(Target).Restore, settings);
   Options.FillRestoreOptions(settings);
-  Binding::NewView<DiskManagement::View> set(View);
+  Binding::NewView<DiskManagement::View> set(View, DiskManagement::RecoverySetting{settings});
   Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings));
-  View = set.Hold(DiskManagement::RecoverySetting{settings});
+  View = set.Hold();
   RequireDiskView(View, /*withSource=*/true);
 
   DiskManagement::ApplyDriversOptions drivers;
   if (!Options.ApplyUniversalRestore(drivers.DriversStorages))
     return;
-  Binding::NewView<DiskManagement::View> applied(View);
+  Binding::NewView<DiskManagement::View> applied(View, DiskManagement::Setting::Drivers);
   Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers));
-  View = applied.Hold(DiskManagement::Setting::Drivers);
+  View = applied.Hold();
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -238,18 +238,20 @@ void DiskViewModel::MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskI
 
 void DiskViewModel::Apply(Context& context) {
   const Context asked = context;
-  Binding::NewView<DiskManagement::View> applied(View);
+  Binding::NewView<DiskManagement::View> applied(View,
+                                                 DiskManagement::PartitionPlan{asked, context});
   Call(Target, MakeApplyRequest(applied, context));
-  View = applied.Hold(DiskManagement::PartitionPlan{asked, context});
+  View = applied.Hold();
   RequireDiskView(View, /*withSource=*/true);
 }
 
 void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                              const CopyDiskOptions& options) {
-  Binding::NewView<DiskManagement::View> copied(View);
+  Binding::NewView<DiskManagement::View> copied(
+      View, DiskManagement::DiskCopy::Sent(sourceDiskId, targetDiskId, options));
   Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
                                                                 options));
-  View = copied.Hold(DiskManagement::DiskCopy::Sent(sourceDiskId, targetDiskId, options));
+  View = copied.Hold();
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -258,14 +260,14 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
   Options.FillVolumesAutomapOptions(options);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  Binding::NewView<DiskManagement::View> mapped(View);
+  Binding::NewView<DiskManagement::View> mapped(
+      View, DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs});
   RunAutomap(Target,
              DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
                                                                     volumes, mbrs),
              Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
   View = HoldMapping(
-      mapped, DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs},
-      [&] { RequireEachVolumeMapped(sources, volumes); }, Code::AutomapVolumesFailed,
+      mapped, [&] { RequireEachVolumeMapped(sources, volumes); }, Code::AutomapVolumesFailed,
       Msg::AutomapVolumesFailed);
   // A mapping of other sources, or of other places than those sent, is refused by the request.
   RequireDiskView(View, /*withSource=*/true);
@@ -281,14 +283,14 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
                                               .KeepOriginalPartitionSizes = false};
   Options.FillDisksAutomapOptions(options);
   std::vector<Checkpoint> checkpoints;
-  Binding::NewView<DiskManagement::View> mapped(View);
+  Binding::NewView<DiskManagement::View> mapped(
+      View, DiskManagement::DiskAutomapping{sources, checkpoints});
   RunAutomap(
       Target,
       DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
   View = HoldMapping(
-      mapped, DiskManagement::DiskAutomapping{sources, checkpoints},
-      [&] { RequireEachDiskMapped(sources, checkpoints); }, Code::AutomapDisksFailed,
+      mapped, [&] { RequireEachDiskMapped(sources, checkpoints); }, Code::AutomapDisksFailed,
       Msg::AutomapDisksFailed);
   RequireDiskView(View, /*withSource=*/true);
 }

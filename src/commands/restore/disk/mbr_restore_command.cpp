@@ -50,9 +50,9 @@ public:
 
     DiskManagement::Context open{.Code = OpenSource};
     DiskViewPtr view = OpenBackupDiskView(target, sliceUri, credentials, password, open);
-    Binding::NewView<DiskManagement::View> set(view);
+    Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{settings});
     Call(target, Manager::MakeSetRestoreBackupOptionsRequest(set, settings));
-    view = set.Hold(DiskManagement::RecoverySetting{settings});
+    view = set.Hold();
     RequireDiskView(view, /*withSource=*/true);
 
     std::vector<std::uint32_t> sources;
@@ -60,9 +60,10 @@ public:
     GetSourceDiskIds(Options, *view->Source, sources);
     GetTargetDiskIds(Options, *view->Target, targets);
     if (!sources.empty() && !targets.empty()) {
-      Binding::NewView<DiskManagement::View> copied(view);
+      Binding::NewView<DiskManagement::View> copied(
+          view, DiskManagement::DiskCopy::Sent(sources.front(), targets.front(), MbrOnly));
       Call(target, Manager::MakeCopyDiskRequest(copied, sources.front(), targets.front(), MbrOnly));
-      view = copied.Hold(DiskManagement::DiskCopy::Sent(sources.front(), targets.front(), MbrOnly));
+      view = copied.Hold();
       RequireDiskView(view, /*withSource=*/true);
     }
 

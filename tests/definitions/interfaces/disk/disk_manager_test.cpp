@@ -68,7 +68,7 @@ TEST(DiskManager, SendsASharedViewWholeWithItsPasswordsObscured) {
 }
 
 TEST(DiskManager, SendsObjectsUnderTheirOtherNameAndKeepsResultsOutOfTheRequest) {
-  Binding::NewView<View> view(nullptr);
+  Binding::NewView<View> view(nullptr, Setting::Selection);
   std::vector<Checkpoint> checkpoints(1);
 
   const auto request =
@@ -109,25 +109,25 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
 
   // The new view comes only out of its hold, which holds it to the context sent: one that names
   // no space plans nothing, and the view answered is a new one that holds what the old did.
-  Binding::NewView<View> changed(view);
   const Context asked = applied;
+  Binding::NewView<View> changed(view, PartitionPlan{asked, applied});
   const std::string kept =
       "<view>" +
       PointerTo("<Script>before&#10;</Script><Target>" + PointerTo("") + "</Target><ID>9</ID>") +
       "</view><context><Size>" + Present("512") + "</Size></context>";
   ASSERT_FALSE(MakeApplyRequest(changed, applied)->ReadReplyPacket(Reply("Apply", kept)));
   EXPECT_EQ(view, original);
-  view = changed.Hold(PartitionPlan{asked, applied});
+  view = changed.Hold();
   EXPECT_NE(view, original);
   EXPECT_EQ(view->Script, "before\n");
   EXPECT_EQ(view->ID, 9u);
   EXPECT_EQ(applied.Size, 512u);
   EXPECT_EQ(original->Script, "before\n");
   // Nor may it plan anything.
-  Binding::NewView<View> planned(original);
   const Context unplanned;
+  Binding::NewView<View> planned(original, PartitionPlan{unplanned, applied});
   ASSERT_FALSE(MakeApplyRequest(planned, applied)->ReadReplyPacket(Reply("Apply", results)));
-  EXPECT_ERROR(0x952730, planned.Hold(PartitionPlan{unplanned, applied}));
+  EXPECT_ERROR(0x952730, planned.Hold());
 }
 
 TEST(DiskManager, ReadsSpacesWithAndWithoutVolumes) {
