@@ -46,6 +46,35 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
   EXPECT_EQ(RenderRawCommand(Texts{u"c", u"--host=al:pw@ nas"}), u"c --host=al:*");
 }
 
+// A value that writes a name and a value of their own keeps that value back, whatever letters the
+// name is written in; as the process list shows each word, so does the line.
+TEST(Secrets, OfAValueWrittenAsANameAndAValueAreKeptBack) {
+  const Texts arguments{u"c",
+                        u"--arc=new_password:Qz8",
+                        u"--arc=password Qz8",
+                        u"--arc=p\u0430ssw\u00F3rd:Qz8",
+                        u"--arc=passwo\u0301rd\uFF1AQz8",
+                        u"--arc=system",
+                        u"recovery_password",
+                        u"Qz8",
+                        u"--loc=smb://nas/share",
+                        u"--host=nas:9876",
+                        u"--at=10:30"};
+  const Texts shown{u"c",
+                    u"--arc=new_password:*",
+                    u"--arc=password *",
+                    u"--arc=p\u0430ssw\u00F3rd:*",
+                    u"--arc=passwo\u0301rd\uFF1A*",
+                    u"--arc=system",
+                    u"recovery_password",
+                    u"*",
+                    u"--loc=smb://nas/share",
+                    u"--host=nas:9876",
+                    u"--at=10:30"};
+  EXPECT_EQ(MaskEachArgument(arguments), shown);
+  EXPECT_TRUE(HoldsSecrets(arguments));
+}
+
 TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
   const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };
   EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(
