@@ -193,7 +193,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
         continue;
       // A value written as a name and a value of their own, "--arc=system--password=pw" or
       // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
-      if (!currentIsSecret)
+      if (!currentIsSecret && secrets.Shown.GetShown().Masked)
         std::ranges::move(GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), form,
                                            /*isSecret=*/false, /*ownWord=*/false),
                           std::back_inserter(keptBack));

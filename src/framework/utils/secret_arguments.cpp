@@ -7,6 +7,9 @@
 #include <ranges>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
@@ -27,16 +30,25 @@ constexpr std::u16string_view Mask = u"*";
 
 /// A Braille cell with no dot raised: a character, but one that leaves no mark.
 constexpr char32_t BrailleBlank = 0x2800;
-/// Stands for a letter or digit of another script than the Latin one, which no secret's name has.
-constexpr char ForeignLetter = '\x01';
+// The words of a long line are read a character at a time: each test of a character tells one of
+// the Latin script at once, and asks ICU only of another.
 
-char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
+[[gnu::always_inline]] inline char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
+  const char16_t unit = text[index];
+  if (unit < 0xD800 || unit > 0xDFFF) {
+    ++index;
+    return unit;
+  }
   UChar32 point = 0;
   U16_NEXT(text.data(), index, text.size(), point);
   return static_cast<char32_t>(point);
 }
 
-bool IsAsciiLetterOrDigit(char32_t point) {
+[[gnu::always_inline]] inline bool IsAsciiLetter(char32_t point) {
+  return (point | 0x20) >= U'a' && (point | 0x20) <= U'z';
+}
+
+[[gnu::always_inline]] constexpr bool IsAsciiLetterOrDigit(char32_t point) {
   return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z') ||
          (point >= U'0' && point <= U'9');
 }
@@ -53,9 +65,7 @@ bool IsUndecodedByte(char32_t point) {
 /// only on what it follows, a code point that is no character, the blank Braille cell, and a byte
 /// that is no character at all. What the reader sees of a word holding one is not all that the
 /// word holds.
-bool ShowsNothing(char32_t point) {
-  if (point < 0x80)
-    return point <= U' ' || point == 0x7F;
+bool ShowsNothingBeyondAscii(char32_t point) {
   if (IsUndecodedByte(point))
     return true;
   const auto character = static_cast<UChar32>(point);
@@ -65,35 +75,45 @@ bool ShowsNothing(char32_t point) {
          category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || point == BrailleBlank;
 }
 
-/// A dash of any kind: a hyphen, the en and em dashes, the minus sign, their small and wide forms.
-bool IsDash(char32_t point) {
+[[gnu::always_inline]] inline bool ShowsNothing(char32_t point) {
   if (point < 0x80)
-    return point == U'-';
+    return point <= U' ' || point == 0x7F;
+  return ShowsNothingBeyondAscii(point);
+}
+
+/// A dash of any kind: a hyphen, the en and em dashes, the minus sign, their small and wide forms.
+bool IsDashBeyondAscii(char32_t point) {
   const auto character = static_cast<UChar32>(point);
   return u_hasBinaryProperty(character, UCHAR_DASH) || u_charType(character) == U_DASH_PUNCTUATION;
 }
 
+[[gnu::always_inline]] inline bool IsDash(char32_t point) {
+  return point < 0x80 ? point == U'-' : IsDashBeyondAscii(point);
+}
+
 /// What may stand where the dashes of an option were meant: dashes, and what shows nothing.
-bool IsLeadIn(char32_t point) {
-  return IsDash(point) || ShowsNothing(point);
-}
-
-bool IsLetter(char32_t point) {
+[[gnu::always_inline]] inline bool IsLeadIn(char32_t point) {
   if (point < 0x80)
-    return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z');
-  return u_isalpha(static_cast<UChar32>(point));
+    return point == U'-' || point <= U' ' || point == 0x7F;
+  return IsDashBeyondAscii(point) || ShowsNothingBeyondAscii(point);
 }
 
-bool IsLetterOrDigit(char32_t point) {
+[[gnu::always_inline]] inline bool IsLetter(char32_t point) {
+  return point < 0x80 ? IsAsciiLetter(point) : u_isalpha(static_cast<UChar32>(point));
+}
+
+[[gnu::always_inline]] inline bool IsLetterOrDigit(char32_t point) {
   return point < 0x80 ? IsAsciiLetterOrDigit(point) : u_isalnum(static_cast<UChar32>(point));
 }
 
-/// A combining mark, which shows only on the character before it.
-bool IsMark(char32_t point) {
-  if (point < 0x80)
-    return false;
+bool IsMarkBeyondAscii(char32_t point) {
   const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(point)));
   return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
+}
+
+/// A combining mark, which shows only on the character before it.
+[[gnu::always_inline]] inline bool IsMark(char32_t point) {
+  return point >= 0x80 && IsMarkBeyondAscii(point);
 }
 
 /// Where the run of characters from `index` on of which `holds` is true ends.
@@ -116,10 +136,9 @@ std::size_t SkipLeadIn(std::u16string_view text) {
 /// A character of a name, as a reader reads one: a letter of any script with the marks on it, and
 /// the '_' and '-' that join the words of a name. A digit ends one: the names of the options that
 /// hold secrets have none, and ids, times and ports begin with them or hold them.
-bool InName(char32_t point) {
+[[gnu::always_inline]] inline bool InName(char32_t point) {
   if (point < 0x80)
-    return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z') || point == U'_' ||
-           point == U'-';
+    return IsAsciiLetter(point) || point == U'_' || point == U'-';
   return IsLetter(point) || IsMark(point);
 }
 
@@ -178,6 +197,12 @@ bool GoesOnAsPath(char32_t point) {
 std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name, bool written) {
   const std::size_t end =
       written ? SkipWhile(text, name, RunsOnName) : SkipWhile(text, name, InName);
+  // Most names in a long value run on into a digit or a mark of a path: told at once.
+  if (end < text.size()) {
+    const char16_t unit = text[end];
+    if (unit < 0x80 && unit > u' ' && unit != 0x7F && unit != u'=' && (written || unit != u':'))
+      return !written || GoesOnAsPath(unit) ? std::nullopt : std::optional(NameValue{end, false});
+  }
   // What shows nothing after the name parts it from the next word no more than a blank does.
   if (SkipWhile(text, end, ShowsNothing) == text.size())
     return NameValue{text.size(), true};
@@ -193,7 +218,7 @@ std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name,
 /// Whether a name may begin after the character: one that begins no part of a path or an address
 /// ('/', '\', '.', ':', '@'), and no letter or digit, such as a dash, a blank, a quote or a
 /// bracket.
-bool BeginsName(char32_t before) {
+[[gnu::always_inline]] constexpr bool BeginsName(char32_t before) {
   if (before < 0x80)
     return !IsAsciiLetterOrDigit(before) && before != U'/' && before != U'\\' && before != U'.' &&
            before != U':' && before != U'@';
@@ -206,14 +231,30 @@ bool BeginsName(char32_t before) {
 /// other character that begins no part of a path or an address and is no letter or digit
 /// ("0-Credentials pw"). A name that ends a path is none ("/etc").
 std::optional<NameValue> FindLeadingName(std::u16string_view text) {
+  static constexpr auto begins = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t unit = 0; unit < 0x80; ++unit)
+      table[unit] = BeginsName(unit);
+    return table;
+  }();
   const std::size_t lead = SkipWhile(text, 0, LeadsName);
-  char32_t before = 0;
+  // Whether a name may begin after the character before `index`.
+  bool afterBreak = true;
   for (std::size_t index = 0; index < text.size();) {
+    // Most of a long value is plain: its units of the Latin script are told at once.
+    while (index < text.size()) {
+      const char16_t unit = text[index];
+      if (unit >= 0x80 || (IsAsciiLetter(unit) && (index <= lead || afterBreak)))
+        break;
+      afterBreak = begins[unit];
+      ++index;
+    }
+    if (index == text.size())
+      break;
     std::size_t next = index;
     const char32_t point = NextCodePoint(text, next);
-    // Most of a long value is plain: told at once.
-    if (!IsLetter(point) || (index > lead && !BeginsName(before))) {
-      before = point;
+    if (!IsLetter(point) || (index > lead && !afterBreak)) {
+      afterBreak = BeginsName(point);
       index = next;
       continue;
     }
@@ -222,14 +263,14 @@ std::optional<NameValue> FindLeadingName(std::u16string_view text) {
       return value;
     // Past the name, to what follows it.
     index = SkipWhile(text, index, InName);
-    before = index > 0 ? text[index - 1] : 0;
+    afterBreak = false;
   }
   return std::nullopt;
 }
 
 /// What may stand for the dashes of a name written inside a text: dashes, and what shows nothing
 /// but a blank, which parts words.
-bool StandsForDashes(char32_t point) {
+[[gnu::always_inline]] constexpr bool StandsForDashes(char32_t point) {
   if (point < 0x80)
     return point == U'-' || (point < U' ' && (point < U'\t' || point > U'\r')) || point == 0x7F;
   return IsLeadIn(point) && !u_hasBinaryProperty(static_cast<UChar32>(point), UCHAR_WHITE_SPACE);
@@ -239,16 +280,23 @@ bool StandsForDashes(char32_t point) {
 /// "x\u2014pasword:pw", "a\u200B-pasword pw"), but not behind the hyphen that joins two words
 /// ("host-a:80") or a mark on a letter ("e\u0301").
 std::optional<NameValue> FindWrittenName(std::u16string_view text) {
+  static constexpr auto plain = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t unit = 0; unit < 0x80; ++unit)
+      table[unit] = !StandsForDashes(unit);
+    return table;
+  }();
   // The last character that stood before a run of what may stand for dashes.
   char32_t before = 0;
   for (std::size_t index = 0; index < text.size();) {
-    const char16_t unit = text[index];
-    // Most of a long value is plain: told at once.
-    if (unit < 0x80 && !StandsForDashes(unit)) {
-      before = unit;
+    // Most of a long value is plain: its units of the Latin script are told at once.
+    const std::size_t start = index;
+    while (index < text.size() && text[index] < 0x80 && plain[text[index]])
       ++index;
-      continue;
-    }
+    if (index > start)
+      before = text[index - 1];
+    if (index == text.size())
+      break;
     std::size_t next = index;
     const char32_t point = NextCodePoint(text, next);
     if (!StandsForDashes(point)) {
@@ -351,9 +399,56 @@ enum class ValuePlace {
   OwnWord,
 };
 
+/// Where the blocks of eight units from `index` on end that are each of the Latin script's visible
+/// characters but '=', ':' and '-', told eight at a time.
+std::size_t SkipPlainBlocks(std::u16string_view text, std::size_t index) {
+#if defined(__SSE2__)
+  constexpr std::size_t Block = sizeof(__m128i) / sizeof(char16_t);
+  while (index + Block <= text.size()) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + index));
+    // Compared as signed, a unit beyond the Latin script is below the blank.
+    const __m128i visible = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ')),
+                                          _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'=')),
+                                                    _mm_cmpeq_epi16(units, _mm_set1_epi16(u':'))),
+                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u'-')));
+    if (_mm_movemask_epi8(_mm_andnot_si128(marks, visible)) != 0xFFFF)
+      break;
+    index += Block;
+  }
+#endif
+  return index;
+}
+
+/// Whether the value is of the Latin script alone and holds nothing that parts a name from a value
+/// or stands for dashes ('=', ':', a blank, a control, a hyphen but one between two letters or
+/// digits), nor ends with a name's letter: no name in it has a value, as most long values
+/// (lists of ids, paths) are told at once.
+bool HoldsNoNamedValue(std::u16string_view value) {
+  static constexpr auto plain = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t unit = U' ' + 1; unit < 0x7F; ++unit)
+      table[unit] = unit != U'=' && unit != U':' && unit != U'-';
+    return table;
+  }();
+  for (std::size_t index = SkipPlainBlocks(value, 0); index < value.size();
+       index = SkipPlainBlocks(value, index + 1)) {
+    const char16_t unit = value[index];
+    if (unit < 0x80 && plain[unit])
+      continue;
+    if (unit != u'-' || index == 0 || index + 1 == value.size() ||
+        !IsAsciiLetterOrDigit(value[index - 1]) || value[index + 1] >= 0x80 ||
+        !IsAsciiLetterOrDigit(value[index + 1]))
+      return false;
+  }
+  return value.empty() || !InName(value.back());
+}
+
 /// How a value of an option that holds no secret is shown: all of it but where it is written as a
 /// name and a value of their own, and, as a word of its own, what follows its first '='.
 Shown ShowValue(std::u16string_view value, ValuePlace place) {
+  if (HoldsNoNamedValue(value))
+    return {value.size(), false};
   std::size_t kept = value.size();
   if (const std::size_t equals = value.find(u'=');
       place == ValuePlace::OwnWord && equals != value.npos)
@@ -508,10 +603,8 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken,
   }
 }
 
-/// Appends the token with what it holds of secrets kept back.
-void AppendMaskedToken(std::u16string& text, std::u16string_view token,
-                       const OptionNameCheck& isTaken) {
-  const Shown shown = ShowWord(token, isTaken);
+/// Appends the token as `shown` shows it, with the password of an address in it kept back.
+void AppendShown(std::u16string& text, std::u16string_view token, SecretTracker::WordShown shown) {
   const std::u16string_view kept = token.substr(0, shown.Kept);
   if (kept.find(u'@') == kept.npos)
     text.append(kept);  // Holds no address's logon: not copied first, as it may be long.
@@ -521,10 +614,15 @@ void AppendMaskedToken(std::u16string& text, std::u16string_view token,
     text.append(Mask);
 }
 
-std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+std::u16string ShownText(std::u16string_view token, SecretTracker::WordShown shown) {
   std::u16string masked;
-  AppendMaskedToken(masked, token, isTaken);
+  AppendShown(masked, token, shown);
   return masked;
+}
+
+std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+  const Shown shown = ShowWord(token, isTaken);
+  return ShownText(token, {shown.Kept, shown.Masked});
 }
 
 /// The text with each character that shows nothing written as its code point, "<U+200F>", and each
@@ -558,7 +656,7 @@ std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
   SecretTracker secrets(isTaken, {}, commandWords);
   for (const std::u16string& token : tokens) {
     if (!secrets.IsSecretValue(token))
-      masked.push_back(secrets.WasCommandWord() ? token : MaskToken(token, isTaken));
+      masked.push_back(ShownText(token, secrets.GetShown()));
     else if (!token.empty())
       masked.emplace_back(Mask);
     else if (keepEmptySecrets)
@@ -602,12 +700,18 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
     if (!written || option.HasProperty(CommandTree::MayBeSecret))
       continue;
     const std::u16string spelling = GetOptionSpelling(option);
+    const bool isSecret = IsSecretOptionName(spelling);
     // The members of all its texts, one after the other: "--credentials al pw" as "al,pw".
     std::vector<std::u16string> members;
     for (const Por::Unit& text : written->As<Por::Array>()) {
+      const std::u16string& raw = text.As<std::u16string>();
+      // Another option's text that holds no address, nor a variable that may hold one, gives
+      // none: a value of some MiB is not read again to be told so.
+      if (!isSecret && raw.find(u'@') == raw.npos && raw.find(u'%') == raw.npos)
+        continue;
       WrittenValue read;
       try {
-        read = ReadWrittenValue(text.As<std::u16string>(), GetWrittenForm(option));
+        read = ReadWrittenValue(raw, GetWrittenForm(option));
       } catch (const Common::Error&) {
         continue;  // Refused where its option reads it.
       }
@@ -615,10 +719,11 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
       keepAddressPassword(read.Text);
       for (std::u16string& member : read.Members) {
         keepAddressPassword(member);
-        members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
+        if (isSecret)
+          members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
       }
     }
-    if (!IsSecretOptionName(spelling) || members.empty())
+    if (!isSecret || members.empty())
       continue;
     // The password as its option takes it, decrypted; none where the option refuses the value,
     // so that nothing could have carried it ("pa,ss" is refused as cut at its comma).
@@ -730,6 +835,7 @@ std::size_t AwaitedBy(std::u16string_view token) {
 }  // namespace
 
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
+  LastShown = {token.size(), false};
   if (InCommand) {
     if (IsCommandWord(token) && CommandWords > 0) {
       --CommandWords;
@@ -757,6 +863,7 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
     // An option written wrong among them awaits its own values: "--arc=docs x--credentials al -pw".
     if (!isDash && IsUnplacedWord(token, /*nextIsValue=*/true))
       AwaitedValues = std::max(AwaitedValues, AwaitedBy(token));
+    LastShown = {0, !token.empty()};
     return true;
   }
   if (IsWellFormedOption(token)) {
@@ -765,6 +872,7 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
     if (InSecret) {
       AwaitedValues = CountValuesUpToPassword(option.Name);
       AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
+      LastShown = {option.Title.size(), true};
       return false;
     }
     // A value that ends with a name goes on as such a word does: "--arc=docs--password pw" gives
@@ -772,18 +880,22 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
     const Shown value = ShowValue(option.Value, ValuePlace::AfterName);
     InSecret = value.Opens;
     AwaitedValues = value.Awaits ? 1 : 0;
+    LastShown = {option.Title.size() + value.Kept, value.Masked};
     return false;
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
     InSecret = true;
     AwaitedValues = AwaitedBy(token);
+    const Shown shown = ShowUnplaced(token);
+    LastShown = {shown.Kept, shown.Masked};
     return false;
   }
   // A further value of the option before it, which may end with a name: "new_password pw".
   const Shown value = ShowValue(token, ValuePlace::OwnWord);
   InSecret = value.Opens;
   AwaitedValues = 0;
+  LastShown = {value.Kept, value.Masked};
   return false;
 }
 
@@ -809,9 +921,7 @@ bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck&
         return true;
       continue;
     }
-    if (secrets.WasCommandWord())
-      continue;
-    const Shown shown = ShowWord(token, isTaken);
+    const SecretTracker::WordShown shown = secrets.GetShown();
     const std::u16string_view kept = std::u16string_view(token).substr(0, shown.Kept);
     if (shown.Masked && token.substr(shown.Kept) != Mask)
       return true;
@@ -840,10 +950,8 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
       text += u' ';
     if (isSecret)
       text.append(Mask);
-    else if (secrets.WasCommandWord())
-      text.append(token);
     else
-      AppendMaskedToken(text, token, isTaken);
+      AppendShown(text, token, secrets.GetShown());
   }
   return text;
 }

@@ -129,6 +129,14 @@ public:
   /// Whether the argument last taken was one of the command's words, shown as it is.
   bool WasCommandWord() const { return InCommand; }
 
+  /// How the argument last taken is shown, where it is no secret's value as a whole: its first
+  /// `Kept` units, and then '*' where `Masked`.
+  struct WordShown {
+    std::size_t Kept;
+    bool Masked;
+  };
+  WordShown GetShown() const { return LastShown; }
+
 private:
   const OptionNameCheck IsTaken;
   const OptionNameCheck IsKnown;
@@ -136,6 +144,7 @@ private:
   bool InCommand;
   bool InSecret = false;
   std::size_t AwaitedValues = 0;
+  WordShown LastShown{0, false};
 };
 
 /// Each argument without its secret, also where one follows its option as an argument of its own.
