@@ -11,7 +11,6 @@
 #include <emmintrin.h>
 #endif
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
@@ -194,7 +193,8 @@ bool GoesOnAsPath(char32_t point) {
 /// parts it from its value (PartsLeadingName); one written behind dashes is of letters and digits,
 /// and anything but a '.' or a path's separator does. None where the name goes on as something
 /// else ("/etc/passwd", "x--v2.txt", "host:80").
-std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name, bool written) {
+std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name, bool written,
+                                     bool equalsOnly = false) {
   const std::size_t end =
       written ? SkipWhile(text, name, RunsOnName) : SkipWhile(text, name, InName);
   // Most names in a long value run on into a digit or a mark of a path: told at once.
@@ -208,10 +208,20 @@ std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name,
     return NameValue{text.size(), true};
   std::size_t next = end;
   const char32_t after = NextCodePoint(text, next);
+  // The '=' that pads base64 at its end or before the ':' of an id's next part gives no value:
+  // "ZA==", "cg==:bW1z".
+  if (after == U'=' && !written) {
+    const std::size_t padded = text.find_first_not_of(u'=', end);
+    if (padded == text.npos || text[padded] == u':')
+      return std::nullopt;
+  }
   if (after == U'=')
     return NameValue{next, false};
+  // A letter alone before a ':' is a drive's ("C:r").
   if (!written)
-    return PartsLeadingName(text, end) ? std::optional(NameValue{next, false}) : std::nullopt;
+    return !equalsOnly && PartsLeadingName(text, end) && (after != U':' || end - name > 1)
+               ? std::optional(NameValue{next, false})
+               : std::nullopt;
   return GoesOnAsPath(after) ? std::nullopt : std::optional(NameValue{end, false});
 }
 
@@ -230,7 +240,7 @@ std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name,
 /// of the text, past a '/', quotes, dashes and what shows nothing ("/pasword:pw"), or after any
 /// other character that begins no part of a path or an address and is no letter or digit
 /// ("0-Credentials pw"). A name that ends a path is none ("/etc").
-std::optional<NameValue> FindLeadingName(std::u16string_view text) {
+std::optional<NameValue> FindLeadingName(std::u16string_view text, bool equalsOnly) {
   static constexpr auto begins = [] {
     std::array<bool, 0x80> table{};
     for (char32_t unit = 0; unit < 0x80; ++unit)
@@ -258,7 +268,7 @@ std::optional<NameValue> FindLeadingName(std::u16string_view text) {
       index = next;
       continue;
     }
-    const std::optional<NameValue> value = ValueOfName(text, index, /*written=*/false);
+    const std::optional<NameValue> value = ValueOfName(text, index, /*written=*/false, equalsOnly);
     if (value && !(value->EndsText && index > 0 && index == lead && text[0] == u'/'))
       return value;
     // Past the name, to what follows it.
@@ -399,20 +409,39 @@ enum class ValuePlace {
   OwnWord,
 };
 
-/// Where the blocks of eight units from `index` on end that are each of the Latin script's visible
-/// characters but '=', ':' and '-', told eight at a time.
+#if defined(__SSE2__)
+/// Of each unit, whether it is a Latin letter or digit.
+[[gnu::always_inline]] inline __m128i LettersOrDigits(__m128i units) {
+  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'0' - 1)),
+                                       _mm_cmplt_epi16(units, _mm_set1_epi16(u'9' + 1)));
+  const __m128i lower = _mm_or_si128(units, _mm_set1_epi16(0x20));
+  const __m128i letters = _mm_and_si128(_mm_cmpgt_epi16(lower, _mm_set1_epi16(u'a' - 1)),
+                                        _mm_cmplt_epi16(lower, _mm_set1_epi16(u'z' + 1)));
+  return _mm_or_si128(digits, letters);
+}
+#endif
+
+/// Where the blocks of eight units from `index` on end that are each a visible character of the
+/// Latin script but '=' and ':', and a '-' only between two Latin letters or digits, told eight
+/// at a time.
 std::size_t SkipPlainBlocks(std::u16string_view text, std::size_t index) {
 #if defined(__SSE2__)
   constexpr std::size_t Block = sizeof(__m128i) / sizeof(char16_t);
-  while (index + Block <= text.size()) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + index));
+  const auto load = [&](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  };
+  // Each block is read with the unit before it and the one after it.
+  while (index > 0 && index + Block < text.size()) {
+    const __m128i units = load(index);
     // Compared as signed, a unit beyond the Latin script is below the blank.
     const __m128i visible = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ')),
                                           _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
-    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'=')),
-                                                    _mm_cmpeq_epi16(units, _mm_set1_epi16(u':'))),
-                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u'-')));
-    if (_mm_movemask_epi8(_mm_andnot_si128(marks, visible)) != 0xFFFF)
+    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'=')),
+                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u':')));
+    const __m128i joined =
+        _mm_and_si128(LettersOrDigits(load(index - 1)), LettersOrDigits(load(index + 1)));
+    const __m128i loose = _mm_andnot_si128(joined, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'-')));
+    if (_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(marks, loose), visible)) != 0xFFFF)
       break;
     index += Block;
   }
@@ -420,10 +449,27 @@ std::size_t SkipPlainBlocks(std::u16string_view text, std::size_t index) {
   return index;
 }
 
+/// Whether the text holds an '@', as an address with its logon does, or a '%', which may begin a
+/// variable that holds one: told eight units at a time.
+bool MayHoldAddress(std::u16string_view text) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t Block = sizeof(__m128i) / sizeof(char16_t);
+  for (; index + Block <= text.size(); index += Block) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + index));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')),
+                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u'%')))) != 0)
+      return true;
+  }
+#endif
+  return std::ranges::any_of(text.substr(index),
+                             [](char16_t unit) { return unit == u'@' || unit == u'%'; });
+}
+
 /// Whether the value is of the Latin script alone and holds nothing that parts a name from a value
 /// or stands for dashes ('=', ':', a blank, a control, a hyphen but one between two letters or
-/// digits), nor ends with a name's letter: no name in it has a value, as most long values
-/// (lists of ids, paths) are told at once.
+/// digits): no name in it has a value of its own, as most long values (lists of ids, paths) are
+/// told at once.
 bool HoldsNoNamedValue(std::u16string_view value) {
   static constexpr auto plain = [] {
     std::array<bool, 0x80> table{};
@@ -431,29 +477,37 @@ bool HoldsNoNamedValue(std::u16string_view value) {
       table[unit] = unit != U'=' && unit != U':' && unit != U'-';
     return table;
   }();
-  for (std::size_t index = SkipPlainBlocks(value, 0); index < value.size();
-       index = SkipPlainBlocks(value, index + 1)) {
-    const char16_t unit = value[index];
-    if (unit < 0x80 && plain[unit])
-      continue;
-    if (unit != u'-' || index == 0 || index + 1 == value.size() ||
-        !IsAsciiLetterOrDigit(value[index - 1]) || value[index + 1] >= 0x80 ||
-        !IsAsciiLetterOrDigit(value[index + 1]))
-      return false;
+  for (std::size_t index = 0; index < value.size();) {
+    index = SkipPlainBlocks(value, index);
+    // A block that holds another unit, or the first or the last, is told a unit at a time.
+    for (const std::size_t end = std::min(index + 8, value.size()); index < end; ++index) {
+      const char16_t unit = value[index];
+      if (unit < 0x80 && plain[unit])
+        continue;
+      if (unit != u'-' || index == 0 || index + 1 == value.size() ||
+          !IsAsciiLetterOrDigit(value[index - 1]) || value[index + 1] >= 0x80 ||
+          !IsAsciiLetterOrDigit(value[index + 1]))
+        return false;
+    }
   }
-  return value.empty() || !InName(value.back());
+  return true;
 }
 
 /// How a value of an option that holds no secret is shown: all of it but where it is written as a
-/// name and a value of their own, and, as a word of its own, what follows its first '='.
-Shown ShowValue(std::u16string_view value, ValuePlace place) {
-  if (HoldsNoNamedValue(value))
+/// name and a value of their own, and, as a word of its own, what follows its first '='. Where
+/// `quoted`, as every text that may quote it shows it: only what a '=' or a name written behind
+/// dashes sets off, as an option written wrong would be, since a ':' or a blank after a name
+/// stands in many a name, path or address ("velt:hsz", "Slot 2") that an error may quote.
+Shown ShowValue(std::u16string_view value, ValuePlace place, bool quoted = false) {
+  // A name that ends a value so is a value's only where it is a word of its own.
+  if (HoldsNoNamedValue(value) &&
+      (place == ValuePlace::AfterName || value.empty() || !InName(value.back())))
     return {value.size(), false};
   std::size_t kept = value.size();
   if (const std::size_t equals = value.find(u'=');
       place == ValuePlace::OwnWord && equals != value.npos)
     kept = equals + 1;
-  const std::optional<NameValue> leading = FindLeadingName(value);
+  const std::optional<NameValue> leading = FindLeadingName(value, quoted);
   const std::optional<NameValue> written = FindWrittenName(value);
   for (const std::optional<NameValue>& found : {leading, written}) {
     if (found)
@@ -707,7 +761,7 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
       const std::u16string& raw = text.As<std::u16string>();
       // Another option's text that holds no address, nor a variable that may hold one, gives
       // none: a value of some MiB is not read again to be told so.
-      if (!isSecret && raw.find(u'@') == raw.npos && raw.find(u'%') == raw.npos)
+      if (!isSecret && !MayHoldAddress(raw))
         continue;
       WrittenValue read;
       try {
@@ -787,7 +841,13 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentF
   const auto show = [&](std::u16string_view text) {
     if (isSecret)
       return Shown{0, !text.empty()};
-    return ownWord ? ShowWord(text, {}) : ShowValue(text, ValuePlace::AfterName);
+    if (!ownWord)
+      return ShowValue(text, ValuePlace::AfterName, /*quoted=*/true);
+    if (IsCommandWord(text))
+      return Shown{text.size(), false};
+    if (IsUnplacedWord(text, /*nextIsValue=*/true))
+      return ShowUnplaced(text);
+    return ShowValue(text, ValuePlace::OwnWord, /*quoted=*/true);
   };
   const Shown shown = show(word);
   if (!shown.Masked)

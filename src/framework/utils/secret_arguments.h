@@ -85,11 +85,12 @@ bool IsDisguisedOption(std::u16string_view token);
 /// if any, that is no option ("x--pasword pw").
 bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
 
-/// What is shown of a word that stands alone on a line, where it is no option, keeps back of it:
-/// the parts that the log shows as '*', as the word was written and, where they differ, as the
-/// option that takes it as a value reads it ("/x--pasword=pw" keeps back "pw"), the whole and each
-/// member of a list. None where it is shown whole. All of it where it `isSecret` as a whole, as
-/// the word after "x--pasword" is.
+/// What every text that may quote a word of a line keeps back of it: the parts that the log shows
+/// as '*' after a '=' or a name written behind dashes ("/x--pasword=pw" keeps back "pw"), as the
+/// word was written and, where they differ, as the option that takes it as a value reads it, the
+/// whole and each member of a list; not what a ':' or a blank after a name sets off, which stands
+/// in many a name, path or address that an error quotes ("velt:hsz", "Slot 2"). None where it is
+/// shown whole. All of it where it `isSecret` as a whole, as the word after "x--pasword" is.
 /// Of a value written after its option's '=' where not `ownWord`, which keeps back less
 /// (ShowValue).
 std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form,

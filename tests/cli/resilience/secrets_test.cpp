@@ -225,8 +225,9 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
 // Each name that the command set declares an option that holds a secret under, written as a
 // reader might mistake it for that name (a letter of another script that looks the same, an accent
 // composed or not, a small capital, a letter of full width, another case), in each shape that a
-// word of a line may give a value to a name, shows its password through no way in: neither the
-// output, the log nor the trace holds it, whether the reader places the word or refuses it.
+// word of a line may give a value to a name, shows its password through no way in (the line, a
+// file of parameters, a batch, an XML file, the console): neither the output, the log nor the
+// trace holds it, whether the reader places the word or refuses it.
 TEST_F(Secrets, OfEverySecretsNameWrittenAsALookAlikeAreShownNowhere) {
   // Each letter of a secret's name and what may be written in its place.
   const std::pair<char, std::vector<std::string>> lookAlikes[] = {
@@ -276,10 +277,14 @@ TEST_F(Secrets, OfEverySecretsNameWrittenAsALookAlikeAreShownNowhere) {
       std::ranges::replace(typed, '\'', '"');
       Folder.Write("arguments", "--loc=/vault\n--arc=system\n" + typed + "\n--password=Old1pw\n");
       Folder.Write("batch", command + typed + " --password=Old1pw\n");
+      Folder.Write("xml", "<c version='11' value='change archive password " + typed +
+                              "'><loc value='/vault'/><arc value='system'/>"
+                              "<password value='Old1pw'/></c>");
       const std::pair<std::string, Launch> ways[] = {
           {command + word + " --password=Old1pw --log=log", tracing},
           {"change archive password --log=log -f=arguments", tracing},
           {"run batch --log=log --loc=batch", tracing},
+          {"run from_xml --log=log --loc=xml", tracing},
           {"console --log=log",
            {.Input = command + typed + " --password=Old1pw\nexit\n",
             .Environment = tracing.Environment}},
