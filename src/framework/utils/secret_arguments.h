@@ -17,14 +17,16 @@
 // spelt. The words of the command are shown as they are. An option that the command takes shows
 // its name and, unless it is a secret, its value; one that it does not take shows its name alone
 // ("--pasword=*"). A word that no option places (one that is no option as written, such as
-// "\u200F--password=pw", or a word past the command's words) shows its place and its name, the
-// letters that lead it, and no more ("<U+200F>--password=*"), and every word after it up to the
-// next option shows as '*'. A value shows all but where it is written as a name and a value of
-// their own, for no option's value is: after a name of letters that leads it and that a '=', a ':'
-// (other than that of "smb://" or "C:\"), a blank or what shows nothing parts from what follows
-// ("password:pw", "new_password pw"), after a name written behind dashes inside it
-// ("docs--password=pw"), and, in a word of its own, after its first '='. A value that ends with
-// such a name makes the words after it its values.
+// "\u200F--password=pw", or a word past the command's words) shows what leads it, the Latin
+// letters, digits and '_' of the name after that, and a '=' after them, and no more
+// ("<U+200F>--password=*", "x*" of "x--password=pw"), and every word after it up to the next
+// option shows as '*'. A value shows all but where it is written as a name and a value of their
+// own, for no option's value is: after a name of letters that leads it and that a '=', a ':' (other
+// than that of "smb://", "C:\" or a port), a blank or what shows nothing parts from what follows
+// ("password:pw", "password pw"), after a name written behind dashes inside it
+// ("docs--password=pw"), and, in a word of its own, after its first '='. A word of its own that is
+// a name alone ("new_password"), or a value that ends with a name written behind dashes, makes the
+// words after it its values. Every text that may quote a value keeps back less (GetKeptBackParts).
 
 namespace CommandLine {
 
