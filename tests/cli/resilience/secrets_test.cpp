@@ -393,23 +393,34 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
   }
 }
 
+// So is a value that a value writes as a name's of its own, whatever the letters of the name.
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
+  const std::pair<std::string, std::string> comments[] = {
+      {"ftp://al:hunter2@nas", "ftp://al:*******@nas"},
+      {"new_password:hunter2", "new_password:*******"},
+      {"p\u0430ssword:hunter2", "p\u0430ssword:*******"},
+  };
   StockedService stocked(Folder);
-  stocked.Service.Hold(Tol::MessageProcessor::Process);
-  Process process = Start(
-      "backup file --include=/etc --loc=/vault --credentials=al,hunter2 "
-      "--arc=docs --password hunter2 --backup_comment=ftp://al:hunter2@nas",
-      stocked.Reach());
-  stocked.Service.AwaitCalls(Tol::MessageProcessor::Process);
+  std::size_t runs = 0;
+  for (const auto& [comment, shownComment] : comments) {
+    stocked.Service.Hold(Tol::MessageProcessor::Process);
+    Process process = Start(
+        "backup file --include=/etc --loc=/vault --credentials=al,hunter2 "
+        "--arc=docs --password hunter2 --backup_comment=" +
+            comment,
+        stocked.Reach());
+    stocked.Service.AwaitCalls(Tol::MessageProcessor::Process, ++runs);
 
-  std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
-  std::string shown(std::istreambuf_iterator<char>(list), {});
-  stocked.Service.Release(Tol::MessageProcessor::Process);
-  std::ranges::replace(shown, '\0', ' ');
-  EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
-                                       "--credentials=********** --arc=docs --password ******* "
-                                       "--backup_comment=ftp://al:*******@nas "));
-  EXPECT_THAT(process.Wait(), Succeeded());
+    std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+    std::string shown(std::istreambuf_iterator<char>(list), {});
+    stocked.Service.Release(Tol::MessageProcessor::Process);
+    std::ranges::replace(shown, '\0', ' ');
+    EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
+                                         "--credentials=********** --arc=docs --password ******* "
+                                         "--backup_comment=" +
+                                         shownComment + " "));
+    EXPECT_THAT(process.Wait(), Succeeded());
+  }
 }
 
 /// What the command takes is known only once the line is parsed: a mistyped name is hidden then.
