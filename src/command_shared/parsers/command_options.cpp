@@ -186,15 +186,17 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
     // "--pasword --s3cr3t" awaits, though only one that a secret's name awaits is read as one.
     Por::Unit option = ExtractOption(*token, mayBeSecret || shownAsSecret, valueStart);
     if (!namesFile) {
-      currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option));
+      currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option)) ||
+                        (isTaken && !isTaken(GetOptionSpelling(option)));
       current.emplace(options.emplace_back(std::move(option)), form, count);
       if (!valueStart)
         continue;
-      // A value that holds an option written wrong, "--arc=system--password=pw", keeps back
-      // what the line keeps back of it, wherever it is quoted.
-      if (const std::u16string_view value = std::u16string_view(*token).substr(*valueStart);
-          !currentIsSecret && IsMisplacedOption(value, nullptr))
-        std::ranges::move(GetKeptBackParts(value, form), std::back_inserter(keptBack));
+      // A value written as a name and a value of their own, "--arc=system--password=pw" or
+      // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
+      if (!currentIsSecret && secrets.Shown.GetShown().Masked)
+        std::ranges::move(GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), form,
+                                           /*isSecret=*/false, /*ownWord=*/false),
+                          std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, *valueStart));
       continue;
     }

@@ -56,7 +56,7 @@ std::vector<std::u16string> ReadWords(Tokens tokens, ArgumentForm form) {
 
 Por::Unit KLT5CommandSyntax::Parse(Tokens written, ArgumentForm form) {
   std::vector<std::u16string> tokens(written.begin(), written.end());
-  return Take(tokens, form, [](const Por::Unit&) { return OptionNameCheck(); });
+  return Take(tokens, form, [](const Por::Unit&) { return LineNames(); });
 }
 
 Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, ArgumentForm form,
@@ -75,10 +75,11 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
     options.push_back(ExtractHelpTopic(words));
 
   Por::Unit name = BuildSyntaxUnit(ProductCommandSet, std::move(words));
-  const OptionNameCheck isTaken = known(name);
+  const LineNames names = known(name);
+  const OptionNameCheck& isTaken = names.IsTaken;
   Por::Unit command;
   // Shown as written, before the values are taken out of their arguments.
-  command.Set(CommandTree::RawCommand, RenderRawCommand(written, isTaken));
+  command.Set(CommandTree::RawCommand, RenderRawCommand(written, isTaken, names.CommandWords));
   command.Set(CommandTree::CommandName, std::move(name));
   ExtractCommandOptions(std::span(written).subspan(read.size() - rest.size()), form, options,
                         isTaken);

@@ -27,8 +27,12 @@ void RunConsole(ExecutionContext& context) {
     output->Write(Prompt);
     std::optional<std::u16string> line = input->ReadLine();
     // Kept before the line is read as a command: an option that no command takes is a secret.
-    if (line && history)
-      history->Append(*line, KnownOptionNames(Por::Unit(), context.GetAddonSource()));
+    if (line && history) {
+      const Core::AddonSource& addons = context.GetAddonSource();
+      history->Append(
+          *line, KnownOptionNames(Por::Unit(), addons),
+          [&](std::span<const std::u16string> words) { return CountCommandWords(words, addons); });
+    }
     if (!line || IsExitWord(*line))
       return;
     ReportIfFailed(RunTypedCommandText(std::move(*line), context), *errors);

@@ -6,15 +6,18 @@
 
 namespace CommandLine {
 
-void History::Append(std::u16string_view line, const OptionNameCheck& isTaken) {
+void History::Append(std::u16string_view line, const OptionNameCheck& isTaken,
+                     const WordCount& countCommandWords) {
   std::vector<std::u16string> arguments;
   try {
     arguments = Utils::SplitArguments(line);
   } catch (const Common::Error&) {
     return;  // Refused as it is run; what it holds cannot be told apart, so it is not kept.
   }
-  Lines.push_back(Common::Utf16ToUtf8(
-      HoldsSecrets(arguments, isTaken) ? RenderRawCommand(arguments, isTaken) : line));
+  const std::size_t commandWords = countCommandWords ? countCommandWords(arguments) : AllWords;
+  Lines.push_back(Common::Utf16ToUtf8(HoldsSecrets(arguments, isTaken, commandWords)
+                                          ? RenderRawCommand(arguments, isTaken, commandWords)
+                                          : line));
 }
 
 std::vector<std::u16string> History::GetLines() const {

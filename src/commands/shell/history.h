@@ -17,8 +17,10 @@ public:
 
   /// A line that holds a secret is kept as its masked arguments, any other as it was typed. The
   /// value of an option whose name `isTaken` does not know is a secret, as a mistyped "--pasword"'s
-  /// is.
-  void Append(std::u16string_view line, const OptionNameCheck& isTaken = {});
+  /// is; of the leading words, the first that `countCommandWords` counts are the command's.
+  using WordCount = std::function<std::size_t(std::span<const std::u16string> arguments)>;
+  void Append(std::u16string_view line, const OptionNameCheck& isTaken = {},
+              const WordCount& countCommandWords = {});
   std::vector<std::u16string> GetLines() const;
 
 private:

@@ -57,10 +57,6 @@ bool IsSecretName(Name name) {
   });
 }
 
-std::span<const std::string_view> GetSecretWords() {
-  return SecretWords;
-}
-
 Unit MaskedCopy(const Unit& unit) {
   if (unit.HasTrait(TraitName::Obscured))
     return Hide(unit);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "data/por/unit.h"
@@ -14,9 +13,6 @@ inline constexpr std::u16string_view SecretMask = u"***";
 
 /// Whether a name speaks of a password, credentials or a token, in any letter case.
 bool IsSecretName(Name name);
-
-/// The words, in lower case, of which IsSecretName finds one in a secret's name.
-std::span<const std::string_view> GetSecretWords();
 
 /// A copy for showing, never for sending. It hides, at any depth, each unit marked "Obscured" and
 /// the value of each property, trait or map entry with a secret name. A hidden unit becomes

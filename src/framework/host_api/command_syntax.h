@@ -26,12 +26,19 @@ enum class ArgumentForm {
   Line,
 };
 
-/// For the command that a line's CommandName names, the check of whether the line may use an
-/// option of a name, in any letter case: empty when every name counts as taken. What is shown of
-/// the line, its RawCommand in the log and the trace and an argument that a refusal names, keeps
-/// back the values of the other names, which may be mistyped passwords.
-using OptionNamesOf =
-    std::function<std::function<bool(std::u16string_view name)>(const Por::Unit& commandName)>;
+/// What a line may name, for the command that its CommandName names.
+struct LineNames {
+  /// Whether the line may use an option of a name, in any letter case: empty when every name counts
+  /// as taken. What is shown of the line, its RawCommand in the log and the trace and an argument
+  /// that a refusal names, keeps back the values of the other names, which may be mistyped
+  /// passwords.
+  std::function<bool(std::u16string_view name)> IsTaken;
+  /// How many of the line's leading words are those of a command, or begin one's: what is shown of
+  /// the line shows them, and of a word after them only what lets the user find it.
+  std::size_t CommandWords = static_cast<std::size_t>(-1);
+};
+
+using OptionNamesOf = std::function<LineNames(const Por::Unit& commandName)>;
 
 /// One way of writing a command line.
 class CommandSyntax {

@@ -2,16 +2,19 @@
 
 #include "base/common/credentials.h"
 #include "framework/options/trivial_option.h"
+#include "framework/utils/secret_arguments.h"
 
 // Options that hold secrets. ",encrypted" after a password says that it is written obscured, and
-// nothing else may follow it: a password that holds a comma is written in double quotes.
+// nothing else may follow it: a password that holds a comma is written in double quotes. Each is
+// named by one of SecretOptionNames, which the compiler holds it to, so that what is shown of a
+// line keeps back its value under each name that it is declared under.
 
 namespace CommandLine {
 
 /// "--credentials=user[,password[,encrypted]]"
 class CredentialsOption final : public TrivialOption<Common::Credentials> {
 public:
-  explicit CredentialsOption(std::string_view name = "credentials") : TrivialOption(name) {}
+  explicit CredentialsOption(SecretOptionName name = "credentials") : TrivialOption(name.Name) {}
 
 private:
   ValueShape GetShape() const override { return ValueShape::Secret; }
@@ -21,7 +24,7 @@ private:
 /// "--credentials=password[,encrypted]"
 class PasswordOnlyCredentials final : public TrivialOption<Common::Credentials> {
 public:
-  PasswordOnlyCredentials() : TrivialOption("credentials") {}
+  PasswordOnlyCredentials() : TrivialOption(SecretOptionName("credentials").Name) {}
 
 private:
   ValueShape GetShape() const override { return ValueShape::Secret; }
@@ -31,7 +34,7 @@ private:
 /// "--name=password[,encrypted]"
 class PasswordOption final : public TrivialOption<std::u16string> {
 public:
-  using TrivialOption::TrivialOption;
+  explicit PasswordOption(SecretOptionName name) : TrivialOption(name.Name) {}
 
 private:
   ValueShape GetShape() const override { return ValueShape::Secret; }

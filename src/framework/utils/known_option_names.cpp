@@ -68,7 +68,47 @@ bool NamedByAny(const Core::AddonSource& addons, const std::u16string& name) {
   return names.contains(name);
 }
 
+/// How many of the words, in lower case, begin the words of one command of `addons`.
+std::size_t CountLeadingWords(std::span<const std::u16string> words,
+                              const Core::AddonSource& addons) {
+  if (!words.empty() && words.front() == u"help")
+    return words.size();
+  std::size_t most = 0;
+  for (const CommandExecutor* executor : addons.GetAll<CommandExecutor>()) {
+    const CommandWordList& own = executor->GetWords().Words;
+    std::size_t count = 0;
+    while (count < words.size() && count < own.size() &&
+           std::ranges::equal(words[count], own[count]))
+      ++count;
+    most = std::max(most, count);
+  }
+  return most;
+}
+
 }  // namespace
+
+std::size_t CountCommandWords(std::span<const std::u16string> tokens,
+                              const Core::AddonSource& addons) {
+  std::vector<std::u16string> words;
+  for (const std::u16string& token : tokens) {
+    if (!Utils::StartsWithLetter(token) || !Utils::IsIdentifier(token))
+      break;
+    words.push_back(Utils::ToLower(token));
+  }
+  return CountLeadingWords(words, addons);
+}
+
+std::size_t CountCommandWords(const Por::Unit& commandName, const Core::AddonSource& addons) {
+  std::vector<std::u16string> words;
+  const Por::Unit* name = commandName.FindProperty(CommandTree::Name);
+  if (const Por::Array* written = name ? name->AsIf<Por::Array>() : nullptr) {
+    for (const Por::Unit& word : *written) {
+      if (const auto* text = word.AsIf<std::u16string>())
+        words.push_back(*text);
+    }
+  }
+  return CountLeadingWords(words, addons);
+}
 
 KnownOptionNames::KnownOptionNames(const Por::Unit& command, const Core::AddonSource& addons)
   : Addons(addons) {

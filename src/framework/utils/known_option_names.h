@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,13 @@ private:
   /// Read only when a name is asked for: most lines are traced and logged without options.
   mutable std::optional<std::set<std::u16string>> OfCommand;
 };
+
+/// How many of the leading words of a line, the arguments before the first that is no word of a
+/// command, name a command of `addons` or begin one's name, in any letter case: all of them after
+/// "help", whose further words name the command that it helps with.
+std::size_t CountCommandWords(std::span<const std::u16string> tokens,
+                              const Core::AddonSource& addons);
+/// The same, of the words of a line's "CommandName".
+std::size_t CountCommandWords(const Por::Unit& commandName, const Core::AddonSource& addons);
 
 }  // namespace CommandLine

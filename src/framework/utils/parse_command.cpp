@@ -19,13 +19,16 @@ Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSour
   try {
     // What is shown of the line, in the trace, the log and a refusal, keeps back the values of
     // unknown options, such as a mistyped password.
-    const OptionNamesOf known = [&](const Por::Unit& name) -> OptionNameCheck {
+    const OptionNamesOf known = [&](const Por::Unit& name) {
       Por::Unit named;
       named.Set(CommandTree::CommandName, name);
-      return KnownOptionNames(named, addons);
+      return LineNames{.IsTaken = KnownOptionNames(named, addons),
+                       .CommandWords = CountCommandWords(name, addons)};
     };
     Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, known);
-    TracePor(Common::TraceLevel::Information, command, KnownOptionNames(command, addons));
+    const Por::Unit* name = command.Find(CommandTree::CommandName);
+    TracePor(Common::TraceLevel::Information, command, KnownOptionNames(command, addons),
+             name ? CountCommandWords(*name, addons) : AllWords);
     return command;
   } catch (const Error& cause) {
     throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);

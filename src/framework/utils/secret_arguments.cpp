@@ -7,9 +7,10 @@
 #include <ranges>
 #include <utility>
 
-#include <unicode/normalizer2.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
@@ -28,16 +29,25 @@ constexpr std::u16string_view Mask = u"*";
 
 /// A Braille cell with no dot raised: a character, but one that leaves no mark.
 constexpr char32_t BrailleBlank = 0x2800;
-/// Stands for a letter or digit of another script than the Latin one, which no secret's name has.
-constexpr char ForeignLetter = '\x01';
+// The words of a long line are read a character at a time: each test of a character tells one of
+// the Latin script at once, and asks ICU only of another.
 
-char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
+[[gnu::always_inline]] inline char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
+  const char16_t unit = text[index];
+  if (unit < 0xD800 || unit > 0xDFFF) {
+    ++index;
+    return unit;
+  }
   UChar32 point = 0;
   U16_NEXT(text.data(), index, text.size(), point);
   return static_cast<char32_t>(point);
 }
 
-bool IsAsciiLetterOrDigit(char32_t point) {
+[[gnu::always_inline]] inline bool IsAsciiLetter(char32_t point) {
+  return (point | 0x20) >= U'a' && (point | 0x20) <= U'z';
+}
+
+[[gnu::always_inline]] constexpr bool IsAsciiLetterOrDigit(char32_t point) {
   return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z') ||
          (point >= U'0' && point <= U'9');
 }
@@ -54,9 +64,7 @@ bool IsUndecodedByte(char32_t point) {
 /// only on what it follows, a code point that is no character, the blank Braille cell, and a byte
 /// that is no character at all. What the reader sees of a word holding one is not all that the
 /// word holds.
-bool ShowsNothing(char32_t point) {
-  if (point < 0x80)
-    return point <= U' ' || point == 0x7F;
+bool ShowsNothingBeyondAscii(char32_t point) {
   if (IsUndecodedByte(point))
     return true;
   const auto character = static_cast<UChar32>(point);
@@ -66,35 +74,45 @@ bool ShowsNothing(char32_t point) {
          category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || point == BrailleBlank;
 }
 
-/// A dash of any kind: a hyphen, the en and em dashes, the minus sign, their small and wide forms.
-bool IsDash(char32_t point) {
+[[gnu::always_inline]] inline bool ShowsNothing(char32_t point) {
   if (point < 0x80)
-    return point == U'-';
+    return point <= U' ' || point == 0x7F;
+  return ShowsNothingBeyondAscii(point);
+}
+
+/// A dash of any kind: a hyphen, the en and em dashes, the minus sign, their small and wide forms.
+bool IsDashBeyondAscii(char32_t point) {
   const auto character = static_cast<UChar32>(point);
   return u_hasBinaryProperty(character, UCHAR_DASH) || u_charType(character) == U_DASH_PUNCTUATION;
 }
 
+[[gnu::always_inline]] inline bool IsDash(char32_t point) {
+  return point < 0x80 ? point == U'-' : IsDashBeyondAscii(point);
+}
+
 /// What may stand where the dashes of an option were meant: dashes, and what shows nothing.
-bool IsLeadIn(char32_t point) {
-  return IsDash(point) || ShowsNothing(point);
-}
-
-bool IsLetter(char32_t point) {
+[[gnu::always_inline]] inline bool IsLeadIn(char32_t point) {
   if (point < 0x80)
-    return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z');
-  return u_isalpha(static_cast<UChar32>(point));
+    return point == U'-' || point <= U' ' || point == 0x7F;
+  return IsDashBeyondAscii(point) || ShowsNothingBeyondAscii(point);
 }
 
-bool IsLetterOrDigit(char32_t point) {
+[[gnu::always_inline]] inline bool IsLetter(char32_t point) {
+  return point < 0x80 ? IsAsciiLetter(point) : u_isalpha(static_cast<UChar32>(point));
+}
+
+[[gnu::always_inline]] inline bool IsLetterOrDigit(char32_t point) {
   return point < 0x80 ? IsAsciiLetterOrDigit(point) : u_isalnum(static_cast<UChar32>(point));
 }
 
-/// A combining mark, which shows only on the character before it.
-bool IsMark(char32_t point) {
-  if (point < 0x80)
-    return false;
+bool IsMarkBeyondAscii(char32_t point) {
   const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(point)));
   return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
+}
+
+/// A combining mark, which shows only on the character before it.
+[[gnu::always_inline]] inline bool IsMark(char32_t point) {
+  return point >= 0x80 && IsMarkBeyondAscii(point);
 }
 
 /// Where the run of characters from `index` on of which `holds` is true ends.
@@ -114,130 +132,19 @@ std::size_t SkipLeadIn(std::u16string_view text) {
   return SkipWhile(text, 0, IsLeadIn);
 }
 
-/// Joins the words of a name, after the letters and digits.
-bool JoinsName(char32_t point) {
-  return point == U'_' || point == U'-';
+/// A character of a name, as a reader reads one: a letter of any script with the marks on it, and
+/// the '_' and '-' that join the words of a name. A digit ends one: the names of the options that
+/// hold secrets have none, and ids, times and ports begin with them or hold them.
+[[gnu::always_inline]] inline bool InName(char32_t point) {
+  if (point < 0x80)
+    return IsAsciiLetter(point) || point == U'_' || point == U'-';
+  return IsLetter(point) || IsMark(point);
 }
 
-/// Where the name that follows the lead-in ends, as far as it is one that an option may have.
-std::size_t LeadingNameEnd(std::u16string_view text) {
-  std::size_t index = SkipLeadIn(text);
-  while (index < text.size() && (IsAsciiLetterOrDigit(text[index]) || JoinsName(text[index])))
-    ++index;
-  return index;
-}
-
-const icu::Normalizer2* GetFolding() {
-  static const icu::Normalizer2* const folding = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* instance = icu::Normalizer2::getNFKCCasefoldInstance(status);
-    return U_SUCCESS(status) ? instance : nullptr;
-  }();
-  return folding;
-}
-
-/// Calls `take` with each letter and digit of the character, as a reader of a name takes them: in
-/// lower case, and those that another form writes otherwise (a full-width "Ｐ", the "𝐩" of
-/// mathematics, a ligature) as the letters that they are; a letter of another script is
-/// ForeignLetter. Nothing for the rest, which a reader passes over.
-template <typename Take>
-void ForEachLetterOf(char32_t point, Take take) {
-  if (point < 0x80) {
-    if (IsAsciiLetterOrDigit(point))
-      take(static_cast<char>(point >= U'A' && point <= U'Z' ? point + (U'a' - U'A') : point));
-    return;
-  }
-  const auto character = static_cast<UChar32>(point);
-  const icu::Normalizer2* folding = GetFolding();
-  // Most characters are their own form, told at once.
-  if (!folding || folding->isInert(character)) {
-    if (u_isalnum(character))
-      take(ForeignLetter);
-    return;
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString folded = folding->normalize(icu::UnicodeString(character), status);
-  if (U_FAILURE(status))
-    return;
-  for (int32_t index = 0; index < folded.length(); index = folded.moveIndex32(index, 1)) {
-    const UChar32 part = folded.char32At(index);
-    if (part < 0x80 && IsAsciiLetterOrDigit(static_cast<char32_t>(part)))
-      take(static_cast<char>(u_tolower(part)));
-    else if (part >= 0x80 && u_isalnum(part))
-      take(ForeignLetter);
-  }
-}
-
-/// A secret's name found in a word: where it ends, with the ASCII letters, digits and '_' that
-/// run on from it, and whether it stands where an option's name would: in the first run of the
-/// word's letters, whatever stands before that ("xpassword", "\u00A8--password"), or after a dash
-/// ("x--password"), but not inside a later part of a path or a name ("/home/incredible").
-struct SecretName {
-  std::size_t End;
-  bool AsOption;
-};
-
-/// The first name of a secret in the text: its letters, in any letter case and form, passing over
-/// whatever stands between them and shows nothing ("pass\u200Bword"). Only one that stands as an
-/// option's unless `anyPlace`.
-std::optional<SecretName> FindSecretName(std::u16string_view text, bool anyPlace) {
-  struct Letter {
-    char Folded;
-    bool AsOption;
-  };
-  constexpr std::size_t Window = 16;
-  std::array<Letter, Window> seen{};
-  std::size_t count = 0;
-  bool inFirstRun = true;
-  bool afterDash = false;
-  bool afterBreak = false;
-  std::optional<SecretName> found;
-  for (std::size_t index = 0; index < text.size();) {
-    std::size_t next = index;
-    const char32_t point = NextCodePoint(text, next);
-    bool isLetter = false;
-    ForEachLetterOf(point, [&](char letter) {
-      isLetter = true;
-      if (found)
-        return;
-      if (afterBreak && count > 0)
-        inFirstRun = false;
-      seen[count % Window] = {letter, inFirstRun || afterDash};
-      ++count;
-      afterDash = afterBreak = false;
-      for (const std::string_view word : Por::Util::GetSecretWords()) {
-        if (word.size() > count || word.size() > Window)
-          continue;
-        const std::size_t first = count - word.size();
-        if (!anyPlace && !seen[first % Window].AsOption)
-          continue;
-        bool same = true;
-        for (std::size_t offset = 0; same && offset < word.size(); ++offset)
-          same = seen[(first + offset) % Window].Folded == word[offset];
-        if (same) {
-          found = SecretName{next, seen[first % Window].AsOption};
-          return;
-        }
-      }
-    });
-    if (found) {
-      // A name runs on through the characters that an option's name is written in alone.
-      if (!IsAsciiLetterOrDigit(point) && point != U'_')
-        return found;
-      found->End = next;
-    } else if (!isLetter && !ShowsNothing(point)) {
-      afterBreak = true;
-      afterDash = afterDash || IsDash(point);
-    }
-    index = next;
-  }
-  return found;
-}
-
-/// Whether the character runs on the name of an option written inside a word: a letter or digit
-/// of any script, '_', '-', and what shows nothing and parts nothing ("pas\u200Bword").
+/// A character of a name as a refusal shows it: a letter or digit of any script, '_', '-', and
+/// what shows nothing and parts nothing ("pas\u200Bword").
 bool RunsOnName(char32_t point) {
-  if (IsAsciiLetterOrDigit(point) || JoinsName(point))
+  if (IsAsciiLetterOrDigit(point) || point == U'_' || point == U'-')
     return true;
   const auto character = static_cast<UChar32>(point);
   return point >= 0x80 &&
@@ -245,46 +152,164 @@ bool RunsOnName(char32_t point) {
           (ShowsNothing(point) && !u_hasBinaryProperty(character, UCHAR_WHITE_SPACE)));
 }
 
-/// Whether what stands after a name that follows the dashes or the '/' of an option is no value of
-/// it but the rest of a path: "old--copy/file", "x--v2.txt".
+/// What may stand before the name that leads a value: a '/' of a name of old ("/pasword:pw"),
+/// quotes, dashes and what shows nothing.
+bool LeadsName(char32_t point) {
+  return point == U'/' || point == U'"' || point == U'\'' || IsLeadIn(point);
+}
+
+/// A name that stands in a text, and where its value begins: after the mark that parts them, or,
+/// where the text ends with the name, at its end, the next word being that value.
+struct NameValue {
+  std::size_t Value;
+  bool EndsText;
+};
+
+/// Whether what follows a name that leads a value parts it from a value of its own: a '=', a ':'
+/// that begins no address or path ("smb://", "C:\") and no port, what shows nothing, and any other
+/// mark of another script than the Latin one, such as a colon or an equals sign of full width.
+bool PartsLeadingName(std::u16string_view text, std::size_t at) {
+  std::size_t next = at;
+  const char32_t point = NextCodePoint(text, next);
+  if (point >= 0x80)
+    return !IsMark(point) && !IsLetterOrDigit(point);
+  if (point == U'=' || ShowsNothing(point))
+    return true;
+  if (point != U':' || next == text.size() || text[next] == u'/' || text[next] == u'\\')
+    return false;
+  // A port, up to the end or a path: "nas:9876", "nas:9876/share".
+  const std::size_t digits =
+      SkipWhile(text, next, [](char32_t unit) { return unit >= U'0' && unit <= U'9'; });
+  return digits == next || (digits < text.size() && text[digits] != u'/');
+}
+
+/// Whether what follows a name written behind dashes inside a word goes on as the rest of a path,
+/// not as its value: "old--copy/file", "x--v2.txt".
 bool GoesOnAsPath(char32_t point) {
   return point == U'/' || point == U'\\' || point == U'.';
 }
 
-/// An option's name written inside a word that the reader reads as none: where its value begins
-/// in the word, the word's size when it ends with the name (what follows as the next word may be
-/// its value). The name begins with a letter after its dashes, which are any run of dashes and
-/// characters that show nothing but a lone '-' between two letters or digits, a hyphen
-/// ("x--pasword:pw", "x\u2014pasword:pw", "a\u200B-pasword pw", but not "host-a:80"), or after
-/// the '/' that begins the word and that names an option of old when a ':' follows the name
-/// ("/pasword:pw"). A value given after a '=' is kept back by the '=' alone.
-std::optional<std::size_t> FindWrittenOptionValue(std::u16string_view text) {
-  // Where the name that begins at `name` ends: a name that is followed by no value is passed over
-  // whole, as every later start in it ends where it does ("a--b--c/" is read once).
-  std::size_t end = 0;
-  const auto valueAfter = [&](std::size_t name, bool oldForm) -> std::optional<std::size_t> {
-    end = SkipWhile(text, name, RunsOnName);
-    // What shows nothing after the name parts it from the next word no more than a blank does.
-    if (SkipWhile(text, end, ShowsNothing) == text.size())
-      return oldForm ? std::nullopt : std::optional(text.size());
-    std::size_t next = end;
-    const char32_t after = NextCodePoint(text, next);
-    if (after == U'=' || GoesOnAsPath(after) || (oldForm && after != U':'))
-      return std::nullopt;
-    return end;
-  };
-  if (text.starts_with(u'/') && text.size() > 1) {
-    std::size_t name = 1;
-    if (IsLetter(NextCodePoint(text, name)))
-      if (const std::optional<std::size_t> value = valueAfter(1, /*oldForm=*/true))
-        return value;
+/// The value of the name that begins at `name`. One that leads a value is of letters, and a mark
+/// parts it from its value (PartsLeadingName); one written behind dashes is of letters and digits,
+/// and anything but a '.' or a path's separator does. None where the name goes on as something
+/// else ("/etc/passwd", "x--v2.txt", "host:80").
+std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name, bool written,
+                                     bool equalsOnly = false) {
+  const std::size_t end =
+      written ? SkipWhile(text, name, RunsOnName) : SkipWhile(text, name, InName);
+  // Most names in a long value run on into a digit or a mark of a path: told at once.
+  if (end < text.size()) {
+    const char16_t unit = text[end];
+    if (unit < 0x80 && unit > u' ' && unit != 0x7F && unit != u'=' && (written || unit != u':'))
+      return !written || GoesOnAsPath(unit) ? std::nullopt : std::optional(NameValue{end, false});
   }
+  // What shows nothing after the name parts it from the next word no more than a blank does.
+  if (SkipWhile(text, end, ShowsNothing) == text.size())
+    return NameValue{text.size(), true};
+  std::size_t next = end;
+  const char32_t after = NextCodePoint(text, next);
+  // The '=' that pads base64 at its end or before the ':' of an id's next part gives no value:
+  // "ZA==", "cg==:bW1z".
+  if (after == U'=' && !written) {
+    const std::size_t padded = text.find_first_not_of(u'=', end);
+    if (padded == text.npos || text[padded] == u':')
+      return std::nullopt;
+  }
+  if (after == U'=')
+    return NameValue{next, false};
+  // A letter alone before a ':' is a drive's ("C:r").
+  if (!written)
+    return !equalsOnly && PartsLeadingName(text, end) && (after != U':' || end - name > 1)
+               ? std::optional(NameValue{next, false})
+               : std::nullopt;
+  return GoesOnAsPath(after) ? std::nullopt : std::optional(NameValue{end, false});
+}
+
+/// Whether a name may begin after the character: one that begins no part of a path or an address
+/// ('/', '\', '.', ':', '@'), and no letter or digit, such as a dash, a blank, a quote or a
+/// bracket.
+[[gnu::always_inline]] constexpr bool BeginsName(char32_t before) {
+  if (before < 0x80)
+    return !IsAsciiLetterOrDigit(before) && before != U'/' && before != U'\\' && before != U'.' &&
+           before != U':' && before != U'@';
+  return !IsLetterOrDigit(before) && !IsMark(before);
+}
+
+/// The first name of letters in the text that a mark parts from a value of its own
+/// (PartsLeadingName), or else the one that ends it, where it stands as a name would: at the start
+/// of the text, past a '/', quotes, dashes and what shows nothing ("/pasword:pw"), or after any
+/// other character that begins no part of a path or an address and is no letter or digit
+/// ("0-Credentials pw"). A name that ends a path is none ("/etc").
+std::optional<NameValue> FindLeadingName(std::u16string_view text, bool equalsOnly) {
+  static constexpr auto begins = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t unit = 0; unit < 0x80; ++unit)
+      table[unit] = BeginsName(unit);
+    return table;
+  }();
+  const std::size_t lead = SkipWhile(text, 0, LeadsName);
+  // Whether a name may begin after the character before `index`.
+  bool afterBreak = true;
+  for (std::size_t index = 0; index < text.size();) {
+    // Most of a long value is plain: its units of the Latin script are told at once.
+    while (index < text.size()) {
+      const char16_t unit = text[index];
+      if (unit >= 0x80 || (IsAsciiLetter(unit) && (index <= lead || afterBreak)))
+        break;
+      afterBreak = begins[unit];
+      ++index;
+    }
+    if (index == text.size())
+      break;
+    std::size_t next = index;
+    const char32_t point = NextCodePoint(text, next);
+    if (!IsLetter(point) || (index > lead && !afterBreak)) {
+      afterBreak = BeginsName(point);
+      index = next;
+      continue;
+    }
+    const std::optional<NameValue> value = ValueOfName(text, index, /*written=*/false, equalsOnly);
+    if (value && !(value->EndsText && index > 0 && index == lead && text[0] == u'/'))
+      return value;
+    // Past the name, to what follows it.
+    index = SkipWhile(text, index, InName);
+    afterBreak = false;
+  }
+  return std::nullopt;
+}
+
+/// What may stand for the dashes of a name written inside a text: dashes, and what shows nothing
+/// but a blank, which parts words.
+[[gnu::always_inline]] constexpr bool StandsForDashes(char32_t point) {
+  if (point < 0x80)
+    return point == U'-' || (point < U' ' && (point < U'\t' || point > U'\r')) || point == 0x7F;
+  return IsLeadIn(point) && !u_hasBinaryProperty(static_cast<UChar32>(point), UCHAR_WHITE_SPACE);
+}
+
+/// A name written behind dashes or what shows nothing inside a text ("docs--password=pw",
+/// "x\u2014pasword:pw", "a\u200B-pasword pw"), but not behind the hyphen that joins two words
+/// ("host-a:80") or a mark on a letter ("e\u0301").
+std::optional<NameValue> FindWrittenName(std::u16string_view text) {
+  static constexpr auto plain = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t unit = 0; unit < 0x80; ++unit)
+      table[unit] = !StandsForDashes(unit);
+    return table;
+  }();
   // The last character that stood before a run of what may stand for dashes.
   char32_t before = 0;
   for (std::size_t index = 0; index < text.size();) {
+    // Most of a long value is plain: its units of the Latin script are told at once.
+    const std::size_t start = index;
+    while (index < text.size() && text[index] < 0x80 && plain[text[index]])
+      ++index;
+    if (index > start)
+      before = text[index - 1];
+    if (index == text.size())
+      break;
     std::size_t next = index;
     const char32_t point = NextCodePoint(text, next);
-    if (!IsLeadIn(point)) {
+    if (!StandsForDashes(point)) {
       before = point;
       index = next;
       continue;
@@ -295,7 +320,7 @@ std::optional<std::size_t> FindWrittenOptionValue(std::u16string_view text) {
     while (index < text.size()) {
       next = index;
       const char32_t part = NextCodePoint(text, next);
-      if (!IsLeadIn(part))
+      if (!StandsForDashes(part))
         break;
       ++count;
       onlyHyphens = onlyHyphens && part == U'-';
@@ -306,14 +331,12 @@ std::optional<std::size_t> FindWrittenOptionValue(std::u16string_view text) {
       break;
     next = index;
     const char32_t first = NextCodePoint(text, next);
-    // A hyphen joins two words, and a mark is part of the letter before it ("e\u0301").
     const bool joins = IsLetterOrDigit(before) &&
                        ((count == 1 && onlyHyphens && IsLetterOrDigit(first)) || onlyMarks);
     before = 0;
     if (!joins && IsLetter(first)) {
-      if (const std::optional<std::size_t> value = valueAfter(index, /*oldForm=*/false))
+      if (const std::optional<NameValue> value = ValueOfName(text, index, /*written=*/true))
         return value;
-      index = end;
     }
   }
   return std::nullopt;
@@ -343,23 +366,9 @@ bool IsWellFormedOption(std::u16string_view token) {
   return Utils::IsIdentifier(body.substr(0, body.find(u'=')));
 }
 
-/// A word that was meant as an option, whether it reads as one or not.
-bool IsOptionLike(std::u16string_view token) {
-  return Utils::StartsWithDash(token) || IsDisguisedOption(token);
-}
-
-/// The name of a secret where an option's name would stand, in the part of a word before its
-/// first '=', or in all of it.
-std::optional<SecretName> FindOptionSecretName(std::u16string_view token, bool beforeEquals) {
-  // In a word written as an option, all of its letters may be its name ("--newpassword").
-  return FindSecretName(beforeEquals ? token.substr(0, token.find(u'=')) : token,
-                        IsOptionLike(token));
-}
-
-/// Whether the word names a secret where an option's name would stand, anywhere in it: what
-/// follows it may be that secret ("=--password", "pw").
-bool NamesSecretAsOption(std::u16string_view token) {
-  return FindOptionSecretName(token, /*beforeEquals=*/false).has_value();
+/// A word that the reader takes as one of a command's.
+bool IsCommandWord(std::u16string_view token) {
+  return Utils::StartsWithLetter(token) && Utils::IsIdentifier(token);
 }
 
 /// Credentials are a user name and then a password.
@@ -382,43 +391,190 @@ bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken)
   return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
 }
 
-/// How a word that is not a secret's value as a whole is shown: its first `Kept` units, and then
-/// the mask where `Masked`.
+/// How a word or a value is shown: its first `Kept` units, and then the mask where `Masked`.
+/// `Opens` where it ends with a name whose value may be the next word.
 struct Shown {
   std::size_t Kept;
   bool Masked;
+  bool Opens = false;
+  /// Where it opens with a name written behind dashes, which awaits its value as an option does.
+  bool Awaits = false;
 };
 
-Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
-  // A word of a command, or a name.
-  if (Utils::IsIdentifier(token))
-    return {token.size(), false};
-  if (IsWellFormedOption(token)) {
-    const Argument option(token);
-    if (HoldsSecret(option.Name, isTaken))
-      return {option.Title.size(), true};
-    // A value that holds an option written wrong keeps back what a word of its own would keep
-    // back: "--arc=system--password=pw" is the value of a password, whichever option reads it.
-    if (IsMisplacedOption(option.Value, nullptr)) {
-      const Shown value = ShowWord(option.Value, {});
-      return {option.Title.size() + value.Kept, value.Masked};
+/// Where a value is written.
+enum class ValuePlace {
+  /// After the '=' of its option: "--arc=docs".
+  AfterName,
+  /// As a word of its own: "--include /etc /srv", and a value that an error quotes.
+  OwnWord,
+};
+
+#if defined(__SSE2__)
+/// Of each unit, whether it is a Latin letter or digit.
+[[gnu::always_inline]] inline __m128i LettersOrDigits(__m128i units) {
+  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'0' - 1)),
+                                       _mm_cmplt_epi16(units, _mm_set1_epi16(u'9' + 1)));
+  const __m128i lower = _mm_or_si128(units, _mm_set1_epi16(0x20));
+  const __m128i letters = _mm_and_si128(_mm_cmpgt_epi16(lower, _mm_set1_epi16(u'a' - 1)),
+                                        _mm_cmplt_epi16(lower, _mm_set1_epi16(u'z' + 1)));
+  return _mm_or_si128(digits, letters);
+}
+#endif
+
+/// Where the blocks of eight units from `index` on end that are each a visible character of the
+/// Latin script but '=' and ':', and a '-' only between two Latin letters or digits, told eight
+/// at a time.
+std::size_t SkipPlainBlocks(std::u16string_view text, std::size_t index) {
+#if defined(__SSE2__)
+  constexpr std::size_t Block = sizeof(__m128i) / sizeof(char16_t);
+  const auto load = [&](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  };
+  // Each block is read with the unit before it and the one after it.
+  while (index > 0 && index + Block < text.size()) {
+    const __m128i units = load(index);
+    // Compared as signed, a unit beyond the Latin script is below the blank.
+    const __m128i visible = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ')),
+                                          _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
+    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'=')),
+                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u':')));
+    const __m128i joined =
+        _mm_and_si128(LettersOrDigits(load(index - 1)), LettersOrDigits(load(index + 1)));
+    const __m128i loose = _mm_andnot_si128(joined, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'-')));
+    if (_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(marks, loose), visible)) != 0xFFFF)
+      break;
+    index += Block;
+  }
+#endif
+  return index;
+}
+
+/// Whether the text holds an '@', as an address with its logon does, or a '%', which may begin a
+/// variable that holds one: told eight units at a time.
+bool MayHoldAddress(std::u16string_view text) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t Block = sizeof(__m128i) / sizeof(char16_t);
+  for (; index + Block <= text.size(); index += Block) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + index));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')),
+                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u'%')))) != 0)
+      return true;
+  }
+#endif
+  return std::ranges::any_of(text.substr(index),
+                             [](char16_t unit) { return unit == u'@' || unit == u'%'; });
+}
+
+/// Whether the value is of the Latin script alone and holds nothing that parts a name from a value
+/// or stands for dashes ('=', ':', a blank, a control, a hyphen but one between two letters or
+/// digits): no name in it has a value of its own, as most long values (lists of ids, paths) are
+/// told at once.
+bool HoldsNoNamedValue(std::u16string_view value) {
+  static constexpr auto plain = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t unit = U' ' + 1; unit < 0x7F; ++unit)
+      table[unit] = unit != U'=' && unit != U':' && unit != U'-';
+    return table;
+  }();
+  for (std::size_t index = 0; index < value.size();) {
+    index = SkipPlainBlocks(value, index);
+    // A block that holds another unit, or the first or the last, is told a unit at a time.
+    for (const std::size_t end = std::min(index + 8, value.size()); index < end; ++index) {
+      const char16_t unit = value[index];
+      if (unit < 0x80 && plain[unit])
+        continue;
+      if (unit != u'-' || index == 0 || index + 1 == value.size() ||
+          !IsAsciiLetterOrDigit(value[index - 1]) || value[index + 1] >= 0x80 ||
+          !IsAsciiLetterOrDigit(value[index + 1]))
+        return false;
     }
-    return {token.size(), false};
   }
-  // No option as written, whatever stands before, between or in place of its dashes: all that
-  // follows its first '=' may be a password under a name written wrong, and so may what follows a
-  // secret's name in it ("/password:pw", a no-break space in place of the blank), and what
-  // follows the name of any option written inside it ("x--pasword:pw").
-  const std::size_t equals = token.find(u'=');
-  const std::size_t written = FindWrittenOptionValue(token).value_or(token.size());
-  if (equals != token.npos) {
-    const std::size_t kept = std::min(equals + 1, written);
-    return {kept, kept < token.size()};
+  return true;
+}
+
+/// How a value of an option that holds no secret is shown: all of it but where it is written as a
+/// name and a value of their own, and, as a word of its own, what follows its first '='. Where
+/// `quoted`, as every text that may quote it shows it: only what a '=' or a name written behind
+/// dashes sets off, as an option written wrong would be, since a ':' or a blank after a name
+/// stands in many a name, path or address ("velt:hsz", "Slot 2") that an error may quote.
+Shown ShowValue(std::u16string_view value, ValuePlace place, bool quoted = false) {
+  // A name that ends a value so is a value's only where it is a word of its own.
+  if (HoldsNoNamedValue(value) &&
+      (place == ValuePlace::AfterName || value.empty() || !InName(value.back())))
+    return {value.size(), false};
+  std::size_t kept = value.size();
+  if (const std::size_t equals = value.find(u'=');
+      place == ValuePlace::OwnWord && equals != value.npos)
+    kept = equals + 1;
+  const std::optional<NameValue> leading = FindLeadingName(value, quoted);
+  const std::optional<NameValue> written = FindWrittenName(value);
+  for (const std::optional<NameValue>& found : {leading, written}) {
+    if (found)
+      kept = std::min(kept, found->Value);
   }
-  const std::optional<SecretName> name = FindOptionSecretName(token, /*beforeEquals=*/true);
-  const std::size_t kept = std::min(
-      written, name ? name->End : (IsOptionLike(token) ? LeadingNameEnd(token) : token.size()));
-  return {kept, kept < token.size()};
+  const bool whole = kept == value.size();
+  const bool awaits = whole && written && written->EndsText;
+  // A word of its own that is a name makes the next its value ("new_password pw"); the name that
+  // an option is given is its value ("--arc=system").
+  const bool named = place == ValuePlace::OwnWord && leading && leading->EndsText;
+  return {kept, !whole, awaits || (whole && named), awaits};
+}
+
+/// How a word that no option places is shown: what leads its name (dashes, what shows nothing,
+/// any other mark), its name as far as an option's may be written (Latin letters, digits and '_'),
+/// and a '=' after it, but nothing of what follows them: not a dash and what follows it
+/// ("--password-pw", "x--pasword"), nor a letter of another script ("--password\u00AApw").
+Shown ShowUnplaced(std::u16string_view word) {
+  const std::size_t name = SkipWhile(
+      word, 0, [](char32_t point) { return ShowsNothing(point) || !IsLetterOrDigit(point); });
+  const std::size_t end = SkipWhile(
+      word, name, [](char32_t point) { return IsAsciiLetterOrDigit(point) || point == U'_'; });
+  const std::size_t kept = end < word.size() && word[end] == u'=' ? end + 1 : end;
+  return {kept, kept < word.size()};
+}
+
+/// How an option as the reader reads it is shown, its name and, unless the command does not take
+/// it or it is a secret, its value.
+Shown ShowOption(std::u16string_view token, const OptionNameCheck& isTaken) {
+  const Argument option(token);
+  if (HoldsSecret(option.Name, isTaken))
+    return {option.Title.size(), true};
+  const Shown value = ShowValue(option.Value, ValuePlace::AfterName);
+  return {option.Title.size() + value.Kept, value.Masked, value.Opens};
+}
+
+/// Whether the word is an option of old, "/name:value", with a name of letters.
+bool IsOldFormOption(std::u16string_view token) {
+  if (!token.starts_with(u'/'))
+    return false;
+  std::size_t next = 1;
+  if (next == token.size() || !IsLetter(NextCodePoint(token, next)))
+    return false;
+  const std::size_t end = SkipWhile(token, 1, InName);
+  return end < token.size() && token[end] == u':';
+}
+
+/// Whether the word is an option written wrong, which no option places: a disguised one, one of
+/// old, or a name written behind dashes in it, whose value follows in it or as the next word.
+bool IsUnplacedWord(std::u16string_view token, bool nextIsValue) {
+  if (Utils::StartsWithDash(token))
+    return !IsWellFormedOption(token);
+  if (IsDisguisedOption(token) || IsOldFormOption(token))
+    return true;
+  const std::optional<NameValue> written = FindWrittenName(token);
+  return written && (!written->EndsText || nextIsValue);
+}
+
+/// How a word of a line, not a secret's value as a whole, is shown where the reader places it.
+Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
+  if (IsCommandWord(token))
+    return {token.size(), false, false};
+  if (IsWellFormedOption(token))
+    return ShowOption(token, isTaken);
+  if (IsUnplacedWord(token, /*nextIsValue=*/true))
+    return ShowUnplaced(token);
+  return ShowValue(token, ValuePlace::OwnWord);
 }
 
 void MaskValues(Por::Composite& option) {
@@ -435,26 +591,37 @@ bool HoldsValues(const Por::Composite& option) {
 
 std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken);
 
+/// A value written after its option's '=', as it is shown.
+std::u16string MaskValue(std::u16string_view value) {
+  const Shown shown = ShowValue(value, ValuePlace::AfterName);
+  std::u16string masked = Common::MaskAddressPassword(value.substr(0, shown.Kept));
+  if (shown.Masked)
+    masked.append(Mask);
+  return masked;
+}
+
 /// The words of a command, and the texts of an option that holds no secret by its name, one after
-/// the other as they were written: one that is an option written wrong, and the words that follow
-/// a secret's name, are kept back as they are on the line ("list backups password pw").
-void MaskMisplacedWords(Por::Composite& properties) {
+/// the other as they were written, each as the line shows it: the words past the first
+/// `commandWords` of a command, and those that follow a word that no option places, are kept back
+/// ("list backups xpassword pw").
+void MaskPlacedWords(Por::Composite& properties, std::size_t commandWords) {
   for (const Por::Name name : {CommandTree::Name, CommandTree::Values, CommandTree::Written}) {
     Por::Array* words = nullptr;
     if (Por::Unit* found = properties.Find(name))
       words = found->AsIf<Por::Array>();
     if (!words)
       continue;
-    SecretTracker secrets;
-    for (std::size_t index = 0; index < words->size(); ++index) {
-      auto* text = (*words)[index].AsIf<std::u16string>();
+    SecretTracker secrets({}, {}, name == CommandTree::Name ? commandWords : 0);
+    for (Por::Unit& word : *words) {
+      auto* text = word.AsIf<std::u16string>();
       if (!text)
         continue;
-      const std::u16string* next =
-          index + 1 < words->size() ? (*words)[index + 1].AsIf<std::u16string>() : nullptr;
-      if (secrets.IsSecretValue(*text))
+      const bool isSecret = secrets.IsSecretValue(*text);
+      if (isSecret)
         *text = Mask;
-      else if (IsMisplacedOption(*text, next))
+      else if (name != CommandTree::Name && &word == &words->front())
+        *text = MaskValue(*text);  // As it follows the option's '=', if it does.
+      else if (!secrets.WasCommandWord())
         *text = MaskToken(*text, {});
     }
   }
@@ -470,29 +637,28 @@ void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
 }
 
 void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken,
-                            std::span<const std::u16string> keptBack) {
+                            std::span<const std::u16string> keptBack, std::size_t commandWords) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
     KeepBack(*text, keptBack);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     for (Por::Unit& element : *elements)
-      ObscurePasswordOptions(element, isTaken, keptBack);
+      ObscurePasswordOptions(element, isTaken, keptBack, commandWords);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret))
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
     else if (HoldsValues(*properties) && HoldsSecret(GetOptionSpelling(unit), isTaken))
       MaskValues(*properties);
     else
-      MaskMisplacedWords(*properties);
-    properties->ForEach(
-        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, isTaken, keptBack); });
+      MaskPlacedWords(*properties, commandWords);
+    properties->ForEach([&](Por::Name, Por::Unit& value) {
+      ObscurePasswordOptions(value, isTaken, keptBack, commandWords);
+    });
   }
 }
 
-/// Appends the token with what it holds of secrets kept back.
-void AppendMaskedToken(std::u16string& text, std::u16string_view token,
-                       const OptionNameCheck& isTaken) {
-  const Shown shown = ShowWord(token, isTaken);
+/// Appends the token as `shown` shows it, with the password of an address in it kept back.
+void AppendShown(std::u16string& text, std::u16string_view token, SecretTracker::WordShown shown) {
   const std::u16string_view kept = token.substr(0, shown.Kept);
   if (kept.find(u'@') == kept.npos)
     text.append(kept);  // Holds no address's logon: not copied first, as it may be long.
@@ -502,10 +668,15 @@ void AppendMaskedToken(std::u16string& text, std::u16string_view token,
     text.append(Mask);
 }
 
-std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+std::u16string ShownText(std::u16string_view token, SecretTracker::WordShown shown) {
   std::u16string masked;
-  AppendMaskedToken(masked, token, isTaken);
+  AppendShown(masked, token, shown);
   return masked;
+}
+
+std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
+  const Shown shown = ShowWord(token, isTaken);
+  return ShownText(token, {shown.Kept, shown.Masked});
 }
 
 /// The text with each character that shows nothing written as its code point, "<U+200F>", and each
@@ -533,12 +704,13 @@ std::u16string ShowCharacters(std::u16string_view text) {
 }
 
 std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
-                                       const OptionNameCheck& isTaken, bool keepEmptySecrets) {
+                                       const OptionNameCheck& isTaken, std::size_t commandWords,
+                                       bool keepEmptySecrets) {
   std::vector<std::u16string> masked;
-  SecretTracker secrets(isTaken);
+  SecretTracker secrets(isTaken, {}, commandWords);
   for (const std::u16string& token : tokens) {
     if (!secrets.IsSecretValue(token))
-      masked.push_back(MaskToken(token, isTaken));
+      masked.push_back(ShownText(token, secrets.GetShown()));
     else if (!token.empty())
       masked.emplace_back(Mask);
     else if (keepEmptySecrets)
@@ -582,12 +754,18 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
     if (!written || option.HasProperty(CommandTree::MayBeSecret))
       continue;
     const std::u16string spelling = GetOptionSpelling(option);
+    const bool isSecret = IsSecretOptionName(spelling);
     // The members of all its texts, one after the other: "--credentials al pw" as "al,pw".
     std::vector<std::u16string> members;
     for (const Por::Unit& text : written->As<Por::Array>()) {
+      const std::u16string& raw = text.As<std::u16string>();
+      // Another option's text that holds no address, nor a variable that may hold one, gives
+      // none: a value of some MiB is not read again to be told so.
+      if (!isSecret && !MayHoldAddress(raw))
+        continue;
       WrittenValue read;
       try {
-        read = ReadWrittenValue(text.As<std::u16string>(), GetWrittenForm(option));
+        read = ReadWrittenValue(raw, GetWrittenForm(option));
       } catch (const Common::Error&) {
         continue;  // Refused where its option reads it.
       }
@@ -595,10 +773,11 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
       keepAddressPassword(read.Text);
       for (std::u16string& member : read.Members) {
         keepAddressPassword(member);
-        members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
+        if (isSecret)
+          members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
       }
     }
-    if (!IsSecretOptionName(spelling) || members.empty())
+    if (!isSecret || members.empty())
       continue;
     // The password as its option takes it, decrypted; none where the option refuses the value,
     // so that nothing could have carried it ("pa,ss" is refused as cut at its comma).
@@ -623,7 +802,12 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
 }
 
 bool IsSecretOptionName(std::u16string_view name) {
-  return Por::Util::IsSecretName(Common::Utf16ToUtf8(name));
+  return std::ranges::any_of(SecretOptionNames, [&](std::string_view secret) {
+    return name.size() == secret.size() &&
+           std::ranges::equal(name, secret, [](char16_t unit, char letter) {
+             return (unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit) == letter;
+           });
+  });
 }
 
 std::u16string MaskArgument(std::u16string_view token) {
@@ -648,21 +832,24 @@ bool IsDisguisedOption(std::u16string_view token) {
 }
 
 bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
-  if (IsDisguisedOption(token))
-    return true;
-  const std::optional<SecretName> name = FindOptionSecretName(token, /*beforeEquals=*/false);
-  if (!name)
-    return false;
-  // Its value is in the word, after a '=' or the ':' of old, or it is the next word.
-  const std::u16string_view rest = token.substr(name->End);
-  return rest.find(u'=') != rest.npos || rest.starts_with(u':') ||
-         (next && !Utils::StartsWithDash(*next));
+  return IsUnplacedWord(token, next && !Utils::StartsWithDash(*next));
 }
 
 std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form,
-                                             bool isSecret) {
+                                             bool isSecret, bool ownWord) {
   std::vector<std::u16string> parts;
-  const Shown shown = isSecret ? Shown{0, !word.empty()} : ShowWord(word, {});
+  const auto show = [&](std::u16string_view text) {
+    if (isSecret)
+      return Shown{0, !text.empty()};
+    if (!ownWord)
+      return ShowValue(text, ValuePlace::AfterName, /*quoted=*/true);
+    if (IsCommandWord(text))
+      return Shown{text.size(), false};
+    if (IsUnplacedWord(text, /*nextIsValue=*/true))
+      return ShowUnplaced(text);
+    return ShowValue(text, ValuePlace::OwnWord, /*quoted=*/true);
+  };
+  const Shown shown = show(word);
   if (!shown.Masked)
     return parts;
   parts.emplace_back(word.substr(shown.Kept));
@@ -674,7 +861,7 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentF
     return parts;  // Refused where its option reads it.
   }
   const auto keepBack = [&](const std::u16string& text) {
-    const Shown textShown = isSecret ? Shown{0, !text.empty()} : ShowWord(text, {});
+    const Shown textShown = show(text);
     if (textShown.Masked)
       parts.push_back(text.substr(textShown.Kept));
   };
@@ -684,7 +871,7 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentF
     std::ranges::for_each(read.Members, keepBack);
   if (read.Text == word || read.Text.empty())
     return parts;
-  const Shown readShown = isSecret ? Shown{0, true} : ShowWord(read.Text, {});
+  const Shown readShown = show(read.Text);
   parts.push_back(readShown.Masked ? read.Text.substr(readShown.Kept) : read.Text);
   return parts;
 }
@@ -693,7 +880,36 @@ void KeepBackInTraces(std::vector<std::u16string> parts) {
   Common::SetKeptBackTexts(std::move(parts));
 }
 
+namespace {
+
+/// How many values a word that no option places awaits after it, as the option that it was meant
+/// as would: credentials two, anything else one, less those given in it after its '='.
+std::size_t AwaitedBy(std::u16string_view token) {
+  const std::size_t equals = token.find(u'=');
+  const std::u16string_view values =
+      equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
+  const std::size_t awaited = CountValuesUpToPassword(token.substr(0, equals));
+  return awaited - std::min(awaited, CountValues(values));
+}
+
+}  // namespace
+
 bool SecretTracker::IsSecretValue(std::u16string_view token) {
+  LastShown = {token.size(), false};
+  if (InCommand) {
+    if (IsCommandWord(token) && CommandWords > 0) {
+      --CommandWords;
+      return false;
+    }
+    InCommand = false;
+    // A word past those of the command is placed by no option: it is shown as one, and the
+    // words after it are kept back up to the next option.
+    if (IsCommandWord(token)) {
+      InSecret = true;
+      AwaitedValues = 0;
+      return false;
+    }
+  }
   const bool isDash = Utils::StartsWithDash(token);
   // A word that is no option goes on with the secret before it; and where the password is still
   // to come, "-abc", or "--abc" that names no option of the command, is more likely that password
@@ -704,53 +920,60 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
   if (InSecret && (!isDash || (AwaitedValues > 0 &&
                                (!Utils::StartsWithDoubleDash(token) || !isKnownOption())))) {
     AwaitedValues -= std::min(AwaitedValues, CountValues(token));
+    // An option written wrong among them awaits its own values: "--arc=docs x--credentials al -pw".
+    if (!isDash && IsUnplacedWord(token, /*nextIsValue=*/true))
+      AwaitedValues = std::max(AwaitedValues, AwaitedBy(token));
+    LastShown = {0, !token.empty()};
     return true;
   }
-  std::u16string_view optionName = token;
-  std::u16string_view values;
   if (IsWellFormedOption(token)) {
     const Argument option(token);
     InSecret = HoldsSecret(option.Name, IsTaken);
-    optionName = option.Name;
-    values = option.Value;
-    // A value that holds an option written wrong goes on as such a word does: "--arc=x--password
-    // pw" gives the password as the next word.
-    if (!InSecret && !values.empty() &&
-        (NamesSecretAsOption(values) || FindWrittenOptionValue(values))) {
-      InSecret = true;
-      const std::size_t equals = values.find(u'=');
-      optionName = values.substr(0, equals);
-      values = equals == values.npos ? std::u16string_view() : values.substr(equals + 1);
+    if (InSecret) {
+      AwaitedValues = CountValuesUpToPassword(option.Name);
+      AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
+      LastShown = {option.Title.size(), true};
+      return false;
     }
-  } else if (isDash || IsDisguisedOption(token) || NamesSecretAsOption(token) ||
-             FindWrittenOptionValue(token)) {
-    // An option written wrong, or inside a word ("x--pasword"), or a word that names a secret:
-    // what follows may be its value.
-    InSecret = true;
-    const std::size_t equals = token.find(u'=');
-    optionName = token.substr(0, equals);
-    values = equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
-  } else {
+    // A value that ends with a name goes on as such a word does: "--arc=docs--password pw" gives
+    // the password as the next word.
+    const Shown value = ShowValue(option.Value, ValuePlace::AfterName);
+    InSecret = value.Opens;
+    AwaitedValues = value.Awaits ? 1 : 0;
+    LastShown = {option.Title.size() + value.Kept, value.Masked};
     return false;
   }
-  // A word of a command, such as the last of "change archive password", is followed by options.
-  AwaitedValues = InSecret && !Utils::IsIdentifier(token) ? CountValuesUpToPassword(optionName) : 0;
-  AwaitedValues -= std::min(AwaitedValues, CountValues(values));
+  if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
+    // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
+    InSecret = true;
+    AwaitedValues = AwaitedBy(token);
+    const Shown shown = ShowUnplaced(token);
+    LastShown = {shown.Kept, shown.Masked};
+    return false;
+  }
+  // A further value of the option before it, which may end with a name: "new_password pw".
+  const Shown value = ShowValue(token, ValuePlace::OwnWord);
+  InSecret = value.Opens;
+  AwaitedValues = 0;
+  LastShown = {value.Kept, value.Masked};
   return false;
 }
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
-                                             const OptionNameCheck& isTaken) {
-  return MaskTokens(tokens, isTaken, /*keepEmptySecrets=*/true);
+                                             const OptionNameCheck& isTaken,
+                                             std::size_t commandWords) {
+  return MaskTokens(tokens, isTaken, commandWords, /*keepEmptySecrets=*/true);
 }
 
 std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
-                                          const OptionNameCheck& isTaken) {
-  return MaskTokens(tokens, isTaken, /*keepEmptySecrets=*/false);
+                                          const OptionNameCheck& isTaken,
+                                          std::size_t commandWords) {
+  return MaskTokens(tokens, isTaken, commandWords, /*keepEmptySecrets=*/false);
 }
 
-bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken) {
-  SecretTracker secrets(isTaken);
+bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
+                  std::size_t commandWords) {
+  SecretTracker secrets(isTaken, {}, commandWords);
   for (const std::u16string& token : tokens) {
     // Each is told apart from what MaskArguments would make of it without making that.
     if (secrets.IsSecretValue(token)) {
@@ -758,7 +981,7 @@ bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck&
         return true;
       continue;
     }
-    const Shown shown = ShowWord(token, isTaken);
+    const SecretTracker::WordShown shown = secrets.GetShown();
     const std::u16string_view kept = std::u16string_view(token).substr(0, shown.Kept);
     if (shown.Masked && token.substr(shown.Kept) != Mask)
       return true;
@@ -769,7 +992,7 @@ bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck&
 }
 
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
-                                const OptionNameCheck& isTaken) {
+                                const OptionNameCheck& isTaken, std::size_t commandWords) {
   // Written once into its room: a line of some MiB is neither copied a token at a time first nor
   // grown by doubling.
   std::size_t size = tokens.size();
@@ -777,7 +1000,7 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
     size += token.size();
   std::u16string text;
   text.reserve(size);
-  SecretTracker secrets(isTaken);
+  SecretTracker secrets(isTaken, {}, commandWords);
   bool first = true;
   for (const std::u16string& token : tokens) {
     const bool isSecret = secrets.IsSecretValue(token);
@@ -788,14 +1011,15 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
     if (isSecret)
       text.append(Mask);
     else
-      AppendMaskedToken(text, token, isTaken);
+      AppendShown(text, token, secrets.GetShown());
   }
   return text;
 }
 
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken) {
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken,
+                                    std::size_t commandWords) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
-  ObscurePasswordOptions(copy, isTaken, Common::GetKeptBackTexts());
+  ObscurePasswordOptions(copy, isTaken, Common::GetKeptBackTexts(), commandWords);
   return copy;
 }
 

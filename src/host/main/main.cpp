@@ -101,7 +101,9 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
 
   Por::Unit command = CommandLine::ParseCommand(std::span<const std::u16string>(tokens), addons);
   const CommandLine::KnownOptionNames known(command, addons);
-  OverwriteSecrets(arguments, CommandLine::MaskEachArgument(tokens, std::cref(known)));
+  OverwriteSecrets(arguments,
+                   CommandLine::MaskEachArgument(tokens, std::cref(known),
+                                                 CommandLine::CountCommandWords(tokens, addons)));
   tokens = std::vector<std::u16string>();
   return Runner(addons, console).Run(std::move(command));
 }

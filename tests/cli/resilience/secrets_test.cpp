@@ -104,17 +104,21 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
 }
 
 // A password whose option is hidden behind a character that shows nothing or a dash of another
-// kind, as a document or a pasted line brings it, or behind any character at all where its name is
-// a secret's, is refused as a word that nobody can place, through every way in: the refusal names
-// it without its value, each character that shows nothing by its code point, and neither the trace
-// nor the log holds it.
+// kind, as a document or a pasted line brings it, or written behind dashes inside a word, is
+// refused as a word that nobody can place, through every way in: the refusal names it by what
+// leads it and its name, each character that shows nothing by its code point, and not by its
+// value; one written as a name and a value of its own is a value of the option before it, which
+// refuses it. Neither the trace nor the log holds the password.
 TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged) {
   struct Disguise {
     std::string Written;
     std::string Shown;
-    /// Whether a name that is no secret's is refused behind it too.
+    /// Whether a name that is no secret's is tried behind it too.
     bool HidesAnyName;
+    /// The refusal where it is not the word's, as Shown and its name show it.
+    std::string Refusal = {};
   };
+  const std::string twoValues = "Parameter 'arc' takes one value, and is given more than one.";
   const Disguise disguises[] = {
       {"\uFEFF--", "<U+FEFF>--", true},
       {"\u200B--", "<U+200B>--", true},
@@ -136,14 +140,14 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       {"\u2800--", "<U+2800>--", true},
       {"\U000E0020\u2060", "<U+E0020><U+2060>", true},
       {"\u00A8--", "\u00A8--", false},
-      {"x--", "x--", false},
+      {"x--", "x--", false, "Parameter 'x*' is not recognized."},
       {"\uFF0D", "\uFF0D", true},
       // Bytes that are no UTF-8, and a sequence cut short.
       {"\xC0\xAD\xC0\xAD", "<0xC0><0xAD><0xC0><0xAD>", true},
       {"\xE2\x80", "<0xE2><0x80>", true},
-      {"\u30FC", "\u30FC", false},
-      {"x", "x", false},
-      {"\u00A8", "\u00A8", false},
+      {"\u30FC", "\u30FC", false, twoValues},
+      {"x", "x", false, twoValues},
+      {"\u00A8", "\u00A8", false, twoValues},
   };
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
   const std::string command = "list backups --loc=/vault --arc=system ";
@@ -160,7 +164,7 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
         Halvcmd("run from_xml --log=log --loc=xml", traced),
     };
   };
-  for (const auto& [disguise, shownDisguise, hidesAnyName] : disguises) {
+  for (const auto& [disguise, shownDisguise, hidesAnyName, refusal] : disguises) {
     // Given its value after a '=', or as the next word, where the value looks like no option.
     std::vector<std::string> words = {disguise + "password=hunter2", disguise + "Password hunter2"};
     if (hidesAnyName)
@@ -170,16 +174,18 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       const std::string name =
           word.substr(disguise.size(), word.find_first_of("= ") - disguise.size());
       const std::string shown = shownDisguise + name + (word.find('=') != word.npos ? "=*" : "");
-      // In the XML's command a word of letters alone is one of the command's words, and a
-      // document that is no UTF-8 is refused whole.
+      const std::string standing = "Parameter '" + shown + "' is not recognized.";
+      const std::string refused = refusal.empty() ? standing : refusal;
+      // In the XML's command a word of letters alone is one of the command's words, a document
+      // that is no UTF-8 is refused whole, and a word follows no option there.
       const bool isCommandWord = word == "xPassword hunter2";
-      const std::string refusedXml = !Common::IsUtf8(word) ? "Failed to parse the XML file."
-                                     : isCommandWord       ? "Command is not found."
-                                                           : "";
+      const std::string refusedXml = !Common::IsUtf8(word)  ? "Failed to parse the XML file."
+                                     : isCommandWord        ? "Command is not found."
+                                     : refusal == twoValues ? standing
+                                                            : "";
       for (const RunResult& run : runs) {
-        EXPECT_THAT(run.Err, HasSubstr(&run == &runs[4] && !refusedXml.empty()
-                                           ? refusedXml
-                                           : "Parameter '" + shown + "' is not recognized."))
+        EXPECT_THAT(run.Err,
+                    HasSubstr(&run == &runs[4] && !refusedXml.empty() ? refusedXml : refused))
             << word;
         const std::string told = run.Out + run.Err + Folder.Read("log");
         EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
@@ -214,6 +220,89 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
     }
   }
   EXPECT_TRUE(Service.GetHellos().empty());
+}
+
+// Each name that the command set declares an option that holds a secret under, written as a
+// reader might mistake it for that name (a letter of another script that looks the same, an accent
+// composed or not, a small capital, a letter of full width, another case), in each shape that a
+// word of a line may give a value to a name, shows its password through no way in (the line, a
+// file of parameters, a batch, an XML file, the console): neither the output, the log nor the
+// trace holds it, whether the reader places the word or refuses it.
+TEST_F(Secrets, OfEverySecretsNameWrittenAsALookAlikeAreShownNowhere) {
+  // Each letter of a secret's name and what may be written in its place.
+  const std::pair<char, std::vector<std::string>> lookAlikes[] = {
+      {'a', {"\u0430", "\u03B1", "\u00E1", "a\u0301", "\uFF41"}},
+      {'o', {"\u043E", "\u03BF", "\u00F3", "o\u0301"}},
+      {'p', {"\u0440", "\u1D18", "P"}},
+      {'e', {"\u0435", "\u00E9", "e\u0301"}},
+      {'c', {"\u0441", "\u1D04"}},
+      {'s', {"\u0455", "\uA731"}},
+      {'r', {"\u0433", "\u1D26"}},
+      {'i', {"\u0456", "\u00ED"}},
+      {'_', {"-", "\u2010"}},
+  };
+  std::vector<std::string> names;
+  // Every name that the help of a command gives an option that holds a secret.
+  for (const std::string name : {"password", "credentials", "new_password", "recovery_password",
+                                 "vmconnection_credentials"}) {
+    names.push_back(name);
+    for (const auto& [letter, others] : lookAlikes) {
+      const std::size_t at = name.find(letter);
+      if (at == name.npos)
+        continue;
+      for (const std::string& other : others)
+        names.push_back(name.substr(0, at) + other + name.substr(at + 1));
+    }
+  }
+  const std::string password = "Qz8pw7Kv";
+  const auto shapes = [&](const std::string& name) {
+    return std::vector<std::string>{
+        "--" + name + "=" + password,
+        "--" + name + " " + password,
+        name + " " + password,
+        name + ":" + password,
+        name + "=" + password,
+        "--arc=" + name + ":" + password,
+        "'--arc=" + name + " " + password + "'",
+        "x--" + name + ":" + password,
+    };
+  };
+  const Launch tracing{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  const std::string command = "change archive password --loc=/vault --arc=system ";
+  std::size_t runs = 0;
+  std::size_t traced = 0;
+  for (const std::string& name : names) {
+    for (const std::string& word : shapes(name)) {
+      std::string typed = word;
+      std::ranges::replace(typed, '\'', '"');
+      Folder.Write("arguments", "--loc=/vault\n--arc=system\n" + typed + "\n--password=Old1pw\n");
+      Folder.Write("batch", command + typed + " --password=Old1pw\n");
+      Folder.Write("xml", "<c version='11' value='change archive password " + typed +
+                              "'><loc value='/vault'/><arc value='system'/>"
+                              "<password value='Old1pw'/></c>");
+      const std::pair<std::string, Launch> ways[] = {
+          {command + word + " --password=Old1pw --log=log", tracing},
+          {"change archive password --log=log -f=arguments", tracing},
+          {"run batch --log=log --loc=batch", tracing},
+          {"run from_xml --log=log --loc=xml", tracing},
+          {"console --log=log",
+           {.Input = command + typed + " --password=Old1pw\nexit\n",
+            .Environment = tracing.Environment}},
+      };
+      for (const auto& [line, launch] : ways) {
+        Folder.Write("log", "");
+        const RunResult run = Halvcmd(line, launch);
+        const std::string told = run.Out + run.Err + Folder.Read("log");
+        EXPECT_THAT(told, Not(HasSubstr(password))) << line << "\n" << typed;
+        EXPECT_THAT(told, Not(HasSubstr("Old1pw"))) << line << "\n" << typed;
+        ++runs;
+        traced += told.find("RawCommand") != told.npos && told.find("<command>") != told.npos;
+      }
+    }
+  }
+  // The traces and the logs were there to be searched.
+  EXPECT_GT(runs, 1000u);
+  EXPECT_GT(traced, runs / 2);
 }
 
 // A word that follows a file of parameters is refused before the command reads its options,
@@ -304,23 +393,34 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
   }
 }
 
+// So is a value that a value writes as a name's of its own, whatever the letters of the name.
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
+  const std::pair<std::string, std::string> comments[] = {
+      {"ftp://al:hunter2@nas", "ftp://al:*******@nas"},
+      {"new_password:hunter2", "new_password:*******"},
+      {"p\u0430ssword:hunter2", "p\u0430ssword:*******"},
+  };
   StockedService stocked(Folder);
-  stocked.Service.Hold(Tol::MessageProcessor::Process);
-  Process process = Start(
-      "backup file --include=/etc --loc=/vault --credentials=al,hunter2 "
-      "--arc=docs --password hunter2 --backup_comment=ftp://al:hunter2@nas",
-      stocked.Reach());
-  stocked.Service.AwaitCalls(Tol::MessageProcessor::Process);
+  std::size_t runs = 0;
+  for (const auto& [comment, shownComment] : comments) {
+    stocked.Service.Hold(Tol::MessageProcessor::Process);
+    Process process = Start(
+        "backup file --include=/etc --loc=/vault --credentials=al,hunter2 "
+        "--arc=docs --password hunter2 --backup_comment=" +
+            comment,
+        stocked.Reach());
+    stocked.Service.AwaitCalls(Tol::MessageProcessor::Process, ++runs);
 
-  std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
-  std::string shown(std::istreambuf_iterator<char>(list), {});
-  stocked.Service.Release(Tol::MessageProcessor::Process);
-  std::ranges::replace(shown, '\0', ' ');
-  EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
-                                       "--credentials=********** --arc=docs --password ******* "
-                                       "--backup_comment=ftp://al:*******@nas "));
-  EXPECT_THAT(process.Wait(), Succeeded());
+    std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+    std::string shown(std::istreambuf_iterator<char>(list), {});
+    stocked.Service.Release(Tol::MessageProcessor::Process);
+    std::ranges::replace(shown, '\0', ' ');
+    EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
+                                         "--credentials=********** --arc=docs --password ******* "
+                                         "--backup_comment=" +
+                                         shownComment + " "));
+    EXPECT_THAT(process.Wait(), Succeeded());
+  }
 }
 
 /// What the command takes is known only once the line is parsed: a mistyped name is hidden then.

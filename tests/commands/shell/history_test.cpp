@@ -14,17 +14,18 @@ struct OneItemStore final : StateStore {
 
 TEST(History, OutlivesItsConsoleAndKeepsNoPassword) {
   OneItemStore store;
-  for (const auto line : {uR"(list  vaults --loc="a b")", u"", uR"(c --credentials="u,a b" -v)",
-                          u"c --new_password hunter", u"c --loc=ftp://u:hunter@h",
-                          u"c --arc=a \u200F--password=hunter x--password hunter",
-                          u"c --include=/a x--pasword=hunter pasword=hunter /a=password=hunter"})
+  for (const auto line :
+       {uR"(list  vaults --loc="/srv/a b")", u"", uR"(c --credentials="u,a b" -v)",
+        u"c --new_password hunter", u"c --loc=ftp://u:hunter@h",
+        u"c --arc=a \u200F--password=hunter x--password hunter",
+        u"c --include=/a x--pasword=hunter pasword=hunter /a=password=hunter"})
     GetHistory(store, "history")->Append(line);
 
-  EXPECT_EQ(GetHistory(store, "history")->GetLines(),
-            (std::vector<std::u16string>{
-                uR"(list  vaults --loc="a b")", u"", u"c --credentials=* -v",
-                u"c --new_password* *", u"c --loc=ftp://u:*@h", u"c --arc=a \u200F--password=* * *",
-                u"c --include=/a x--pasword=* pasword=* /a=*"}));
+  EXPECT_EQ(
+      GetHistory(store, "history")->GetLines(),
+      (std::vector<std::u16string>{
+          uR"(list  vaults --loc="/srv/a b")", u"", u"c --credentials=* -v", u"c --new_password* *",
+          u"c --loc=ftp://u:*@h", u"c --arc=a \u200F--password=* * *", u"c --include=/a x* * *"}));
 
   // The value of an option that no command takes, as a mistyped password's.
   const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };

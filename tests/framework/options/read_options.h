@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "framework/options/credentials_option.h"
 #include "framework/options/option_checks.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
@@ -20,11 +21,20 @@ void Read(std::string_view line, Consumers&... consumers) {
   CheckUnusedOptions(given);
 }
 
-/// The value that "--x=text" gives an option of this kind.
+/// The name that these tests give an option of this kind: "x", but for one that holds a secret,
+/// which only a name of CommandLine::SecretOptionNames may name.
+template <typename Option>
+constexpr const char* NameOf = "x";
+template <>
+inline constexpr const char* NameOf<CommandLine::PasswordOption> = "password";
+template <>
+inline constexpr const char* NameOf<CommandLine::CredentialsOption> = "credentials";
+
+/// The value that "--x=text" gives an option of this kind (NameOf).
 template <typename Option>
 auto ValueOf(const std::string& text) {
-  Option option("x");
-  Read("--x=" + text, option);
+  Option option(NameOf<Option>);
+  Read("--" + std::string(NameOf<Option>) + "=" + text, option);
   return option.Value();
 }
 

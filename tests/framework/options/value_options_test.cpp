@@ -71,8 +71,14 @@ TEST(YesNoOptions, TwoAreOnUnlessTurnedOff) {
 /// holds.
 template <typename Option>
 std::string ReadingOf(std::string_view line) {
-  Option option("x");
-  std::string failure = FailureOf([&] { Read(line, option); });
+  Option option(NameOf<Option>);
+  // The line and the failure as they would be of "x".
+  std::string named(line);
+  named.replace(0, 3, "--" + std::string(NameOf<Option>));
+  std::string failure = FailureOf([&] { Read(named, option); });
+  if (const std::size_t quoted = failure.find("'" + std::string(NameOf<Option>) + "'");
+      quoted != failure.npos)
+    failure.replace(quoted + 1, std::string_view(NameOf<Option>).size(), "x");
   return failure.empty() ? "kept " + ::testing::PrintToString(option.Value()) : failure;
 }
 
@@ -213,33 +219,36 @@ TEST(SecretOptions, RevealOnlyWhatIsMarkedEncrypted) {
   Read("--credentials=" + obscured + ",encrypted", zone);
   EXPECT_EQ(zone.Value(), (Credentials{u"", u"s3cret"}));
   EXPECT_EQ(FailureOf([] { ValueOf<PasswordOption>("abc,encrypted"); }),
-            "0x1512020 Parameter 'x' is invalid. "
+            "0x1512020 Parameter 'password' is invalid. "
             "0x1510001 The encryption format of the password is not valid.");
 }
 
 TEST(SecretOptions, RefuseWhatWouldCutOrShiftTheSecret) {
-  const std::string cut =
-      "0x1512020 Parameter 'x' is invalid. 0x151201F A password may be "
-      "followed by nothing but ',encrypted'. Put a password that holds a "
-      "comma in double quotes, as in \"pa,ss\".";
-  const std::string empty = "0x1510042 A value in the list of parameter 'x' is empty.";
+  const auto cut = [](std::string name) {
+    return "0x1512020 Parameter '" + name +
+           "' is invalid. 0x151201F A password may be followed by nothing but ',encrypted'. Put "
+           "a password that holds a comma in double quotes, as in \"pa,ss\".";
+  };
+  const auto empty = [](std::string name) {
+    return "0x1510042 A value in the list of parameter '" + name + "' is empty.";
+  };
   const struct {
     std::string Text;
     std::string Failure;
   } passwords[] = {
-      {"Tr0ub4dor,&3", cut},
-      {"pw,encrypted,x", cut},
-      {",encrypted", empty},
-      {"pw,", empty},
-      {"\" \"", "0x1510042 Value of parameter 'x' is empty."},
+      {"Tr0ub4dor,&3", cut("password")},
+      {"pw,encrypted,x", cut("password")},
+      {",encrypted", empty("password")},
+      {"pw,", empty("password")},
+      {"\" \"", "0x1510042 Value of parameter 'password' is empty."},
   };
   for (const auto& [text, failure] : passwords)
     EXPECT_EQ(FailureOf([&] { ValueOf<PasswordOption>(text); }), failure) << text;
   const std::string credentials[] = {"u,p,other", "u,p,encrypted,x"};
   for (const std::string& text : credentials)
-    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), cut) << text;
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), cut("credentials")) << text;
   for (const std::string text : {",s3cret", "u,,encrypted", "u,", "\" \",pw"})
-    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), empty) << text;
+    EXPECT_EQ(FailureOf([&] { ValueOf<CredentialsOption>(text); }), empty("credentials")) << text;
 }
 
 TEST(FilterOptions, MatchNamesInAnyCaseOrEverything) {

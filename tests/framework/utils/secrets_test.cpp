@@ -32,18 +32,47 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},
       {u"c --loc=ftp://u@h:21/a ftp://h/a:b@c", "c --loc=ftp://u@h:21/a ftp://h/a:b@c"},
       // A host with its logon, whatever the user name holds; a drive or a path is no user.
-      {u"c --host=CORP\\al:p:w@d@nas:7 al:pw@nas", "c --host=*@nas:7 *@nas"},
+      {u"c --host=CORP\\al:p:w@d@nas:7 al:pw@nas", "c --host=*@nas:7 al:*"},
       {u"c --host=al@corp:pw@127.0.0.1:1 j+doe:pw@h CORP/al:pw@[::1] al:/pw@h",
-       "c --host=*@127.0.0.1:1 *@h *@[::1] *@h"},
+       "c --host=*@127.0.0.1:1 j+doe:* *@[::1] *@h"},
       // Whatever follows the '@', or if nothing does, as a connection's error shows the host.
       {u"c --host=al:pw@ al:pw@/nas al:pw@_nas al:pw@.nas al:pw@-nas",
-       "c --host=*@ *@/nas *@_nas *@.nas *@-nas"},
+       "c --host=al:* al:* al:* al:* al*"},
       {u"c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h",
        "c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line))), shown);
-  EXPECT_EQ(RenderRawCommand(Texts{u"c", u"--host=al:pw@ nas"}), u"c --host=*@ nas");
+  EXPECT_EQ(RenderRawCommand(Texts{u"c", u"--host=al:pw@ nas"}), u"c --host=al:*");
+}
+
+// A value that writes a name and a value of their own keeps that value back, whatever letters the
+// name is written in; as the process list shows each word, so does the line.
+TEST(Secrets, OfAValueWrittenAsANameAndAValueAreKeptBack) {
+  const Texts arguments{u"c",
+                        u"--arc=new_password:Qz8",
+                        u"--arc=password Qz8",
+                        u"--arc=p\u0430ssw\u00F3rd:Qz8",
+                        u"--arc=passwo\u0301rd\uFF1AQz8",
+                        u"--arc=system",
+                        u"recovery_password",
+                        u"Qz8",
+                        u"--loc=smb://nas/share",
+                        u"--host=nas:9876",
+                        u"--at=10:30"};
+  const Texts shown{u"c",
+                    u"--arc=new_password:*",
+                    u"--arc=password *",
+                    u"--arc=p\u0430ssw\u00F3rd:*",
+                    u"--arc=passwo\u0301rd\uFF1A*",
+                    u"--arc=system",
+                    u"recovery_password",
+                    u"*",
+                    u"--loc=smb://nas/share",
+                    u"--host=nas:9876",
+                    u"--at=10:30"};
+  EXPECT_EQ(MaskEachArgument(arguments), shown);
+  EXPECT_TRUE(HoldsSecrets(arguments));
 }
 
 TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
@@ -87,31 +116,30 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c \uFEFF--password=* * * --loc=/v \u200B--pasword *"},
       {u"c \u2014colour=pw \u2013-x pw --loc=/v \u00A0\u2212y=pw",
        "c \u2014colour=* * * --loc=/v \u00A0\u2212y=*"},
-      {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a\u2014b=* \u20141=*"},
+      {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a* *"},
       // Where a password is awaited, it is that password.
       {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
       {u"c --loc=/v \uF8C0\uF8ADpasword pw --loc=/w", "c --loc=/v \uF8C0\uF8ADpasword * --loc=/w"},
       {u"/c /password:pw password=pw", "/c /password* *"},
-      {u"c --arc=system x--password s3 --loc=/v", "c --arc=system x--password * --loc=/v"},
-      {u"c --arc=system x--credentials u -pw --loc=/v",
-       "c --arc=system x--credentials * * --loc=/v"},
+      {u"c --arc=system x--password s3 --loc=/v", "c --arc=system x* * --loc=/v"},
+      {u"c --arc=system x--credentials u -pw --loc=/v", "c --arc=system x* * * --loc=/v"},
       {u"c --arc=a --loc=/srv/pw:x@h --pass\u200Bword pw --password\u00A0pw",
-       "c --arc=a --loc=/srv/pw:x@h --pass\u200Bword * --password*"},
+       "c --arc=a --loc=/srv/pw:x@h --pass* * --password*"},
       // Any option's name written inside a word: what follows it there or as the next word may
       // be its value. A hyphen, a mark on a letter, a path and an extension are no such option's.
       {u"c --arc=a x--pasword:pw pw2 --loc=/v x\u2014pasword\uFF1Apw --loc=/w x\u200Bpasword,pw",
-       "c --arc=a x--pasword* * --loc=/v x\u2014pasword* --loc=/w x\u200Bpasword*"},
+       "c --arc=a x* * --loc=/v x* --loc=/w x*"},
       {u"c --arc=a x--pasword pw pw2 --loc=/v x\u200F--pasword\u00A0 pw --loc=/w",
-       "c --arc=a x--pasword * * --loc=/v x\u200F--pasword\u00A0 * --loc=/w"},
+       "c --arc=a x* * * --loc=/v x* * --loc=/w"},
       {u"c --arc=a /pasword:pw --loc=/v x--pasword\u00A0pw --loc=/w x--pas\u200Bword:pw",
-       "c --arc=a /pasword* --loc=/v x--pasword* --loc=/w x--pas\u200Bword*"},
+       "c --arc=a /pasword* --loc=/v x* --loc=/w x*"},
       {u"c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b",
        "c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b"},
       // So does the value of an option that the reader reads, whichever option it is.
       {u"c --arc=system--password=pw \"--arc=x --password=pw\" --arc=--credentials=u,pw",
-       "c --arc=system--password=* --arc=\"x --password=* --arc=--credentials=*"},
+       "c --arc=system--password=* --arc=\"x * --arc=--credentials=*"},
       {u"c --arc=mypassword --arc=a\u200F--password:pw --loc=/srv/password",
-       "c --arc=mypassword --arc=a\u200F--password* --loc=/srv/password"},
+       "c --arc=mypassword --arc=a\u200F* --loc=/srv/password"},
       {u"c --arc=x--password pw --loc=/v --arc=x--pasword pw2 --loc=/w",
        "c --arc=x--password * --loc=/v --arc=x--pasword * --loc=/w"},
       // A word of the command, and a name that holds a secret's letters, are followed by options.
@@ -148,20 +176,19 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       // Bytes that are no UTF-8, or a sequence cut short, as a word carries them.
       {u"\uF8C0\uF8AD\uF8C0\uF8ADpasword=pw", u"<0xC0><0xAD><0xC0><0xAD>pasword=*"},
       {u"\uF8E2\uF880pasword", u"<0xE2><0x80>pasword"},
-      {u"al:pw@nas", u"*@nas"},
+      {u"al:pw@nas", u"al:*"},
       {u"--pasword=pw", u"--pasword=pw"},
       {u"--password=pw", u"--password=*"},
-      {u"password:pw", u"password*"},
+      {u"password:pw", u"password:*"},
       {u"\u2014password:pw", u"\u2014password*"},
-      {u"x--Pass\u0301Word\u00A0pw", u"x--Pass<U+0301>Word*"},
-      {u"\U000E0001\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44:pw",
-       u"<U+E0001>\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44*"},
+      {u"x--Pass\u0301Word\u00A0pw", u"x*"},
+      {u"\U000E0001\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44:pw", u"<U+E0001>*"},
   };
   for (const auto& [word, shown] : refused)
     EXPECT_EQ(MaskRefusedArgument(word), shown);
-  EXPECT_EQ(MaskRefusedOptionName(u"--Pass\u200Bword=pw"), u"pass<U+200B>word");
+  EXPECT_EQ(MaskRefusedOptionName(u"--Pass\u200Bword=pw"), u"pass*");
   EXPECT_EQ(MaskRefusedOptionName(u"--xPassword\u00A0pw"), u"xpassword*");
-  EXPECT_EQ(MaskRefusedOptionName(u"--A-b=1"), u"a-b");
+  EXPECT_EQ(MaskRefusedOptionName(u"--A-b=1"), u"a*");
 }
 
 std::u16string Encode(char32_t point) {
@@ -262,7 +289,8 @@ TEST(Secrets, NoneIsLeftInATracedTree) {
       Composite{{"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly"}}},
                 {"Key", Por::Unit(u"hunter").AddTrait("Obscured")}};
 
-  // Words of the command after a secret's name, and a value written as a secret's option.
+  // Words past the two of the command, which no option places, and a value written as a
+  // secret's option.
   const Composite written{
       {"CommandName", Composite{{"Name", Array{u"list", u"backups", u"password", u"hunter"}}}},
       {"Options", Array{Composite{{"Name", u"arc"}, {"Written", Array{u"x--password=hunter"}}},
@@ -271,7 +299,7 @@ TEST(Secrets, NoneIsLeftInATracedTree) {
   const Testing::TraceRecorder trace;
   TracePor(Common::TraceLevel::Information, Composite{{"Options", options}});
   TracePor(Common::TraceLevel::Information, argument);
-  TracePor(Common::TraceLevel::Information, written);
+  TracePor(Common::TraceLevel::Information, written, {}, /*commandWords=*/2);
 
   EXPECT_THAT(trace.Lines(), ElementsAre(HasSubstr("smb://u:*@share"), HasSubstr("nightly"),
                                          AllOf(HasSubstr("x--password=*"), HasSubstr("/srv/a=b"),
