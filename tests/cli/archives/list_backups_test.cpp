@@ -172,15 +172,7 @@ TEST_F(ListBackups, EndsAtCtrlCThoughTheServiceHasGoneSilent) {
   // Each run counts its own calls, and takes back the freeze that it armed, which a program that
   // ends without another frame would leave for the next one's greeting.
   const auto interrupt = [&](const auto& silentAt, std::size_t passing) {
-    const std::size_t before = Service.CountCalls(silentAt);
-    Service.Hold(silentAt, passing);
-    auto process = Start("list backups --loc=/srv/vault --arc=docs");
-    Service.AwaitCalls(silentAt, before + passing + 1);
-    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
-    process.Signal(SIGINT);
-    const auto run = process.Wait();
-    Service.DisarmFrames();
-    Service.Release(silentAt);
+    const auto run = InterruptAt(silentAt, passing, "list backups --loc=/srv/vault --arc=docs");
     EXPECT_THAT(run.Err, Not(HasSubstr("The service does not answer"))) << run.Err;
     return run;
   };

@@ -595,15 +595,7 @@ TEST_F(BackupToZone, SaysThatTheZoneIsAsItWasWhenInterruptedBeforeItGrows) {
   };
   for (const auto& [read, passing] : reads) {
     SCOPED_TRACE(passing);
-    const std::size_t before = Service.CountCalls(read);
-    Service.Hold(read, passing);
-    auto process = Start(ToZone + "--volume=C --hsz_behavior=adjust_size");
-    Service.AwaitCalls(read, before + passing + 1);
-    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
-    process.Signal(SIGINT);
-    const auto run = process.Wait();
-    Service.DisarmFrames();
-    Service.Release(read);
+    const auto run = InterruptAt(read, passing, ToZone + "--volume=C --hsz_behavior=adjust_size");
     EXPECT_EQ(run.Status, -SIGINT);
     EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the service was asked what "
                                    "the growth of Halvane Secure Zone needs, before its task was "

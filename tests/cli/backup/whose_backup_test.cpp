@@ -610,15 +610,7 @@ TEST_F(WhoseBackup, SaysThatNoBackupWasStartedWhenInterruptedWhileItReads) {
   for (const auto& [line, read] : reads) {
     SCOPED_TRACE(line);
     const std::size_t sent = Work.GetMessages().size();
-    const std::size_t before = Service.CountCalls(read);
-    Service.Hold(read);
-    auto process = Start(line);
-    Service.AwaitCalls(read, before + 1);
-    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
-    process.Signal(SIGINT);
-    const auto run = process.Wait();
-    Service.DisarmFrames();
-    Service.Release(read);
+    const auto run = InterruptAt(read, 0, line);
     EXPECT_EQ(run.Status, -SIGINT);
     EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the service was asked what "
                                    "the backup needs, before the plan was sent: no backup was "

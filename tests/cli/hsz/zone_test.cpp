@@ -401,15 +401,7 @@ TEST_F(ExistingZone, SaysThatTheZoneIsAsItWasWhenInterruptedWhileItReadsOrPlans)
   };
   for (const auto& [line, read, passing] : reads) {
     SCOPED_TRACE(line + " at " + std::to_string(passing));
-    const std::size_t before = Service.CountCalls(read);
-    Service.Hold(read, passing);
-    auto process = Start(line);
-    Service.AwaitCalls(read, before + passing + 1);
-    Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
-    process.Signal(SIGINT);
-    const auto run = process.Wait();
-    Service.DisarmFrames();
-    Service.Release(read);
+    const auto run = InterruptAt(read, passing, line);
     EXPECT_EQ(run.Status, -SIGINT);
     EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the service was asked what "
                                    "the change of Halvane Secure Zone needs, before its task was "

@@ -55,6 +55,20 @@ Process CliTest::Start(std::string_view arguments, const Launch& launch) const {
   return Process(MakeCommandLine(arguments), Folder.Path(), launch);
 }
 
+RunResult CliTest::InterruptAt(Fake::MethodKey call, std::size_t passing,
+                               std::string_view arguments) {
+  const std::size_t before = Service.CountCalls(call);
+  Service.Hold(call, passing);
+  auto process = Start(arguments);
+  Service.AwaitCalls(call, before + passing + 1);
+  Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
+  process.Signal(SIGINT);
+  RunResult run = process.Wait();
+  Service.DisarmFrames();
+  Service.Release(call);
+  return run;
+}
+
 std::vector<std::string> CliTest::RunTraced(std::span<const std::string> lines, int status) const {
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
   std::vector<std::string> told;

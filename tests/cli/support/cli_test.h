@@ -37,6 +37,11 @@ protected:
   /// Runs each line with the fullest trace and a structured log, and returns, line by line, all
   /// that it showed: its output, its errors and its log. Each must end with `status`.
   std::vector<std::string> RunTraced(std::span<const std::string> lines, int status) const;
+  /// Starts the program, holds the service's answer to `call` once `passing` of its calls have
+  /// been answered, and interrupts the program with SIGINT while it waits on it: what the program
+  /// did then. The service is left as it was, its freeze of the frame after taken back, which a
+  /// program that ends without another frame would leave for the next one's greeting.
+  RunResult InterruptAt(Fake::MethodKey call, std::size_t passing, std::string_view arguments);
 
   /// The program's working folder and home.
   const TemporaryFolder Folder;
