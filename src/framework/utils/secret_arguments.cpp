@@ -86,10 +86,6 @@ bool IsDashBeyondAscii(char32_t point) {
   return u_hasBinaryProperty(character, UCHAR_DASH) || u_charType(character) == U_DASH_PUNCTUATION;
 }
 
-[[gnu::always_inline]] inline bool IsDash(char32_t point) {
-  return point < 0x80 ? point == U'-' : IsDashBeyondAscii(point);
-}
-
 /// What may stand where the dashes of an option were meant: dashes, and what shows nothing.
 [[gnu::always_inline]] inline bool IsLeadIn(char32_t point) {
   if (point < 0x80)
