@@ -66,10 +66,14 @@ void CheckMasking(const std::vector<std::u16string>& tokens) {
     return;
   std::u16string around = tokens.empty() ? std::u16string() : tokens.front();
   std::erase(around, u'=');
+  // Letters run on into the name with no dashes in front: dashes there would make it the name of
+  // another option, which is no secret's unless the command set declares it so.
+  const std::u16string runOn =
+      around.substr(std::min(around.find_first_not_of(u'-'), around.size()));
   const std::u16string secret(Secret);
   const std::vector<std::u16string> tails[] = {
       {u"--password", secret},          {around + u"--password=" + secret},
-      {around + u"password=" + secret}, {u"-" + around + u"-password=" + secret},
+      {runOn + u"password=" + secret},  {u"-" + around + u"-password=" + secret},
       {around + u"--password", secret},
   };
   for (const std::vector<std::u16string>& tail : tails) {
