@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 
 VAULTS = 10
@@ -205,6 +205,10 @@ class Work:
     twin: bool = False
     failed: str = None
     untimed: str = None
+    # The socket of the service that it alone is run against, among its twins, where it has one.
+    socket: str = None
+    # Of the floor of every work: the wall and CPU times of each of its runs beside a work, in ms.
+    runs: list = field(default_factory=list)
 
     def fail(self, reason):
         """Marks a twin that cannot run: it has no figures, nor has any figure that rests on it."""
@@ -319,7 +323,7 @@ def list_works(programs, folder, port, sizes):
 
     def served(socket, command, rows, memory_runs=1, **more):
         return Work(["env", f"HALVANE_SOCKET={folder / socket}", *command], rows,
-                    memory_runs=memory_runs, **more)
+                    memory_runs=memory_runs, socket=socket, **more)
 
     hostile = halvcmd("list", "activities", "--output=raw", f"--filter_guid={HOSTILE_ID}")
 
@@ -484,11 +488,12 @@ def status(work):
     return 1 if work.refusal else 0
 
 
-def measure_times(works, turns=None):
+def measure_times(works, turns=None, floor=None):
     """Times each work in turn with the floor, so that both meet the same load; and the work of
     the earlier release, where there is one, in the same turns. `turns` bounds their number, where
-    it is given, in place of the pairs of each work."""
-    floor, floor_ms, floor_cpu = works["floor"], [], []
+    it is given, in place of the pairs of each work. The floor is `works["floor"]` unless it is
+    given; its figures are those of all its runs beside works so far, in this call and before."""
+    floor = floor or works["floor"]
     for name, work in works.items():
         if work is floor or not work.timed:
             continue
@@ -529,49 +534,49 @@ def measure_times(works, turns=None):
                     ratios.append(wall / floor_wall), beyonds.append(beyond / floor_wall)
                     walls.append(wall), cpus.append(cpu)
                     if (one.floor or floor) is floor and not work.one_cpu:
-                        floor_ms.append(floor_wall), floor_cpu.append(floor_cpu_ms)
+                        floor.runs.append((floor_wall, floor_cpu_ms))
         for one in each:
             ratios, walls, cpus, beyonds = figures[id(one)]
             one.floors, one.beyond = statistics.median(ratios), statistics.median(beyonds)
             one.ms, one.cpu_ms = statistics.median(walls), statistics.median(cpus)
     # The smoke times only works that have floors of their own, or run on one CPU.
-    if floor_ms:
-        floor.ms, floor.cpu_ms = statistics.median(floor_ms), statistics.median(floor_cpu)
+    if floor.runs:
+        floor.ms = statistics.median(wall for wall, _ in floor.runs)
+        floor.cpu_ms = statistics.median(cpu for _, cpu in floor.runs)
     floor.floors = 1
 
 
 def measure_lists(programs, folder, sizes, timed, earlier=None):
+    """Measures the works of the listings. The small service, and those of the logs, serve them all
+    throughout; each other service serves only while its own works are measured, so that no more
+    than one large service holds its memory at a time."""
+    # Each service that serves only its own works: its mode and its number, by its socket.
+    own = {
+        "large": ("lists", sizes.more_rows),
+        "slots": ("slots", sizes.slots),
+        "few slots": ("slots", sizes.few_slots),
+        "vms": ("vms", sizes.machines),
+        "more vms": ("vms", sizes.more_machines),
+        "many vms": ("vms", sizes.many_machines),
+        "content": ("content", sizes.files),
+        "more content": ("content", sizes.many_files),
+        "wide": ("wide", sizes.wide_cell),
+        "narrow": ("wide", sizes.narrow_cell),
+        "plans": ("plans", sizes.plans),
+        "few plans": ("plans", sizes.few_plans),
+        "backups": ("backup", sizes.backups),
+        "many backups": ("backup", sizes.many_backups),
+        **{f"held {name}": (mode, sizes.held_ids) for name, mode, _, _ in HELD_BY_IDS},
+        "first hostile": ("hostile", sizes.first_hostile_rows),
+        "few hostile": ("hostile", sizes.few_hostile_rows),
+        "hostile": ("hostile", sizes.hostile_rows),
+        **{f"{size} filtered {name}": (mode, count)
+           for name, mode, _, _, kept in HELD for size, count in held_sizes(sizes, kept)},
+    }
     with (serve(programs, "lists", os.environ["HALVANE_SOCKET"], sizes.rows) as small,
-          serve(programs, "lists", folder / "large", sizes.more_rows) as large,
-          serve(programs, "slots", folder / "slots", sizes.slots) as slots,
-          serve(programs, "slots", folder / "few slots", sizes.few_slots) as few_slots,
-          serve(programs, "vms", folder / "vms", sizes.machines) as machines,
-          serve(programs, "vms", folder / "more vms", sizes.more_machines) as more_machines,
           serve(programs, "logs", folder / "log", sizes.log_rows) as log,
-          serve(programs, "logs", folder / "short_log", sizes.few_log_rows) as short_log,
-          serve(programs, "content", folder / "content", sizes.files) as content,
-          serve(programs, "content", folder / "more content", sizes.many_files) as more_content,
-          serve(programs, "wide", folder / "wide", sizes.wide_cell) as wide,
-          serve(programs, "wide", folder / "narrow", sizes.narrow_cell) as narrow,
-          serve(programs, "plans", folder / "plans", sizes.plans) as plans,
-          serve(programs, "plans", folder / "few plans", sizes.few_plans) as few_plans,
-          contextlib.ExitStack() as more):
-        held = [more.enter_context(serve(programs, mode, folder / socket, number))
-                for mode, socket, number in (
-                    ("vms", "many vms", sizes.many_machines),
-                    ("backup", "backups", sizes.backups),
-                    ("backup", "many backups", sizes.many_backups),
-                    *((mode, f"held {name}", sizes.held_ids) for name, mode, _, _ in HELD_BY_IDS),
-                    ("hostile", "first hostile", sizes.first_hostile_rows),
-                    ("hostile", "few hostile", sizes.few_hostile_rows),
-                    ("hostile", "hostile", sizes.hostile_rows),
-                    *((mode, f"{size} filtered {name}", count)
-                      for name, mode, _, _, kept in HELD
-                      for size, count in held_sizes(sizes, kept)))]
+          serve(programs, "logs", folder / "short_log", sizes.few_log_rows) as short_log):
         works = list_works(programs, folder, next(small), sizes)
-        for service in (large, slots, few_slots, machines, more_machines, content, more_content,
-                        wide, narrow, plans, few_plans, *held):
-            next(service)
         works["log"] = log_work(programs, folder, "log", next(log), sizes.log_rows)
         works["short log"] = log_work(programs, folder, "short_log", next(short_log),
                                       sizes.few_log_rows)
@@ -580,15 +585,27 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
                 # Only the works of halvcmd have twins; the floors and the handshake are shared.
                 if str(programs / "halvcmd") in work.command:
                     work.run_earlier(programs / "halvcmd", earlier)
-        for work in works.values():
-            # The smoke runs each work once.
-            measure_memory(work, folder, None if timed else 1)
-        if timed:
-            measure_times(works)
-        else:
-            # The smoke times one turn of the works timed beside others, so that their turns run.
-            measure_times({name: work for name, work in works.items()
-                           if name == "floor" or work.terms or work.floor}, turns=(1, 1))
+        # The works of each service, in the order of the first of them; those of the services
+        # that serve throughout first.
+        groups = {}
+        for name, work in works.items():
+            groups.setdefault(work.socket, {})[name] = work
+        floor = works["floor"]
+        for socket, group in groups.items():
+            with (serve(programs, own[socket][0], folder / socket, own[socket][1]) if socket else
+                  contextlib.nullcontext()) as service:
+                if service:
+                    next(service)
+                for work in group.values():
+                    # The smoke runs each work once.
+                    measure_memory(work, folder, None if timed else 1)
+                if timed:
+                    measure_times(group, floor=floor)
+                else:
+                    # The smoke times one turn of the works timed beside others, so that their
+                    # turns run.
+                    measure_times({name: work for name, work in group.items()
+                                   if work.terms or work.floor}, turns=(1, 1), floor=floor)
     return works
 
 
