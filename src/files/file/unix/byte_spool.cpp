@@ -1,8 +1,10 @@
 #include "files/file/unix/byte_spool.h"
 
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -10,8 +12,11 @@
 
 namespace FileSystem {
 
-/// The file, and the thread that writes to it what the spool has made: one half of the bound at a
-/// time, while the spool fills the other.
+/// The file, and the thread that writes to it what the spool has made, one half of the bound at a
+/// time, while the spool fills the other. A half that has been written is given back to be filled
+/// again only after several others: the thread that writes a half has read it, and a half that
+/// it read last would reach the one who fills it from the cache of another core, line by line,
+/// which costs that one more than the write itself.
 class ByteSpool::Writer {
 public:
   Writer() = default;
@@ -27,25 +32,31 @@ public:
     Thread.join();
   }
 
-  /// Takes `full` to be written, and gives back in its place the memory of what was written
-  /// before, empty, once that has been written. Throws the failure of a write before.
+  /// Takes `full` to be written, and gives back in its place an empty memory: that of a half
+  /// written some halves before, or a new one. Waits while a half before waits to be written, and
+  /// throws the failure of a write before.
   void Write(std::string& full) {
     std::unique_lock lock(Mutex);
-    Changed.wait(lock, [this] { return !Busy; });
+    Changed.wait(lock, [this] { return !Waiting.has_value(); });
     if (Failure)
       std::rethrow_exception(Failure);
-    InFlight.swap(full);
-    full.clear();
-    Size += InFlight.size();
-    Busy = true;
+    Size += full.size();
+    Waiting = std::move(full);
+    std::string next;
+    if (Written.size() >= Resting) {
+      next = std::move(Written.front());
+      Written.pop_front();
+    }
     lock.unlock();
     Changed.notify_all();
+    full = std::move(next);
+    full.clear();
   }
 
   /// How many bytes the file holds, once every write has ended. Throws the failure of one.
   std::uint64_t Finish() {
     std::unique_lock lock(Mutex);
-    Changed.wait(lock, [this] { return !Busy; });
+    Changed.wait(lock, [this] { return !Waiting && !Busy; });
     if (Failure)
       std::rethrow_exception(Failure);
     return Size;
@@ -55,17 +66,24 @@ public:
   UnnamedFile& GetFile() { return File; }
 
 private:
+  /// So many halves that have been written rest before one of them is filled again.
+  static constexpr std::size_t Resting = 6;
+
   void Run() {
     std::unique_lock lock(Mutex);
     for (;;) {
-      Changed.wait(lock, [this] { return Busy || Stopping; });
-      if (!Busy)
+      Changed.wait(lock, [this] { return Waiting || Stopping; });
+      if (!Waiting)
         return;
-      // The spool waits for the lock only to hand over more, which waits for this write anyway.
+      std::string half = std::move(*Waiting);
+      Waiting.reset();
+      Busy = true;
+      // The spool may hand over the next half while this one is written.
       lock.unlock();
+      Changed.notify_all();
       std::exception_ptr failure;
       try {
-        File.Write(std::as_bytes(std::span(InFlight)));
+        File.Write(std::as_bytes(std::span(half)));
       } catch (...) {
         failure = std::current_exception();
       }
@@ -73,6 +91,7 @@ private:
       if (!Failure)
         Failure = failure;
       Busy = false;
+      Written.push_back(std::move(half));
       Changed.notify_all();
     }
   }
@@ -81,9 +100,12 @@ private:
   UnnamedFile File;
   std::mutex Mutex;
   std::condition_variable Changed;
-  /// What is being written, while Busy.
-  std::string InFlight;
+  /// The half handed over and not yet taken to be written.
+  std::optional<std::string> Waiting;
+  /// Whether a half is being written.
   bool Busy = false;
+  /// The halves written, the oldest first, kept to be filled again.
+  std::deque<std::string> Written;
   bool Stopping = false;
   std::exception_ptr Failure;
   std::uint64_t Size = 0;

@@ -15,8 +15,10 @@ namespace FileSystem {
 /// user's runtime folder, made when it is first needed. So a few bytes never write a file, and
 /// none is ever left in the folder. The file is written on a thread of the spool's own, half the
 /// bound at a time, while the other half fills: writing to a file costs about as much as making
-/// the bytes of a table's rows, and so the one who makes them does not wait for it. The spool is
-/// not safe on several threads.
+/// the bytes of a table's rows, and so the one who makes them does not wait for it. Once it has a
+/// file, the spool also keeps a few halves that have been written, to be filled again in turn (see
+/// Writer), so that its memory is then some eight halves, however many bytes it keeps. The spool
+/// is not safe on several threads.
 class ByteSpool {
 public:
   static constexpr std::size_t MemoryBound = 1 << 18;
