@@ -140,5 +140,25 @@ class TurnsTest(unittest.TestCase):
         self.assertIn("cannot run", held.earlier.untimed)
 
 
+    def test_the_floor_is_of_all_its_runs_over_the_works_of_every_service(self):
+        """Each service's works are timed in a call of their own, beside the one floor."""
+        floor = measure.Work(["/this/floor"])
+        first, second = measure.Work(["/this/halvcmd", "a"]), measure.Work(["/this/halvcmd", "b"])
+        # Each call runs the floor once untimed first.
+        floors = iter([0, 1, 1, 1, 0, 9, 9, 9])
+
+        def run_once(work, expected=0):
+            return (next(floors), 0) if work is floor else (18, 0)
+
+        with mock.patch.object(measure, "run_once", run_once), \
+                contextlib.redirect_stderr(io.StringIO()):
+            measure.measure_times({"first": first}, turns=(3, 3), floor=floor)
+            self.assertEqual(floor.ms, 1)
+            measure.measure_times({"second": second}, turns=(3, 3), floor=floor)
+        # The median of the six timed runs of the floor, over both calls.
+        self.assertEqual(floor.ms, 5)
+        self.assertEqual((first.floors, second.floors), (18, 2))
+
+
 if __name__ == "__main__":
     unittest.main()
