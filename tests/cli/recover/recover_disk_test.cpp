@@ -646,6 +646,46 @@ TEST_F(RecoverDisk, PutsTheVolumesIntoTheFreeSpaceThatHoldsTheStartOfTheLastTarg
             "Apply code=2 target=203 source=10003 offset=4194304 result=304\n");
 }
 
+TEST_F(RecoverDisk, CountsAStartInTheSectorsOfTheTargetDiskWhereItsGroupMixesSectorSizes) {
+  // The machine's dynamic group holds a disk of 4096-byte sectors and one of 512, listed either
+  // way round: disks 3 and 4 (IDs 1 and 2), each with a volume of 10 MiB from 1 MiB (102, 103)
+  // and free space from 11 MiB (104 on disk 3, 105 on disk 4). A start of 12 MiB into the target
+  // disk, in that disk's own sectors, is 1 MiB into its free space, whichever disk the group
+  // lists first.
+  struct Case {
+    std::vector<std::uint32_t> Sectors;
+    std::uint32_t TargetDisk;
+    std::uint32_t FreeSpace;
+    std::uint32_t Sector;
+  };
+  const Case cases[] = {
+      {{4096, 512}, 3, 104, 4096},
+      {{4096, 512}, 4, 105, 512},
+      {{512, 4096}, 3, 104, 512},
+      {{512, 4096}, 4, 105, 4096},
+  };
+  for (const Case& each : cases) {
+    const std::string options = "--volume=1-2 --target_disk=" + std::to_string(each.TargetDisk) +
+                                " --start=" + std::to_string(12 * MiB / each.Sector) + "s";
+    SCOPED_TRACE(options + " on disks of " + std::to_string(each.Sectors.at(0)) + " and " +
+                 std::to_string(each.Sectors.at(1)));
+    Fake::DiskLayout machine;
+    machine.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", each.Sectors)
+        .Volume({}, {{3, 10 * MiB}})
+        .Volume({}, {{4, 10 * MiB}});
+    Disks.SetMachine(machine);
+    const std::size_t applied = AppliedContexts(Service).size();
+
+    ASSERT_THAT(Halvcmd(Recover + options), Succeeded());
+    const Contexts contexts = AppliedContexts(Service);
+    ASSERT_EQ(contexts.size(), applied + 3);
+    EXPECT_EQ(contexts.at(applied + 1), (Context{.TargetSpaceId = each.FreeSpace,
+                                                 .SourceSpaceId = BackupData,
+                                                 .TargetBootMode = 0}));
+    EXPECT_EQ(contexts.at(applied + 2).Offset, MiB);
+  }
+}
+
 TEST_F(RecoverDisk, StartsEachMachineFromTheOffsetAsTyped) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
