@@ -22,6 +22,7 @@ using Common::Error;
 using ConfigurationManagement::ConfigurationManager::GetConfiguration;
 using Fake::MiB;
 using TaskManagement::TaskManager::RunNow;
+using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -1204,6 +1205,56 @@ TEST_F(RecoverDisk, GrowsAVolumeOverTheRoomThatItsTargetsPieceGivesNotOverItsSiz
   if (run.Status == 0) {
     EXPECT_EQ(AppliedContexts(Service).at(2),
               (Context{.Size = 99 * MiB, .TargetSpaceId = 207, .Code = 2}));
+  }
+}
+
+TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
+  // The free disk 2 is 99 MiB of room from 1 MiB (107); the backup's Data (10003) takes 20 MiB.
+  // Where no offset is asked, the disk manager lays the volume where it likes in its room: at its
+  // start, a sector past it, or on the last sector where it fits. `--use_all_space` takes the
+  // room from where the volume lies to the room's end at 100 MiB, and with a start of 50 MiB the
+  // room from there: in a revision that moves the volume and sizes it to that end at once.
+  const std::string intoTheRoom = "--volume=1-2 --target_volume=unallocated-2-1 --use_all_space";
+  const std::string fromAStart = "--volume=1-2 --target_disk=2 --start=50mb --use_all_space";
+  // The offset and the size of each revision after the mapping.
+  using Revisions = std::vector<std::pair<std::optional<std::uint64_t>, std::uint64_t>>;
+  const auto moved = std::pair(std::optional<std::uint64_t>(49 * MiB), 50 * MiB);
+  struct Case {
+    std::string Choice;
+    std::string Options;
+    Revisions Expected;
+  };
+  const Case cases[] = {
+      {"", intoTheRoom, {{std::nullopt, 99 * MiB}}},
+      {"a sector past the start of its room", intoTheRoom, {{std::nullopt, 99 * MiB - 512}}},
+      {"on the last sector where it fits", intoTheRoom, {{std::nullopt, 20 * MiB}}},
+      {"", fromAStart, {{std::nullopt, 99 * MiB}, moved}},
+      {"a sector past the start of its room", fromAStart, {{std::nullopt, 99 * MiB - 512}, moved}},
+      {"on the last sector where it fits", fromAStart, {{std::nullopt, 20 * MiB}, moved}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options + " laid " + (each.Choice.empty() ? "at the start" : each.Choice));
+    const std::string choice = "where the new volume starts, " + each.Choice;
+    Disks.AnswerWithOtherChoices([&](const std::string& one) { return one == choice; });
+    Disks.SetMachine(Machine());
+    const std::size_t applied = AppliedContexts(Service).size();
+
+    ASSERT_THAT(Halvcmd(Recover + each.Options), Succeeded());
+    const Contexts contexts = AppliedContexts(Service);
+    ASSERT_GE(contexts.size(), applied + 2);
+    EXPECT_EQ(contexts.at(applied + 1), (Context{.TargetSpaceId = MachineFreeDisk,
+                                                 .SourceSpaceId = BackupData,
+                                                 .TargetBootMode = 0}));
+    Revisions revisions;
+    for (std::size_t i = applied + 2; i < contexts.size(); ++i) {
+      EXPECT_EQ(contexts[i].Code, 2u);
+      revisions.emplace_back(contexts[i].Offset, contexts[i].Size.value_or(0));
+    }
+    EXPECT_EQ(revisions, each.Expected);
+    const std::vector<std::string> taken = Disks.TakeOtherChoices();
+    if (!each.Choice.empty()) {
+      EXPECT_THAT(taken, Contains(HasSubstr(choice)));
+    }
   }
 }
 
