@@ -7,14 +7,6 @@ namespace CommandLine::Detail {
 
 using DiskManagement::Computer;
 
-std::uint32_t FirstSectorSizeOf(const DiskManagement::DiskGroup& group) {
-  for (const DiskPtr& disk : group.Disks) {
-    if (disk)
-      return disk->SectorSize;
-  }
-  return 0;
-}
-
 std::vector<DiskPtr> DisksOfId(const Computer& computer, std::uint32_t diskId) {
   std::vector<DiskPtr> found;
   std::ranges::copy_if(computer.Disks, std::back_inserter(found),

@@ -60,9 +60,6 @@ void HoldEachFound(const DiskManagement::Computer* side, std::span<const Ptr> an
   }
 }
 
-/// The sector size of the group's first disk; 0 when it lists none.
-std::uint32_t FirstSectorSizeOf(const DiskManagement::DiskGroup& group);
-
 /// Every disk of the ID; more than one is a layout that contradicts itself.
 std::vector<DiskPtr> DisksOfId(const DiskManagement::Computer& computer, std::uint32_t diskId);
 

@@ -3,6 +3,7 @@
 
 #include "base/common/format.h"
 #include "base/common/trace.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/named_once.h"
 #include "framework/utils/string_utils.h"
@@ -19,7 +20,6 @@
 namespace CommandLine {
 
 using Common::Error;
-using Detail::FirstSectorSizeOf;
 using Detail::OneDiskOfId;
 using Detail::OneOf;
 using DiskManagement::Computer;
@@ -114,12 +114,10 @@ GroupPtr FindGroupByDiskID(const Computer& computer, std::uint32_t diskId) {
 }
 
 std::uint32_t GetSectorSize(const Computer& computer, std::uint32_t number) {
-  const GroupPtr group = FindGroupByDiskID(computer, GetDiskID(computer, number));
-  const bool hasDisk =
-      group && std::ranges::any_of(group->Disks, [](const DiskPtr& disk) { return !!disk; });
-  if (!hasDisk)
+  const std::uint32_t sector = DiskManagement::SectorOf(*GetDisk(computer, number));
+  if (sector == 0)
     throw Error(Code::NoSectorSize, Msg::SectorSizeUnavailable);
-  return FirstSectorSizeOf(*group);
+  return sector;
 }
 
 std::uint64_t GetDefaultSectorSize(const Computer& computer) {

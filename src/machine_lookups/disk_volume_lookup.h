@@ -58,13 +58,15 @@ std::vector<std::uint32_t> GetDiskIDs(const DiskManagement::Computer& computer,
                                       std::string_view option);
 /// The first group with a space, free ones too, on the disk.
 GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-/// The sector size of the first disk of the disk's group. Throws Code::DiskNotFound,
+/// The sector size of the disk itself (SectorOf, disk_reckoning.h), whatever the other disks of
+/// its group tell: a count of sectors on a disk counts in its own. Throws Code::DiskNotFound,
 /// Code::InvalidArgument when another disk carries the number or the ID of the one found (as
-/// FindDisk), or Code::NoSectorSize when there is no group or it has no disks.
+/// FindDisk), or Code::NoSectorSize when the disk tells none.
 std::uint32_t GetSectorSize(const DiskManagement::Computer& computer, std::uint32_t number);
-/// That of the first disk of the list, as GetSectorSize finds it by its number; 512 when it cannot
-/// be had, the failure traced. That includes a first disk whose number or ID another disk carries:
-/// the refusal of the twin is not passed on, and the sector size is then 512.
+/// That of the first disk of the list, as GetSectorSize finds it by its number: the backup's first
+/// disk, in whose sectors the recoveries count `--size`, and `--start` where no target disk places
+/// it. 512 when it cannot be had, the failure traced. That includes a first disk whose number or ID
+/// another disk carries: the refusal of the twin is not passed on, and the sector size is then 512.
 std::uint64_t GetDefaultSectorSize(const DiskManagement::Computer& computer);
 /// True for no groups.
 bool AreAllDisksFullyCopied(const DiskGroups& groups);
@@ -91,9 +93,10 @@ SpacePtr FindOneVolume(
 /// The index-th free space with a piece on the disk, from 1.
 SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
                               std::uint32_t index);
-/// The first free space on the disk that holds the offset (`Start <= offset < Start + Size`, in
-/// the sector size of its group's first disk), which `start` then becomes, counted from the free
-/// space's start in bytes. Without a start, the first free space on the disk.
+/// The first free space that starts on the disk and holds the offset (`Start <= offset < Start +
+/// Size` of its first piece, in the sectors of that disk, never of another disk of its group),
+/// which `start` then becomes, counted from the free space's start in bytes. Without a start, the
+/// first free space on the disk.
 SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                 std::optional<Utils::Size>& start);
 

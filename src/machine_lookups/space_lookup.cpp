@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "base/common/format.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/size.h"
 #include "framework/utils/string_utils.h"
@@ -21,7 +22,6 @@ using Detail::DescribeVolume;
 using Detail::FindAll;
 using Detail::FindFirst;
 using Detail::FirstDiskOfId;
-using Detail::FirstSectorSizeOf;
 using Detail::OneVolumeOf;
 using DiskManagement::Computer;
 using DiskManagement::Space;
@@ -142,15 +142,19 @@ SpacePtr FindUnallocatedSpace(const Computer& computer, std::uint32_t diskId, st
 
 SpacePtr FindUnallocatedSpaceAt(const Computer& computer, std::uint32_t diskId,
                                 std::optional<Utils::Size>& start) {
-  return FindFirst(computer, [&](const DiskManagement::DiskGroup& group, const Space& space) {
+  // The sectors are the disk's own, whatever another disk of its group tells.
+  const std::uint32_t sector = DiskManagement::SectorOf(computer, diskId);
+  return FindFirst(computer, [&](const DiskManagement::DiskGroup&, const Space& space) {
     if (space.SpaceVolume || !HasPieceOn(space, diskId))
       return false;
     if (!start)
       return true;
+    // An offset counts from the free space's start, its first piece: one on another disk is no
+    // place on this one.
     const auto& first = space.SubDisks.front();
-    if (!first)
+    if (!first || first->DiskID != diskId)
       return false;
-    const std::uint64_t offset = Utils::SizeToBytes(*start, FirstSectorSizeOf(group));
+    const std::uint64_t offset = Utils::SizeToBytes(*start, sector);
     // The first byte of a free space belongs to it: that is where listings say it starts.
     if (offset < first->Start || offset - first->Start >= first->Size)
       return false;

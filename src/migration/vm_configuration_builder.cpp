@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "messages/ipc.h"
 #include "requests/binding/error_codes.h"
 
@@ -167,7 +168,7 @@ VMConfiguration VMConfigurationBuilder::Build(std::uint16_t vmType, const Versio
 
     VMDisk vmDisk{.Index = static_cast<std::uint32_t>(configuration.Disks.size() + 1),
                   .Type = static_cast<std::uint16_t>(slot->Kind),
-                  .SectorSize = std::min(disk->SectorSize, maxSectorSize),
+                  .SectorSize = std::min(DiskManagement::SectorOf(*disk), maxSectorSize),
                   .DeleteOnTermination = true};
     const std::uint64_t reserve = ReservedSectors * vmDisk.SectorSize;
     const std::uint64_t reserves =

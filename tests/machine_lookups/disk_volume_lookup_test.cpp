@@ -74,10 +74,42 @@ TEST_F(DiskVolumeLookup, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther)
   EXPECT_EQ(GetDefaultSectorSize(empty), 512u);
   EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1); }).GetCode(), Code::DiskNotFound);
 
+  // A disk is of its own sectors, with or without a group; one that tells none has none.
   Computer noGroup = Machine;
   noGroup.Groups.clear();
-  EXPECT_EQ(FailureOf([&] { GetSectorSize(noGroup, 1); }),
+  EXPECT_EQ(GetSectorSize(noGroup, 2), 4096u);
+  Machine.Disks.at(0)->SectorSize = 0;
+  EXPECT_EQ(FailureOf([&] { GetSectorSize(Machine, 1); }),
             Failure(Code::NoSectorSize, u"Failed to obtain sector size value."));
+  EXPECT_EQ(GetDefaultSectorSize(Machine), 512u);
+}
+
+TEST(DiskSectors, CountEachDiskOfAGroupThatMixesSectorSizesInItsOwn) {
+  // Two dynamic groups, each of a disk of 4096-byte sectors and one of 512, listed either way
+  // round; each disk holds a volume of 10 MiB from 1 MiB and free space from 11 MiB.
+  DiskLayout layout;
+  layout.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", {4096, 512})
+      .Volume({}, {{3, 10 * MiB}})
+      .Volume({}, {{4, 10 * MiB}});
+  layout.AddDynamicGroup({5, 6}, u"PS_DYNAMIC", {512, 4096})
+      .Volume({}, {{5, 10 * MiB}})
+      .Volume({}, {{6, 10 * MiB}});
+  const Computer machine = layout.Build();
+
+  struct Case {
+    std::uint32_t Disk;
+    std::uint32_t Sector;
+  };
+  for (const auto& [disk, sector] : {Case{3, 4096}, Case{4, 512}, Case{5, 512}, Case{6, 4096}}) {
+    SCOPED_TRACE(disk);
+    EXPECT_EQ(GetSectorSize(machine, disk), sector);
+    // 12 MiB into the disk, in its own sectors, is 1 MiB into its free space.
+    std::optional<Size> start = Size{12 * MiB / sector, SizeMeasureUnit::Sectors};
+    const SpacePtr space = FindUnallocatedSpaceAt(machine, GetDiskID(machine, disk), start);
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->SubDisks.at(0)->DiskID, GetDiskID(machine, disk));
+    EXPECT_EQ(start, (Size{MiB, SizeMeasureUnit::Bytes}));
+  }
 }
 
 TEST_F(DiskVolumeLookup, FindsSpacesOfADiskByNumberAndPosition) {

@@ -37,6 +37,14 @@ TEST(SizeCalculator, TakesAGivenSizeInBytesOrInTheSectorsOfItsDisk) {
   EXPECT_EQ(CreateSectorSpecifiedSizeCalculator(MakeView(), 2, sectors)->Calculate(), 409600u);
   EXPECT_ERROR(Code::DiskNotFound,
                CreateSectorSpecifiedSizeCalculator(MakeView(), 3, sectors)->Calculate());
+
+  // In a group whose first disk has sectors of 4096 bytes, a disk of 512 counts in its own.
+  DiskLayout mixed;
+  mixed.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", {4096, 512});
+  const auto view = std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(mixed.Build())});
+  EXPECT_EQ(CreateSectorSpecifiedSizeCalculator(view, 3, sectors)->Calculate(), 409600u);
+  EXPECT_EQ(CreateSectorSpecifiedSizeCalculator(view, 4, sectors)->Calculate(), 51200u);
 }
 
 TEST(SizeCalculator, TakesHalfwayBetweenTheLeastSizeAndTheFreeSpaceOfTheVolumes) {

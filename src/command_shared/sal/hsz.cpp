@@ -26,9 +26,11 @@ namespace {
 using namespace DiskManagement;
 using CommandLine::RemoteAccess;
 
-/// The zone's space in a fresh view of the machine; none when it has no zone.
-std::shared_ptr<Space> FindZoneSpace(RemoteAccess& target) {
+/// The zone's space in a fresh view of the machine, which `read` then holds; none when it has no
+/// zone.
+std::shared_ptr<Space> FindZoneSpace(RemoteAccess& target, std::shared_ptr<View>& read) {
   const std::shared_ptr<View> view = GetHszView(target);
+  read = view;
   std::uint32_t groupId = 0;
   std::uint32_t spaceId = 0;
   if (!GetHszIds(view->Target, groupId, spaceId))
@@ -48,7 +50,7 @@ std::shared_ptr<Space> FindZoneSpace(RemoteAccess& target) {
 
 class HszImpl final : public Hsz {
 public:
-  explicit HszImpl(RemoteAccess& target) : Target(target), Zone(FindZoneSpace(target)) {
+  explicit HszImpl(RemoteAccess& target) : Target(target), Zone(FindZoneSpace(target, Read)) {
     if (!Zone)
       throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
   }
@@ -56,11 +58,17 @@ public:
   std::uint64_t GetSize() override { return BytesOf(GetZone()); }
   std::uint64_t GetFreeSpace() override { return UnusedBytes(GetZone()); }
 
+  /// The sector of the disk that the zone lies on (that of its last piece, as the zone's disk is
+  /// found), not what its volume tells: the zone's sectors are its disk's.
   std::uint32_t GetSectorSize() override {
     const Space& zone = GetZone();
-    if (!zone.SpaceVolume)
+    const auto& pieces = zone.SubDisks;
+    const std::uint32_t sector = zone.SpaceVolume && !pieces.empty() && pieces.back()
+                                     ? SectorOf(*Read->Target, pieces.back()->DiskID)
+                                     : 0;
+    if (sector == 0)
       throw Common::Error(CommandLine::Code::NoSectorSize, Msg::SectorSizeUnavailable);
-    return zone.SpaceVolume->SectorSize;
+    return sector;
   }
 
   void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids, std::shared_ptr<View> view,
@@ -83,7 +91,7 @@ public:
 private:
   const Space& GetZone() {
     if (Stale || !Zone) {
-      Zone = FindZoneSpace(Target);
+      Zone = FindZoneSpace(Target, Read);
       if (!Zone)
         throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
     }
@@ -93,6 +101,8 @@ private:
   /// Once the layout has changed, every question reads it afresh.
   bool Stale = false;
   RemoteAccess& Target;
+  /// The view that the zone was found in, and its disks with it.
+  std::shared_ptr<View> Read;
   std::shared_ptr<Space> Zone;
 };
 

@@ -26,7 +26,8 @@ public:
   virtual std::uint64_t GetSize() = 0;
   /// The bytes that its file system has free.
   virtual std::uint64_t GetFreeSpace() = 0;
-  /// Throws CommandLine::Code::NoSectorSize for a zone that has no volume.
+  /// The bytes of a sector of the disk that the zone lies on. Throws
+  /// CommandLine::Code::NoSectorSize for a zone that has no volume, or on a disk that tells none.
   virtual std::uint32_t GetSectorSize() = 0;
   /// Grows or shrinks the zone to `size` on `view`, taking room from or giving it to the spaces of
   /// `ids`, and has the machine carry that out as a task, which is run even when the size stays.

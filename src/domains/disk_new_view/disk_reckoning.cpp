@@ -68,4 +68,16 @@ std::uint64_t RoomOf(const Space& space) {
   return space.SpaceVolume ? 0 : BytesOf(space);
 }
 
+std::uint32_t SectorOf(const Disk& disk) {
+  return disk.SectorSize;
+}
+
+std::uint32_t SectorOf(const Computer& machine, std::uint32_t diskId) {
+  for (const auto& disk : machine.Disks) {
+    if (disk && disk->ID == diskId)
+      return SectorOf(*disk);
+  }
+  return 0;
+}
+
 }  // namespace DiskManagement

@@ -4,10 +4,11 @@
 
 #include "types/disk.h"
 
-// What a space takes, uses and can give, reckoned from a view that its hold passed. This is the one
-// reckoning: the hold's expectations, the zone's planner, the recoveries, the copies and the
-// mappings call it, and none of them reads a space's `Size`, `FreeSpace` or its file system's
-// counts to find these again. A listing that prints the fields as answered may still show them.
+// What a space takes, uses and can give, and what a sector of a disk is, reckoned from a view that
+// its hold passed. This is the one reckoning: the hold's expectations, the zone's planner, the
+// recoveries, the copies and the mappings call it, and none of them reads a space's `Size`,
+// `FreeSpace`, its file system's counts or a disk's `SectorSize` to find these again. A listing
+// that prints the fields as answered may still show them.
 //
 // Each takes the counts as the disk manager wrote them and never fails: a count that no disk can
 // have is the hold's to refuse, and here it is read the way that leaves the least to give (used
@@ -44,5 +45,14 @@ std::uint64_t GivableBytes(const Space& volume);
 
 /// The room of a free space: its bytes. A volume has none.
 std::uint64_t RoomOf(const Space& space);
+
+/// The bytes of a sector of the disk, in which every count of sectors on it counts (`--start`,
+/// `--size`, `--hsz_size` and `--size_measure` given in sectors): the disk's own `SectorSize`,
+/// never that of another disk of its group or of its volumes. 0 where the disk tells none.
+std::uint32_t SectorOf(const Disk& disk);
+
+/// That of the machine's disk of the ID (its first, should the machine list two); 0 where it
+/// lists none.
+std::uint32_t SectorOf(const Computer& machine, std::uint32_t diskId);
 
 }  // namespace DiskManagement

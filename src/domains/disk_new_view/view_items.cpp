@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "domains/disk_new_view/disk_reckoning.h"
+
 namespace DiskManagement::Detail {
 
 // Copies of the view sent, and of its items.
@@ -199,11 +201,7 @@ void Insert(DiskGroup& group, SpacePtr space) {
 }
 
 std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk) {
-  for (const auto& each : machine.Disks) {
-    if (each && each->ID == disk)
-      return each->SectorSize;
-  }
-  return 0;
+  return SectorOf(machine, disk);
 }
 
 }  // namespace DiskManagement::Detail

@@ -61,6 +61,7 @@ bool ReplaceSpace(Computer& machine, std::uint32_t id, SpacePtr& by);
 /// The space into its group, which it names; Settle puts it in its place there.
 void Insert(DiskGroup& group, SpacePtr space);
 
+/// The disk's sector, as SectorOf (disk_reckoning.h) reads it.
 std::uint32_t SectorSizeOf(const Computer& machine, std::uint32_t disk);
 
 }  // namespace DiskManagement::Detail

@@ -24,15 +24,11 @@ std::u16string Describe(const Space& space) {
 }
 
 /// The sector of the disk that the free space lies on; a byte where the disk tells none.
-std::uint64_t SectorOf(const View& view, const Space& free) {
+std::uint64_t SectorUnder(const View& view, const Space& free) {
   const auto& pieces = free.SubDisks;
   if (pieces.empty() || !pieces.front() || !view.Target)
     return 1;
-  for (const auto& disk : view.Target->Disks) {
-    if (disk && disk->ID == pieces.front()->DiskID)
-      return std::max<std::uint64_t>(disk->SectorSize, 1);
-  }
-  return 1;
+  return std::max<std::uint64_t>(SectorOf(*view.Target, pieces.front()->DiskID), 1);
 }
 
 [[noreturn]] void Stop(std::u16string_view text,
@@ -53,7 +49,7 @@ RoomInFront FindRoomInFront(const View& view, std::span<const std::shared_ptr<Sp
   if (nextRoom == 0)
     Stop(Format(Msg::HszFreeSpaceInFrontEmpty, next->ID, Describe(moving), room.Bytes));
   if (revisions > 0) {
-    const std::uint64_t sector = SectorOf(view, *next);
+    const std::uint64_t sector = SectorUnder(view, *next);
     if (const std::uint64_t half = room.Bytes / sector / 2 * sector; nextRoom < half)
       Stop(Format(Msg::HszRoomInFrontSplit, revisions, Describe(moving), room.Bytes, next->ID,
                   nextRoom, half));

@@ -363,6 +363,40 @@ TEST_F(ExistingZone, ResizeAloneShowsTheZoneInTheUnitAsked) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(Zone, ShowsTheZoneInTheSectorsOfItsDiskWhateverItsVolumeTells) {
+  // A zone of 30 MiB, 10 of them free, on a disk of 512-byte sectors whose volume tells no sector
+  // size, and on one of 4096-byte sectors: each counts in its disk's sectors.
+  struct Case {
+    std::uint32_t DiskSector;
+    std::optional<std::uint32_t> VolumeSector;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {512, 0u,
+       "Halvane Secure Zone size: 61,440 sectors\nHalvane Secure Zone free space: 20,480 "
+       "sectors\n"},
+      {4096, std::nullopt,
+       "Halvane Secure Zone size: 7,680 sectors\nHalvane Secure Zone free space: 2,560 "
+       "sectors\n"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.DiskSector);
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+    machine.AddDisk(2, 200 * MiB, {.SectorSize = each.DiskSector})
+        .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+        .Volume({.FileSystem = u"FS_FAT32",
+                 .Label = u"HALVANE SZ",
+                 .Size = 30 * MiB,
+                 .Free = 10 * MiB,
+                 .SectorSize = each.VolumeSector});
+    SetMachine(machine);
+    const auto run = Halvcmd("resize hsz --size_measure=s");
+    EXPECT_THAT(run, Succeeded());
+    EXPECT_EQ(run.Out, each.Expected);
+  }
+}
+
 TEST_F(ExistingZone, ResizesByTaskThenShowsTheFreshLayout) {
   const auto run = Halvcmd("resize hsz --hsz_size=50mb --later");
   ASSERT_THAT(run, Succeeded());

@@ -22,6 +22,7 @@ using Common::Error;
 using ConfigurationManagement::ConfigurationManager::GetConfiguration;
 using Fake::MiB;
 using TaskManagement::TaskManager::RunNow;
+using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -646,6 +647,46 @@ TEST_F(RecoverDisk, PutsTheVolumesIntoTheFreeSpaceThatHoldsTheStartOfTheLastTarg
             "Apply code=2 target=203 source=10003 offset=4194304 result=304\n");
 }
 
+TEST_F(RecoverDisk, CountsAStartInTheSectorsOfTheTargetDiskWhereItsGroupMixesSectorSizes) {
+  // The machine's dynamic group holds a disk of 4096-byte sectors and one of 512, listed either
+  // way round: disks 3 and 4 (IDs 1 and 2), each with a volume of 10 MiB from 1 MiB (102, 103)
+  // and free space from 11 MiB (104 on disk 3, 105 on disk 4). A start of 12 MiB into the target
+  // disk, in that disk's own sectors, is 1 MiB into its free space, whichever disk the group
+  // lists first.
+  struct Case {
+    std::vector<std::uint32_t> Sectors;
+    std::uint32_t TargetDisk;
+    std::uint32_t FreeSpace;
+    std::uint32_t Sector;
+  };
+  const Case cases[] = {
+      {{4096, 512}, 3, 104, 4096},
+      {{4096, 512}, 4, 105, 512},
+      {{512, 4096}, 3, 104, 512},
+      {{512, 4096}, 4, 105, 4096},
+  };
+  for (const Case& each : cases) {
+    const std::string options = "--volume=1-2 --target_disk=" + std::to_string(each.TargetDisk) +
+                                " --start=" + std::to_string(12 * MiB / each.Sector) + "s";
+    SCOPED_TRACE(options + " on disks of " + std::to_string(each.Sectors.at(0)) + " and " +
+                 std::to_string(each.Sectors.at(1)));
+    Fake::DiskLayout machine;
+    machine.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", each.Sectors)
+        .Volume({}, {{3, 10 * MiB}})
+        .Volume({}, {{4, 10 * MiB}});
+    Disks.SetMachine(machine);
+    const std::size_t applied = AppliedContexts(Service).size();
+
+    ASSERT_THAT(Halvcmd(Recover + options), Succeeded());
+    const Contexts contexts = AppliedContexts(Service);
+    ASSERT_EQ(contexts.size(), applied + 3);
+    EXPECT_EQ(contexts.at(applied + 1), (Context{.TargetSpaceId = each.FreeSpace,
+                                                 .SourceSpaceId = BackupData,
+                                                 .TargetBootMode = 0}));
+    EXPECT_EQ(contexts.at(applied + 2).Offset, MiB);
+  }
+}
+
 TEST_F(RecoverDisk, StartsEachMachineFromTheOffsetAsTyped) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
@@ -1164,6 +1205,56 @@ TEST_F(RecoverDisk, GrowsAVolumeOverTheRoomThatItsTargetsPieceGivesNotOverItsSiz
   if (run.Status == 0) {
     EXPECT_EQ(AppliedContexts(Service).at(2),
               (Context{.Size = 99 * MiB, .TargetSpaceId = 207, .Code = 2}));
+  }
+}
+
+TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
+  // The free disk 2 is 99 MiB of room from 1 MiB (107); the backup's Data (10003) takes 20 MiB.
+  // Where no offset is asked, the disk manager lays the volume where it likes in its room: at its
+  // start, a sector past it, or on the last sector where it fits. `--use_all_space` takes the
+  // room from where the volume lies to the room's end at 100 MiB, and with a start of 50 MiB the
+  // room from there: in a revision that moves the volume and sizes it to that end at once.
+  const std::string intoTheRoom = "--volume=1-2 --target_volume=unallocated-2-1 --use_all_space";
+  const std::string fromAStart = "--volume=1-2 --target_disk=2 --start=50mb --use_all_space";
+  // The offset and the size of each revision after the mapping.
+  using Revisions = std::vector<std::pair<std::optional<std::uint64_t>, std::uint64_t>>;
+  const auto moved = std::pair(std::optional<std::uint64_t>(49 * MiB), 50 * MiB);
+  struct Case {
+    std::string Choice;
+    std::string Options;
+    Revisions Expected;
+  };
+  const Case cases[] = {
+      {"", intoTheRoom, {{std::nullopt, 99 * MiB}}},
+      {"a sector past the start of its room", intoTheRoom, {{std::nullopt, 99 * MiB - 512}}},
+      {"on the last sector where it fits", intoTheRoom, {{std::nullopt, 20 * MiB}}},
+      {"", fromAStart, {{std::nullopt, 99 * MiB}, moved}},
+      {"a sector past the start of its room", fromAStart, {{std::nullopt, 99 * MiB - 512}, moved}},
+      {"on the last sector where it fits", fromAStart, {{std::nullopt, 20 * MiB}, moved}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.Options + " laid " + (each.Choice.empty() ? "at the start" : each.Choice));
+    const std::string choice = "where the new volume starts, " + each.Choice;
+    Disks.AnswerWithOtherChoices([&](const std::string& one) { return one == choice; });
+    Disks.SetMachine(Machine());
+    const std::size_t applied = AppliedContexts(Service).size();
+
+    ASSERT_THAT(Halvcmd(Recover + each.Options), Succeeded());
+    const Contexts contexts = AppliedContexts(Service);
+    ASSERT_GE(contexts.size(), applied + 2);
+    EXPECT_EQ(contexts.at(applied + 1), (Context{.TargetSpaceId = MachineFreeDisk,
+                                                 .SourceSpaceId = BackupData,
+                                                 .TargetBootMode = 0}));
+    Revisions revisions;
+    for (std::size_t i = applied + 2; i < contexts.size(); ++i) {
+      EXPECT_EQ(contexts[i].Code, 2u);
+      revisions.emplace_back(contexts[i].Offset, contexts[i].Size.value_or(0));
+    }
+    EXPECT_EQ(revisions, each.Expected);
+    const std::vector<std::string> taken = Disks.TakeOtherChoices();
+    if (!each.Choice.empty()) {
+      EXPECT_THAT(taken, Contains(HasSubstr(choice)));
+    }
   }
 }
 

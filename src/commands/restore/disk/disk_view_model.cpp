@@ -75,6 +75,58 @@ std::optional<std::uint64_t> OffsetForSize(const std::shared_ptr<DiskManagement:
   return 0;
 }
 
+/// What `--use_all_space` grows the volume that a mapping laid in `room` to: from where the volume
+/// starts to the end of that room, whichever place in it the disk manager gave the volume (it
+/// chooses where a volume laid into free room starts). A volume put onto another keeps that one's
+/// place, and so takes its bytes; so does one whose place the view does not show as one piece
+/// inside the room's one piece.
+std::uint64_t SizeToRoomEnd(const std::shared_ptr<DiskManagement::View>& view, std::uint32_t laid,
+                            const DiskManagement::Space& room) {
+  const std::uint64_t whole = DiskManagement::BytesOf(room);
+  if (room.SpaceVolume || room.SubDisks.size() != 1 || !room.SubDisks.front())
+    return whole;
+  const std::shared_ptr<DiskManagement::Space> volume =
+      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(view), laid);
+  if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
+    return whole;
+  const DiskManagement::SubDisk& free = *room.SubDisks.front();
+  const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
+  if (piece.DiskID != free.DiskID || piece.Start < free.Start ||
+      piece.Start - free.Start >= free.Size)
+    return whole;
+  return free.Size - (piece.Start - free.Start);
+}
+
+/// Where `--use_all_space` has grown a volume to the end of its room and a start is then asked of
+/// it: the size that keeps it to that end from the start that the offset gives, so that the move
+/// takes the room from there rather than carry the whole room past its end. The offset counts from
+/// the start of the free space that ends right where the volume starts, else from the volume's own
+/// start. None where the view does not show the volume as one piece, or the start lies at or past
+/// its end.
+std::optional<std::uint64_t> SizeFromOffsetToEnd(const std::shared_ptr<DiskManagement::View>& view,
+                                                 std::uint32_t space, std::uint64_t offset) {
+  const std::shared_ptr<DiskManagement::Space> volume =
+      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(view), space);
+  if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
+    return std::nullopt;
+  const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
+  std::uint64_t from = piece.Start;
+  for (const auto& group : view->Target->Groups) {
+    for (const auto& free : group ? group->Spaces : decltype(group->Spaces)()) {
+      if (!free || DiskManagement::HasVolume(*free) || free->SubDisks.size() != 1 ||
+          !free->SubDisks.front() || free->SubDisks.front()->DiskID != piece.DiskID)
+        continue;
+      const DiskManagement::SubDisk& room = *free->SubDisks.front();
+      if (room.Start + room.Size == piece.Start)
+        from = room.Start;
+    }
+  }
+  const std::uint64_t end = piece.Start + piece.Size;
+  if (offset >= end - from)
+    return std::nullopt;
+  return end - from - offset;
+}
+
 /// The space of the volume of `space` in `before` once a revision of it has answered `revised`:
 /// its result, or where it answers none, the space of the volume's strid, which a revision keeps.
 /// The change may have numbered the spaces anew, so that the ID of before names another space now.
@@ -200,7 +252,7 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
   // A change may renumber the new volume: each later step takes the ID of the last answer.
   if (Options.UseAllSpace()) {
     const std::shared_ptr<DiskManagement::View> before = View;
-    Context grown{.Size = DiskManagement::BytesOf(*targetSpace),
+    Context grown{.Size = SizeToRoomEnd(View, *Current.ResultPartitionId, *targetSpace),
                   .TargetSpaceId = Current.ResultPartitionId,
                   .Code = PlanPartition};
     Apply(grown);
@@ -309,6 +361,9 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
   settings.TargetSpaceId = Current.ResultPartitionId;
   if (settings.Size && !settings.Offset && View && View->Target)
     settings.Offset = OffsetForSize(View, *Current.ResultPartitionId, *settings.Size);
+  else if (!automatic && Options.UseAllSpace() && settings.Offset && !settings.Size && View &&
+           View->Target)
+    settings.Size = SizeFromOffsetToEnd(View, *Current.ResultPartitionId, *settings.Offset);
   Apply(settings);
 }
 

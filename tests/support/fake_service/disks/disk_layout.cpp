@@ -159,14 +159,18 @@ DiskLayout::Group DiskLayout::AddDisk(std::uint32_t number, std::uint64_t size, 
 }
 
 DiskLayout::Group DiskLayout::AddDynamicGroup(const std::vector<std::uint32_t>& numbers,
-                                              Text scheme) {
-  for (const std::uint32_t number : numbers) {
+                                              Text scheme,
+                                              const std::vector<std::uint32_t>& sectorSizes) {
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::uint32_t number = numbers[i];
     if (!FindDiskOrNull(number))
-      Disks.push_back({number,
-                       DynamicDiskSize,
-                       {.Scheme = scheme,
-                        .Strid = u"disk-" + Decimal(number),
-                        .NTSignature = SignatureFor(number, scheme)}});
+      Disks.push_back(
+          {number,
+           DynamicDiskSize,
+           {.Scheme = scheme,
+            .SectorSize = i < sectorSizes.size() ? sectorSizes[i] : DiskSpec().SectorSize,
+            .Strid = u"disk-" + Decimal(number),
+            .NTSignature = SignatureFor(number, scheme)}});
   }
   Groups.push_back({std::move(scheme), numbers, {}});
   return Group(*this, Groups.size() - 1);
@@ -280,7 +284,6 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
     group->Scheme = model.Scheme;
     for (const std::uint32_t number : model.Disks)
       computer.Disks.at(DiskIdOf(number) - 1)->GroupID = group->ID;
-    const std::uint32_t sector = FindDiskOrNull(model.Disks.at(0))->Spec.SectorSize;
     for (const Walk& walk : WalkGroup(g)) {
       auto space = std::make_shared<DiskManagement::Space>();
       space->ID = ++next;
@@ -306,7 +309,10 @@ DiskManagement::Computer DiskLayout::Build(std::uint32_t base) const {
         VolumeSpec spec = region.Volume;
         if (spec.Size == 0)
           spec.Size = space->Size;
-        space->SpaceVolume = MakeVolume(spec, sector);
+        // A volume tells the sector of the disk that it starts on.
+        const std::uint32_t first =
+            region.Pieces.empty() ? model.Disks.at(0) : region.Pieces.front().DiskID;
+        space->SpaceVolume = MakeVolume(spec, FindDiskOrNull(first)->Spec.SectorSize);
         space->DisplayName = region.Volume.Label;
         space->FreeSpace = region.Volume.Free;
         space->MountStrid = region.Volume.MountStrid.value_or(region.Volume.Strid);

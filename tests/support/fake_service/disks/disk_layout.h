@@ -99,9 +99,11 @@ public:
 
   /// A basic disk in a group of its own.
   Group AddDisk(std::uint32_t number, std::uint64_t size, DiskSpec disk = {});
-  /// A group of the disks, which it adds as "PS_DYNAMIC" disks of 100 MiB when they are not there.
+  /// A group of the disks, which it adds as "PS_DYNAMIC" disks of 100 MiB when they are not there,
+  /// each of the sector size in its place of `sectorSizes` (512 past its end).
   Group AddDynamicGroup(const std::vector<std::uint32_t>& numbers,
-                        std::u16string scheme = u"PS_DYNAMIC");
+                        std::u16string scheme = u"PS_DYNAMIC",
+                        const std::vector<std::uint32_t>& sectorSizes = {});
 
   /// The layout as the disk manager describes it.
   DiskManagement::Computer Build(std::uint32_t base = 100) const;
