@@ -158,18 +158,19 @@ TEST_F(DiskLookup, RefusesADiskNumberThatTwoDisksOfTheMachineCarry) {
                     "ID 2 of 104857600 bytes.");
 }
 
+// Two volumes of one number on a disk are no view that disks can have: the view is refused
+// whatever the command names, before the lookups count or find anything.
 TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheMachineAnswerTo) {
   Disks.AlterViews([](View& view) { Fake::AddTwinVolume(*view.Target, 1, 2, 153); });
   ExpectEachRefused({RecoverDisk + "--volume=1-2 --target_volume=1-2",
                      RecoverVm + "--volume=1-2 --target_volume=1-2",
                      "create hsz --disk=1 --volume=2 --hsz_size=10mb",
-                     "create hsz --disk=1 --volume=1-2 --hsz_size=10mb"},
-                    "names more than one volume: 1-2 in space 153, 1-2 (D) in space 104.");
-  // Counted by their places, the volumes after the twin would not be where the user counted them.
-  ExpectEachRefused({RecoverDisk + "--volume=1-2 --target_volume=1-1 --oss_numbers=false",
+                     "create hsz --disk=1 --volume=1-2 --hsz_size=10mb",
+                     RecoverDisk + "--volume=1-2 --target_volume=1-1 --oss_numbers=false",
                      "create hsz --disk=1 --volume=1 --hsz_size=10mb --oss_numbers=false"},
-                    "The volumes of disk 1 cannot be counted: more than one of them has the "
-                    "number 2 (1-2 in space 153, 1-2 (D) in space 104).");
+                    "holds the volume 'vol-1-2' (space 104) with SpaceVolume.Number 2, which the "
+                    "volume 'twin-153' (space 153) carries too on disk 1 (ID 1)",
+                    0x952730);
 }
 
 TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheBackupAnswerTo) {
@@ -179,11 +180,12 @@ TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheBackupAnswerTo) {
   });
   ExpectEachRefused(
       {Mount + "--volume=1-2 --mount_point=/mnt/system",
-       RecoverDisk + "--volume=1-2 --target_disk=3", RecoverVm + "--volume=1-2 --target_disk=3"},
-      "'1-2' names more than one volume: 1-2 in space 10053, 1-2 in space 10003.");
-  ExpectEachRefused({Mount + "--volume=1-2 --mount_point=/mnt/system --oss_numbers=false",
-                     RecoverDisk + "--volume=1-1 --target_disk=3 --oss_numbers=false"},
-                    "The volumes of disk 1 cannot be counted");
+       RecoverDisk + "--volume=1-2 --target_disk=3", RecoverVm + "--volume=1-2 --target_disk=3",
+       Mount + "--volume=1-2 --mount_point=/mnt/system --oss_numbers=false",
+       RecoverDisk + "--volume=1-1 --target_disk=3 --oss_numbers=false"},
+      "with SpaceVolume.Number 2, which the volume 'twin-10053' (space 10053) of the source "
+      "carries too on disk 1 (ID 1)",
+      0x952730);
 }
 
 TEST_F(DiskLookup, RefusesAVolumeNumberThatVolumesOfTwoDisksCarry) {
