@@ -210,49 +210,48 @@ private:
 
   /// Every piece lies on whole sectors of its disk, where it starts and in its size: those of the
   /// spaces, and the entries of each disk's own list that no space's piece stands for (one that
-  /// does is told of its space).
+  /// does is told of its space). A start off the sectors is told before a size, as the piece in
+  /// front of it then ends there.
   void CheckPiecesOnSectors(const Computer& machine, const std::vector<Placed>& pieces) {
     std::set<std::string> told;
     const auto key = [](std::uint32_t disk, const SubDisk& piece) {
       return "off sector " + std::to_string(disk) + " " + std::to_string(piece.Start) + "+" +
              std::to_string(piece.Size);
     };
-    for (const Placed& each : pieces) {
-      const SubDisk& piece = *each.Piece;
-      const std::uint32_t sector = SectorOfDisk(piece.DiskID);
-      if (!sector)
-        continue;
-      const Disk& disk = *OnlyDisk(piece.DiskID);
-      for (const bool start : {true, false}) {
+    for (const bool start : {true, false}) {
+      for (const Placed& each : pieces) {
+        const SubDisk& piece = *each.Piece;
+        const std::uint32_t sector = SectorOfDisk(piece.DiskID);
         const std::uint64_t value = start ? piece.Start : piece.Size;
-        if (value % sector == 0)
+        if (!sector || value % sector == 0 || !told.insert(key(piece.DiskID, piece)).second)
           continue;
-        if (told.insert(key(disk.ID, piece)).second)
-          Add(key(disk.ID, piece),
-              Format(Msg::NewViewPieceOffSector, Name(*each.Owner), disk.NtNumber, disk.ID,
-                     each.Index, start ? u"Start" : u"Size", value, sector,
-                     value / sector * sector));
-        break;
+        const Disk& disk = *OnlyDisk(piece.DiskID);
+        Add(key(disk.ID, piece),
+            Format(Msg::NewViewPieceOffSector, Name(*each.Owner), disk.NtNumber, disk.ID,
+                   each.Index, start ? u"Start" : u"Size", value, sector,
+                   OnWholeSectors(start, sector), value / sector * sector));
       }
     }
-    for (const auto& disk : machine.Disks) {
-      const std::uint32_t sector = disk && IsSector(disk->SectorSize) ? disk->SectorSize : 0;
-      for (std::size_t i = 0; sector && i < disk->SubDisks.size(); ++i) {
-        const SubDisk* piece = disk->SubDisks[i].get();
-        if (!piece || told.contains(key(disk->ID, *piece)))
-          continue;
-        for (const bool start : {true, false}) {
-          const std::uint64_t value = start ? piece->Start : piece->Size;
-          if (value % sector == 0)
+    for (const bool start : {true, false}) {
+      for (const auto& disk : machine.Disks) {
+        const std::uint32_t sector = disk && IsSector(disk->SectorSize) ? disk->SectorSize : 0;
+        for (std::size_t i = 0; sector && i < disk->SubDisks.size(); ++i) {
+          const SubDisk* piece = disk->SubDisks[i].get();
+          const std::uint64_t value = !piece ? 0 : start ? piece->Start : piece->Size;
+          if (!piece || value % sector == 0 || !told.insert(key(disk->ID, *piece)).second)
             continue;
-          told.insert(key(disk->ID, *piece));
           Add(key(disk->ID, *piece),
               Format(Msg::NewViewDiskEntryOffSector, disk->NtNumber, disk->ID, i,
-                     start ? u"Start" : u"Size", value, sector, value / sector * sector));
-          break;
+                     start ? u"Start" : u"Size", value, sector, OnWholeSectors(start, sector),
+                     value / sector * sector));
         }
       }
     }
+  }
+
+  /// What a start, or a size, on whole sectors of the disk is.
+  static std::u16string OnWholeSectors(bool start, std::uint32_t sector) {
+    return Format(start ? Msg::NewViewBoundOnSector : Msg::NewViewBoundWholeSectors, sector);
   }
 
   /// A volume's sector, where it tells one, is that of its disk (SectorOf).

@@ -720,10 +720,11 @@ std::vector<Rule> Rules() {
       // free space half a sector short of its disk, are refused; a sector off is taken.
       {"srv ending half a sector into the free space behind it",
        [](Computer& machine) { MoveSrvEnd(machine, 256); },
-       {"lays the volume 'srv'",
-        " off the sectors of disk 2 (ID 2): its SubDisks.0.Size is "
-        "41943296, where the disk's sectors are of 512 bytes: a disk lays pieces on whole "
-        "sectors, so its SubDisks.0.Size is a multiple of 512, such as 41943040"}},
+       {"lays the free space ",
+        " off the sectors of disk 2 (ID 2): its SubDisks.0.Start is "
+        "42991872, where the disk's sectors are of 512 bytes: a disk lays pieces on whole "
+        "sectors, so its SubDisks.0.Start is a byte on a sector boundary of its disk, a multiple "
+        "of 512, such as 42991616"}},
       {"srv ending a sector into the free space behind it",
        [](Computer&) {},
        {},
@@ -744,7 +745,8 @@ std::vector<Rule> Rules() {
        [](Computer& machine) { ListNothingOn3(machine, 256); },
        {"holds disk 3 (ID 3)",
         " with SubDisks.1.Start 256, where its sectors are of 512 bytes: a "
-        "disk lays pieces on whole sectors, so its SubDisks.1.Start is a multiple of 512, such as "
+        "disk lays pieces on whole sectors, so its SubDisks.1.Start is a byte on a sector boundary "
+        "of its disk, a multiple of 512, such as "
         "0"}},
       {"disk 3 listing a piece of no bytes a sector in",
        [](Computer&) {},
@@ -875,6 +877,23 @@ std::vector<Rule> Rules() {
        },
        {"lists the free space ", " (PlaceInGroup 0) before the volume 'boot' ", " (PlaceInGroup 1)",
         " and the second at byte 1048576"}},
+      // A fault that the view sent holds as well is the comparison's to hold in the answer to a
+      // change, where only what the answer adds is refused; a view described tells it first.
+      {"boot and sys listed out of order, beside srv numbered 0 as it was",
+       [](Computer& machine) {
+         auto& spaces = machine.Groups.at(0)->Spaces;
+         std::swap(spaces.at(0), spaces.at(1));
+       },
+       {"lists the volume 'sys'", " (PlaceInGroup 0) before the volume 'boot' "},
+       false,
+       [](Computer& machine) { VolumeOf(machine, u"srv").SpaceVolume->Number = 0; },
+       {"holds the volume 'srv'", " with SpaceVolume.Number 0 on disk 2 (ID 2)"}},
+      {"the free space of disk 3 marked GPT, beside disk 2 telling sectors of 3000 as it did",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).PsType = u"PS_GPT"; },
+       {" with PsType 'PS_GPT', where disk group "},
+       false,
+       [](Computer& machine) { SetSector(machine, 2, 3000); },
+       {"disk 2 (ID 2)", " with SectorSize 3000, where a disk's sector is a power of two"}},
       {"boot and sys trading places in a dynamic group",
        [](Computer&) {},
        {},
