@@ -43,10 +43,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const DiskConv
       space->IsPartOfComposite = PartitionStyle::IsDynamic(change.Scheme);
     }
   }
-  if (Text off =
-          LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {}, Converted);
-      !off.empty())
-    return Broken(std::move(expected), std::move(off));
+  LayFreeRoom(*target, *sent.Target, *answered.Target, change.Disk, {}, {}, Converted);
   Settle(*target, *answered.Target, change.Disk);
   return expected;
 }

@@ -41,15 +41,13 @@ constexpr Choice MbrCopied[] = {
     {Chosen::NTSignature, Bound::KeptOrNewSignature, When::AnySignatureAsked}};
 
 /// Where a copy lays each volume (InsideItsRoom, NoLessThanUsed): as many pieces as its source's,
-/// on the target disk, each where the answer starts it, on a sector boundary of the disk; each of
-/// its source piece's size, or, where the request lets the service resize, of the answer's, then
-/// whole sectors, and all of them no less than the bytes that the source uses (else the copy keeps
-/// its source's sizes, which the comparison holds). That they lie inside the disk and over no other
-/// space, the validity of the view answered holds. Lays `copy` so, its free bytes and file system
-/// following a size resized, and adds its pieces to `taken`; returns what a refusal says of a
-/// start or size off its sectors, else nothing.
-Text LayCopy(Space& copy, const Space& answer, const DiskCopy& change, const Disk& onto,
-             Room& taken) {
+/// on the target disk, each where the answer starts it; each of its source piece's size, or, where
+/// the request lets the service resize, of the answer's, and all of them no less than the bytes
+/// that the source uses (else the copy keeps its source's sizes, which the comparison holds). That
+/// they lie inside the disk, on its whole sectors and over no other space, the validity of the
+/// view answered holds. Lays `copy` so, its free bytes and file system following a size resized,
+/// and adds its pieces to `taken`.
+void LayCopy(Space& copy, const Space& answer, const DiskCopy& change, Room& taken) {
   std::uint64_t resized = 0;
   for (std::size_t p = 0; p < answer.SubDisks.size(); ++p)
     resized += answer.SubDisks[p] ? answer.SubDisks[p]->Size : 0;
@@ -66,12 +64,8 @@ Text LayCopy(Space& copy, const Space& answer, const DiskCopy& change, const Dis
     }
     taken.emplace_back(piece.Start, piece.Start + piece.Size);
   }
-  if (Text off = OffSector(answer, onto.SectorSize, Leaves(Copied, Chosen::Start), resizing);
-      !off.empty())
-    return off;
   if (resizing)
     Resize(copy, resized);
-  return {};
 }
 
 /// Signs the target disk as the mode asks: the source disk's signature or its own, as the view
@@ -212,8 +206,7 @@ Text LayCopies(const View& sent, const View& answered, const DiskCopy& change, c
   for (std::size_t i = 0; i < copied.size() && group; ++i) {
     // Its strid, GUID, device path and where it starts are the service's; the rest the source's.
     SpacePtr copy = Copy(copied[i]);
-    if (Text out = LayCopy(*copy, *laid[i], change, onto, taken); !out.empty())
-      return out;
+    LayCopy(*copy, *laid[i], change, taken);
     copy->ID = IdFor(sent.Target.get(), *laid[i]);
     if (answered.Target && sent.Target) {
       const ChoiceScope scope{.Sent = *sent.Target,
@@ -229,10 +222,7 @@ Text LayCopies(const View& sent, const View& answered, const DiskCopy& change, c
   }
   if (!answered.Target || !sent.Target)
     return {};
-  if (Text off =
-          LayFreeRoom(target, *sent.Target, *answered.Target, change.Target, freed, taken, Copied);
-      !off.empty())
-    return off;
+  LayFreeRoom(target, *sent.Target, *answered.Target, change.Target, freed, taken, Copied);
   Settle(target, *answered.Target, change.Target);
   return {};
 }

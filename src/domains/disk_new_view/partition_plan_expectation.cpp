@@ -160,11 +160,10 @@ constexpr Choice Into[] = {{Chosen::MountStrid, Bound::OwnOrEmpty},
                            {Chosen::FreeRoom, Bound::CoversTheRoom}};
 
 /// Where a creation or a put into a free space may lay its volume (InsideItsRoom): a volume new
-/// to the view sent, of one piece inside the free space asked; where the path's `choices` leave
-/// its start (or its size) to the service, on a sector boundary of its disk (or whole sectors).
-/// That it lies over no other space, the validity of the view answered holds. Returns what a
+/// to the view sent, of one piece inside the free space asked. That it lies over no other space,
+/// and on whole sectors of its disk, the validity of the view answered holds. Returns what a
 /// refusal says of the first bound that the answer breaks, else nothing.
-Text OutsideItsRoom(const Applied& apply, const Space& placed, std::span<const Choice> choices) {
+Text OutsideItsRoom(const Applied& apply, const Space& placed) {
   const Text& strid = placed.SpaceVolume->Strid;
   if (VolumeOfStrid(apply.Sent.Target.get(), strid))
     return Format(Msg::NewViewResultNotNew, *apply.Result, strid);
@@ -175,9 +174,7 @@ Text OutsideItsRoom(const Applied& apply, const Space& placed, std::span<const C
       piece->Size > end - piece->Start)
     return Format(Msg::NewViewResultOutside, *apply.Result, apply.Into, place.DiskID, place.Start,
                   end, FirstPieceOf(placed));
-  const Circumstances asked = AskedOf(apply.Asked);
-  return OffSector(placed, SectorSizeOf(*apply.Sent.Target, place.DiskID),
-                   Leaves(choices, Chosen::Start, asked), Leaves(choices, Chosen::Size, asked));
+  return {};
 }
 
 /// Where the service's choices for the volume that the answer lays in `placed` are measured.
@@ -219,10 +216,8 @@ Expectation Lay(Expectation expected, const Applied& apply, SpacePtr made,
     taken.push_back(PiecesOf(*made, disk));
   if (ReplaceSpace(apply.Target, apply.Into, made)) {
     for (std::size_t i = 0; i < disks.size(); ++i) {
-      if (Text off = LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disks[i],
-                                 PiecesOf(*apply.Named, disks[i]), taken[i], choices);
-          !off.empty())
-        return Broken(std::move(expected), std::move(off));
+      LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disks[i],
+                  PiecesOf(*apply.Named, disks[i]), taken[i], choices);
       Settle(apply.Target, apply.Now, disks[i]);
     }
   }
@@ -276,10 +271,8 @@ Expectation Revised(Expectation expected, const Applied& apply) {
       return Broken(std::move(expected), std::move(out));
   }
   GiveAsked(*revised, context);
-  if (Text off = LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk,
-                             PiecesOf(*apply.Named, disk), PiecesOf(*revised, disk), Revision);
-      !off.empty())
-    return Broken(std::move(expected), std::move(off));
+  LayFreeRoom(apply.Target, *apply.Sent.Target, apply.Now, disk, PiecesOf(*apply.Named, disk),
+              PiecesOf(*revised, disk), Revision);
   Settle(apply.Target, apply.Now, disk);
   return expected;
 }
@@ -315,7 +308,7 @@ Expectation PutOntoVolume(Expectation expected, const Applied& apply, const Spac
 /// A creation in the free space: a new volume inside it, at the offset asked, of the size asked,
 /// or else of the size that the answer gives it.
 Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const SpacePtr& placed) {
-  if (Text outside = OutsideItsRoom(apply, *placed, Creation); !outside.empty())
+  if (Text outside = OutsideItsRoom(apply, *placed); !outside.empty())
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();
@@ -339,7 +332,7 @@ Expectation CreatedInFreeSpace(Expectation expected, const Applied& apply, const
 /// it, of the size asked, or else of the source's size as far as the room allows.
 Expectation PutIntoFreeSpace(Expectation expected, const Applied& apply, const SpacePtr& placed,
                              const SpacePtr& source) {
-  if (Text outside = OutsideItsRoom(apply, *placed, Into); !outside.empty())
+  if (Text outside = OutsideItsRoom(apply, *placed); !outside.empty())
     return Broken(std::move(expected), std::move(outside));
   const Context& context = apply.Asked;
   const SubDisk& piece = *placed->SubDisks.front();

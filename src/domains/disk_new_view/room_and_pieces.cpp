@@ -82,53 +82,6 @@ std::vector<std::uint32_t> DisksUnder(const Space& space) {
   return disks;
 }
 
-bool OnSector(std::uint64_t byte, std::uint32_t sector) {
-  return sector == 0 || byte % sector == 0;
-}
-
-Text OffSector(const Space& answer, std::uint32_t sector, bool start, bool size) {
-  for (std::size_t p = 0; p < answer.SubDisks.size(); ++p) {
-    const SubDisk* piece = answer.SubDisks[p].get();
-    if (!piece)
-      continue;
-    const auto field = [&](std::string_view name) {
-      return "SubDisks." + Decimal(p) + "." + std::string(name);
-    };
-    if (start && !OnSector(piece->Start, sector))
-      return Format(Msg::NewViewItemImplied, SpaceName(answer, Side::Target), field("Start"),
-                    piece->Start, Format(Msg::NewViewBoundOnSector, sector));
-    if (size && !OnSector(piece->Size, sector))
-      return Format(Msg::NewViewItemImplied, SpaceName(answer, Side::Target), field("Size"),
-                    piece->Size, Format(Msg::NewViewBoundWholeSectors, sector));
-  }
-  return {};
-}
-
-namespace {
-
-/// Of free spaces that cover the room exactly, what a refusal says of the first that splits a
-/// stretch of it off a sector boundary, else nothing: each piece that starts inside a stretch
-/// starts where another ends, so the starts alone tell every split.
-Text SplitOffSector(const std::vector<SpacePtr>& offered, const Room& room, std::uint32_t disk,
-                    std::uint32_t sector) {
-  for (const SpacePtr& space : offered) {
-    for (std::size_t p = 0; p < space->SubDisks.size(); ++p) {
-      const SubDisk* piece = space->SubDisks[p].get();
-      if (!piece || piece->DiskID != disk || OnSector(piece->Start, sector))
-        continue;
-      for (const auto& [start, end] : room) {
-        if (start < piece->Start && piece->Start < end)
-          return Format(Msg::NewViewItemImplied, SpaceName(*space, Side::Target),
-                        "SubDisks." + Decimal(p) + ".Start", piece->Start,
-                        Format(Msg::NewViewBoundSplitOnSector, sector, start, end));
-      }
-    }
-  }
-  return {};
-}
-
-}  // namespace
-
 namespace {
 
 /// The free space that those laid on the disk are named as: the first of its disk in the view
@@ -202,7 +155,7 @@ void ListFreeRoom(DiskGroup& group, const std::vector<SpacePtr>& offered, const 
 
 }  // namespace
 
-Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
+void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
                  std::uint32_t disk, const Room& freed, const Room& taken,
                  std::span<const Choice> choices) {
   Room room = FreeOn(sent, disk);
@@ -210,7 +163,7 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   room = Minus(Merged(room), taken);
   DiskGroup* group = GroupListing(expected, disk);
   if (!group)
-    return {};
+    return;
   std::vector<SpacePtr> offered;
   Room covered;
   for (const SpacePtr& space : SpacesOf(answered)) {
@@ -219,11 +172,9 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
       AddPieces(covered, *space, disk);
     }
   }
+  // Where a split lies, on whole sectors of the disk, the description of every view holds.
   const bool exact = Leaves(choices, Chosen::FreeRoom) && Merged(covered) == room;
-  if (exact) {
-    if (Text off = SplitOffSector(offered, room, disk, SectorSizeOf(sent, disk)); !off.empty())
-      return off;
-  } else {
+  if (!exact) {
     offered.clear();
     for (const auto& [start, end] : room) {
       auto space = std::make_shared<Space>();
@@ -234,7 +185,6 @@ Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answe
   const std::size_t at = FreeRoomPlace(*group, sent, disk);
   RemoveSpacesOn(expected, disk, true);
   ListFreeRoom(*group, offered, FreeSpaceLike(sent, disk), at);
-  return {};
 }
 
 namespace {

@@ -38,20 +38,11 @@ std::vector<std::uint32_t> DisksUnder(const Space& space);
 /// without the room `taken`. How that room is split into free spaces is the service's where the
 /// kind's `choices` leave it: the free spaces answered on the disk are taken where they cover it
 /// exactly; else the expected view holds one free space for each stretch, which the answer then
-/// differs from. Returns what a refusal says of a free space taken that splits a stretch off a
-/// sector boundary of the disk, else nothing.
-[[nodiscard]] Text LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
-                               std::uint32_t disk, const Room& freed, const Room& taken,
-                               std::span<const Choice> choices);
-
-/// Whether the byte lies on a sector boundary of a disk of that sector size; any byte does where
-/// the disk tells none (0).
-bool OnSector(std::uint64_t byte, std::uint32_t sector);
-
-/// Where the pieces of a volume that the answer lays start off a sector boundary of its disk
-/// (where `start` is the service's), or are not whole sectors (where `size` is), what a refusal
-/// says of the first, else nothing.
-Text OffSector(const Space& answer, std::uint32_t sector, bool start, bool size);
+/// differs from. That each split lies on whole sectors of the disk, the description of every view
+/// holds (view_validity.h), as of every piece.
+void LayFreeRoom(Computer& expected, const Computer& sent, const Computer& answered,
+                 std::uint32_t disk, const Room& freed, const Room& taken,
+                 std::span<const Choice> choices);
 
 /// The disk's own list of pieces is those of the spaces on it: in the order answered where it
 /// lists the same, else by their start, and so on each group's copy of the disk, in the order

@@ -148,15 +148,10 @@ const Space* Carrying(const Computer& machine, const Space* except, Chosen field
 template <typename Value>
 Text NotItsOwn(const Choice& choice, const Value& value, const ChoiceScope& scope) {
   const bool volumeField = choice.Field != Chosen::MountStrid;
-  if (choice.Within == Bound::OwnOnItsDisk) {
-    const Text bound = Format(Msg::NewViewBoundOwnOnDisk);
-    if (IsEmpty(value))
-      return bound;
-    if (const Space* other =
-            Carrying(scope.Answered, &scope.Answer, choice.Field, value, true, scope.Disk))
-      return Format(Msg::NewViewBoundCarried, bound, NameOf(*other));
+  // A volume's number of its own on its disk, not 0, is a rule of every view, which the
+  // description holds (view_validity.h) for every volume alike.
+  if (choice.Within == Bound::OwnOnItsDisk)
     return {};
-  }
   const bool own = choice.Within == Bound::OwnName;
   if (IsEmpty(value))
     return own ? Format(Msg::NewViewBoundNotEmpty) : Text();
@@ -199,9 +194,8 @@ Text CountOutOfBound(Bound within, std::uint64_t value, const Space& implied,
       return value > count ? Format(Msg::NewViewBoundUpTo, count) : Text();
     }
     case Bound::DiskSectorOrNone:
-      return value != 0 && value != scope.SectorSize
-                 ? Format(Msg::NewViewBoundSector, scope.SectorSize)
-                 : Text();
+      // Its disk's sector or none, as every volume's of every view (view_validity.h).
+      return {};
     default:
       return {};
   }

@@ -76,7 +76,8 @@ enum class Bound {
   OwnName,
   /// Empty (a null GUID), or carried by no other volume (or space) of the machine answered.
   OwnOrEmpty,
-  /// Not 0, and carried by no other volume on its disk.
+  /// Not 0, and carried by no other volume on its disk: a rule of every view, which the
+  /// description holds (view_validity.h).
   OwnOnItsDisk,
   /// Not 0, and carried by no other group or space of the view answered.
   OwnNumber,
@@ -91,12 +92,11 @@ enum class Bound {
   FreeBlocks,
   /// No more than its file system's `BlockCount`.
   UpToBlockCount,
-  /// Its disk's `SectorSize`, or 0 (none told).
+  /// Its disk's `SectorSize`, or 0 (none told): a rule of every view, which the description holds.
   DiskSectorOrNone,
   /// Inside the room that the change names (the free space asked, the target disk, the free room
-  /// of the view sent), over no other space; and where the disk tells its sector size, on a sector
-  /// boundary: a start a whole number of sectors from the disk's start, a size whole sectors. The
-  /// kind holds it beside its choices, since the room is the kind's.
+  /// of the view sent), over no other space. The kind holds it beside its choices, since the room
+  /// is the kind's; that it lies on whole sectors of its disk, the description of every view holds.
   InsideItsRoom,
   /// No less than the bytes that the source uses, inside its room, and whole sectors of its disk;
   /// held by the kind as InsideItsRoom is.

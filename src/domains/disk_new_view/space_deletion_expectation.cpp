@@ -28,10 +28,7 @@ Expectation ExpectationOf(const View& sent, const View& answered, const SpaceDel
   Computer& target = *expected.Implied->Target;
   RemoveSpacesOf(target, change.Space);
   for (const std::uint32_t disk : DisksUnder(*space)) {
-    if (Text off = LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk),
-                               {}, Deleted);
-        !off.empty())
-      return Broken(std::move(expected), std::move(off));
+    LayFreeRoom(target, *sent.Target, *answered.Target, disk, PiecesOf(*space, disk), {}, Deleted);
     Settle(target, *answered.Target, disk);
   }
   return expected;

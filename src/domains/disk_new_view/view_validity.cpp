@@ -12,6 +12,7 @@
 #include "base/common/guid.h"
 #include "base/common/text_conversion.h"
 #include "data/schema/unit_conversion.h"
+#include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/field_difference.h"
 #include "domains/disk_new_view/refuse.h"
 #include "domains/disk_new_view/space_names.h"
@@ -80,6 +81,10 @@ std::u16string NameIn(const Named& named, const Disk* disk, const Space* space) 
   return volume->VolumeGuid.IsNull() ? std::u16string() : Common::GuidToText(volume->VolumeGuid);
 }
 
+/// The sectors that a disk can have, in bytes: the powers of two between these.
+constexpr std::uint32_t MinSector = 512;
+constexpr std::uint32_t MaxSector = 65536;
+
 /// The kinds of names that are told apart: a strid is never taken for a device path.
 constexpr int Strids = 0;
 constexpr int DevicePaths = 1;
@@ -110,13 +115,20 @@ public:
     // where two disks carry one ID, a piece or a group's copy is held to the first of them.
     CheckDiskIds();
     CheckGroupDisks(machine);
+    CheckGroupedOnce(machine);
+    CheckSectorsOfDisks(machine);
     const std::vector<Placed> pieces = CheckListing(machine);
     CheckBounds(pieces);
     CheckOverlaps(pieces);
     CheckDiskLists(machine, pieces);
+    CheckPiecesOnSectors(machine, pieces);
     CheckNames(machine);
     CheckSizes();
     CheckCounts();
+    CheckVolumeSectors();
+    CheckStyles(machine);
+    CheckVolumeNumbers();
+    CheckOrder(machine);
   }
 
 private:
@@ -139,6 +151,209 @@ private:
   const Disk* OnlyDisk(std::uint32_t id) const {
     const auto found = DisksOfId.find(id);
     return found == DisksOfId.end() ? nullptr : found->second.front();
+  }
+
+  /// A sector that a disk can have: a power of two of bytes from 512 to 65536.
+  static bool IsSector(std::uint32_t sector) {
+    return std::has_single_bit(sector) && sector >= MinSector && sector <= MaxSector;
+  }
+
+  /// The sector of the disk of the ID, where it tells one that a disk can have; 0 otherwise.
+  std::uint32_t SectorOfDisk(std::uint32_t id) const {
+    const Disk* disk = OnlyDisk(id);
+    return disk && IsSector(disk->SectorSize) ? disk->SectorSize : 0;
+  }
+
+  std::u16string DiskItem(const Disk& disk) const {
+    const std::u16string it = Format(Msg::NewViewItemDisk, disk.NtNumber, disk.ID);
+    return Source ? Format(Msg::NewViewItemOfSource, it) : it;
+  }
+
+  /// A disk is listed by one group, and once in it: two entries of one ID would have a command
+  /// find the disk's spaces under either group.
+  void CheckGroupedOnce(const Computer& machine) {
+    std::map<std::uint32_t, std::pair<const DiskGroup*, std::size_t>> grouped;
+    for (const auto& group : machine.Groups) {
+      for (std::size_t i = 0; group && i < group->Disks.size(); ++i) {
+        const auto& listed = group->Disks[i];
+        if (!listed)
+          continue;
+        const auto [first, fresh] = grouped.emplace(listed->ID, std::pair(group.get(), i));
+        if (fresh)
+          continue;
+        const auto& [other, at] = first->second;
+        Add("grouped " + std::to_string(listed->ID) + " " + GroupKey(*other) + " " +
+                GroupKey(*group),
+            Format(Msg::NewViewDiskGroupedTwice, listed->NtNumber, listed->ID, other->ID, at,
+                   group->ID, i));
+      }
+    }
+  }
+
+  /// A disk's sector is one that a disk can have, and the disk a whole number of them.
+  void CheckSectorsOfDisks(const Computer& machine) {
+    for (const auto& disk : machine.Disks) {
+      if (!disk)
+        continue;
+      const std::string id = std::to_string(disk->ID);
+      if (!IsSector(disk->SectorSize)) {
+        Add("sector of disk " + id + " " + std::to_string(disk->SectorSize),
+            Format(Msg::NewViewDiskSector, DiskItem(*disk), disk->SectorSize));
+        continue;
+      }
+      if (disk->Size % disk->SectorSize != 0)
+        Add("size of disk " + id + " " + std::to_string(disk->Size),
+            Format(Msg::NewViewDiskSizeOffSector, DiskItem(*disk), disk->Size, disk->SectorSize,
+                   disk->Size / disk->SectorSize * disk->SectorSize));
+    }
+  }
+
+  /// Every piece lies on whole sectors of its disk, where it starts and in its size: those of the
+  /// spaces, and the entries of each disk's own list that no space's piece stands for (one that
+  /// does is told of its space). A start off the sectors is told before a size, as the piece in
+  /// front of it then ends there.
+  void CheckPiecesOnSectors(const Computer& machine, const std::vector<Placed>& pieces) {
+    std::set<std::string> told;
+    const auto key = [](std::uint32_t disk, const SubDisk& piece) {
+      return "off sector " + std::to_string(disk) + " " + std::to_string(piece.Start) + "+" +
+             std::to_string(piece.Size);
+    };
+    for (const bool start : {true, false}) {
+      for (const Placed& each : pieces) {
+        const SubDisk& piece = *each.Piece;
+        const std::uint32_t sector = SectorOfDisk(piece.DiskID);
+        const std::uint64_t value = start ? piece.Start : piece.Size;
+        if (!sector || value % sector == 0 || !told.insert(key(piece.DiskID, piece)).second)
+          continue;
+        const Disk& disk = *OnlyDisk(piece.DiskID);
+        Add(key(disk.ID, piece),
+            Format(Msg::NewViewPieceOffSector, Name(*each.Owner), disk.NtNumber, disk.ID,
+                   each.Index, start ? u"Start" : u"Size", value, sector,
+                   OnWholeSectors(start, sector), value / sector * sector));
+      }
+    }
+    for (const bool start : {true, false}) {
+      for (const auto& disk : machine.Disks) {
+        const std::uint32_t sector = disk && IsSector(disk->SectorSize) ? disk->SectorSize : 0;
+        for (std::size_t i = 0; sector && i < disk->SubDisks.size(); ++i) {
+          const SubDisk* piece = disk->SubDisks[i].get();
+          const std::uint64_t value = !piece ? 0 : start ? piece->Start : piece->Size;
+          if (!piece || value % sector == 0 || !told.insert(key(disk->ID, *piece)).second)
+            continue;
+          Add(key(disk->ID, *piece),
+              Format(Msg::NewViewDiskEntryOffSector, disk->NtNumber, disk->ID, i,
+                     start ? u"Start" : u"Size", value, sector, OnWholeSectors(start, sector),
+                     value / sector * sector));
+        }
+      }
+    }
+  }
+
+  /// What a start, or a size, on whole sectors of the disk is.
+  static std::u16string OnWholeSectors(bool start, std::uint32_t sector) {
+    return Format(start ? Msg::NewViewBoundOnSector : Msg::NewViewBoundWholeSectors, sector);
+  }
+
+  /// A volume's sector, where it tells one, is that of its disk (SectorOf).
+  void CheckVolumeSectors() {
+    for (const Space* space : Listed) {
+      const Volume* volume = space->SpaceVolume.get();
+      const std::uint32_t sector = SectorOf(*space);
+      if (volume && volume->SectorSize != 0 && sector != 0 && volume->SectorSize != sector)
+        Add("volume sector " + SpaceKey(*space) + " " + std::to_string(volume->SectorSize),
+            Format(Msg::NewViewVolumeSector, Name(*space), volume->SectorSize, sector));
+    }
+  }
+
+  /// A space's partition style is its group's scheme, for volumes and free spaces alike.
+  void CheckStyles(const Computer& machine) {
+    for (const auto& group : machine.Groups) {
+      for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+        if (space && space->PsType != group->Scheme)
+          Add("style " + SpaceKey(*space) + " " + Common::Utf16ToUtf8(space->PsType) + " of " +
+                  Common::Utf16ToUtf8(group->Scheme),
+              Format(Msg::NewViewStyleNotScheme, Name(*space), space->PsType, group->ID,
+                     group->Scheme));
+      }
+    }
+  }
+
+  /// A volume's number names it on each disk that it lies on: not 0, and no other volume there
+  /// carries it. A refusal offers the number after the highest that the disk's volumes carry.
+  void CheckVolumeNumbers() {
+    std::map<std::uint32_t, std::map<std::uint32_t, const Space*>> onDisk;
+    std::map<std::uint32_t, std::uint32_t> highest;
+    for (const Space* space : Listed) {
+      if (!space->SpaceVolume)
+        continue;
+      for (const std::uint32_t disk : DisksUnder(*space))
+        highest[disk] = std::max(highest[disk], space->SpaceVolume->Number);
+    }
+    for (const Space* space : Listed) {
+      if (!space->SpaceVolume)
+        continue;
+      const std::uint32_t number = space->SpaceVolume->Number;
+      for (const std::uint32_t id : DisksUnder(*space)) {
+        const Disk& disk = *OnlyDisk(id);
+        if (number == 0) {
+          Add("volume number 0 " + std::to_string(id) + " " + SpaceKey(*space),
+              Format(Msg::NewViewVolumeNumberNone, Name(*space), disk.NtNumber, id,
+                     highest[id] + 1));
+          continue;
+        }
+        const auto [other, fresh] = onDisk[id].emplace(number, space);
+        if (!fresh)
+          Add("volume number " + std::to_string(id) + " " + std::to_string(number) + " " +
+                  SpaceKey(*other->second) + " " + SpaceKey(*space),
+              Format(Msg::NewViewVolumeNumberShared, Name(*space), number, Name(*other->second),
+                     disk.NtNumber, id, highest[id] + 1));
+      }
+    }
+  }
+
+  /// The disks of the machine that a space's pieces lie on, each once, in the order of its pieces.
+  std::vector<std::uint32_t> DisksUnder(const Space& space) const {
+    std::vector<std::uint32_t> disks;
+    for (const auto& piece : space.SubDisks) {
+      if (piece && OnlyDisk(piece->DiskID) &&
+          std::ranges::find(disks, piece->DiskID) == disks.end())
+        disks.push_back(piece->DiskID);
+    }
+    return disks;
+  }
+
+  /// A basic group lists its spaces in the order in which they start on their disk (by their
+  /// first piece), as the listings number them: a space listed before one that starts in front of
+  /// it is refused, naming both, their places and their starts.
+  void CheckOrder(const Computer& machine) {
+    for (const auto& group : machine.Groups) {
+      if (!group || PartitionStyle::IsDynamic(group->Scheme))
+        continue;
+      // Of each disk, the space listed so far that starts last, with its place.
+      std::map<std::uint32_t, std::pair<const Space*, std::size_t>> furthest;
+      for (std::size_t place = 0; place < group->Spaces.size(); ++place) {
+        const Space* space = group->Spaces[place].get();
+        const SubDisk* first =
+            space && !space->SubDisks.empty() ? space->SubDisks.front().get() : nullptr;
+        if (!first)
+          continue;
+        const auto found = furthest.find(first->DiskID);
+        if (found == furthest.end()) {
+          furthest.emplace(first->DiskID, std::pair(space, place));
+          continue;
+        }
+        const auto [before, at] = found->second;
+        const std::uint64_t beforeStart = before->SubDisks.front()->Start;
+        if (first->Start >= beforeStart) {
+          found->second = {space, place};
+          continue;
+        }
+        const Disk* disk = OnlyDisk(first->DiskID);
+        Add("order " + SpaceKey(*before) + " " + SpaceKey(*space),
+            Format(Msg::NewViewSpacesOutOfOrder, Name(*before), at, Name(*space), place, group->ID,
+                   beforeStart, disk ? disk->NtNumber : 0, first->DiskID, first->Start));
+      }
+    }
   }
 
   /// A disk's ID names one disk: of two that carry one, the later in the machine's list is told
@@ -560,10 +775,17 @@ private:
       if (space->FreeSpace > space->Size)
         Add("free above size " + key,
             Format(Msg::NewViewFreeAboveSize, Name(*space), space->FreeSpace, space->Size));
+      else if (!space->SpaceVolume && space->FreeSpace != space->Size)
+        Add("free not size " + key,
+            Format(Msg::NewViewFreeNotSize, Name(*space), space->FreeSpace, space->Size));
       const FileSystem* system =
           space->SpaceVolume ? space->SpaceVolume->VolumeFileSystem.get() : nullptr;
       if (!system)
         continue;
+      // A record of FS_NONE is held as any other: the reckoning reads its counts alike.
+      if (system->Size > space->Size)
+        Add("file system above size " + key,
+            Format(Msg::NewViewFileSystemAboveSize, Name(*space), system->Size, space->Size));
       const std::uint32_t sector = SectorOf(*space);
       if (!std::has_single_bit(system->BlockSize) || system->BlockSize < sector) {
         Add("block size " + key,

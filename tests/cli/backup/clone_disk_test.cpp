@@ -22,13 +22,13 @@ using Properties = std::map<std::string, std::u16string>;
 
 constexpr const char* RebootProperty = "{94ECBE7E-EE59-41da-B23C-500E6E8830F7}";
 
-/// Disk 5 comes first, and has the ID 1; disk 3 has the ID 2; disk 7, one byte smaller than disk
+/// Disk 5 comes first, and has the ID 1; disk 3 has the ID 2; disk 7, one sector smaller than disk
 /// 5, the ID 3.
 Fake::DiskLayout MakeMachine() {
   Fake::DiskLayout machine;
   machine.AddDisk(5, 200 * MiB).Volume({.Letter = u"D", .Size = 50 * MiB});
   machine.AddDisk(3, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
-  machine.AddDisk(7, 200 * MiB - 1);
+  machine.AddDisk(7, 200 * MiB - 512);
   return machine;
 }
 
@@ -151,7 +151,7 @@ TEST_F(CloneDisk, RefusesWhatItCannotCloneBeforeAnythingIsPlanned) {
       {"--source=5 --target=3", 0x1510019,
        "Target disk 3 (104857600 bytes) is smaller than source disk 5 (209715200 bytes)."},
       {"--source=5 --target=7", 0x1510019,
-       "Target disk 7 (209715199 bytes) is smaller than source disk 5 (209715200 bytes)."},
+       "Target disk 7 (209714688 bytes) is smaller than source disk 5 (209715200 bytes)."},
   };
   for (const auto& [options, code, text] : cases)
     EXPECT_THAT(Halvcmd("clone disk " + options), FailedWith(code, text)) << options;
@@ -224,13 +224,11 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
            space->Size = 300 * MiB;
        },
        "lays 314572800 bytes of volumes on disk 5 (ID 1), which holds 209715200 bytes"},
-      // The group of the source lists the target in its place.
-      // Its spaces, which lie on the source, then lie on a disk that the group does not list.
+      // The group of the source lists the target in its place: the target is then listed by two
+      // groups (and the source's spaces lie on a disk that their group does not list).
       {[](View& view) { view.Target->Groups[1]->Disks = {view.Target->Disks[0]}; },
-       "lays the volume 'vol-3-1' (space 105) on the disk of ID 2 (SubDisks.0), which disk group "
-       "104 that lists it does not list: its SubDisks.0.DiskID is 2 where the group lists the "
-       "disks "
-       "of ID 1"},
+       "lists disk 5 (ID 1) in disk group 101 (its Disks.0.ID 1) and again in disk group 104 (its "
+       "Disks.0.ID 1), where a disk is listed by one group, and once in it"},
       {[](View& view) {
          view.Target->Groups.erase(view.Target->Groups.begin());
          view.Target->Disks[0]->SubDisks.clear();

@@ -158,18 +158,19 @@ TEST_F(DiskLookup, RefusesADiskNumberThatTwoDisksOfTheMachineCarry) {
                     "ID 2 of 104857600 bytes.");
 }
 
+// Two volumes of one number on a disk are no view that disks can have: the view is refused
+// whatever the command names, before the lookups count or find anything.
 TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheMachineAnswerTo) {
   Disks.AlterViews([](View& view) { Fake::AddTwinVolume(*view.Target, 1, 2, 153); });
   ExpectEachRefused({RecoverDisk + "--volume=1-2 --target_volume=1-2",
                      RecoverVm + "--volume=1-2 --target_volume=1-2",
                      "create hsz --disk=1 --volume=2 --hsz_size=10mb",
-                     "create hsz --disk=1 --volume=1-2 --hsz_size=10mb"},
-                    "names more than one volume: 1-2 in space 153, 1-2 (D) in space 104.");
-  // Counted by their places, the volumes after the twin would not be where the user counted them.
-  ExpectEachRefused({RecoverDisk + "--volume=1-2 --target_volume=1-1 --oss_numbers=false",
+                     "create hsz --disk=1 --volume=1-2 --hsz_size=10mb",
+                     RecoverDisk + "--volume=1-2 --target_volume=1-1 --oss_numbers=false",
                      "create hsz --disk=1 --volume=1 --hsz_size=10mb --oss_numbers=false"},
-                    "The volumes of disk 1 cannot be counted: more than one of them has the "
-                    "number 2 (1-2 in space 153, 1-2 (D) in space 104).");
+                    "holds the volume 'vol-1-2' (space 104) with SpaceVolume.Number 2, which the "
+                    "volume 'twin-153' (space 153) carries too on disk 1 (ID 1)",
+                    0x952730);
 }
 
 TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheBackupAnswerTo) {
@@ -179,11 +180,70 @@ TEST_F(DiskLookup, RefusesAVolumeThatTwoVolumesOfTheBackupAnswerTo) {
   });
   ExpectEachRefused(
       {Mount + "--volume=1-2 --mount_point=/mnt/system",
-       RecoverDisk + "--volume=1-2 --target_disk=3", RecoverVm + "--volume=1-2 --target_disk=3"},
-      "'1-2' names more than one volume: 1-2 in space 10053, 1-2 in space 10003.");
-  ExpectEachRefused({Mount + "--volume=1-2 --mount_point=/mnt/system --oss_numbers=false",
-                     RecoverDisk + "--volume=1-1 --target_disk=3 --oss_numbers=false"},
-                    "The volumes of disk 1 cannot be counted");
+       RecoverDisk + "--volume=1-2 --target_disk=3", RecoverVm + "--volume=1-2 --target_disk=3",
+       Mount + "--volume=1-2 --mount_point=/mnt/system --oss_numbers=false",
+       RecoverDisk + "--volume=1-1 --target_disk=3 --oss_numbers=false"},
+      "with SpaceVolume.Number 2, which the volume 'twin-10053' (space 10053) of the source "
+      "carries too on disk 1 (ID 1)",
+      0x952730);
+}
+
+/// The first two spaces of the group of the disk, listed the other way round.
+void ListOutOfOrder(Computer& machine, std::uint32_t disk) {
+  for (const auto& group : machine.Groups) {
+    if (group->Disks.at(0)->ID == disk)
+      std::swap(group->Spaces.at(0), group->Spaces.at(1));
+  }
+}
+
+// A view that no disk can have is refused before any command acts on a volume of it, whichever
+// machine describes it: a basic group listed out of the order of its starts, where a listing and
+// a command would number its volumes apart, a boundary half a sector off, or a disk that tells no
+// sector.
+TEST_F(DiskLookup, RefusesAViewThatNoDisksCanHoldBeforeActingOnAnyVolume) {
+  const std::vector<std::string> onTheMachine = {
+      RecoverDisk + "--volume=1-1 --target_volume=1-1 --oss_numbers=false",
+      RecoverDisk + "--disk=1 --target_disk=3", "create hsz --disk=1 --hsz_size=10mb",
+      "clone disk --source=1 --target=3", SmartDisk + "--volume=1-1 --target_disk=3"};
+  Disks.AlterViews([](View& view) { ListOutOfOrder(*view.Target, 1); });
+  ExpectEachRefused(onTheMachine,
+                    "lists the free space 103 (at byte 42991616 of the disk of ID 1) (PlaceInGroup "
+                    "0) before the volume 'vol-1-1' (space 102) (PlaceInGroup 1)",
+                    0x952730);
+  // C ends half a sector into the free space behind it, each piece listed with it.
+  Disks.AlterViews([](View& view) {
+    Computer& machine = *view.Target;
+    auto& spaces = machine.Groups.at(0)->Spaces;
+    for (const auto& disk : {machine.Disks.at(0), machine.Groups.at(0)->Disks.at(0)}) {
+      disk->SubDisks.at(0)->Size += 256;
+      disk->SubDisks.at(1)->Start += 256;
+      disk->SubDisks.at(1)->Size -= 256;
+    }
+    spaces.at(0)->SubDisks.at(0)->Size += 256;
+    spaces.at(0)->Size += 256;
+    spaces.at(1)->SubDisks.at(0)->Start += 256;
+    spaces.at(1)->SubDisks.at(0)->Size -= 256;
+    spaces.at(1)->Size -= 256;
+    spaces.at(1)->FreeSpace -= 256;
+  });
+  ExpectEachRefused(onTheMachine,
+                    "off the sectors of disk 1 (ID 1): its SubDisks.0.Start is 42991872, where the "
+                    "disk's sectors are of 512 bytes",
+                    0x952730);
+  Disks.AlterViews([](View& view) {
+    view.Target->Disks.at(0)->SectorSize = 0;
+    view.Target->Groups.at(0)->Disks.at(0)->SectorSize = 0;
+  });
+  ExpectEachRefused(onTheMachine, "holds disk 1 (ID 1) with SectorSize 0", 0x952730);
+  // The backup's C and Data listed the other way round.
+  Disks.AlterViews([](View& view) {
+    if (view.Source)
+      ListOutOfOrder(*view.Source, 1);
+  });
+  ExpectEachRefused({Mount + "--volume=1-1 --mount_point=/mnt/system --oss_numbers=false",
+                     RecoverDisk + "--volume=1-1 --target_disk=3 --oss_numbers=false",
+                     RecoverVm + "--volume=1-1 --target_disk=3 --oss_numbers=false"},
+                    "of the source (PlaceInGroup 0) before the volume", 0x952730);
 }
 
 TEST_F(DiskLookup, RefusesAVolumeNumberThatVolumesOfTwoDisksCarry) {

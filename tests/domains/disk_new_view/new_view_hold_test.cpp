@@ -1287,30 +1287,37 @@ TEST(NewViewHold, HoldsEachFieldToWhatTheRequestAndTheViewSentGiveIt) {
                      made.FreeSpace -= 4096;
                    })),
        ""},
-      // Where the service chooses a start or a size, it lies on the sectors of the disk.
+      // Where the service chooses a start or a size, it lies on the sectors of the disk, as every
+      // piece of every view does: the description tells the first fault of the answer, here the
+      // byte that the piece moved onto or the list of its disk that it left.
       {"create, its start chosen a byte off a sector", Holding(PartitionPlan{Create, Created}),
        answer(NewOnDisk2(), "Apply code=1 target=107 size=20971520 fs=FS_FAT32 result=207\n",
               Then(NewIsFat, u"new", [](Space& made) { ++made.SubDisks[0]->Start; })),
-       "holds the volume 'new' (space 207) with SubDisks.0.Start 42991617, where the change "
-       "implies a byte on a sector boundary of its disk, a multiple of 512"},
+       "the SubDisks.0.Start of the first is 42991617 and the SubDisks.0.Start of the second "
+       "63963136, where the change implies each inside its disk and over no other space; its "
+       "SubDisks.0.Start is 42991617 where its disk lists 42991616"},
       {"create of no size, its size chosen a byte off a sector",
        Holding(PartitionPlan{CreateOfNoSize, CreatedOfNoSize}),
        answer(NewOnDisk2(), "Apply code=1 target=107 fs=FS_FAT32 result=207\n",
               Then(NewIsFat, u"new", [](Space& made) { --made.SubDisks[0]->Size; })),
-       "holds the volume 'new' (space 207) with SubDisks.0.Size 20971519, where the change "
-       "implies whole sectors of its disk, a multiple of 512"},
+       "holds disk 2 (ID 2) without the piece of the volume 'new' (space 207) at byte 42991616 "
+       "(20971519 bytes) in its SubDisks: its SubDisks.1.Size is 20971520 where the space's "
+       "SubDisks.0.Size is 20971519"},
       {"copy, boot-3 laid a byte off a sector", copy,
        copyWith([](Space& copied) { ++copied.SubDisks[0]->Start; }),
-       "with SubDisks.0.Start 1048577, where the change implies a byte on a sector boundary of its "
-       "disk, a multiple of 512",
+       "the SubDisks.0.Start of the first is 1048577 and the SubDisks.0.Start of the second "
+       "22020096",
        machineDescribed},
       {"delete, the free room split on a sector", Holding(SpaceDeletion{.Space = 106}),
        SrvSplitOnDisk2(0), ""},
       {"delete, the free room split a byte off a sector", Holding(SpaceDeletion{.Space = 106}),
        SrvSplitOnDisk2(1),
-       "holds the free space 207 (at byte 52428801 of the disk of ID 2) with SubDisks.0.Start "
-       "52428801, where the change implies a byte on a sector boundary of its disk, a multiple of "
-       "512, to split the free room at bytes 1048576 to 104857600"},
+       "lays the free space 207 (at byte 52428801 of the disk of ID 2) off the sectors of disk 2 "
+       "(ID "
+       "2): its SubDisks.0.Start is 52428801, where the disk's sectors are of 512 bytes: a disk "
+       "lays pieces on whole sectors, so its SubDisks.0.Start is a byte on a sector boundary of "
+       "its "
+       "disk, a multiple of 512, such as 52428800"},
       // A copy's names are its own.
       {"copy, its own names", copy,
        copyWith([](Space& copied) { copied.SpaceVolume->DevicePath = u"/dev/sdc1"; }), "",

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -38,6 +39,12 @@ Disks Machine() {
           {{u"", 1, 99}}};
 }
 
+/// A volume's number on its disk: that of Machine(), whatever a change leaves in front of it; the
+/// volumes that it does not hold by their place.
+std::uint32_t NumberOf(std::u16string_view strid, std::uint32_t place) {
+  return strid == u"sys" ? 2 : strid == u"boot" || strid == u"srv" ? 1 : place;
+}
+
 /// Each disk in a group of its own, groups and spaces numbered together from `base` + 1.
 ViewPtr MakeView(const Disks& disks, std::uint32_t base, std::string script) {
   auto machine = std::make_shared<Computer>();
@@ -51,6 +58,7 @@ ViewPtr MakeView(const Disks& disks, std::uint32_t base, std::string script) {
                                             .NtNumber = id,
                                             .Strid = u"disk-" + Common::Widen(std::to_string(id))});
     auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = next, .Scheme = u"PS_MBR"});
+    std::uint32_t volumes = 0;
     for (const Piece& piece : disks[id - 1]) {
       const SubDisk place{.DiskID = id, .Start = piece.Start * MiB, .Size = piece.Size * MiB};
       auto space = std::make_shared<Space>(Space{.ID = ++next,
@@ -61,7 +69,8 @@ ViewPtr MakeView(const Disks& disks, std::uint32_t base, std::string script) {
       // The volumes are empty, so that one resized counts all of its room free; every byte of
       // a free space is free.
       if (!piece.Strid.empty())
-        space->SpaceVolume = std::make_shared<Volume>(Volume{.Strid = piece.Strid});
+        space->SpaceVolume = std::make_shared<Volume>(
+            Volume{.Number = NumberOf(piece.Strid, ++volumes), .Strid = piece.Strid});
       space->FreeSpace = place.Size;
       disk->SubDisks.push_back(std::make_shared<SubDisk>(place));
       group->Spaces.push_back(std::move(space));
@@ -427,6 +436,45 @@ void FreeSpacePastTheEnd(Computer& machine) {
   machine.Disks.at(2)->SubDisks.at(0)->Start += MiB;
 }
 
+/// The disk's sector, in the machine's list and in its group's copy alike.
+void SetSector(Computer& machine, std::uint32_t disk, std::uint32_t sector) {
+  machine.Disks.at(disk - 1)->SectorSize = sector;
+  machine.Groups.at(disk - 1)->Disks.at(0)->SectorSize = sector;
+}
+
+/// Disk 3 listing a piece of no bytes at the byte, in the machine's list and its group's copy.
+void ListNothingOn3(Computer& machine, std::uint64_t at) {
+  for (const auto& disk : {machine.Disks.at(2), machine.Groups.at(2)->Disks.at(0)})
+    disk->SubDisks.push_back(
+        std::make_shared<SubDisk>(SubDisk{.DiskID = 3, .Start = at, .Size = 0}));
+}
+
+/// The boundary between srv and the free space behind it moved by so many bytes, each piece with
+/// its disk's list.
+void MoveSrvEnd(Computer& machine, std::int64_t bytes) {
+  Space& srv = VolumeOf(machine, u"srv");
+  Space& free = FreeSpaceOf(machine, 2);
+  const auto& listed = machine.Disks.at(1)->SubDisks;
+  const auto& copied = machine.Groups.at(1)->Disks.at(0)->SubDisks;
+  for (SubDisk* piece : {srv.SubDisks.at(0).get(), listed.at(0).get(), copied.at(0).get()})
+    piece->Size += bytes;
+  for (SubDisk* piece : {free.SubDisks.at(0).get(), listed.at(1).get(), copied.at(1).get()}) {
+    piece->Start += bytes;
+    piece->Size -= bytes;
+  }
+  srv.Size += bytes;
+  srv.FreeSpace += bytes;
+  free.Size -= bytes;
+  free.FreeSpace -= bytes;
+}
+
+/// The group of disk 1 made dynamic, its spaces marked so.
+void Disk1Dynamic(Computer& machine) {
+  machine.Groups.at(0)->Scheme = u"PS_DYNAMIC";
+  for (const auto& space : machine.Groups.at(0)->Spaces)
+    space->PsType = u"PS_DYNAMIC";
+}
+
 /// Each rule of the description, with the value that breaks it and, beside the rules of counts,
 /// the value one past it that it takes. The values expected are those that docs/wire.md gives the
 /// machine of Machine(): disks of 100 MiB (104857600 bytes) and sectors of 512 bytes; boot of
@@ -625,6 +673,236 @@ std::vector<Rule> Rules() {
        {},
        false,
        [=](Computer& machine) { srvFormatted(machine, 0); }},
+      // A disk's sector is a power of two from 512 to 65536 bytes: one past either end, none
+      // told, and one that is no power of two are refused; 4096 and both ends are taken.
+      {"disk 3 of sectors of 3000 bytes",
+       [](Computer& machine) { SetSector(machine, 3, 3000); },
+       {"disk 3 (ID 3)",
+        " with SectorSize 3000, where a disk's sector is a power of two of bytes "
+        "from 512 to 65536: its SectorSize is one of those, such as 512 or 4096"}},
+      {"disk 3 telling no sector",
+       [](Computer& machine) { SetSector(machine, 3, 0); },
+       {"disk 3 (ID 3)", " with SectorSize 0, where a disk's sector is a power of two"}},
+      {"disk 3 of sectors of 256 bytes",
+       [](Computer& machine) { SetSector(machine, 3, 256); },
+       {" with SectorSize 256, where"}},
+      {"disk 3 of sectors of 128 KiB",
+       [](Computer& machine) { SetSector(machine, 3, 128 * 1024); },
+       {" with SectorSize 131072, where"}},
+      {"disk 3 of sectors of 4 KiB",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) { SetSector(machine, 3, 4096); }},
+      {"disk 3 of sectors of 64 KiB",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) { SetSector(machine, 3, 64 * 1024); }},
+      // A disk is a whole number of its sectors.
+      {"disk 3 half a sector larger",
+       [](Computer& machine) {
+         machine.Disks.at(2)->Size += 256;
+         machine.Groups.at(2)->Disks.at(0)->Size += 256;
+       },
+       {"disk 3 (ID 3)",
+        " with Size 104857856, where its sectors are of 512 bytes: a disk is a "
+        "whole number of its sectors, so its Size is a multiple of 512, such as 104857600"}},
+      {"disk 3 a sector larger, its free space with it",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) {
+         machine.Disks.at(2)->Size += 512;
+         machine.Groups.at(2)->Disks.at(0)->Size += 512;
+       }},
+      // Every piece lies on whole sectors of its disk: a boundary half a sector off, and a last
+      // free space half a sector short of its disk, are refused; a sector off is taken.
+      {"srv ending half a sector into the free space behind it",
+       [](Computer& machine) { MoveSrvEnd(machine, 256); },
+       {"lays the free space ",
+        " off the sectors of disk 2 (ID 2): its SubDisks.0.Start is "
+        "42991872, where the disk's sectors are of 512 bytes: a disk lays pieces on whole "
+        "sectors, so its SubDisks.0.Start is a byte on a sector boundary of its disk, a multiple "
+        "of 512, such as 42991616"}},
+      {"srv ending a sector into the free space behind it",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) { MoveSrvEnd(machine, 512); }},
+      {"the free space of disk 3 half a sector short of its disk",
+       [](Computer& machine) {
+         Space& free = FreeSpaceOf(machine, 3);
+         free.Size -= 256;
+         free.FreeSpace -= 256;
+         free.SubDisks.at(0)->Size -= 256;
+         machine.Disks.at(2)->SubDisks.at(0)->Size -= 256;
+       },
+       {"lays the free space ",
+        " off the sectors of disk 3 (ID 3): its SubDisks.0.Size is "
+        "103808768, where the disk's sectors are of 512 bytes"}},
+      {"disk 3 listing a piece of no bytes half a sector in",
+       [](Computer& machine) { ListNothingOn3(machine, 256); },
+       {"holds disk 3 (ID 3)",
+        " with SubDisks.1.Start 256, where its sectors are of 512 bytes: a "
+        "disk lays pieces on whole sectors, so its SubDisks.1.Start is a byte on a sector boundary "
+        "of its disk, a multiple of 512, such as "
+        "0"}},
+      {"disk 3 listing a piece of no bytes a sector in",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) { ListNothingOn3(machine, 512); }},
+      // A volume's sector, where it tells one, is its disk's.
+      {"srv telling sectors of 4 KiB on its disk of 512",
+       [](Computer& machine) { VolumeOf(machine, u"srv").SpaceVolume->SectorSize = 4096; },
+       {"holds the volume 'srv'",
+        " with SpaceVolume.SectorSize 4096, where its disk's sectors are "
+        "of 512 bytes: a volume's sector is its disk's, so its SectorSize is 512, or 0 where it "
+        "tells none"}},
+      {"srv telling the sector of its disk",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) { VolumeOf(machine, u"srv").SpaceVolume->SectorSize = 512; }},
+      {"disk 2 of sectors of 4 KiB, srv telling them, of blocks of 4 KiB",
+       [](Computer&) {},
+       {},
+       false,
+       [=](Computer& machine) {
+         SetSector(machine, 2, 4096);
+         VolumeOf(machine, u"srv").SpaceVolume->SectorSize = 4096;
+         srvFormatted(machine, 100);
+       }},
+      {"disk 2 of sectors of 4 KiB, srv of blocks of 2 KiB",
+       [=](Computer& machine) {
+         SetSector(machine, 2, 4096);
+         FileSystem& system = srvFormatted(machine, 0);
+         system.BlockSize = 2048;
+         system.BlockCount = 40 * MiB / 2048;
+       },
+       {"has SpaceVolume.VolumeFileSystem.BlockSize 2048, where its disk's sectors are of 4096 "
+        "bytes"}},
+      // A space's style is its group's scheme.
+      {"the free space of disk 3 marked GPT in its MBR group",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).PsType = u"PS_GPT"; },
+       {"holds the free space ", " with PsType 'PS_GPT', where disk group ",
+        " that lists it has the Scheme 'PS_MBR': a space's partition style is its group's, so its "
+        "PsType is 'PS_MBR'"}},
+      {"the group of disk 1 dynamic, its spaces marked MBR",
+       [](Computer& machine) { machine.Groups.at(0)->Scheme = u"PS_DYNAMIC"; },
+       {"holds the volume 'boot'", " with PsType 'PS_MBR', where disk group ",
+        " has the Scheme 'PS_DYNAMIC'"}},
+      // A disk is listed by one group, and once in it.
+      {"disk 3 listed again by the group of disk 1",
+       [](Computer& machine) {
+         machine.Groups.at(0)->Disks.push_back(
+             std::make_shared<Disk>(*machine.Groups.at(2)->Disks.at(0)));
+       },
+       {"lists disk 3 (ID 3) in disk group ", " (its Disks.1.ID 3)",
+        "where a disk is listed by one group, and once in it"}},
+      {"disk 3 listed twice by its group",
+       [](Computer& machine) {
+         machine.Groups.at(2)->Disks.push_back(
+             std::make_shared<Disk>(*machine.Groups.at(2)->Disks.at(0)));
+       },
+       {"lists disk 3 (ID 3) in disk group ", " (its Disks.0.ID 3) and again in disk group ",
+        " (its Disks.1.ID 3)"}},
+      // A file system lies within its volume; a record of no kind (FS_NONE) is held as any.
+      {"srv's file system a byte larger than srv",
+       [=](Computer& machine) { srvFormatted(machine, 100).Size += 1; },
+       {"holds the volume 'srv'",
+        " whose file system has SpaceVolume.VolumeFileSystem.Size "
+        "41943041, where its Size is 41943040: a file system lies within its volume, so its Size "
+        "is at most 41943040"}},
+      {"srv's file system of FS_NONE ten times larger than srv",
+       [=](Computer& machine) {
+         FileSystem& system = srvFormatted(machine, 100);
+         system.FSType = u"FS_NONE";
+         system.Size *= 10;
+       },
+       {" whose file system has SpaceVolume.VolumeFileSystem.Size 419430400"}},
+      {"srv's file system of FS_NONE, of blocks of no bytes",
+       [=](Computer& machine) {
+         FileSystem& system = srvFormatted(machine, 0);
+         system.FSType = u"FS_NONE";
+         system.BlockSize = 0;
+       },
+       {"has SpaceVolume.VolumeFileSystem.BlockSize 0, where its disk's sectors are of 512 bytes"}},
+      {"srv's file system a byte smaller than srv",
+       [](Computer&) {},
+       {},
+       false,
+       [=](Computer& machine) { srvFormatted(machine, 100).Size -= 1; }},
+      // A volume's number names it on its disk: not 0, and no other volume there carries it.
+      {"sys numbered as boot",
+       [](Computer& machine) { VolumeOf(machine, u"sys").SpaceVolume->Number = 1; },
+       {"holds the volume 'sys'", " with SpaceVolume.Number 1, which the volume 'boot' ",
+        " carries too on disk 1 (ID 1), where a volume's number names it on its disk: a number "
+        "other than 0, which no other volume on its disk carries, such as 2"}},
+      {"srv numbered 0",
+       [](Computer& machine) { VolumeOf(machine, u"srv").SpaceVolume->Number = 0; },
+       {"holds the volume 'srv'",
+        " with SpaceVolume.Number 0 on disk 2 (ID 2), where a volume's "
+        "number names it on its disk: a number other than 0"}},
+      {"sys numbered 7, srv numbered as boot on another disk",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) { VolumeOf(machine, u"sys").SpaceVolume->Number = 7; }},
+      // Every byte of a free space is free.
+      {"the free space of disk 3 counted all in use",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).FreeSpace = 0; },
+       {"holds the free space ",
+        " with FreeSpace 0, where its Size is 103809024: every byte of a "
+        "free space is free, so its FreeSpace is 103809024"}},
+      {"the free space of disk 3 with a byte in use",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).FreeSpace -= 1; },
+       {" with FreeSpace 103809023, where its Size is 103809024: every byte of a free space"}},
+      // A basic group lists its spaces in the order of their starts; a dynamic one in any.
+      {"boot and sys trading places in their group",
+       [](Computer& machine) {
+         auto& spaces = machine.Groups.at(0)->Spaces;
+         std::swap(spaces.at(0), spaces.at(1));
+       },
+       {"lists the volume 'sys'", " (PlaceInGroup 0) before the volume 'boot' ",
+        " (PlaceInGroup 1) in disk group ",
+        ", where the first starts at byte 22020096 of disk 1 "
+        "(ID 1) and the second at byte 1048576: a basic group lists its spaces in the order of "
+        "their starts, so the volume 'boot' "}},
+      {"the free space of disk 1 listed first",
+       [](Computer& machine) {
+         auto& spaces = machine.Groups.at(0)->Spaces;
+         std::rotate(spaces.begin(), spaces.begin() + 2, spaces.end());
+       },
+       {"lists the free space ", " (PlaceInGroup 0) before the volume 'boot' ", " (PlaceInGroup 1)",
+        " and the second at byte 1048576"}},
+      // A fault that the view sent holds as well is the comparison's to hold in the answer to a
+      // change, where only what the answer adds is refused; a view described tells it first.
+      {"boot and sys listed out of order, beside srv numbered 0 as it was",
+       [](Computer& machine) {
+         auto& spaces = machine.Groups.at(0)->Spaces;
+         std::swap(spaces.at(0), spaces.at(1));
+       },
+       {"lists the volume 'sys'", " (PlaceInGroup 0) before the volume 'boot' "},
+       false,
+       [](Computer& machine) { VolumeOf(machine, u"srv").SpaceVolume->Number = 0; },
+       {"holds the volume 'srv'", " with SpaceVolume.Number 0 on disk 2 (ID 2)"}},
+      {"the free space of disk 3 marked GPT, beside disk 2 telling sectors of 3000 as it did",
+       [](Computer& machine) { FreeSpaceOf(machine, 3).PsType = u"PS_GPT"; },
+       {" with PsType 'PS_GPT', where disk group "},
+       false,
+       [](Computer& machine) { SetSector(machine, 2, 3000); },
+       {"disk 2 (ID 2)", " with SectorSize 3000, where a disk's sector is a power of two"}},
+      {"boot and sys trading places in a dynamic group",
+       [](Computer&) {},
+       {},
+       false,
+       [](Computer& machine) {
+         Disk1Dynamic(machine);
+         auto& spaces = machine.Groups.at(0)->Spaces;
+         std::swap(spaces.at(0), spaces.at(1));
+       }},
   };
 }
 

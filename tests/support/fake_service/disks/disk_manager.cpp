@@ -730,6 +730,7 @@ void AddTwinVolume(Computer& computer, std::uint32_t diskNumber, std::uint32_t n
     auto twin = std::make_shared<Space>();
     twin->ID = spaceId;
     twin->GroupID = group->ID;
+    twin->PsType = group->Scheme;
     twin->SubDisks = {std::make_shared<SubDisk>(SubDisk{.DiskID = disk->ID})};
     twin->SpaceVolume = std::make_shared<Volume>();
     twin->SpaceVolume->Number = number;

@@ -40,17 +40,21 @@ bool CountsPossible(const DiskManagement::Space& space, const std::string& field
   std::uint64_t blockSize = system ? system->BlockSize : 0;
   std::uint64_t blocks = system ? system->BlockCount : 0;
   std::uint64_t freeBlocks = system ? system->FreeBlockCount : 0;
+  std::uint64_t systemSize = system ? system->Size : 0;
   const std::uint64_t* now = value.AsIf<std::uint64_t>();
   const std::map<std::string, std::uint64_t*> counts = {
       {"Size", &size},
       {"FreeSpace", &free},
+      {"SpaceVolume.VolumeFileSystem.Size", &systemSize},
       {"SpaceVolume.VolumeFileSystem.BlockSize", &blockSize},
       {"SpaceVolume.VolumeFileSystem.BlockCount", &blocks},
       {"SpaceVolume.VolumeFileSystem.FreeBlockCount", &freeBlocks}};
   if (const auto count = counts.find(field); now && count != counts.end())
     *count->second = *now;
-  return free <= size && (!system || (std::has_single_bit(blockSize) && blockSize >= sector &&
-                                      freeBlocks <= blocks && blocks <= size / blockSize));
+  // A free space is free in every byte; a file system lies within its volume.
+  return free <= size && (space.SpaceVolume || free == size) &&
+         (!system || (std::has_single_bit(blockSize) && blockSize >= sector &&
+                      freeBlocks <= blocks && blocks <= size / blockSize && systemSize <= size));
 }
 
 bool IsIndex(const std::string& step) {
@@ -869,6 +873,11 @@ private:
         found.OrNaming.push_back({"FreeSpace", std::to_string(*blocks * laid->BlockSize),
                                   std::to_string(place.OfSpace->FreeSpace)});
     }
+    // A volume cleared leaves a free space, refused where its free bytes are not all of it.
+    if (!value && !whole && path.back() == "SpaceVolume" && place.OfSpace &&
+        place.OfSpace->FreeSpace != place.OfSpace->Size)
+      found.OrNaming.push_back({"FreeSpace", std::to_string(place.OfSpace->Size),
+                                std::to_string(place.OfSpace->FreeSpace)});
     found.Choice = FieldIsChoice(path, place, value);
     found.Answer = make;
     Found.push_back(std::move(found));
@@ -939,13 +948,18 @@ private:
         place.Item.starts_with("the machine"))
       return path.size() > place.FieldFrom;
     if (place.InSource && Known.Kind == ChangeKind::Source && !place.OfSpace) {
-      static const std::set<std::string> held = {"ID",       "GroupID", "Size",     "SectorSize",
-                                                 "NtNumber", "Strid",   "DiskGuid", "BaseSchema"};
+      // A group's scheme is its spaces' style, which they hold as well.
+      static const std::set<std::string> held = {"ID",         "GroupID",    "Size",
+                                                 "SectorSize", "NtNumber",   "Strid",
+                                                 "DiskGuid",   "BaseSchema", "Scheme"};
       return path.size() > place.FieldFrom && !held.contains(path.back()) &&
              std::ranges::find(path, "SubDisks") == path.end();
     }
+    // A volume cleared leaves a free space, whose every byte is free.
     if (place.InSource && Known.Kind == ChangeKind::Source && !value)
-      return path.size() - place.FieldFrom >= 1 && path[place.FieldFrom] == "SpaceVolume";
+      return path.size() - place.FieldFrom >= 1 && path[place.FieldFrom] == "SpaceVolume" &&
+             (path.size() - place.FieldFrom > 1 || !place.OfSpace ||
+              place.OfSpace->FreeSpace == place.OfSpace->Size);
     if (!place.OfSpace)
       return false;
     const std::string field = Joined(path, place.FieldFrom);
@@ -969,10 +983,20 @@ private:
     }
     // A volume of the source is the backup's, as it holds it; but where it lies ties it to its
     // disk and its group, and a space is as large as its pieces.
-    if (place.InSource)
+    // Its style is its group's, its sector its disk's where told, and its number its own on
+    // its disk.
+    if (place.InSource) {
+      const std::uint32_t* small = value->AsIf<std::uint32_t>();
+      const std::uint32_t sector = SourceSector(*place.OfSpace);
+      if (field == "SpaceVolume.SectorSize" && (!small || (*small != 0 && *small != sector)))
+        return false;
+      if (field == "SpaceVolume.Number" &&
+          (!small || *small == 0 || NumberedOnItsDisk(*place.OfSpace, *small, *Answered.Source)))
+        return false;
       return Known.Kind == ChangeKind::Source && field != "GroupID" && field != "Size" &&
-             !field.starts_with("SubDisks") &&
-             CountsPossible(*place.OfSpace, field, *value, SourceSector(*place.OfSpace));
+             field != "PsType" && !field.starts_with("SubDisks") &&
+             CountsPossible(*place.OfSpace, field, *value, sector);
+    }
     // Of a volume created, what its kind leaves to the service with no bound (whether it is
     // primary, its kind, its file system's kind where none is asked, and names for people);
     // whether it has a file system at all is told by its absence above.
@@ -1102,7 +1126,11 @@ private:
 
   /// Whether another volume on the disks of the space carries the number.
   bool NumberedOnItsDisk(const Space& space, std::uint32_t number) const {
-    for (const auto& group : Answered.Target->Groups) {
+    return NumberedOnItsDisk(space, number, *Answered.Target);
+  }
+
+  static bool NumberedOnItsDisk(const Space& space, std::uint32_t number, const Computer& machine) {
+    for (const auto& group : machine.Groups) {
       for (const auto& other : group->Spaces) {
         if (other->ID == space.ID || !other->SpaceVolume || other->SpaceVolume->Number != number)
           continue;
