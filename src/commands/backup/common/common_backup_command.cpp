@@ -77,8 +77,9 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
                       .Enabled = true};
   // What the plan needs is read first, and nothing of the backup is sent meanwhile.
   const Common::MessageId notBegun = Msg::InterruptedBeforeBackupPlan;
-  plan.Options.CommonParameters.BackupToFile =
-      ReadBeforeWork(notBegun, [&] { return CommonOptions.HasBackupToFileDestination(target); });
+  const BackupOptions::Destinations destinations =
+      ReadBeforeWork(notBegun, [&] { return CommonOptions.FindDestinations(target); });
+  plan.Options.CommonParameters.BackupToFile = destinations.ToFile;
   RunBackup(target, handler, [&] {
     const Por::SharedUnit context = CommonOptions.MakeArchiveAccessUnit();
     EarlierBackups earlier = ReadBeforeWork(notBegun, [&] {
@@ -91,7 +92,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
       // --async nothing is told as made, and nothing needs reading.
       return IsAsync() ? EarlierBackups()
                        : EarlierBackups::Read(
-                             target, plan.Route, context,
+                             target, plan.Route, destinations.Vaults, context,
                              [&](const Common::Error& left) { Printer.PrintWarning(left); });
     });
 
@@ -100,7 +101,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // What needs only the URIs is held before anything is read of the backups, so that one that
     // the service cannot describe is held too.
     const auto holdNamed = [&] {
-      HoldNamedBackups(target, plan.Route, earlier, made, context);
+      HoldNamedBackups(target, plan.Route, destinations.Vaults, earlier, made, context);
       HoldCount(made, plan);
     };
     try {
