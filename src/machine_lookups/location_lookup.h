@@ -8,8 +8,9 @@
 // The locations that a target's location service knows. The service's failure is thrown.
 //
 // The service's answer is held to the URI asked, before anything here reads it: a location
-// answers a URI that is its own or its storage's, compared as paths (a separator at the end means
-// nothing, letter case counts). One of another URI is a contradiction of the service
+// answers a URI that is its own or its storage's, compared as paths, as every reader of a vault's
+// address reads it (Binding::IsSamePath: a host in any letter case, the path's in its own). One of
+// another URI is a contradiction of the service
 // (Binding::Code::AnswerOfAnotherKey), which names both and is thrown as it is.
 
 namespace CommandLine {

@@ -185,8 +185,10 @@ def mangled_scope(name):
     return "".join(f"{len(part)}{part}" for part in name.split("::"))
 
 
-def check_doors(symbols):
-    """Each door's code in one object, and its key named in no other but the binding's."""
+def check_doors(symbols, optimised=False):
+    """Each door's code in one object, and its key named in no other but the binding's. Where the
+    build optimises every object, a door whose code shows in none may have had it all folded into
+    its callers: its own object cannot be told, and the door is not held."""
     keyed = in_plain_words(name for defined, used, _ in symbols.values()
                            for name in defined + used if DOOR_KEY in name)
     doors = {found["door"] for plain in keyed.values() for found in DOOR_KEY_PLAIN.finditer(plain)}
@@ -195,6 +197,8 @@ def check_doors(symbols):
         scope = mangled_scope(door)
         homes = [place for place, (defined, _, _) in sorted(symbols.items())
                  if any(scope_of(name).startswith(scope) for name in defined)]
+        if not homes and optimised:
+            continue
         if len(homes) > 1:
             faults += [
                 f"{place}: its object has code of the door {door}, as "
@@ -214,7 +218,7 @@ def check_doors(symbols):
     return faults
 
 
-def check(symbols):
+def check(symbols, optimised=False):
     """`symbols` gives, for each source's place, what its object defines and what it uses."""
     plain = in_plain_words(
         name for defined, used, _ in symbols.values() for name in defined + used
@@ -252,7 +256,7 @@ def check(symbols):
                 "one hold, and a second would take its answers past the first"
                 for place in places
             ]
-    return faults + check_doors(symbols)
+    return faults + check_doors(symbols, optimised)
 
 
 def try_ways(source, words, folder, build, root, names):
@@ -283,6 +287,27 @@ def try_ways(source, words, folder, build, root, names):
     return faults
 
 
+def by_place(objects):
+    """The symbols of the objects, each given as (place of its source, compiler's words, symbols),
+    by the place of their source: a source that the build compiles into several objects (the
+    tables of calls, for the program and for a test) has what they all define and use. Also the
+    flag that optimises each place, where one of its objects is so compiled, and whether every
+    object is: {place: (defined, used, own)}, {place: flag}, bool."""
+    names = {}
+    optimised = {}
+    every = True
+    for place, words, (defined, used, own) in objects:
+        merged = names.setdefault(place, ([], [], []))
+        merged[0].extend(defined)
+        merged[1].extend(used)
+        merged[2].extend(own)
+        flag = optimising(words)
+        every = every and flag is not None
+        if flag:
+            optimised.setdefault(place, flag)
+    return names, optimised, every and bool(names)
+
+
 def main(arguments):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, type=Path)
@@ -294,12 +319,11 @@ def main(arguments):
     if not sources:
         raise SystemExit(f"{options.build}: no object is built")
     by_object = symbols_of([each[3] for each in sources])
-    names = {place_of(source, options.root, options.build): by_object[object_file]
-             for source, _, _, object_file in sources}
-    faults = check(names)
-    optimised = {place_of(source, options.root, options.build): optimising(words)
-                 for source, words, _, _ in sources if optimising(words)}
-    if len(optimised) == len(sources):
+    names, optimised, all_optimised = by_place(
+        (place_of(source, options.root, options.build), words, by_object[object_file])
+        for source, words, _, object_file in sources)
+    faults = check(names, all_optimised)
+    if all_optimised:
         for fault in faults:
             print(fault)
         print(f"{len(names)} objects: {len(faults)} faults; every object is compiled with "

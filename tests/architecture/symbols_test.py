@@ -1,6 +1,6 @@
 import unittest
 
-from symbols import check_doors, optimising
+from symbols import by_place, check_doors, optimising
 
 # The door's own code, and the builder behind it, in the compiler's spelling.
 DOOR_CODE = "_ZN14DiskManagement13DescribedView4HoldEv"
@@ -39,6 +39,16 @@ class Doors(unittest.TestCase):
                                                  "behind the door DiskManagement::DescribedView"))
 
 
+    def test_a_door_whose_code_shows_nowhere_is_held_only_where_nothing_is_optimised(self):
+        # An optimising build may fold all of the door's code into its callers.
+        folded = built({"src/commands/lax.cpp": ([], [])})
+        folded[HOME] = ([], [BUILDER], [])
+        self.assertEqual(check_doors(folded, optimised=True), [])
+        faults = check_doors(folded)
+        self.assertEqual(len(faults), 1, faults)
+        self.assertTrue(faults[0].startswith(f"{HOME}: its object names a method behind the door"))
+
+
 class Optimising(unittest.TestCase):
     def test_the_last_level_holds(self):
         cases = [
@@ -52,6 +62,33 @@ class Optimising(unittest.TestCase):
         ]
         for words, expected in cases:
             self.assertEqual(optimising(words), expected, words)
+
+
+class ByPlace(unittest.TestCase):
+    """A source compiled into two objects, as the tables of calls are, is one place."""
+
+    TABLE = "runtime_calls.cpp"
+
+    def test_every_object_optimised_is_told_where_one_source_is_two_objects(self):
+        names, optimised, every = by_place([
+            (self.TABLE, ["c++", "-O2"], (["a"], [], [])),
+            (self.TABLE, ["c++", "-O2"], (["b"], ["c"], [])),
+            (HOME, ["c++", "-O2"], ([DOOR_CODE], [BUILDER], [])),
+        ])
+        self.assertTrue(every)
+        self.assertEqual(optimised, {self.TABLE: "-O2", HOME: "-O2"})
+        self.assertEqual(names[self.TABLE], (["a", "b"], ["c"], []))
+        self.assertEqual(len(names), 2)
+
+    def test_one_object_not_optimised_leaves_the_build_not_optimised(self):
+        for flags in ((["-O2"], ["-O0"]), (["-O0"], ["-O2"])):
+            _, optimised, every = by_place([
+                (self.TABLE, ["c++", *flags[0]], ([], [], [])),
+                (self.TABLE, ["c++", *flags[1]], ([], [], [])),
+                (HOME, ["c++", "-O2"], ([], [], [])),
+            ])
+            self.assertFalse(every, flags)
+            self.assertEqual(optimised, {self.TABLE: "-O2", HOME: "-O2"}, flags)
 
 
 if __name__ == "__main__":

@@ -66,6 +66,22 @@ std::u16string MaskAddressPassword(std::u16string_view text) {
   return masked.replace(user, end - user, u"*");
 }
 
+std::u16string MaskUrlPassword(std::u16string_view text) {
+  constexpr std::u16string_view SchemeEnd = u"://";
+  std::u16string masked(text);
+  if (FindUnit(text, u'@') == NotFound)
+    return masked;
+  const std::size_t end = text.rfind(u'@');
+  for (std::size_t scheme = text.find(SchemeEnd); scheme < end;
+       scheme = text.find(SchemeEnd, scheme + 1)) {
+    const std::size_t user = scheme + SchemeEnd.size();
+    const std::size_t userEnd = text.find_first_of(u":/", user);
+    if (userEnd < end && text[userEnd] == u':')
+      return masked.replace(userEnd + 1, end - userEnd - 1, u"*");
+  }
+  return masked;
+}
+
 std::u16string MaskHostLogon(std::u16string_view host) {
   const std::size_t end = host.rfind(u'@');
   if (end == NotFound)

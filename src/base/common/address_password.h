@@ -12,6 +12,11 @@ namespace Common {
 /// '@' of the text is taken as its end.
 std::u16string MaskAddressPassword(std::u16string_view text);
 
+/// For a cell of a listing, which shows its rows as they are: only the password of an address
+/// written with its scheme and "//" ("ftp://al:*@nas"). A name such as "u:p@h" or
+/// "mail:me@example.org" is no address's logon there, and stays as it is.
+std::u16string MaskUrlPassword(std::u16string_view text);
+
 /// For a host as it was typed, in which an '@' can only end a logon: "*@nas" for "al:pw@nas".
 std::u16string MaskHostLogon(std::u16string_view host);
 

@@ -11,6 +11,7 @@
 #include "domains/secure_zone/hsz_support.h"
 #include "domains/secure_zone/room_in_front.h"
 #include "domains/secure_zone/strid_helper.h"
+#include "domains/secure_zone/zone_size_text.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
@@ -61,7 +62,9 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
   }
   if (size > room)
-    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, room));
+    throw Common::Error(Code::SizeUnavailable,
+                        Format(Msg::HszSizeUnavailable, ZoneSizeText(size, SizeRounding::Up),
+                               ZoneSizeText(room, SizeRounding::Down)));
 
   const std::uint64_t first = std::min(size, lastRoom);
   Context context{.Offset = lastRoom - first,
@@ -130,12 +133,15 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
     // A disk that has just got its tables is all unallocated: what it lacks is what they took.
     if (style != PartitionStyle::Gpt || size > onDisk.Unallocated + GptAllowance)
       throw Common::Error(Code::ZoneTooLarge,
-                          Format(Msg::HszSizeTooLarge, size, onDisk.Unallocated));
+                          Format(Msg::HszSizeTooLarge, ZoneSizeText(size, SizeRounding::Up),
+                                 ZoneSizeText(onDisk.Unallocated, SizeRounding::Down)));
     size = onDisk.Unallocated;
   } else if (const std::uint64_t available = onDisk.Unallocated + onDisk.Givable;
              size > available) {
     // The volumes would give all they have free, and the zone would still be smaller than asked.
-    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
+    throw Common::Error(Code::SizeUnavailable,
+                        Format(Msg::HszSizeUnavailable, ZoneSizeText(size, SizeRounding::Up),
+                               ZoneSizeText(available, SizeRounding::Down)));
   }
   DoVolumesResize(diskManager, view, groupName, onDisk.Volumes, onDisk.Shrinkable, size);
   CreateZonePartition({.UseWholeFreeSpace = true, .Password = password}, diskManager, view,

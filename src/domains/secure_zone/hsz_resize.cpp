@@ -10,6 +10,7 @@
 #include "domains/secure_zone/hsz_support.h"
 #include "domains/secure_zone/room_in_front.h"
 #include "domains/secure_zone/strid_helper.h"
+#include "domains/secure_zone/zone_size_text.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
@@ -56,7 +57,8 @@ void GrowZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
     const std::uint64_t zoneBytes = BytesOf(*zone);
     if (room.Bytes < size - zoneBytes)
       throw Common::Error(Code::SizeUnavailable,
-                          Format(Msg::HszSizeUnavailable, size, zoneBytes + room.Bytes));
+                          Format(Msg::HszSizeUnavailable, ZoneSizeText(size, SizeRounding::Up),
+                                 ZoneSizeText(zoneBytes + room.Bytes, SizeRounding::Down)));
     const std::uint64_t total = RoomOf(*room.Next) + zoneBytes;
     const std::uint64_t grown = std::min(total, size);
     Context context{.Offset = total - grown, .Size = grown, .TargetSpaceId = zone->ID, .Code = 2};
@@ -100,7 +102,9 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const GroupVolumes inFront = CollectGroupVolumes(std::span(spaces).first(at), selected);
   if (const std::uint64_t available = current + inFront.Unallocated + inFront.Givable;
       size > available)
-    throw Common::Error(Code::SizeUnavailable, Format(Msg::HszSizeUnavailable, size, available));
+    throw Common::Error(Code::SizeUnavailable,
+                        Format(Msg::HszSizeUnavailable, ZoneSizeText(size, SizeRounding::Up),
+                               ZoneSizeText(available, SizeRounding::Down)));
 
   const std::uint64_t need = size - current;
   if (FreeRoomBefore(GetGroup(helper, zoneGroup)->Spaces, at).Bytes >= need) {
@@ -135,7 +139,9 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, std::sha
   const TargetHelper current(view);
   const auto zone = GetSpace(current, group, at);
   if (const std::uint64_t held = UsedBytes(*zone); size < held)
-    throw Common::Error(Code::SizeBelowData, Format(Msg::HszSizeBelowData, size, held));
+    throw Common::Error(Code::SizeBelowData,
+                        Format(Msg::HszSizeBelowData, ZoneSizeText(size, SizeRounding::Down),
+                               ZoneSizeText(held, SizeRounding::Up)));
 
   const auto before = FreeSpaceBefore(GetGroup(current, group)->Spaces, at);
   const std::uint64_t bytes = BytesOf(*zone);

@@ -4,6 +4,7 @@
 
 #include "base/common/characters.h"
 #include "base/common/error.h"
+#include "base/common/number_text.h"
 #include "base/common/text_conversion.h"
 #include "files/uri/character_sets.h"
 #include "files/uri/locator_component.h"
@@ -20,11 +21,22 @@ bool IsDotSegment(std::u16string_view segment) {
   return segment == u"." || segment == u"..";
 }
 
+/// Whether the text is a path of a Linux machine, which begins with one "/" (two name a share's
+/// host): there "\\" is a character of a name, and only "/" separates.
+bool IsLinuxPath(std::u16string_view text) {
+  return text.starts_with(u'/') && !text.starts_with(u"//");
+}
+
+bool IsLinuxSeparator(char16_t c) {
+  return c == u'/';
+}
+
 /// The segments of a written path, between its separators: a rooted path's first is empty.
-std::vector<std::u16string_view> SplitSegments(std::u16string_view path) {
+std::vector<std::u16string_view> SplitSegments(std::u16string_view path,
+                                               bool (*isSeparator)(char16_t) = Uri::IsSlash) {
   std::vector<std::u16string_view> segments;
   for (std::size_t start = 0;;) {
-    const auto end = std::find_if(path.begin() + start, path.end(), Uri::IsSlash);
+    const auto end = std::find_if(path.begin() + start, path.end(), isSeparator);
     segments.push_back(path.substr(start, end - (path.begin() + start)));
     if (end == path.end())
       return segments;
@@ -142,6 +154,38 @@ bool IsPlainId(std::u16string_view id) {
 
 }  // namespace
 
+std::u16string WriteComparedText(const VaultAddress& vault) {
+  const auto put = [](std::u16string& text, std::u16string_view part) {
+    for (const char16_t c : part) {
+      if (UriSyntax::IsOneOf(c, "%/\\?#")) {
+        constexpr std::u16string_view Digits = u"0123456789ABCDEF";
+        text += {u'%', Digits[c >> 4], Digits[c & 0xF]};
+      } else {
+        text += c;
+      }
+    }
+  };
+  std::u16string text = vault.Scheme + u"://" + vault.Host;
+  if (vault.Port != UriParts::NoPort)
+    text += u':' + Common::ToDecimalText(vault.Port);
+  // A path that is not rooted is written as one that is not.
+  if (!vault.Rooted)
+    text += u'.';
+  for (const std::u16string& segment : vault.Path) {
+    text += u'/';
+    put(text, segment);
+  }
+  if (!vault.Query.empty()) {
+    text += u'?';
+    put(text, vault.Query);
+  }
+  if (!vault.Fragment.empty()) {
+    text += u'#';
+    put(text, vault.Fragment);
+  }
+  return text;
+}
+
 std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
   // The secure zone is one vault, whichever of its names the text is.
   const std::optional<Uri> uri = ReadUri(NamesSecureZone(text) ? SecureZoneLocation : text);
@@ -165,7 +209,8 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
   vault.Rooted = !vault.Host.empty() || (!path.empty() && Uri::IsSlash(path.front()));
   std::vector<std::u16string> decoded;
   try {
-    for (const std::u16string_view segment : SplitSegments(path))
+    for (const std::u16string_view segment :
+         SplitSegments(path, IsLinuxPath(text) ? IsLinuxSeparator : Uri::IsSlash))
       decoded.push_back(Uri::DecodeText(segment));
   } catch (const Error&) {
     return std::nullopt;

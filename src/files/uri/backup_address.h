@@ -11,7 +11,8 @@
 //  - The vault's address is read as Common::Uri reads a location: a file path is a path, in which
 //    no character is special; any other address is a URI. It names a place by its scheme, host,
 //    port, path, query and fragment, decoded; its user is who logs on, not where. Its path is the
-//    segments between its separators ("/", or "\"), each decoded by itself, "." and ".." resolved
+//    segments between its separators ("/", or "\" but on a Linux path, which begins with one "/"
+//    and holds "\" in its names), each decoded by itself, "." and ".." resolved
 //    as RFC 3986 resolves them, and empty ones left out: a run of separators is one, and one at
 //    the end is none. Letter case counts, but for the scheme and the host. The secure zone is one
 //    vault by each of its names (NamesSecureZone, uri_utility.h): each reads as "velt:/hsz" does.
@@ -62,6 +63,12 @@ struct BackupAddress {
 
   bool operator==(const BackupAddress&) const = default;
 };
+
+/// The address as one text, equal for two addresses exactly where they are equal, so that a key may
+/// be found among others by it. What lies in the vault's folder is its text, "/" and more: each
+/// segment is written with "%", "/", "\\", "?" and "#" escaped, after the scheme, "//", the host
+/// and the port, and before "?" and the query, "#" and the fragment.
+std::u16string WriteComparedText(const VaultAddress& vault);
 
 /// Nothing unless the text reads as an address, as the comment of the file says. Never fail.
 std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text);

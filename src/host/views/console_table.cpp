@@ -44,13 +44,14 @@ void ConsoleTable::End() {
 }
 
 void ConsoleTable::AppendRow(const std::vector<std::u16string>& cells, std::string& out) const {
-  // A listing shows addresses as services hold them, with their passwords. This comes before the
+  // A listing shows its rows as they are, names with an '@' too; only an address that a service
+  // holds with its password (a vault's "sftp://al:pw@nas") shows it as '*'. This comes before the
   // format, which may wrap a cell across lines.
   if (Format->AppendUnmaskedRow(cells, out))
     return;
   std::vector<std::u16string> shown;
   for (const std::u16string& cell : cells)
-    shown.push_back(Common::MaskAddressPassword(cell));
+    shown.push_back(Common::MaskUrlPassword(cell));
   Format->AppendRow(shown, out);
 }
 

@@ -16,7 +16,7 @@
 #include "base/common/guid.h"
 #include "data/schema/container_type.h"
 #include "data/schema/scalar_type.h"
-#include "files/uri/uri_utility.h"
+#include "files/uri/backup_address.h"
 #include "messages/ipc.h"
 #include "requests/binding/error_codes.h"
 #include "requests/binding/key_text.h"
@@ -111,27 +111,23 @@ std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
   return path;
 }
 
-/// Whether the key, compared already, names the secure zone, which is one storage by each of its
-/// names. Every name of it holds the zone's own or an escape, so that the other keys, nearly all,
-/// are not read as addresses; and none holds a '#', after which the address of an archive or a
-/// backup in the zone names what lies there, not the zone.
-bool NamesSecureZone(std::u16string_view key) {
-  return (key.find(u"hsz") != key.npos || key.find(u'%') != key.npos) &&
-         key.find(u'#') == key.npos && Common::NamesSecureZone(key);
+/// The text by which a key, compared already, is found among others: a key of a location, as a
+/// path, read as every reader of a vault's address reads it (Common::ReadVaultAddress), so that one
+/// host in any letter case, a path of dot segments or of separators in a row, and each name of the
+/// secure zone are one. A key with a '#' is left as it is: after that, the address of an archive
+/// or a backup names what lies in a vault, letter for letter.
+std::u16string IndexText(std::u16string key, KeyComparison comparison) {
+  if (comparison != KeyComparison::Path || key.find(u'#') != key.npos)
+    return key;
+  const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(key);
+  return vault ? Common::WriteComparedText(*vault) : key;
 }
 
 /// Whether two keys, compared already, name one item.
 bool IsSameKey(std::u16string_view one, std::u16string_view other, KeyComparison comparison) {
   return one == other ||
-         (comparison == KeyComparison::Path && NamesSecureZone(one) && NamesSecureZone(other));
-}
-
-/// The text by which a key, compared already, is found among others: that of the zone's location
-/// for each of its names.
-std::u16string IndexText(std::u16string key, KeyComparison comparison) {
-  if (comparison == KeyComparison::Path && NamesSecureZone(key))
-    return std::u16string(Common::SecureZoneLocation);
-  return key;
+         (comparison == KeyComparison::Path && IndexText(std::u16string(one), comparison) ==
+                                                   IndexText(std::u16string(other), comparison));
 }
 
 /// Whether `inner` lies within `outer`, both compared already.

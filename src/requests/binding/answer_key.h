@@ -11,10 +11,13 @@
 // answers is no contradiction: what a miss means is the caller's to say, with the key it asked.
 // So is a single answer (not a list) whose key fields are all empty: the service found nothing.
 //
-// Keys compare as the declaration says: letter for letter, or as paths, where one separator at
-// the end means nothing. Letter case always counts: a storage that tells `/srv/Backups` from
-// `/srv/backups` is never taken for the other, and one that folds case answers with the letters
-// that it was asked with.
+// Keys compare as the declaration says: letter for letter, or as paths. A path of a location (one
+// without a '#') is read as every reader of a vault's address reads it (Common::ReadVaultAddress,
+// files/uri/backup_address.h): one separator at the end means nothing, a run of them is one, dot
+// segments are resolved, a host is one host in any letter case, and each name of the secure zone
+// is the zone; the path's letter case counts, so that a storage that tells `/srv/Backups` from
+// `/srv/backups` is never taken for the other. Any other path, such as an archive's address, is
+// compared letter for letter, but that one separator at its end means nothing.
 //
 // An item of a method of two keys is the item asked by both: where it answers by its second key
 // alone, and its first names something else, the request asks again by that first key, and the
@@ -33,10 +36,9 @@ struct OtherHalf {
   std::u16string Second;
 };
 
-/// Whether two texts name one storage as `as path` compares keys (KeyComparison::Path): letter for
-/// letter, letter case included, where a separator at the end means nothing, and on a Linux path
-/// a run of `/` is one and `\` no separator. For a result that names what was made, such as a
-/// path, which no declaration can hold.
+/// Whether two texts name one storage as `as path` compares keys (KeyComparison::Path), as the
+/// comment of the file says; on a Linux path `\` is no separator. For a result that names what was
+/// made, such as a path, which no declaration can hold.
 bool IsSamePath(std::u16string_view one, std::u16string_view other);
 
 /// Whether `inner` lies within `outer`, after a separator (`/`, `\` but on Linux, `?`, `#`), as a

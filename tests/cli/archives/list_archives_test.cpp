@@ -72,6 +72,30 @@ TEST_F(ListArchives, ShowsNineColumnsForAllEvenOfADamagedItem) {
           "Name +Type +Date +Machine +Owner +Used Space +Comments +Encrypted +Backed-up data"));
 }
 
+// A listing shows its rows as they are: names that read like a host's logon are two archives,
+// told apart, formatted and raw. Only an address written with the password of its logon keeps that
+// back, as every address that a listing shows does.
+TEST_F(ListArchives, ShowsNamesThatHoldAnAtSignAsTheyAre) {
+  for (const char16_t* name : {u"u:p@h", u"v:q@h", u"mail:me@example.org", u"ftp://al:pw@nas"})
+    Add({.Type = 1, .CreationTime = NoonOfFirstFebruary2024, .Settings = {.Name = name}});
+  const Launch utc{.Environment = {{"TZ", "UTC"}}};
+
+  const auto raw = List("", utc);
+  EXPECT_THAT(raw, Succeeded());
+  EXPECT_EQ(raw.Out,
+            "u:p@h\tfile\t01.02.2024 12:00:00\n"
+            "v:q@h\tfile\t01.02.2024 12:00:00\n"
+            "mail:me@example.org\tfile\t01.02.2024 12:00:00\n"
+            "ftp://al:*@nas\tfile\t01.02.2024 12:00:00\n");
+  const auto formatted = Halvcmd("list archives --loc=/srv/vault", utc);
+  EXPECT_THAT(formatted, Succeeded());
+  EXPECT_THAT(formatted.Out, testing::ContainsRegex("\nu:p@h +file +01.02.2024 12:00:00\n"
+                                                    "v:q@h +file +01.02.2024 12:00:00\n"
+                                                    "mail:me@example.org +file +"));
+  EXPECT_THAT(formatted.Out, HasSubstr("\nftp://al:*@nas "));
+  EXPECT_THAT(formatted.Out + raw.Out, testing::Not(HasSubstr(":pw@")));
+}
+
 TEST_F(ListArchives, ReindexesTheVaultUnlessToldNotTo) {
   EXPECT_THAT(List("--credentials=ann,secret"), Succeeded());
   EXPECT_EQ(GetLastContext().Get<std::u16string>("AccessToken.Password"), u"secret");

@@ -306,6 +306,38 @@ TEST_F(BackupFile, SucceedsThoughABackupCannotBeDescribed) {
   EXPECT_THAT(Halvcmd(BackUpEtc), Succeeded());
 }
 
+// A name with "[" and "]" is the service's template, sent with "%" for each: the backup says in
+// which archive it lies, by the name that every other command takes; a name typed as it stands
+// says nothing more, nor does a template that the name made is typed as.
+TEST_F(BackupFile, SaysWhichArchiveANameTemplateMade) {
+  const auto vault = AddVault(Tree, u"/vault");
+  const auto made = AddArchive(Tree, vault, {.Settings = {.Name = u"etc %web% 100%"}});
+  const auto machine = AddArchive(Tree, vault, {.Settings = {.Name = u"web1 docs"}});
+  Report([&] {
+    return std::vector{AddSlice(Tree, made, u"T1", {.CreationTime = MadeInTheRun}).GetLocalID()};
+  });
+  const auto run = Halvcmd("backup file --include=/etc --loc=/vault '--arc=etc [web] 100%'");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, HasSubstr("Created backup: T1\n"));
+  EXPECT_THAT(run.Out,
+              HasSubstr("comment: \nBackup 'T1' is in archive 'etc %web% 100%', the name that the "
+                        "service made of 'etc [web] 100%', which a backup reads as its "
+                        "template 'etc %web% 100%': other commands name the archive "
+                        "'etc %web% 100%'.\n"));
+
+  Report([&] {
+    return std::vector{AddSlice(Tree, machine, u"T2", {.CreationTime = MadeInTheRun}).GetLocalID()};
+  });
+  EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault '--arc=[Machine Name] docs'").Out,
+              HasSubstr("Backup 'T2' is in archive 'web1 docs', the name that the service made of "
+                        "'[Machine Name] docs'"));
+
+  Report([&] { return std::vector{AddBackup(u"T3", {.CreationTime = MadeInTheRun})}; });
+  const auto plain = Halvcmd(BackUpEtc);
+  EXPECT_THAT(plain, Succeeded());
+  EXPECT_THAT(plain.Out, Not(HasSubstr("is in archive")));
+}
+
 TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {
   // The result names a backup that this backup did not make: one made before it began, one of
   // another archive, of the archive's name in another vault, or of a name that the variable of

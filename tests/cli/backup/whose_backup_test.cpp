@@ -9,6 +9,7 @@
 #include "base/common/guid.h"
 #include "base/common/number_text.h"
 #include "domains/data_management/item_keys.h"
+#include "files/uri/backup_address.h"
 #include "interfaces/disk.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
@@ -341,6 +342,57 @@ TEST_F(WhoseBackup, BacksUpToAVaultOnAnIpv6Host) {
     const auto run = Halvcmd(before + "'--loc=smb://[fe80::1]/share' --arc=system");
     EXPECT_THAT(run, Succeeded());
     EXPECT_THAT(run.Out, HasSubstr("Created backup: " + Common::Utf16ToUtf8(id) + "\n"));
+  }
+}
+
+// A vault typed with a separator at its end, a run of them or a dot segment, as a shell's
+// completion of a folder writes it, is the vault that the service answers by its own address: the
+// backup made there is told as made, by each command.
+TEST_F(WhoseBackup, TellsABackupAsMadeInAVaultTypedAsAnotherSpellingOfItsAddress) {
+  // The service knows each vault by its own address, and answers for it by any spelling of that.
+  static constexpr const char16_t* Vaults[] = {u"/srv/backups", u"smb://nas/share",
+                                               u"smb://[fe80::1]:445/share"};
+  const auto ownAddress = [](std::u16string_view asked) -> std::optional<Text> {
+    for (const char16_t* vault : Vaults) {
+      if (Common::ReadVaultAddress(asked) == Common::ReadVaultAddress(vault))
+        return vault;
+    }
+    return std::nullopt;
+  };
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [&](const Text& uri, auto&, bool, LocationManagement::Location& found) {
+                   found.LocationUri = ownAddress(uri).value_or(uri);
+                 });
+  const struct {
+    const char* Typed;
+    const char16_t* Vault;
+  } spellings[] = {
+      {"/srv/backups/", u"/srv/backups"},
+      {"/srv//backups", u"/srv/backups"},
+      {"/srv/./backups/", u"/srv/backups"},
+      {"smb://nas/share/", u"smb://nas/share"},
+      {"smb://NAS/share", u"smb://nas/share"},
+      {"smb://[fe80::1]:445/share/", u"smb://[fe80::1]:445/share"},
+      {"smb://[FE80::1]:445/share", u"smb://[fe80::1]:445/share"},
+  };
+  for (const auto& [typed, own] : spellings) {
+    SCOPED_TRACE(typed);
+    const Fake::ItemTree::Key vault =
+        own == Text(u"/srv/backups") ? DMS::MakeVaultItemKey(own) : AddVault(Tree, own);
+    std::optional<Fake::ItemTree::Key> archive;
+    for (const std::string& line : Lines) {
+      SCOPED_TRACE(line);
+      const Text id = u"T" + Common::ToDecimalText(++Backups);
+      Work.OnEach(Making([&] {
+        if (!archive)
+          archive = AddArchive(Tree, vault, {.Settings = {.Name = u"documents"}});
+        return Uris{AddSlice(Tree, *archive, id, {.CreationTime = MadeInTheRun}).GetLocalID()};
+      }));
+      const std::string before = line.substr(0, line.find("--loc="));
+      const auto run = Halvcmd(before + "'--loc=" + typed + "' --arc=documents");
+      EXPECT_THAT(run, Succeeded());
+      EXPECT_THAT(run.Out, HasSubstr("Created backup: " + Common::Utf16ToUtf8(id) + "\n"));
+    }
   }
 }
 

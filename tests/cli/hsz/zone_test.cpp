@@ -277,13 +277,14 @@ TEST_F(CreateZone, RefusesASizeThatTheDiskCannotGiveAndChangesNothing) {
   // The 100 MiB at the end and the 30 that C has free make 130.
   EXPECT_THAT(Halvcmd("create hsz --disk=1 --volume=1 --hsz_size=180mb --password=pw"),
               FailedWith(0x95271C,
-                         "The requested size of Secure Zone, 188743680 bytes, is larger than the "
-                         "136314880 bytes that its disk can give it."));
+                         "The requested size of Secure Zone, 180mb (188743680 bytes), is larger "
+                         "than the 130mb (136314880 bytes) that its disk can give it."));
   // Without a volume to give room, the 100 MiB at the end are all there is.
-  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=101mb"),
-              FailedWith(0x95271B,
-                         "The requested size of Secure Zone, 105906176 bytes, is larger than the "
-                         "104857600 bytes of unallocated space on the specified disk."));
+  EXPECT_THAT(
+      Halvcmd("create hsz --disk=1 --hsz_size=101mb"),
+      FailedWith(0x95271B,
+                 "The requested size of Secure Zone, 101mb (105906176 bytes), is larger "
+                 "than the 100mb (104857600 bytes) of unallocated space on the specified disk."));
   EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView", "GetView"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 
@@ -464,9 +465,9 @@ TEST_F(ExistingZone, RefusesToGrowTheZoneBeyondWhatItsDiskCanGive) {
   // The zone's 30 MiB, the 50 unallocated in front of it and the 10 that E has free make 90.
   EXPECT_THAT(Halvcmd("resize hsz --hsz_size=300mb --volume=1"),
               FailedWith(0x95271C,
-                         "The requested size of Secure Zone, 314572800 bytes, is larger than the "
-                         "94371840 bytes that its disk can give it."));
-  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=81mb"), FailedWith(0x95271C, "84934656 bytes"));
+                         "The requested size of Secure Zone, 300mb (314572800 bytes), is larger "
+                         "than the 90mb (94371840 bytes) that its disk can give it."));
+  EXPECT_THAT(Halvcmd("resize hsz --hsz_size=81mb"), FailedWith(0x95271C, "81mb (84934656 bytes)"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 
   ASSERT_THAT(Halvcmd("resize hsz --hsz_size=90mb --volume=1"), Succeeded());
@@ -538,8 +539,8 @@ protected:
 TEST_F(FullZone, RefusesToShrinkTheZoneBelowWhatItHolds) {
   EXPECT_THAT(Halvcmd("resize hsz --hsz_size=60mb --volume=1"),
               FailedWith(0x95271D,
-                         "The requested size of Secure Zone, 62914560 bytes, is smaller than the "
-                         "73400320 bytes that it holds."));
+                         "The requested size of Secure Zone, 60mb (62914560 bytes), is smaller "
+                         "than the 70mb (73400320 bytes) that it holds."));
   EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 
@@ -1315,8 +1316,8 @@ TEST_F(Zone, ShrinksAVolumeOnlyByWhatBothItsBytesAndItsBlocksCountFree) {
     SetMachine(MakeServerMachine(srv));
     EXPECT_THAT(Halvcmd("create hsz --disk=2 --hsz_size=150mb --volume=2-1"),
                 FailedWith(0x95271C,
-                           "The requested size of Secure Zone, 157286400 bytes, is larger than the "
-                           "108003328 bytes that its disk can give it."));
+                           "The requested size of Secure Zone, 150mb (157286400 bytes), is larger "
+                           "than the 103mb (108003328 bytes) that its disk can give it."));
   }
   EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());

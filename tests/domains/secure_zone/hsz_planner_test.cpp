@@ -210,8 +210,9 @@ TEST_F(Creation, RefusesBeforeChangingAnything) {
       {{Layout.FreeIdAt(0, 300)},
        400 * MiB,
        Code::ZoneTooLarge,
-       u"The requested size of Secure Zone, 419430400 bytes, is larger than the 314572800 bytes of "
-       u"unallocated space on the specified disk. Specify volumes of this disk to take free space "
+       u"The requested size of Secure Zone, 400mb (419430400 bytes), is larger than the 300mb "
+       u"(314572800 bytes) of unallocated space on the specified disk. Specify volumes of this "
+       u"disk to take free space "
        u"from or specify another disk."},
   };
   for (const Case& c : cases) {
@@ -283,13 +284,13 @@ TEST_F(Increase, RefusesASizeThatTheDiskCannotGiveBeforeChangingAnything) {
       // The zone's 300 MiB and the 200 unallocated in front of it.
       {{},
        700,
-       u"The requested size of Secure Zone, 734003200 bytes, is larger than the 524288000 bytes "
-       u"that its disk can give it."},
+       u"The requested size of Secure Zone, 700mb (734003200 bytes), is larger than the 500mb "
+       u"(524288000 bytes) that its disk can give it."},
       // E adds its 200 MiB free.
       {{u"E"},
        701,
-       u"The requested size of Secure Zone, 735051776 bytes, is larger than the 734003200 bytes "
-       u"that its disk can give it."},
+       u"The requested size of Secure Zone, 701mb (735051776 bytes), is larger than the 700mb "
+       u"(734003200 bytes) that its disk can give it."},
   };
   for (const Case& c : cases) {
     std::vector<std::uint32_t> ids = Ids(c.Selected);
@@ -400,9 +401,10 @@ TEST_F(Decrease, NeverPlansTheZoneBelowItsMinimumOrWhatItHolds) {
   EXPECT_EQ(shrink(50 * MiB - 1).GetCode(), Code::ZoneTooSmall);
   const Common::Error failure = shrink(100 * MiB);
   EXPECT_EQ(failure.GetCode(), Code::SizeBelowData) << failure;
-  EXPECT_EQ(failure.GetText(),
-            u"The requested size of Secure Zone, 104857600 bytes, is smaller than the 125829120 "
-            u"bytes that it holds.");
+  EXPECT_EQ(
+      failure.GetText(),
+      u"The requested size of Secure Zone, 100mb (104857600 bytes), is smaller than the 120mb "
+      u"(125829120 bytes) that it holds.");
   EXPECT_THAT(holding.GetPlan(), IsEmpty());
   ASSERT_FALSE(shrink(120 * MiB));
   EXPECT_THAT(holding.GetPlan(), ElementsAre(Change(u"zone", 280, 120), Change(u"E", Kept, 480)));

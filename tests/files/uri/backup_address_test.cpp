@@ -129,6 +129,11 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_EQ(vault(u"/srv/backups"), vault(u"file:///srv/backups"));
   EXPECT_NE(vault(u"/srv/backups"), vault(u"/srv/backups2"));
   EXPECT_NE(vault(u"/srv/backups"), vault(u"srv/backups"));
+  // A Linux path holds "\\" in its names; elsewhere it separates.
+  EXPECT_NE(vault(u"/srv/a\\b"), vault(u"/srv/a/b"));
+  EXPECT_NE(vault(u"/srv/backups\\"), vault(u"/srv/backups"));
+  EXPECT_EQ(vault(u"C:\\v\\\\a\\"), vault(u"C:\\v\\a"));
+  EXPECT_EQ(vault(u"\\\\nas\\share\\"), vault(u"//nas/share"));
   EXPECT_EQ(vault(u"smb://al@NAS/share"), vault(u"smb://nas/share/"));
   EXPECT_EQ(vault(u"smb://%4Eas/share"), vault(u"smb://nas/share"));
   EXPECT_NE(vault(u"smb://nas/share"), vault(u"smb://nas:445/share"));
@@ -153,6 +158,37 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_FALSE(vault(u""));
   EXPECT_FALSE(vault(u"smb://nas/100%"));
   EXPECT_FALSE(vault(u"smb://nas%00x/share"));
+}
+
+// The text by which a vault is found among others is one text for two addresses exactly where they
+// are one vault, an escaped separator in a segment and a path that is not rooted included.
+TEST(BackupAddress, WritesOneComparedTextForEachVault) {
+  const std::u16string_view addresses[] = {u"/srv/backups",
+                                           u"/srv/backups/",
+                                           u"srv/backups",
+                                           u"file:///srv/backups",
+                                           u"/srv/a\\b",
+                                           u"/srv/a/b",
+                                           u"smb://nas/a%2Fb",
+                                           u"smb://nas/a/b",
+                                           u"smb://NAS/a/b/",
+                                           u"smb://nas:445/a/b",
+                                           u"smb://nas/a/b?x",
+                                           u"smb://nas/a/b%3Fx",
+                                           u"hvfs:/local?velt:hsz",
+                                           u"hsz",
+                                           u"/",
+                                           u"smb://nas"};
+  for (const std::u16string_view one : addresses) {
+    for (const std::u16string_view other : addresses) {
+      SCOPED_TRACE(testing::PrintToString(std::u16string(one) + u" " + std::u16string(other)));
+      const std::optional<VaultAddress> first = ReadVaultAddress(one);
+      const std::optional<VaultAddress> second = ReadVaultAddress(other);
+      ASSERT_TRUE(first && second);
+      EXPECT_EQ(WriteComparedText(*first) == WriteComparedText(*second), first == second);
+    }
+  }
+  EXPECT_EQ(WriteComparedText(*ReadVaultAddress(u"smb://NAS:445/a/b/")), u"smb://nas:445/a/b");
 }
 
 // The secure zone is one vault by each of its names, and so are its archives and backups; a

@@ -102,7 +102,10 @@ TEST_F(Views, ARawCellIsEscapedAndThenMadePrintable) {
       {u"smb://someone:secret@server/share", "smb://someone:*@server/share"},
       // An '@' in a block of eight units, and in the last units, which overlap the block before.
       {u"someone@server.example", "someone@server.example"},
-      {u"--host=al:pw@nas", "--host=*@nas"},
+      // A cell is shown as it is but for the password of an address written with its scheme: a
+      // name that reads as a logon is a name there.
+      {u"--host=al:pw@nas", "--host=al:pw@nas"},
+      {u"u:p@h", "u:p@h"},
       {u"ftp://al:pw@nas", "ftp://al:*@nas"},
       {u"a\\tb and a\tb", "a\\\\tb and a\\tb"},
       {u"a path of eight or more units\\with a backslash",

@@ -7,7 +7,7 @@
 namespace Binding {
 namespace {
 
-TEST(PathKey, IsTheSamePathWithOrWithoutASeparatorAtTheEndOrSeveralInARow) {
+TEST(PathKey, IsTheSamePathAsAVaultsAddressIsRead) {
   const struct {
     const char16_t* One;
     const char16_t* Other;
@@ -29,7 +29,15 @@ TEST(PathKey, IsTheSamePathWithOrWithoutASeparatorAtTheEndOrSeveralInARow) {
       // Elsewhere, as on a share, two at the start name the host, and \ is a separator.
       {u"//host/share/", u"//host/share", true},
       {u"\\\\host\\share\\", u"\\\\host\\share", true},
-      {u"C:\\vault", u"C:\\\\vault", false},
+      {u"C:\\vault", u"C:\\\\vault", true},
+      // A location is read as every reader of a vault reads it: its host in any letter case, dot
+      // segments resolved; the path's letter case counts.
+      {u"smb://[FE80::1]:445/share", u"smb://[fe80::1]:445/share/", true},
+      {u"smb://NAS/share", u"smb://nas/share", true},
+      {u"smb://nas/Share", u"smb://nas/share", false},
+      {u"/srv/./backups/", u"/srv/backups", true},
+      {u"/srv/x/../backups", u"/srv/backups", true},
+      {u"/srv/backups", u"/srv/backups2", false},
       // The secure zone is one storage by each of its names, and a name one past them another.
       {u"velt:hsz/", u"hsz", true},
       {u"hvfs:/local?velt:/hsz", u"velt:///hsz", true},

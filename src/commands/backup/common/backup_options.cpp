@@ -111,15 +111,19 @@ Gtob::Dto::DataRoute BackupOptions::BuildRoute() const {
   return route;
 }
 
-bool BackupOptions::HasBackupToFileDestination(RemoteAccess& target) const {
+BackupOptions::Destinations BackupOptions::FindDestinations(RemoteAccess& target) const {
   // No early answer: each location is to be registered, or else to fail the backup.
-  bool found = false;
+  Destinations found;
   for (const Stage& stage : Stages) {
+    std::u16string& vault = found.Vaults.emplace_back(stage.LocationUri);
     if (stage.LocationUri.empty())
       continue;
     const auto location = FindOrCreateLocation(target, stage.LocationUri, stage.LocationCredentials,
                                                /*tryToConnect=*/false);
-    found |= IsRemovableMedia(location.Info.Kind);
+    found.ToFile |= IsRemovableMedia(location.Info.Kind);
+    // The answer is held to the URI asked, as a path: it names the vault asked.
+    if (std::u16string own = NameOrFallback(location); !own.empty())
+      vault = std::move(own);
   }
   return found;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "data/por/unit.h"
 #include "framework/host_api/remote_access.h"
 #include "framework/options/backup_attributes_option.h"
@@ -20,9 +23,17 @@ public:
 
   Gtob::Dto::DataRoute BuildRoute() const;
 
-  /// Whether a destination is a disc or a removable drive. The machine is asked, and registers the
-  /// locations that are new to it.
-  bool HasBackupToFileDestination(RemoteAccess& target) const;
+  /// The destinations as the machine knows them, which it is asked for, registering the locations
+  /// that are new to it.
+  struct Destinations {
+    /// Whether a destination is a disc or a removable drive.
+    bool ToFile = false;
+    /// Each stage's vault as the lookup of its location found it, in the place of its stage: the
+    /// address by which the service names it, which its next calls use ("/srv/backups" for a
+    /// typed "/srv/backups/"); the stage's own where it names no location.
+    std::vector<std::u16string> Vaults;
+  };
+  Destinations FindDestinations(RemoteAccess& target) const;
 
   /// Writes what was given, over the machine's own defaults if the user asked for those.
   void ApplyToProtectionOptions(RemoteAccess& target, Gtob::Dto::ProtectionOptions& settings) const;

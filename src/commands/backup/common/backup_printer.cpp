@@ -39,6 +39,11 @@ void BackupPrinter::PrintBackup(const BackupInformation& backup) const {
       Format(Msg::CreatedBackupDate, date) + Format(Msg::CreatedBackupComment, comment));
 }
 
+void BackupPrinter::PrintLine(std::u16string_view text) const {
+  Views.CreateTextView()->Write(std::u16string(text) + u'\n');
+  WriteMessage(Log, text);
+}
+
 void BackupPrinter::PrintWarning(const Common::Error& error) const {
   Views.CreateErrorOutputView()->Warn(error);
   WriteMessage(Log, Common::FormatWarningText(error));

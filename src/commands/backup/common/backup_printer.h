@@ -13,6 +13,8 @@ public:
   BackupPrinter(OutputWriter& log, ViewFactory& views) : Log(log), Views(views) {}
 
   void PrintBackup(const BackupInformation& backup) const;
+  /// A line of output after a backup's, also in the log.
+  void PrintLine(std::u16string_view text) const;
   /// For a failure that does not end the command, which succeeds in spite of it.
   void PrintWarning(const Common::Error& error) const;
 

@@ -1,5 +1,7 @@
 #include "commands/backup/common/common_backup_command.h"
 
+#include <algorithm>
+
 #include "base/common/format.h"
 #include "command_shared/listing/backup_information.h"
 #include "command_shared/sal/backup_uri.h"
@@ -8,6 +10,7 @@
 #include "domains/data_management/item_keys.h"
 #include "domains/protection/protection_requests.h"
 #include "files/file/file_error.h"
+#include "files/uri/backup_address.h"
 #include "files/uri/uri_utility.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/host_api/item_provider.h"
@@ -23,6 +26,9 @@ namespace CommandLine::BackupCommand {
 namespace {
 
 using Gtob::Dto::ProtectionPlan;
+
+/// The archive's name among the location, the machine and the archive of a backup's locator.
+constexpr std::size_t ArchiveNameComponent = 2;
 
 constexpr Common::Guid BackupCommandId = Common::MakeGuid("D332948D-A7A9-4E07-B76C-253DCF6E17FB");
 
@@ -77,8 +83,9 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
                       .Enabled = true};
   // What the plan needs is read first, and nothing of the backup is sent meanwhile.
   const Common::MessageId notBegun = Msg::InterruptedBeforeBackupPlan;
-  plan.Options.CommonParameters.BackupToFile =
-      ReadBeforeWork(notBegun, [&] { return CommonOptions.HasBackupToFileDestination(target); });
+  const BackupOptions::Destinations destinations =
+      ReadBeforeWork(notBegun, [&] { return CommonOptions.FindDestinations(target); });
+  plan.Options.CommonParameters.BackupToFile = destinations.ToFile;
   RunBackup(target, handler, [&] {
     const Por::SharedUnit context = CommonOptions.MakeArchiveAccessUnit();
     EarlierBackups earlier = ReadBeforeWork(notBegun, [&] {
@@ -91,7 +98,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
       // --async nothing is told as made, and nothing needs reading.
       return IsAsync() ? EarlierBackups()
                        : EarlierBackups::Read(
-                             target, plan.Route, context,
+                             target, plan.Route, destinations.Vaults, context,
                              [&](const Common::Error& left) { Printer.PrintWarning(left); });
     });
 
@@ -100,7 +107,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // What needs only the URIs is held before anything is read of the backups, so that one that
     // the service cannot describe is held too.
     const auto holdNamed = [&] {
-      HoldNamedBackups(target, plan.Route, earlier, made, context);
+      HoldNamedBackups(target, plan.Route, destinations.Vaults, earlier, made, context);
       HoldCount(made, plan);
     };
     try {
@@ -136,7 +143,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     }
     try {
       for (const Described& backup : described)
-        PrintCreatedBackup(backup);
+        PrintCreatedBackup(plan.Route, backup);
     } catch (const Common::Error& error) {
       ThrowIfMade(made, error);
       throw;
@@ -188,9 +195,11 @@ CommonBackupCommand::Described CommonBackupCommand::Describe(RemoteAccess& targe
   return backup;
 }
 
-void CommonBackupCommand::PrintCreatedBackup(const Described& backup) const {
+void CommonBackupCommand::PrintCreatedBackup(const Gtob::Dto::DataRoute& route,
+                                             const Described& backup) const {
   if (backup.Item) {
     Printer.PrintBackup(BackupInformation(*backup.Item));
+    PrintTemplateArchive(route, backup.Uri);
     return;
   }
   // The backup has been made, so the command succeeds; but a script that reads the backup's id
@@ -202,6 +211,29 @@ void CommonBackupCommand::PrintCreatedBackup(const Described& backup) const {
   Printer.PrintWarning(
       Common::Error(Code::PathItemNotResolved, Format(Msg::BackupNotDescribed, masked))
           .SetNested(cause));
+}
+
+void CommonBackupCommand::PrintTemplateArchive(const Gtob::Dto::DataRoute& route,
+                                               const std::u16string& uri) const {
+  // A stage's display name is its --arc as typed, which a template's differs from.
+  const auto typed = [](const Gtob::Dto::Stage& stage) -> const std::u16string& {
+    return stage.ArchiveDisplayName.empty() ? stage.ArchiveName : stage.ArchiveDisplayName;
+  };
+  const auto made = std::ranges::find_if(route.Stages, [&](const Gtob::Dto::Stage& stage) {
+    return typed(stage) != stage.ArchiveName;
+  });
+  if (made == route.Stages.end())
+    return;
+  // The result has been held to name a backup of an archive of a stage.
+  const std::optional<Common::BackupAddress> address = Common::ReadBackupAddress(uri);
+  if (!address)
+    return;
+  const std::u16string& archive = address->Archive.Locator[ArchiveNameComponent];
+  if (std::ranges::any_of(route.Stages,
+                          [&](const Gtob::Dto::Stage& stage) { return typed(stage) == archive; }))
+    return;
+  Printer.PrintLine(
+      Format(Msg::BackupInTemplateArchive, address->Id, archive, typed(*made), made->ArchiveName));
 }
 
 }  // namespace CommandLine::BackupCommand

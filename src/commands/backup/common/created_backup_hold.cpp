@@ -75,14 +75,15 @@ bool HasVariable(std::u16string_view name) {
   return PatternOf(name).find(AnyRun) != std::u16string::npos;
 }
 
-/// The archives that the stage names in its vault, as the comment of the header says.
+/// The archives that the stage names in its vault, found by the vault's address `vault`, as the
+/// comment of the header says.
 std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
-                                    const Por::SharedUnit& context) {
+                                    const std::u16string& vault, const Por::SharedUnit& context) {
   const std::u16string pattern = PatternOf(stage.ArchiveName);
   if (!HasVariable(stage.ArchiveName)) {
     try {
       return {FindArchiveItem(target,
-                              {.LocationUri = stage.LocationUri,
+                              {.LocationUri = vault,
                                .Credentials = stage.LocationCredentials,
                                .Name = stage.ArchiveName},
                               context)};
@@ -94,7 +95,7 @@ std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
   }
   std::vector<Item> found;
   const Error failure = target.GetItemProvider().BrowseChildren(
-      DMS::MakeVaultItemKey(stage.LocationUri), context, [&](Item child) {
+      DMS::MakeVaultItemKey(vault), context, [&](Item child) {
         if (child.ID.GetItemType() == DMS::ArchiveItemType &&
             Common::WildcardMatch(child.PathElement, pattern, AnyRun, AnyOne))
           found.push_back(std::move(child));
@@ -232,7 +233,9 @@ EarlierBackups::EarlierBackups(EarlierBackups&&) noexcept = default;
 EarlierBackups& EarlierBackups::operator=(EarlierBackups&&) noexcept = default;
 
 EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
+                                    std::span<const std::u16string> vaults,
                                     const Por::SharedUnit& context, const Warn& warn) {
+  SAFE_ASSERT(vaults.size() == route.Stages.size() && "Each stage has its vault.");
   // What is marked as deleted is a backup that the archive holds all the same.
   const auto everything = [](const Por::SharedUnit& own) {
     Por::Unit all = *own;
@@ -242,7 +245,9 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
   EarlierBackups earlier;
   earlier.Backups = std::make_unique<Kept>();
   Kept& kept = *earlier.Backups;
+  std::size_t place = 0;
   for (const Stage& stage : route.Stages) {
+    const std::u16string& vaultUri = vaults[place++];
     const Por::SharedUnit own = ContextOf(stage, context);
     // The password given is the one that the backup is to have: an archive that has none, or
     // another, may show its backups only without it, and the backup then ends as it will.
@@ -250,8 +255,8 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
     std::vector<Por::SharedUnit> ways{everything(own)};
     if (*own != *bare)
       ways.push_back(everything(bare));
-    const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(stage.LocationUri);
-    for (const Item& archive : FindNamedArchives(target, stage, own)) {
+    const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(vaultUri);
+    for (const Item& archive : FindNamedArchives(target, stage, vaultUri, own)) {
       const std::u16string& uri = archive.ID.GetLocalID();
       std::optional<Common::ArchiveAddress> address = AddressInVault(archive, vault);
       if (!address && !HasVariable(stage.ArchiveName))
@@ -354,8 +359,9 @@ std::vector<std::optional<std::u16string>> EarlierBackups::FindHolders(
 }
 
 void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                      EarlierBackups& earlier, std::span<const std::u16string> uris,
-                      const Por::SharedUnit& context) {
+                      std::span<const std::u16string> vaults, EarlierBackups& earlier,
+                      std::span<const std::u16string> uris, const Por::SharedUnit& context) {
+  SAFE_ASSERT(vaults.size() == route.Stages.size() && "Each stage has its vault.");
   std::vector<Common::BackupAddress> addresses;
   for (const std::u16string& uri : uris) {
     std::optional<Common::BackupAddress> address = Common::ReadBackupAddress(uri);
@@ -385,9 +391,12 @@ void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
     return;
   // Only an archive that lies in the vault where it was found holds the backups made there.
   std::vector<Common::ArchiveAddress> archives;
+  std::size_t place = 0;
   for (const Stage& stage : route.Stages) {
-    const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(stage.LocationUri);
-    for (const Item& archive : FindNamedArchives(target, stage, ContextOf(stage, context))) {
+    const std::u16string& vaultUri = vaults[place++];
+    const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(vaultUri);
+    for (const Item& archive :
+         FindNamedArchives(target, stage, vaultUri, ContextOf(stage, context))) {
       if (std::optional<Common::ArchiveAddress> address = AddressInVault(archive, vault))
         archives.push_back(std::move(*address));
     }
