@@ -311,13 +311,13 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
   }
 }
 
-// So is what follows a "--" and a '=' of any width inside a value, whatever the letters between
-// them.
+// Each as one '*', whatever its length; so is what follows a "--" and a '=' of any width inside a
+// value, whatever the letters between them.
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   const std::pair<std::string, std::string> comments[] = {
-      {"ftp://al:hunter2@nas", "ftp://al:*******@nas"},
-      {"x--new_password=hunter2", "x--new_password=*******"},
-      {"x--p\u0430ss\u200Bword\uFF1Dhunter2", "x--p\u0430ss\u200Bword\uFF1D*******"},
+      {"ftp://al:hunter2@nas", "ftp://al:*@nas"},
+      {"x--new_password=hunter2", "x--new_password=*"},
+      {"x--p\u0430ss\u200Bword\uFF1Dhunter2", "x--p\u0430ss\u200Bword\uFF1D*"},
   };
   StockedService stocked(Folder);
   std::size_t runs = 0;
@@ -335,7 +335,7 @@ TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
     stocked.Service.Release(Tol::MessageProcessor::Process);
     std::ranges::replace(shown, '\0', ' ');
     EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
-                                         "--credentials=********** --arc=docs --password ******* "
+                                         "--credentials=* --arc=docs --password * "
                                          "--backup_comment=" +
                                          shownComment + " "));
     EXPECT_THAT(process.Wait(), Succeeded());
@@ -355,7 +355,7 @@ TEST_F(Secrets, OfAMistypedOptionAreOverwrittenInTheProcessListOnceTheCommandIsK
   process.AwaitLineEditing();
   process.Type("\x04");
   std::ranges::replace(shown, '\0', ' ');
-  EXPECT_THAT(shown, testing::EndsWith(" console --pasword=******* --pasword ******* "));
+  EXPECT_THAT(shown, testing::EndsWith(" console --pasword=* --pasword * "));
   EXPECT_THAT(process.Wait(), Succeeded());
 }
 
