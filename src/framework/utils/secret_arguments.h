@@ -8,6 +8,7 @@
 
 #include "data/por/unit.h"
 #include "framework/host_api/command_syntax.h"
+#include "framework/utils/unplaced_words.h"
 
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. What is shown of
 // a line is written from where the reader places each word (WordPlacer), never from how a word is
@@ -145,19 +146,6 @@ std::u16string ShowRefusedOptionName(std::u16string_view token);
 
 /// A word that no option places, as its refusal shows it, where nothing comes before it.
 std::u16string ShowRefusedWord(std::u16string_view token);
-
-/// Whether the argument is an option written behind something that is no "-": characters that
-/// show nothing, of whatever kind (a mark of direction, a joiner, a byte order mark, a combining
-/// mark, a filler), or a dash of any other kind ("\uFEFF--password=pw", "\u2014password=pw"),
-/// then a letter. It is no option to the reader, and no command takes it.
-bool IsDisguisedOption(std::u16string_view token);
-
-/// Whether a word that is no option, read where it would be a further value of the option before
-/// it, is rather an option written wrong, that is never to be taken as that value: a disguised one,
-/// or one that holds an option's name written behind dashes, with its value in the word after a
-/// '=', a ':' or what shows nothing ("x--pasword=pw", "x\u2014pasword:pw"), or as the `next` word,
-/// if any, that is no option ("x--pasword pw").
-bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
 
 /// How much of a value that an option took every text that quotes it keeps back.
 enum class Held {
