@@ -5,6 +5,7 @@
 // or refuses it. Each way in is a test of its own, so that they run side by side.
 
 #include <algorithm>
+#include <span>
 #include <tuple>
 
 #include "tests/cli/support/cli_test.h"
@@ -24,9 +25,10 @@ enum class Way { Line, File, Batch, Xml, Console };
 const std::string SecretNames[] = {"password", "credentials", "new_password", "recovery_password",
                                    "vmconnection_credentials"};
 
-/// Each declared name with a letter written as another that looks the same (a letter of another
-/// script, an accent composed or not, a small capital, a letter of full width, another case).
-std::vector<std::string> LookAlikeNames() {
+/// Each of the declared names with a letter written as another that looks the same (a letter of
+/// another script, an accent composed or not, a small capital, a letter of full width, another
+/// case).
+std::vector<std::string> LookAlikeNames(std::span<const std::string> secretNames) {
   // Each letter of a secret's name and what may be written in its place.
   const std::pair<char, std::vector<std::string>> lookAlikes[] = {
       {'a', {"\u0430", "\u03B1", "\u00E1", "a\u0301", "\uFF41"}},
@@ -40,7 +42,7 @@ std::vector<std::string> LookAlikeNames() {
       {'_', {"-", "\u2010"}},
   };
   std::vector<std::string> names;
-  for (const std::string& name : SecretNames) {
+  for (const std::string& name : secretNames) {
     names.push_back(name);
     for (const auto& [letter, others] : lookAlikes) {
       const std::size_t at = name.find(letter);
@@ -107,7 +109,25 @@ std::size_t Count(std::string_view text, std::string_view part) {
   return count;
 }
 
-class SecretSpellings : public CliTest, public testing::WithParamInterface<std::tuple<Way, bool>> {
+/// The names that a test spells: those of the first two declared names, those of the others, or
+/// the names with characters that show nothing or are of full width.
+enum class Spelling { LookAlikeOfFirstNames, LookAlikeOfOtherNames, HiddenAndWide };
+
+std::vector<std::string> NamesSpelt(Spelling spelling) {
+  const std::span<const std::string> declared = SecretNames;
+  switch (spelling) {
+    case Spelling::LookAlikeOfFirstNames:
+      return LookAlikeNames(declared.first(2));
+    case Spelling::LookAlikeOfOtherNames:
+      return LookAlikeNames(declared.subspan(2));
+    case Spelling::HiddenAndWide:
+      break;
+  }
+  return HiddenAndWideNames();
+}
+
+class SecretSpellings : public CliTest,
+                        public testing::WithParamInterface<std::tuple<Way, Spelling>> {
 protected:
   /// Runs the command with the word through the way of the test, and returns all that it told.
   std::string RunWith(const std::string& word) {
@@ -147,8 +167,7 @@ protected:
 };
 
 TEST_P(SecretSpellings, ShowNoPasswordThroughTheirWayIn) {
-  const std::vector<std::string> names =
-      std::get<bool>(GetParam()) ? HiddenAndWideNames() : LookAlikeNames();
+  const std::vector<std::string> names = NamesSpelt(std::get<Spelling>(GetParam()));
   std::size_t runs = 0;
   std::size_t traced = 0;
   for (const std::string& name : names) {
@@ -162,21 +181,25 @@ TEST_P(SecretSpellings, ShowNoPasswordThroughTheirWayIn) {
     }
   }
   // The traces and the logs were there to be searched.
+  EXPECT_EQ(runs, names.size() * ShapesOf("").size());
   EXPECT_GT(runs, 250u);
   EXPECT_GT(traced, runs / 2);
 }
 
-std::string NameWay(const testing::TestParamInfo<std::tuple<Way, bool>>& info) {
+std::string NameWay(const testing::TestParamInfo<std::tuple<Way, Spelling>>& info) {
   static constexpr const char* Ways[] = {"Line", "File", "Batch", "Xml", "Console"};
+  static constexpr const char* Spellings[] = {"LookAlikeOfFirstNames", "LookAlikeOfOtherNames",
+                                              "HiddenAndWide"};
   return std::string(Ways[static_cast<int>(std::get<Way>(info.param))]) +
-         (std::get<bool>(info.param) ? "HiddenAndWide" : "LookAlike");
+         Spellings[static_cast<int>(std::get<Spelling>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SecretSpellings,
-                         testing::Combine(testing::Values(Way::Line, Way::File, Way::Batch,
-                                                          Way::Xml, Way::Console),
-                                          testing::Bool()),
-                         NameWay);
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SecretSpellings,
+    testing::Combine(testing::Values(Way::Line, Way::File, Way::Batch, Way::Xml, Way::Console),
+                     testing::Values(Spelling::LookAlikeOfFirstNames,
+                                     Spelling::LookAlikeOfOtherNames, Spelling::HiddenAndWide)),
+    NameWay);
 
 }  // namespace
 }  // namespace Testing
