@@ -106,8 +106,8 @@ Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
   const std::u16string name = Utils::ToLower(Utils::SubstrBeforeAnyOf(body, ValueSeparator));
   if (!Utils::IsIdentifier(name)) {
     const std::u16string shown = mayBeSecret    ? u"*"
-                                 : body.empty() ? MaskRefusedArgument(token)
-                                                : MaskRefusedOptionName(token);
+                                 : body.empty() ? ShowRefusedWord(token)
+                                                : ShowRefusedOptionName(token);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
   }
   Por::Unit option;
@@ -137,14 +137,19 @@ bool NamesArgumentFile(std::u16string_view token) {
   return name == u"f" || (Utils::StartsWithDoubleDash(token) && name == u"file_params");
 }
 
-/// Follows the words of a line and of the files of parameters that it names, one after the other,
+/// Places the words of a line and of the files of parameters that it names, one after the other,
 /// to tell which of them are secrets.
 struct LineSecrets {
   /// Whether a word may be a secret, by its place after the name of a secret's option or of an
   /// option written wrong.
-  SecretTracker MayBe;
-  /// What a refusal shows as a secret: also the value of an option that the command does not take.
-  SecretTracker Shown;
+  WordPlacer MayBe;
+  /// Where a refusal and the log place it: also after an option that the command does not take.
+  WordPlacer Shown;
+
+  void StartFile() {
+    MayBe.StartFile();
+    Shown.StartFile();
+  }
 };
 
 /// Appends the options up to the one that names an argument file, which must be the last, and
@@ -156,12 +161,17 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
   // Whether the values of the current option are a secret's by its name, and not only may be one
   // as they follow a word such as "x--pasword".
   bool currentIsSecret = false;
+  // Whether a further value of the current option was a secret's declared name, which makes the
+  // values after it secrets: "--include=/a new_password pw".
+  bool afterSecretName = false;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
     // The file's words go on where its name stands, which is no value of the option before it:
     // the word that "--password -f=a.txt" awaits is the first of a.txt.
     const bool namesFile = NamesArgumentFile(*token);
-    const bool mayBeSecret = !namesFile && secrets.MayBe.IsSecretValue(*token);
-    const bool shownAsSecret = !namesFile && secrets.Shown.IsSecretValue(*token);
+    const bool mayBeSecret = !namesFile && secrets.MayBe.Place(*token).Where == Place::Hidden;
+    const PlacedWord shown =
+        namesFile ? PlacedWord{Place::Option, token->size(), false} : secrets.Shown.Place(*token);
+    const bool shownAsSecret = shown.Where == Place::Hidden;
     if (!Utils::StartsWithDash(*token)) {
       // An option written behind a character that shows nothing or a dash of another kind, or a
       // secret's written wrong, is no further value of the one before it: what it was meant to do
@@ -170,12 +180,16 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
       const auto next = std::next(token);
       if (!current || (!(mayBeSecret && currentIsSecret) &&
                        IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
-        throw Error(Code::StrayValue, Format(Msg::ArgumentNotRecognized,
-                                             shownAsSecret ? std::u16string(u"*")
-                                                           : MaskRefusedArgument(*token, isTaken)));
-      // What the log keeps back of it as a word of the line, the trace keeps back of the value:
-      // all of it where it follows a word that may be an option written wrong ("x--pasword pw").
-      std::ranges::move(GetKeptBackParts(*token, form, mayBeSecret), std::back_inserter(keptBack));
+        throw Error(Code::StrayValue,
+                    Format(Msg::ArgumentNotRecognized, ShowRefused(*token, shown)));
+      // What a value taken keeps back as a word of its own, the trace and every text shown keep
+      // back: all of it where it follows a word that may be an option written wrong ("x--pasword
+      // pw") or the name of a secret ("new_password pw").
+      std::ranges::move(
+          GetKeptBackParts(*token, form,
+                           mayBeSecret || afterSecretName ? Held::Whole : Held::OwnWord),
+          std::back_inserter(keptBack));
+      afterSecretName = afterSecretName || IsSecretOptionName(*token);
       current->ExtractOptionValues(TakeValue(*token, 0));
       continue;
     }
@@ -189,27 +203,32 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
       currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option)) ||
                         (isTaken && !isTaken(GetOptionSpelling(option)));
       current.emplace(options.emplace_back(std::move(option)), form, count);
+      afterSecretName = false;
       if (!valueStart)
         continue;
       // A value written as a name and a value of their own, "--arc=system--password=pw" or
       // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
-      if (!currentIsSecret && secrets.Shown.GetShown().Masked)
+      if (!currentIsSecret && shown.Masked)
         std::ranges::move(GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), form,
-                                           /*isSecret=*/false, /*ownWord=*/false),
+                                           Held::AfterName),
                           std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, *valueStart));
       continue;
     }
     const auto next = std::next(token);
-    const std::u16string named = next != tokens.end() ? MaskArgument(*token) : u"";
+    const std::u16string named =
+        next != tokens.end() ? ShowPlaced(*token, WordPlacer().Place(*token)) : u"";
     PendingOption file(option, form, count);
     if (valueStart)
       file.ExtractOptionValues(TakeValue(*token, *valueStart));
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
-      const std::u16string shown =
-          secrets.MayBe.IsSecretValue(*next) ? u"*" : MaskRefusedArgument(*next, isTaken);
-      throw Error(Code::UnexpectedParameter, Format(Msg::ArgumentAfterFile, shown, named));
+      const bool nextMayBeSecret = secrets.MayBe.Place(*next).Where == Place::Hidden;
+      const PlacedWord nextShown = secrets.Shown.Place(*next);
+      throw Error(
+          Code::UnexpectedParameter,
+          Format(Msg::ArgumentAfterFile,
+                 nextMayBeSecret ? std::u16string(u"*") : ShowRefused(*next, nextShown), named));
     }
     // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".
     return file.GetText();
@@ -251,13 +270,14 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
   std::vector<std::u16string> keptBack;
   KeepBackInTraces({});
   Common::SetLineSecrets({});
-  LineSecrets secrets{.MayBe = SecretTracker({}, isTaken), .Shown = SecretTracker(isTaken)};
+  LineSecrets secrets{.MayBe = WordPlacer({}, isTaken), .Shown = WordPlacer(isTaken)};
   std::optional<std::u16string> file =
       ExtractUpToArgumentFile(tokens, form, options, count, isTaken, secrets, keptBack);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
+    secrets.StartFile();
     file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, secrets,
                                    keptBack);
   }

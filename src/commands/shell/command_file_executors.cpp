@@ -48,7 +48,7 @@ auto ReadCommandFile(ExecutionContext& context, Read read) {
   try {
     return read(*file);
   } catch (const Error& cause) {
-    const std::u16string name = MaskArgument(location.GetUri());
+    const std::u16string name = MaskValue(location.GetUri());
     // A line that is refused is no failure to open the file: the error names the file, and its
     // cause the line.
     if (cause.GetCode() == Code::InvalidFormat)

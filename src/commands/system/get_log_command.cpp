@@ -54,7 +54,7 @@ public:
     const std::u16string& id = Options.Id.Value().Text;
     const std::u16string location = Options.File.GetUri();
     // The location may be an address with a password in it.
-    const std::u16string shown = MaskArgument(location);
+    const std::u16string shown = MaskValue(location);
     WriteField(GetOutputWriter(), "id", id);
     const auto view = GetViewFactory().CreateTextView();
     view->Write(Format(Msg::GetLogActivity, id));

@@ -75,7 +75,7 @@ public:
     } catch (const Error& cause) {
       if (opened)
         throw;
-      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskArgument(File.GetUri())))
+      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskValue(File.GetUri())))
           .SetNested(cause);
     }
   }

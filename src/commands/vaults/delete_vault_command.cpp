@@ -37,7 +37,7 @@ std::u16string ResolveVaultUri(RemoteAccess& target, const LocationOption& locat
       NameOrFallback(FindLocation(target, location.GetUri(), location.GetLogon()));
   if (uri.empty()) {
     throw Common::Error(Code::InvalidArgument,
-                        Format(Msg::VaultNotFound, MaskArgument(location.GetUri())));
+                        Format(Msg::VaultNotFound, MaskValue(location.GetUri())));
   }
   return PreferArchiveLocator(uri);
 }

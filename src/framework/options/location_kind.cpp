@@ -68,7 +68,7 @@ LocationKind AnalyzeScheme(std::u16string_view location) {
     return LOCAL_FOLDER_LOCATION;
 
   Common::Trace(Common::TraceLevel::Debug, Common::Format(u"Failed to deduce kind for uri '{0}'",
-                                                          CommandLine::MaskArgument(location)));
+                                                          CommandLine::MaskValue(location)));
   return UNKNOWN_LOCATION;
 }
 

@@ -108,7 +108,7 @@ std::optional<std::u16string> HszLocationOption::Resolve(RemoteAccess*) const {
 void RequireAbsolutePath(const CommonLocationOption& option, Common::ErrorLocation where) {
   if (const std::u16string path = option.GetUri(); option.IsGiven() && !IsAbsolutePath(path)) {
     throw Common::Error(Code::InvalidValue,
-                        Format(Msg::PathNotAbsolute, MaskArgument(path), option.GetName()), where);
+                        Format(Msg::PathNotAbsolute, MaskValue(path), option.GetName()), where);
   }
 }
 
@@ -116,8 +116,8 @@ void RequireAbsolutePaths(std::span<const std::u16string> paths, std::string_vie
                           Common::ErrorLocation where) {
   for (const std::u16string& path : paths) {
     if (!IsAbsolutePath(path))
-      throw Common::Error(Code::InvalidValue,
-                          Format(Msg::PathNotAbsolute, MaskArgument(path), name), where);
+      throw Common::Error(Code::InvalidValue, Format(Msg::PathNotAbsolute, MaskValue(path), name),
+                          where);
   }
 }
 

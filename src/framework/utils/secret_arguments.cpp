@@ -1,17 +1,12 @@
 #include "framework/utils/secret_arguments.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <optional>
 #include <ranges>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
 #include "base/common/shown_text.h"
@@ -27,317 +22,6 @@ namespace {
 
 constexpr std::u16string_view Mask = u"*";
 
-/// A Braille cell with no dot raised: a character, but one that leaves no mark.
-constexpr char32_t BrailleBlank = 0x2800;
-// The words of a long line are read a character at a time: each test of a character tells one of
-// the Latin script at once, and asks ICU only of another.
-
-[[gnu::always_inline]] inline char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
-  const char16_t unit = text[index];
-  if (unit < 0xD800 || unit > 0xDFFF) {
-    ++index;
-    return unit;
-  }
-  UChar32 point = 0;
-  U16_NEXT(text.data(), index, text.size(), point);
-  return static_cast<char32_t>(point);
-}
-
-[[gnu::always_inline]] inline bool IsAsciiLetter(char32_t point) {
-  return (point | 0x20) >= U'a' && (point | 0x20) <= U'z';
-}
-
-[[gnu::always_inline]] constexpr bool IsAsciiLetterOrDigit(char32_t point) {
-  return (point >= U'a' && point <= U'z') || (point >= U'A' && point <= U'Z') ||
-         (point >= U'0' && point <= U'9');
-}
-
-/// A byte that is no UTF-8, or that begins or goes on a sequence cut short, as the words of a line
-/// carry it: a unit of U+F880-U+F8FF (FromNativeName). A terminal shows nothing for it, or a mark
-/// that tells nothing.
-bool IsUndecodedByte(char32_t point) {
-  return point >= 0xF880 && point <= 0xF8FF;
-}
-
-/// A character that leaves no mark where it stands: a blank, a control, a format character such as
-/// a mark of direction, one that is ignorable unless a font knows it, a combining mark, which shows
-/// only on what it follows, a code point that is no character, the blank Braille cell, and a byte
-/// that is no character at all. What the reader sees of a word holding one is not all that the
-/// word holds.
-bool ShowsNothingBeyondAscii(char32_t point) {
-  if (IsUndecodedByte(point))
-    return true;
-  const auto character = static_cast<UChar32>(point);
-  const auto category = static_cast<UCharCategory>(u_charType(character));
-  return !u_isgraph(character) ||
-         u_hasBinaryProperty(character, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
-         category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || point == BrailleBlank;
-}
-
-[[gnu::always_inline]] inline bool ShowsNothing(char32_t point) {
-  if (point < 0x80)
-    return point <= U' ' || point == 0x7F;
-  return ShowsNothingBeyondAscii(point);
-}
-
-/// A dash of any kind: a hyphen, the en and em dashes, the minus sign, their small and wide forms.
-bool IsDashBeyondAscii(char32_t point) {
-  const auto character = static_cast<UChar32>(point);
-  return u_hasBinaryProperty(character, UCHAR_DASH) || u_charType(character) == U_DASH_PUNCTUATION;
-}
-
-/// What may stand where the dashes of an option were meant: dashes, and what shows nothing.
-[[gnu::always_inline]] inline bool IsLeadIn(char32_t point) {
-  if (point < 0x80)
-    return point == U'-' || point <= U' ' || point == 0x7F;
-  return IsDashBeyondAscii(point) || ShowsNothingBeyondAscii(point);
-}
-
-[[gnu::always_inline]] inline bool IsLetter(char32_t point) {
-  return point < 0x80 ? IsAsciiLetter(point) : u_isalpha(static_cast<UChar32>(point));
-}
-
-[[gnu::always_inline]] inline bool IsLetterOrDigit(char32_t point) {
-  return point < 0x80 ? IsAsciiLetterOrDigit(point) : u_isalnum(static_cast<UChar32>(point));
-}
-
-bool IsMarkBeyondAscii(char32_t point) {
-  const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(point)));
-  return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
-}
-
-/// A combining mark, which shows only on the character before it.
-[[gnu::always_inline]] inline bool IsMark(char32_t point) {
-  return point >= 0x80 && IsMarkBeyondAscii(point);
-}
-
-/// Where the run of characters from `index` on of which `holds` is true ends.
-template <typename Holds>
-std::size_t SkipWhile(std::u16string_view text, std::size_t index, Holds holds) {
-  while (index < text.size()) {
-    std::size_t next = index;
-    if (!holds(NextCodePoint(text, next)))
-      break;
-    index = next;
-  }
-  return index;
-}
-
-/// Where the name of a word written as an option would begin: past its lead-in.
-std::size_t SkipLeadIn(std::u16string_view text) {
-  return SkipWhile(text, 0, IsLeadIn);
-}
-
-/// A character of a name, as a reader reads one: a letter of any script with the marks on it, and
-/// the '_' and '-' that join the words of a name. A digit ends one: the names of the options that
-/// hold secrets have none, and ids, times and ports begin with them or hold them.
-[[gnu::always_inline]] inline bool InName(char32_t point) {
-  if (point < 0x80)
-    return IsAsciiLetter(point) || point == U'_' || point == U'-';
-  return IsLetter(point) || IsMark(point);
-}
-
-/// A character of a name as a refusal shows it: a letter or digit of any script, '_', '-', and
-/// what shows nothing and parts nothing ("pas\u200Bword").
-bool RunsOnName(char32_t point) {
-  if (IsAsciiLetterOrDigit(point) || point == U'_' || point == U'-')
-    return true;
-  const auto character = static_cast<UChar32>(point);
-  return point >= 0x80 &&
-         (u_isalnum(character) ||
-          (ShowsNothing(point) && !u_hasBinaryProperty(character, UCHAR_WHITE_SPACE)));
-}
-
-/// What may stand before the name that leads a value: a '/' of a name of old ("/pasword:pw"),
-/// quotes, dashes and what shows nothing.
-bool LeadsName(char32_t point) {
-  return point == U'/' || point == U'"' || point == U'\'' || IsLeadIn(point);
-}
-
-/// A name that stands in a text, and where its value begins: after the mark that parts them, or,
-/// where the text ends with the name, at its end, the next word being that value.
-struct NameValue {
-  std::size_t Value;
-  bool EndsText;
-};
-
-/// Whether what follows a name that leads a value parts it from a value of its own: a '=', a ':'
-/// that begins no address or path ("smb://", "C:\") and no port, what shows nothing, and any other
-/// mark of another script than the Latin one, such as a colon or an equals sign of full width.
-bool PartsLeadingName(std::u16string_view text, std::size_t at) {
-  std::size_t next = at;
-  const char32_t point = NextCodePoint(text, next);
-  if (point >= 0x80)
-    return !IsMark(point) && !IsLetterOrDigit(point);
-  if (point == U'=' || ShowsNothing(point))
-    return true;
-  if (point != U':' || next == text.size() || text[next] == u'/' || text[next] == u'\\')
-    return false;
-  // A port, up to the end or a path: "nas:9876", "nas:9876/share".
-  const std::size_t digits =
-      SkipWhile(text, next, [](char32_t unit) { return unit >= U'0' && unit <= U'9'; });
-  return digits == next || (digits < text.size() && text[digits] != u'/');
-}
-
-/// Whether what follows a name written behind dashes inside a word goes on as the rest of a path,
-/// not as its value: "old--copy/file", "x--v2.txt".
-bool GoesOnAsPath(char32_t point) {
-  return point == U'/' || point == U'\\' || point == U'.';
-}
-
-/// The value of the name that begins at `name`. One that leads a value is of letters, and a mark
-/// parts it from its value (PartsLeadingName); one written behind dashes is of letters and digits,
-/// and anything but a '.' or a path's separator does. None where the name goes on as something
-/// else ("/etc/passwd", "x--v2.txt", "host:80").
-std::optional<NameValue> ValueOfName(std::u16string_view text, std::size_t name, bool written,
-                                     bool equalsOnly = false) {
-  const std::size_t end =
-      written ? SkipWhile(text, name, RunsOnName) : SkipWhile(text, name, InName);
-  // Most names in a long value run on into a digit or a mark of a path: told at once.
-  if (end < text.size()) {
-    const char16_t unit = text[end];
-    if (unit < 0x80 && unit > u' ' && unit != 0x7F && unit != u'=' && (written || unit != u':'))
-      return !written || GoesOnAsPath(unit) ? std::nullopt : std::optional(NameValue{end, false});
-  }
-  // What shows nothing after the name parts it from the next word no more than a blank does.
-  if (SkipWhile(text, end, ShowsNothing) == text.size())
-    return NameValue{text.size(), true};
-  std::size_t next = end;
-  const char32_t after = NextCodePoint(text, next);
-  // The '=' that pads base64 at its end or before the ':' of an id's next part gives no value:
-  // "ZA==", "cg==:bW1z".
-  if (after == U'=' && !written) {
-    const std::size_t padded = text.find_first_not_of(u'=', end);
-    if (padded == text.npos || text[padded] == u':')
-      return std::nullopt;
-  }
-  if (after == U'=')
-    return NameValue{next, false};
-  // A letter alone before a ':' is a drive's ("C:r").
-  if (!written)
-    return !equalsOnly && PartsLeadingName(text, end) && (after != U':' || end - name > 1)
-               ? std::optional(NameValue{next, false})
-               : std::nullopt;
-  return GoesOnAsPath(after) ? std::nullopt : std::optional(NameValue{end, false});
-}
-
-/// Whether a name may begin after the character: one that begins no part of a path or an address
-/// ('/', '\', '.', ':', '@'), and no letter or digit, such as a dash, a blank, a quote or a
-/// bracket.
-[[gnu::always_inline]] constexpr bool BeginsName(char32_t before) {
-  if (before < 0x80)
-    return !IsAsciiLetterOrDigit(before) && before != U'/' && before != U'\\' && before != U'.' &&
-           before != U':' && before != U'@';
-  return !IsLetterOrDigit(before) && !IsMark(before);
-}
-
-/// The first name of letters in the text that a mark parts from a value of its own
-/// (PartsLeadingName), or else the one that ends it, where it stands as a name would: at the start
-/// of the text, past a '/', quotes, dashes and what shows nothing ("/pasword:pw"), or after any
-/// other character that begins no part of a path or an address and is no letter or digit
-/// ("0-Credentials pw"). A name that ends a path is none ("/etc").
-std::optional<NameValue> FindLeadingName(std::u16string_view text, bool equalsOnly) {
-  static constexpr auto begins = [] {
-    std::array<bool, 0x80> table{};
-    for (char32_t unit = 0; unit < 0x80; ++unit)
-      table[unit] = BeginsName(unit);
-    return table;
-  }();
-  const std::size_t lead = SkipWhile(text, 0, LeadsName);
-  // Whether a name may begin after the character before `index`.
-  bool afterBreak = true;
-  for (std::size_t index = 0; index < text.size();) {
-    // Most of a long value is plain: its units of the Latin script are told at once.
-    while (index < text.size()) {
-      const char16_t unit = text[index];
-      if (unit >= 0x80 || (IsAsciiLetter(unit) && (index <= lead || afterBreak)))
-        break;
-      afterBreak = begins[unit];
-      ++index;
-    }
-    if (index == text.size())
-      break;
-    std::size_t next = index;
-    const char32_t point = NextCodePoint(text, next);
-    if (!IsLetter(point) || (index > lead && !afterBreak)) {
-      afterBreak = BeginsName(point);
-      index = next;
-      continue;
-    }
-    const std::optional<NameValue> value = ValueOfName(text, index, /*written=*/false, equalsOnly);
-    if (value && !(value->EndsText && index > 0 && index == lead && text[0] == u'/'))
-      return value;
-    // Past the name, to what follows it.
-    index = SkipWhile(text, index, InName);
-    afterBreak = false;
-  }
-  return std::nullopt;
-}
-
-/// What may stand for the dashes of a name written inside a text: dashes, and what shows nothing
-/// but a blank, which parts words.
-[[gnu::always_inline]] constexpr bool StandsForDashes(char32_t point) {
-  if (point < 0x80)
-    return point == U'-' || (point < U' ' && (point < U'\t' || point > U'\r')) || point == 0x7F;
-  return IsLeadIn(point) && !u_hasBinaryProperty(static_cast<UChar32>(point), UCHAR_WHITE_SPACE);
-}
-
-/// A name written behind dashes or what shows nothing inside a text ("docs--password=pw",
-/// "x\u2014pasword:pw", "a\u200B-pasword pw"), but not behind the hyphen that joins two words
-/// ("host-a:80") or a mark on a letter ("e\u0301").
-std::optional<NameValue> FindWrittenName(std::u16string_view text) {
-  static constexpr auto plain = [] {
-    std::array<bool, 0x80> table{};
-    for (char32_t unit = 0; unit < 0x80; ++unit)
-      table[unit] = !StandsForDashes(unit);
-    return table;
-  }();
-  // The last character that stood before a run of what may stand for dashes.
-  char32_t before = 0;
-  for (std::size_t index = 0; index < text.size();) {
-    // Most of a long value is plain: its units of the Latin script are told at once.
-    const std::size_t start = index;
-    while (index < text.size() && text[index] < 0x80 && plain[text[index]])
-      ++index;
-    if (index > start)
-      before = text[index - 1];
-    if (index == text.size())
-      break;
-    std::size_t next = index;
-    const char32_t point = NextCodePoint(text, next);
-    if (!StandsForDashes(point)) {
-      before = point;
-      index = next;
-      continue;
-    }
-    std::size_t count = 0;
-    bool onlyHyphens = true;
-    bool onlyMarks = true;
-    while (index < text.size()) {
-      next = index;
-      const char32_t part = NextCodePoint(text, next);
-      if (!StandsForDashes(part))
-        break;
-      ++count;
-      onlyHyphens = onlyHyphens && part == U'-';
-      onlyMarks = onlyMarks && IsMark(part);
-      index = next;
-    }
-    if (index == text.size())
-      break;
-    next = index;
-    const char32_t first = NextCodePoint(text, next);
-    const bool joins = IsLetterOrDigit(before) &&
-                       ((count == 1 && onlyHyphens && IsLetterOrDigit(first)) || onlyMarks);
-    before = 0;
-    if (!joins && IsLetter(first)) {
-      if (const std::optional<NameValue> value = ValueOfName(text, index, /*written=*/true))
-        return value;
-    }
-  }
-  return std::nullopt;
-}
-
 /// "--name=value" in its pieces, as the options' reader takes a word that it reads as an option.
 struct Argument {
   explicit Argument(std::u16string_view token) {
@@ -352,15 +36,6 @@ struct Argument {
   /// All that comes before the value.
   std::u16string_view Title;
 };
-
-/// A word that the options' reader reads as an option: "-name" or "--name", maybe with "=" and a
-/// value.
-bool IsWellFormedOption(std::u16string_view token) {
-  if (!Utils::StartsWithDash(token))
-    return false;
-  const std::u16string_view body = Utils::TrimLeadingAnyOf(token, u"-");
-  return Utils::IsIdentifier(body.substr(0, body.find(u'=')));
-}
 
 /// A word that the reader takes as one of a command's.
 bool IsCommandWord(std::u16string_view token) {
@@ -387,64 +62,6 @@ bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken)
   return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
 }
 
-/// How a word or a value is shown: its first `Kept` units, and then the mask where `Masked`.
-/// `Opens` where it ends with a name whose value may be the next word.
-struct Shown {
-  std::size_t Kept;
-  bool Masked;
-  bool Opens = false;
-  /// Where it opens with a name written behind dashes, which awaits its value as an option does.
-  bool Awaits = false;
-};
-
-/// Where a value is written.
-enum class ValuePlace {
-  /// After the '=' of its option: "--arc=docs".
-  AfterName,
-  /// As a word of its own: "--include /etc /srv", and a value that an error quotes.
-  OwnWord,
-};
-
-#if defined(__SSE2__)
-/// Of each unit, whether it is a Latin letter or digit.
-[[gnu::always_inline]] inline __m128i LettersOrDigits(__m128i units) {
-  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'0' - 1)),
-                                       _mm_cmplt_epi16(units, _mm_set1_epi16(u'9' + 1)));
-  const __m128i lower = _mm_or_si128(units, _mm_set1_epi16(0x20));
-  const __m128i letters = _mm_and_si128(_mm_cmpgt_epi16(lower, _mm_set1_epi16(u'a' - 1)),
-                                        _mm_cmplt_epi16(lower, _mm_set1_epi16(u'z' + 1)));
-  return _mm_or_si128(digits, letters);
-}
-#endif
-
-/// Where the blocks of eight units from `index` on end that are each a visible character of the
-/// Latin script but '=' and ':', and a '-' only between two Latin letters or digits, told eight
-/// at a time.
-std::size_t SkipPlainBlocks(std::u16string_view text, std::size_t index) {
-#if defined(__SSE2__)
-  constexpr std::size_t Block = sizeof(__m128i) / sizeof(char16_t);
-  const auto load = [&](std::size_t at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-  };
-  // Each block is read with the unit before it and the one after it.
-  while (index > 0 && index + Block < text.size()) {
-    const __m128i units = load(index);
-    // Compared as signed, a unit beyond the Latin script is below the blank.
-    const __m128i visible = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u' ')),
-                                          _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
-    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'=')),
-                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u':')));
-    const __m128i joined =
-        _mm_and_si128(LettersOrDigits(load(index - 1)), LettersOrDigits(load(index + 1)));
-    const __m128i loose = _mm_andnot_si128(joined, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'-')));
-    if (_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(marks, loose), visible)) != 0xFFFF)
-      break;
-    index += Block;
-  }
-#endif
-  return index;
-}
-
 /// Whether the text holds an '@', as an address with its logon does, or a '%', which may begin a
 /// variable that holds one: told eight units at a time.
 bool MayHoldAddress(std::u16string_view text) {
@@ -462,115 +79,99 @@ bool MayHoldAddress(std::u16string_view text) {
                              [](char16_t unit) { return unit == u'@' || unit == u'%'; });
 }
 
-/// Whether the value is of the Latin script alone and holds nothing that parts a name from a value
-/// or stands for dashes ('=', ':', a blank, a control, a hyphen but one between two letters or
-/// digits): no name in it has a value of its own, as most long values (lists of ids, paths) are
-/// told at once.
-bool HoldsNoNamedValue(std::u16string_view value) {
-  static constexpr auto plain = [] {
-    std::array<bool, 0x80> table{};
-    for (char32_t unit = U' ' + 1; unit < 0x7F; ++unit)
-      table[unit] = unit != U'=' && unit != U':' && unit != U'-';
-    return table;
-  }();
-  for (std::size_t index = 0; index < value.size();) {
-    index = SkipPlainBlocks(value, index);
-    // A block that holds another unit, or the first or the last, is told a unit at a time.
-    for (const std::size_t end = std::min(index + 8, value.size()); index < end; ++index) {
-      const char16_t unit = value[index];
-      if (unit < 0x80 && plain[unit])
-        continue;
-      if (unit != u'-' || index == 0 || index + 1 == value.size() ||
-          !IsAsciiLetterOrDigit(value[index - 1]) || value[index + 1] >= 0x80 ||
-          !IsAsciiLetterOrDigit(value[index + 1]))
-        return false;
-    }
+/// What the mask took out of the text: the part between what the two share at either end.
+std::u16string_view GetMaskedPart(std::u16string_view text, std::u16string_view masked) {
+  const std::size_t shorter = std::min(text.size(), masked.size());
+  std::size_t front = 0;
+  while (front < shorter && text[front] == masked[front])
+    ++front;
+  std::size_t back = 0;
+  while (back < shorter - front && text[text.size() - 1 - back] == masked[masked.size() - 1 - back])
+    ++back;
+  return text.substr(front, text.size() - front - back);
+}
+
+ArgumentForm GetWrittenForm(const Por::Unit& option) {
+  const Por::Unit* form = option.FindProperty(CommandTree::Form);
+  if (!form)
+    return ArgumentForm::CommandLine;
+  return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
+}
+
+/// How many values a word that no option places awaits after it, as the option that it was meant
+/// as would: credentials two, anything else one, less those given in it after its '='.
+std::size_t AwaitedBy(std::u16string_view token) {
+  const std::size_t equals = token.find(u'=');
+  const std::u16string_view values =
+      equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
+  const std::size_t awaited = CountValuesUpToPassword(token.substr(0, equals));
+  return awaited - std::min(awaited, CountValues(values));
+}
+
+/// Whether the character is a '=' of any width.
+bool IsEqualsSign(char16_t unit) {
+  // Small, wide, raised and lowered.
+  return unit == u'=' || unit == 0xFE66 || unit == 0xFF1D || unit == 0x207C || unit == 0x208C;
+}
+
+/// Whether the character parts a name from its value: a '=' or a ':', of any width.
+bool PartsNameFromValue(char16_t unit) {
+  // A ':' of presentation, small and wide.
+  return IsEqualsSign(unit) || unit == u':' || unit == 0xFE13 || unit == 0xFE55 || unit == 0xFF1A;
+}
+
+/// How many units of a value that an option took are shown: all but what follows a "--" and then
+/// a '=' or a ':' of any width, whatever characters stand between them.
+std::size_t KeptOfValue(std::u16string_view value) {
+  const std::size_t dashes = value.find(u"--");
+  if (dashes == value.npos)
+    return value.size();
+  for (std::size_t index = dashes + 2; index < value.size(); ++index) {
+    if (PartsNameFromValue(value[index]))
+      return index + 1;
   }
-  return true;
+  return value.size();
 }
 
-/// How a value of an option that holds no secret is shown: all of it but where it is written as a
-/// name and a value of their own, and, as a word of its own, what follows its first '='. Where
-/// `quoted`, as every text that may quote it shows it: only what a '=' or a name written behind
-/// dashes sets off, as an option written wrong would be, since a ':' or a blank after a name
-/// stands in many a name, path or address ("velt:hsz", "Slot 2") that an error may quote.
-Shown ShowValue(std::u16string_view value, ValuePlace place, bool quoted = false) {
-  // A name that ends a value so is a value's only where it is a word of its own.
-  if (HoldsNoNamedValue(value) &&
-      (place == ValuePlace::AfterName || value.empty() || !InName(value.back())))
-    return {value.size(), false};
-  std::size_t kept = value.size();
-  if (const std::size_t equals = value.find(u'=');
-      place == ValuePlace::OwnWord && equals != value.npos)
-    kept = equals + 1;
-  const std::optional<NameValue> leading = FindLeadingName(value, quoted);
-  const std::optional<NameValue> written = FindWrittenName(value);
-  for (const std::optional<NameValue>& found : {leading, written}) {
-    if (found)
-      kept = std::min(kept, found->Value);
+PlacedWord PlaceValue(Place where, std::size_t before, std::u16string_view value) {
+  const std::size_t kept = KeptOfValue(value);
+  return {where, before + kept, kept < value.size()};
+}
+
+/// A word of its own, where it is shown, shows no more than its first '=' of any width, as an
+/// option written without its dashes would give its value there ("password=*"); a word before any
+/// option, which no option takes, no more than its first ':' either ("password:*", "C:*"). A path
+/// shows as typed ("/Mnt/A").
+PlacedWord PlaceOwnWord(Place where, std::u16string_view word) {
+  const PlacedWord placed = PlaceValue(where, 0, word);
+  for (std::size_t index = 0; index < placed.Kept; ++index) {
+    if (where == Place::Stray ? PartsNameFromValue(word[index]) : IsEqualsSign(word[index]))
+      return {where, index + 1, true};
   }
-  const bool whole = kept == value.size();
-  const bool awaits = whole && written && written->EndsText;
-  // A word of its own that is a name makes the next its value ("new_password pw"); the name that
-  // an option is given is its value ("--arc=system").
-  const bool named = place == ValuePlace::OwnWord && leading && leading->EndsText;
-  return {kept, !whole, awaits || (whole && named), awaits};
+  return placed;
 }
 
-/// How a word that no option places is shown: what leads its name (dashes, what shows nothing,
-/// any other mark), its name as far as an option's may be written (Latin letters, digits and '_'),
-/// and a '=' after it, but nothing of what follows them: not a dash and what follows it
-/// ("--password-pw", "x--pasword"), nor a letter of another script ("--password\u00AApw").
-Shown ShowUnplaced(std::u16string_view word) {
-  const std::size_t name = SkipWhile(
-      word, 0, [](char32_t point) { return ShowsNothing(point) || !IsLetterOrDigit(point); });
-  const std::size_t end = SkipWhile(
-      word, name, [](char32_t point) { return IsAsciiLetterOrDigit(point) || point == U'_'; });
-  const std::size_t kept = end < word.size() && word[end] == u'=' ? end + 1 : end;
-  return {kept, kept < word.size()};
+PlacedWord PlaceUnplaced(std::u16string_view word) {
+  const UnplacedShown shown = ShowUnplacedWord(word);
+  return {Place::Unplaced, shown.Kept, shown.Masked};
 }
 
-/// How an option as the reader reads it is shown, its name and, unless the command does not take
-/// it or it is a secret, its value.
-Shown ShowOption(std::u16string_view token, const OptionNameCheck& isTaken) {
-  const Argument option(token);
-  if (HoldsSecret(option.Name, isTaken))
-    return {option.Title.size(), true};
-  const Shown value = ShowValue(option.Value, ValuePlace::AfterName);
-  return {option.Title.size() + value.Kept, value.Masked, value.Opens};
+bool IsHidden(PlacedWord placed) {
+  return placed.Where == Place::Hidden || placed.Where == Place::Further;
 }
 
-/// Whether the word is an option of old, "/name:value", with a name of letters.
-bool IsOldFormOption(std::u16string_view token) {
-  if (!token.starts_with(u'/'))
-    return false;
-  std::size_t next = 1;
-  if (next == token.size() || !IsLetter(NextCodePoint(token, next)))
-    return false;
-  const std::size_t end = SkipWhile(token, 1, InName);
-  return end < token.size() && token[end] == u':';
-}
-
-/// Whether the word is an option written wrong, which no option places: a disguised one, one of
-/// old, or a name written behind dashes in it, whose value follows in it or as the next word.
-bool IsUnplacedWord(std::u16string_view token, bool nextIsValue) {
-  if (Utils::StartsWithDash(token))
-    return !IsWellFormedOption(token);
-  if (IsDisguisedOption(token) || IsOldFormOption(token))
-    return true;
-  const std::optional<NameValue> written = FindWrittenName(token);
-  return written && (!written->EndsText || nextIsValue);
-}
-
-/// How a word of a line, not a secret's value as a whole, is shown where the reader places it.
-Shown ShowWord(std::u16string_view token, const OptionNameCheck& isTaken) {
-  if (IsCommandWord(token))
-    return {token.size(), false, false};
-  if (IsWellFormedOption(token))
-    return ShowOption(token, isTaken);
-  if (IsUnplacedWord(token, /*nextIsValue=*/true))
-    return ShowUnplaced(token);
-  return ShowValue(token, ValuePlace::OwnWord);
+void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord placed) {
+  if (IsHidden(placed)) {
+    text.append(Mask);
+    return;
+  }
+  const std::u16string_view kept = token.substr(0, placed.Kept);
+  if (kept.find(u'@') == kept.npos)
+    text.append(kept);  // Holds no address's logon: not copied first, as it may be long.
+  else
+    text.append(Common::MaskAddressPassword(kept));
+  if (placed.Masked)
+    text.append(Mask);
 }
 
 void MaskValues(Por::Composite& option) {
@@ -585,41 +186,44 @@ bool HoldsValues(const Por::Composite& option) {
   return option.Find(CommandTree::Values) || option.Find(CommandTree::Written);
 }
 
-std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken);
-
-/// A value written after its option's '=', as it is shown.
-std::u16string MaskValue(std::u16string_view value) {
-  const Shown shown = ShowValue(value, ValuePlace::AfterName);
-  std::u16string masked = Common::MaskAddressPassword(value.substr(0, shown.Kept));
-  if (shown.Masked)
-    masked.append(Mask);
-  return masked;
+Por::Array* FindArray(Por::Composite& properties, Por::Name name) {
+  Por::Unit* found = properties.Find(name);
+  return found ? found->AsIf<Por::Array>() : nullptr;
 }
 
-/// The words of a command, and the texts of an option that holds no secret by its name, one after
-/// the other as they were written, each as the line shows it: the words past the first
-/// `commandWords` of a command, and those that follow a word that no option places, are kept back
-/// ("list backups xpassword pw").
-void MaskPlacedWords(Por::Composite& properties, std::size_t commandWords) {
-  for (const Por::Name name : {CommandTree::Name, CommandTree::Values, CommandTree::Written}) {
-    Por::Array* words = nullptr;
-    if (Por::Unit* found = properties.Find(name))
-      words = found->AsIf<Por::Array>();
-    if (!words)
-      continue;
-    SecretTracker secrets({}, {}, name == CommandTree::Name ? commandWords : 0);
+/// The words of a command, and the texts of an option that holds no secret by its name, as the
+/// line shows them: the words past the first `commandWords` of a command as a word past them and
+/// the words after it are shown, an option's first value as MaskValue shows it, and each further
+/// one as '*'.
+void ShowPlacedTexts(Por::Composite& properties, std::size_t commandWords) {
+  if (Por::Array* words = FindArray(properties, CommandTree::Name)) {
+    WordPlacer placer({}, {}, commandWords);
     for (Por::Unit& word : *words) {
       auto* text = word.AsIf<std::u16string>();
       if (!text)
         continue;
-      const bool isSecret = secrets.IsSecretValue(*text);
-      if (isSecret)
-        *text = Mask;
-      else if (name != CommandTree::Name && &word == &words->front())
-        *text = MaskValue(*text);  // As it follows the option's '=', if it does.
-      else if (!secrets.WasCommandWord())
-        *text = MaskToken(*text, {});
+      const PlacedWord placed = placer.Place(*text);
+      if (placed.Where != Place::CommandWord)
+        *text = ShowPlaced(*text, placed);
     }
+  }
+  Por::Array* written = FindArray(properties, CommandTree::Written);
+  if (!written)
+    return;
+  // "--name= value" gives its value as the word after it.
+  const auto isEmpty = [](const Por::Unit& text) {
+    const auto* value = text.AsIf<std::u16string>();
+    return value && value->empty();
+  };
+  const std::size_t first = written->size() > 1 && isEmpty(written->front()) ? 1 : 0;
+  for (std::size_t index = first; index < written->size(); ++index) {
+    auto* text = (*written)[index].AsIf<std::u16string>();
+    if (!text)
+      continue;
+    if (index == first)
+      *text = MaskValue(*text);
+    else if (!text->empty())
+      *text = Mask;
   }
 }
 
@@ -646,92 +250,11 @@ void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken,
     else if (HoldsValues(*properties) && HoldsSecret(GetOptionSpelling(unit), isTaken))
       MaskValues(*properties);
     else
-      MaskPlacedWords(*properties, commandWords);
+      ShowPlacedTexts(*properties, commandWords);
     properties->ForEach([&](Por::Name, Por::Unit& value) {
       ObscurePasswordOptions(value, isTaken, keptBack, commandWords);
     });
   }
-}
-
-/// Appends the token as `shown` shows it, with the password of an address in it kept back.
-void AppendShown(std::u16string& text, std::u16string_view token, SecretTracker::WordShown shown) {
-  const std::u16string_view kept = token.substr(0, shown.Kept);
-  if (kept.find(u'@') == kept.npos)
-    text.append(kept);  // Holds no address's logon: not copied first, as it may be long.
-  else
-    text.append(Common::MaskAddressPassword(kept));
-  if (shown.Masked)
-    text.append(Mask);
-}
-
-std::u16string ShownText(std::u16string_view token, SecretTracker::WordShown shown) {
-  std::u16string masked;
-  AppendShown(masked, token, shown);
-  return masked;
-}
-
-std::u16string MaskToken(std::u16string_view token, const OptionNameCheck& isTaken) {
-  const Shown shown = ShowWord(token, isTaken);
-  return ShownText(token, {shown.Kept, shown.Masked});
-}
-
-/// The text with each character that shows nothing written as its code point, "<U+200F>", and each
-/// byte that is no UTF-8 as its value, "<0xC0>", so that a refusal shows the word that was refused
-/// rather than one that looks like another.
-std::u16string ShowCharacters(std::u16string_view text) {
-  std::u16string shown;
-  shown.reserve(text.size());
-  for (std::size_t index = 0; index < text.size();) {
-    const std::size_t start = index;
-    const char32_t point = NextCodePoint(text, index);
-    if (point == U' ' || !ShowsNothing(point)) {
-      shown.append(text.substr(start, index - start));
-      continue;
-    }
-    std::array<char, 16> code{};
-    if (IsUndecodedByte(point))
-      std::snprintf(code.data(), code.size(), "<0x%02X>", static_cast<unsigned>(point & 0xFF));
-    else
-      std::snprintf(code.data(), code.size(), "<U+%04X>", static_cast<unsigned>(point));
-    for (const char* letter = code.data(); *letter != '\0'; ++letter)
-      shown.push_back(static_cast<char16_t>(*letter));
-  }
-  return shown;
-}
-
-std::vector<std::u16string> MaskTokens(std::span<const std::u16string> tokens,
-                                       const OptionNameCheck& isTaken, std::size_t commandWords,
-                                       bool keepEmptySecrets) {
-  std::vector<std::u16string> masked;
-  SecretTracker secrets(isTaken, {}, commandWords);
-  for (const std::u16string& token : tokens) {
-    if (!secrets.IsSecretValue(token))
-      masked.push_back(ShownText(token, secrets.GetShown()));
-    else if (!token.empty())
-      masked.emplace_back(Mask);
-    else if (keepEmptySecrets)
-      masked.emplace_back();
-  }
-  return masked;
-}
-
-/// What the mask took out of the text: the part between what the two share at either end.
-std::u16string_view GetMaskedPart(std::u16string_view text, std::u16string_view masked) {
-  const std::size_t shorter = std::min(text.size(), masked.size());
-  std::size_t front = 0;
-  while (front < shorter && text[front] == masked[front])
-    ++front;
-  std::size_t back = 0;
-  while (back < shorter - front && text[text.size() - 1 - back] == masked[masked.size() - 1 - back])
-    ++back;
-  return text.substr(front, text.size() - front - back);
-}
-
-ArgumentForm GetWrittenForm(const Por::Unit& option) {
-  const Por::Unit* form = option.FindProperty(CommandTree::Form);
-  if (!form)
-    return ArgumentForm::CommandLine;
-  return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
 }
 
 }  // namespace
@@ -806,104 +329,26 @@ bool IsSecretOptionName(std::u16string_view name) {
   });
 }
 
-std::u16string MaskArgument(std::u16string_view token) {
-  return MaskToken(token, {});
+std::u16string MaskValue(std::u16string_view value) {
+  std::u16string shown;
+  AppendPlaced(shown, value, PlaceValue(Place::Value, 0, value));
+  return shown;
 }
 
-std::u16string MaskRefusedArgument(std::u16string_view token, const OptionNameCheck& isTaken) {
-  return ShowCharacters(MaskToken(token, isTaken));
-}
-
-std::u16string MaskRefusedOptionName(std::u16string_view token) {
-  std::u16string name = MaskToken(token.substr(0, token.find(u'=')), {});
-  name.erase(0, std::min(name.find_first_not_of(u'-'), name.size()));
-  return ShowCharacters(Utils::ToLower(name));
-}
-
-bool IsDisguisedOption(std::u16string_view token) {
-  if (Utils::StartsWithDash(token))
-    return false;
-  std::size_t name = SkipLeadIn(token);
-  return name > 0 && name < token.size() && IsLetter(NextCodePoint(token, name));
-}
-
-bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
-  return IsUnplacedWord(token, next && !Utils::StartsWithDash(*next));
-}
-
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form,
-                                             bool isSecret, bool ownWord) {
-  std::vector<std::u16string> parts;
-  const auto show = [&](std::u16string_view text) {
-    if (isSecret)
-      return Shown{0, !text.empty()};
-    if (!ownWord)
-      return ShowValue(text, ValuePlace::AfterName, /*quoted=*/true);
-    if (IsCommandWord(text))
-      return Shown{text.size(), false};
-    if (IsUnplacedWord(text, /*nextIsValue=*/true))
-      return ShowUnplaced(text);
-    return ShowValue(text, ValuePlace::OwnWord, /*quoted=*/true);
-  };
-  const Shown shown = show(word);
-  if (!shown.Masked)
-    return parts;
-  parts.emplace_back(word.substr(shown.Kept));
-  // Unquoted and with its variables in place, as a path or a name that the request carries.
-  WrittenValue read;
-  try {
-    read = ReadWrittenValue(word, form);
-  } catch (const Common::Error&) {
-    return parts;  // Refused where its option reads it.
-  }
-  const auto keepBack = [&](const std::u16string& text) {
-    const Shown textShown = show(text);
-    if (textShown.Masked)
-      parts.push_back(text.substr(textShown.Kept));
-  };
-  // The option of a list takes each member on its own, as a request carries it or an error
-  // quotes it: "pw" of "pw,/srv".
-  if (read.Members.size() > 1)
-    std::ranges::for_each(read.Members, keepBack);
-  if (read.Text == word || read.Text.empty())
-    return parts;
-  const Shown readShown = show(read.Text);
-  parts.push_back(readShown.Masked ? read.Text.substr(readShown.Kept) : read.Text);
-  return parts;
-}
-
-void KeepBackInTraces(std::vector<std::u16string> parts) {
-  Common::SetKeptBackTexts(std::move(parts));
-}
-
-namespace {
-
-/// How many values a word that no option places awaits after it, as the option that it was meant
-/// as would: credentials two, anything else one, less those given in it after its '='.
-std::size_t AwaitedBy(std::u16string_view token) {
-  const std::size_t equals = token.find(u'=');
-  const std::u16string_view values =
-      equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
-  const std::size_t awaited = CountValuesUpToPassword(token.substr(0, equals));
-  return awaited - std::min(awaited, CountValues(values));
-}
-
-}  // namespace
-
-bool SecretTracker::IsSecretValue(std::u16string_view token) {
-  LastShown = {token.size(), false};
+PlacedWord WordPlacer::Place(std::u16string_view token) {
   if (InCommand) {
     if (IsCommandWord(token) && CommandWords > 0) {
       --CommandWords;
-      return false;
+      return {Place::CommandWord, token.size(), false};
     }
     InCommand = false;
     // A word past those of the command is placed by no option: it is shown as one, and the
     // words after it are kept back up to the next option.
     if (IsCommandWord(token)) {
-      InSecret = true;
+      Hiding = true;
+      FurtherOnly = false;
       AwaitedValues = 0;
-      return false;
+      return {Place::PastCommand, token.size(), false};
     }
   }
   const bool isDash = Utils::StartsWithDash(token);
@@ -913,73 +358,148 @@ bool SecretTracker::IsSecretValue(std::u16string_view token) {
   const auto isKnownOption = [&] {
     return IsWellFormedOption(token) && (!IsKnown || IsKnown(Argument(token).Name));
   };
-  if (InSecret && (!isDash || (AwaitedValues > 0 &&
-                               (!Utils::StartsWithDoubleDash(token) || !isKnownOption())))) {
+  if (Hiding && !FurtherOnly &&
+      (!isDash ||
+       (AwaitedValues > 0 && (!Utils::StartsWithDoubleDash(token) || !isKnownOption())))) {
     AwaitedValues -= std::min(AwaitedValues, CountValues(token));
     // An option written wrong among them awaits its own values: "--arc=docs x--credentials al -pw".
     if (!isDash && IsUnplacedWord(token, /*nextIsValue=*/true))
       AwaitedValues = std::max(AwaitedValues, AwaitedBy(token));
-    LastShown = {0, !token.empty()};
-    return true;
+    return {Place::Hidden, 0, !token.empty()};
+  }
+  if (Hiding && !isDash) {
+    // Among further words, one written as an option that no reader reads as one goes on as a
+    // secret's name would: "--arc=a b x--credentials al -pw".
+    if (IsUnplacedWord(token, /*nextIsValue=*/true)) {
+      FurtherOnly = false;
+      AwaitedValues = AwaitedBy(token);
+    }
+    return {Place::Further, 0, !token.empty()};
   }
   if (IsWellFormedOption(token)) {
     const Argument option(token);
-    InSecret = HoldsSecret(option.Name, IsTaken);
-    if (InSecret) {
+    AfterOption = true;
+    FurtherOnly = false;
+    if (HoldsSecret(option.Name, IsTaken)) {
+      Hiding = true;
+      AwaitsValue = false;
       AwaitedValues = CountValuesUpToPassword(option.Name);
       AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
-      LastShown = {option.Title.size(), true};
-      return false;
+      return {Place::SecretOption, option.Title.size(), true};
     }
-    // A value that ends with a name goes on as such a word does: "--arc=docs--password pw" gives
-    // the password as the next word.
-    const Shown value = ShowValue(option.Value, ValuePlace::AfterName);
-    InSecret = value.Opens;
-    AwaitedValues = value.Awaits ? 1 : 0;
-    LastShown = {option.Title.size() + value.Kept, value.Masked};
-    return false;
+    Hiding = false;
+    AwaitedValues = 0;
+    AwaitsValue = option.Value.empty();
+    return PlaceValue(Place::Option, option.Title.size(), option.Value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
-    InSecret = true;
+    Hiding = true;
+    FurtherOnly = false;
+    AwaitsValue = false;
     AwaitedValues = AwaitedBy(token);
-    const Shown shown = ShowUnplaced(token);
-    LastShown = {shown.Kept, shown.Masked};
-    return false;
+    return PlaceUnplaced(token);
   }
-  // A further value of the option before it, which may end with a name: "new_password pw".
-  const Shown value = ShowValue(token, ValuePlace::OwnWord);
-  InSecret = value.Opens;
-  AwaitedValues = 0;
-  LastShown = {value.Kept, value.Masked};
-  return false;
+  if (!AfterOption)
+    return PlaceOwnWord(Place::Stray, token);
+  if (std::exchange(AwaitsValue, false))
+    return PlaceOwnWord(Place::Value, token);
+  Hiding = true;
+  FurtherOnly = true;
+  return {Place::Further, 0, !token.empty()};
+}
+
+void WordPlacer::StartFile() {
+  // Its words before its first option stand before any option, but where a secret awaits them.
+  InCommand = false;
+  AfterOption = false;
+  AwaitsValue = false;
+  Hiding = Hiding && !FurtherOnly;
+  FurtherOnly = false;
+}
+
+std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed) {
+  std::u16string shown;
+  AppendPlaced(shown, token, placed);
+  return shown;
+}
+
+std::u16string ShowRefused(std::u16string_view token, PlacedWord placed) {
+  return ShowCharacters(ShowPlaced(token, placed));
+}
+
+std::u16string ShowRefusedOptionName(std::u16string_view token) {
+  const std::u16string_view name = token.substr(0, token.find(u'='));
+  std::u16string shown = ShowPlaced(name, PlaceUnplaced(name));
+  shown.erase(0, std::min(shown.find_first_not_of(u'-'), shown.size()));
+  return ShowCharacters(Utils::ToLower(shown));
+}
+
+std::u16string ShowRefusedWord(std::u16string_view token) {
+  return ShowRefused(token, WordPlacer().Place(token));
+}
+
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, ArgumentForm form,
+                                             Held held) {
+  std::vector<std::u16string> parts;
+  const auto keepBack = [&](std::u16string_view text) {
+    const std::size_t kept = held == Held::Whole     ? 0
+                             : held == Held::OwnWord ? PlaceOwnWord(Place::Value, text).Kept
+                                                     : KeptOfValue(text);
+    if (kept < text.size())
+      parts.emplace_back(text.substr(kept));
+  };
+  keepBack(value);
+  if (parts.empty())
+    return parts;
+  // Unquoted and with its variables in place, as a path or a name that the request carries.
+  WrittenValue read;
+  try {
+    read = ReadWrittenValue(value, form);
+  } catch (const Common::Error&) {
+    return parts;  // Refused where its option reads it.
+  }
+  // The option of a list takes each member on its own, as a request carries it or an error
+  // quotes it: "pw" of "pw,/srv".
+  if (read.Members.size() > 1)
+    std::ranges::for_each(read.Members, keepBack);
+  if (read.Text != value && !read.Text.empty())
+    keepBack(read.Text);
+  return parts;
+}
+
+void KeepBackInTraces(std::vector<std::u16string> parts) {
+  Common::SetKeptBackTexts(std::move(parts));
 }
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken,
                                              std::size_t commandWords) {
-  return MaskTokens(tokens, isTaken, commandWords, /*keepEmptySecrets=*/true);
-}
-
-std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
-                                          const OptionNameCheck& isTaken,
-                                          std::size_t commandWords) {
-  return MaskTokens(tokens, isTaken, commandWords, /*keepEmptySecrets=*/false);
+  std::vector<std::u16string> shown;
+  shown.reserve(tokens.size());
+  WordPlacer placer(isTaken, {}, commandWords);
+  for (const std::u16string& token : tokens) {
+    const PlacedWord placed = placer.Place(token);
+    // A secret that was empty stays empty.
+    shown.push_back(IsHidden(placed) && token.empty() ? std::u16string()
+                                                      : ShowPlaced(token, placed));
+  }
+  return shown;
 }
 
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
                   std::size_t commandWords) {
-  SecretTracker secrets(isTaken, {}, commandWords);
+  WordPlacer placer(isTaken, {}, commandWords);
   for (const std::u16string& token : tokens) {
-    // Each is told apart from what MaskArguments would make of it without making that.
-    if (secrets.IsSecretValue(token)) {
-      if (token != Mask)
+    // Each is told apart from what it is shown as without making that.
+    const PlacedWord placed = placer.Place(token);
+    if (IsHidden(placed)) {
+      if (!token.empty() && token != Mask)
         return true;
       continue;
     }
-    const SecretTracker::WordShown shown = secrets.GetShown();
-    const std::u16string_view kept = std::u16string_view(token).substr(0, shown.Kept);
-    if (shown.Masked && token.substr(shown.Kept) != Mask)
+    const std::u16string_view kept = std::u16string_view(token).substr(0, placed.Kept);
+    if (placed.Masked && token.substr(placed.Kept) != Mask)
       return true;
     if (kept.find(u'@') != kept.npos && Common::MaskAddressPassword(kept) != kept)
       return true;
@@ -996,18 +516,15 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
     size += token.size();
   std::u16string text;
   text.reserve(size);
-  SecretTracker secrets(isTaken, {}, commandWords);
+  WordPlacer placer(isTaken, {}, commandWords);
   bool first = true;
   for (const std::u16string& token : tokens) {
-    const bool isSecret = secrets.IsSecretValue(token);
-    if (isSecret && token.empty())
+    const PlacedWord placed = placer.Place(token);
+    if (IsHidden(placed) && token.empty())
       continue;
     if (!std::exchange(first, false))
       text += u' ';
-    if (isSecret)
-      text.append(Mask);
-    else
-      AppendShown(text, token, secrets.GetShown());
+    AppendPlaced(text, token, placed);
   }
   return text;
 }

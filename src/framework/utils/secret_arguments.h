@@ -8,25 +8,24 @@
 
 #include "data/por/unit.h"
 #include "framework/host_api/command_syntax.h"
+#include "framework/utils/unplaced_words.h"
 
-// Keeps the passwords of a command line out of whatever is shown, traced or kept. A secret is the
-// value of an option that the command set declares as one (SecretOptionNames), the password in an
-// address such as "ftp://user:password@host", and whatever the reader cannot place.
+// Keeps the passwords of a command line out of whatever is shown, traced or kept. What is shown of
+// a line is written from where the reader places each word (WordPlacer), never from how a word is
+// spelt, by one function (ShowPlaced) that the log, the trace, the process list, the console's
+// history and every refusal call:
 //
-// What is shown of a line is written from how the reader places its words, never from how they are
-// spelt. The words of the command are shown as they are. An option that the command takes shows
-// its name and, unless it is a secret, its value; one that it does not take shows its name alone
-// ("--pasword=*"). A word that no option places (one that is no option as written, such as
-// "\u200F--password=pw", or a word past the command's words) shows what leads it, the Latin
-// letters, digits and '_' of the name after that, and a '=' after them, and no more
-// ("<U+200F>--password=*", "x*" of "x--password=pw"), and every word after it up to the next
-// option shows as '*'. A value shows all but where it is written as a name and a value of their
-// own, for no option's value is: after a name of letters that leads it and that a '=', a ':' (other
-// than that of "smb://", "C:\" or a port), a blank or what shows nothing parts from what follows
-// ("password:pw", "password pw"), after a name written behind dashes inside it
-// ("docs--password=pw"), and, in a word of its own, after its first '='. A word of its own that is
-// a name alone ("new_password"), or a value that ends with a name written behind dashes, makes the
-// words after it its values. Every text that may quote a value keeps back less (GetKeptBackParts).
+// - as typed: the command's words, the names of the options that it takes, and the values that
+//   they took of options that hold no secret, but for what follows a "--" and then a '=' or a ':'
+//   of any width inside such a value (MaskValue: "--arc=docs--password=*");
+// - as '*': the values of a secret's option and of one that the command does not take, and every
+//   further word after an option's first value, up to the next option, which the reader cannot
+//   tell the option takes until the command reads it ("--arc=system * *");
+// - a word written as an option that no reader reads as one ("\u200F--password=pw",
+//   "x--pasword"): what leads its name and the Latin letters, digits and '_' of that name
+//   ("<U+200F>--password=*", "x*"), and '*' for every word after it up to the next option;
+// - a word of its own shows no more than its first '=' ("--loc /srv/a=*"), and one before any
+//   option, which the reader refuses, no more than its first '=' or ':' ("password:*").
 
 namespace CommandLine {
 
@@ -59,50 +58,116 @@ inline constexpr std::size_t AllWords = static_cast<std::size_t>(-1);
 /// shown. Empty when every name counts as taken.
 using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 
-/// One argument without its secret: "--password=*". The argument need not be well-formed.
-std::u16string MaskArgument(std::u16string_view token);
+/// A value that an option took, as every text shows it: without what follows a "--" and then a '='
+/// or a ':' of any width ("docs--password=*"), and without the password of an address in it.
+std::u16string MaskValue(std::u16string_view value);
 
-/// An argument that is refused where it stands, as its refusal shows it: as MaskArgument shows it,
-/// also without the value of a name that `isTaken` does not know, and with each character that
-/// shows nothing written as its code point ("<U+200F>--password=*"), so that the word is not
-/// taken for another.
-std::u16string MaskRefusedArgument(std::u16string_view token, const OptionNameCheck& isTaken = {});
+/// Where the reader places a word of a line.
+enum class Place {
+  /// One of the command's words: shown as typed.
+  CommandWord,
+  /// A word of letters past those of the command: shown as typed, and the words after it up to
+  /// the next option as '*'.
+  PastCommand,
+  /// An option that the command takes: its name as typed, and its value as MaskValue shows it.
+  Option,
+  /// An option that holds a secret, or that the command does not take: its name, then '*'.
+  SecretOption,
+  /// The first value of an option written without one after its '=': as MaskValue shows it, up
+  /// to its first '=' ("--loc /srv/a=*").
+  Value,
+  /// A secret's value, or a word after one that no option places: '*'.
+  Hidden,
+  /// A further word after an option's first value, which the option may not take: '*'.
+  Further,
+  /// A word written as an option that no reader reads as one: what leads its name and the Latin
+  /// letters, digits and '_' of the name, then '*'.
+  Unplaced,
+  /// A word before any option, which the reader refuses: as MaskValue shows it, up to its first
+  /// '=' or ':' of any width ("/Mnt/A", "password=*", "password:*").
+  Stray,
+};
+
+/// A word as the reader placed it: it shows its first `Kept` units, and then '*' where `Masked`.
+struct PlacedWord {
+  Place Where;
+  std::size_t Kept;
+  bool Masked;
+};
+
+/// Places the words of one line, one after the other, as the command's reader does.
+class WordPlacer {
+public:
+  /// Where a secret's value is still to come, a word written as an option is that value unless
+  /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
+  /// password than an option, "--password --arc=x" an option given too soon.
+  /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
+  /// no option.
+  explicit WordPlacer(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {},
+                      std::size_t commandWords = 0)
+    : IsTaken(std::move(isTaken)),
+      IsKnown(isKnown ? std::move(isKnown) : IsTaken),
+      CommandWords(commandWords),
+      InCommand(commandWords > 0) {}
+
+  /// Places the next word.
+  PlacedWord Place(std::u16string_view token);
+
+  /// The words of a file of parameters follow: one before any option of the file is no value of
+  /// the option before the file's, but stands before any option, unless a secret awaits it.
+  void StartFile();
+
+private:
+  const OptionNameCheck IsTaken;
+  const OptionNameCheck IsKnown;
+  std::size_t CommandWords;
+  bool InCommand;
+  /// Whether the words up to the next option are hidden, and whether only as further words.
+  bool Hiding = false;
+  bool FurtherOnly = false;
+  /// Words written as options that are taken as a secret's values where they stand.
+  std::size_t AwaitedValues = 0;
+  bool AfterOption = false;
+  /// Whether the next word that is no option is the first value of the option before it.
+  bool AwaitsValue = false;
+};
+
+/// The word as it is shown where it was placed. This is what every text shown of a line is made of.
+std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed);
+
+/// The same, as a refusal shows a word that it names: each character that shows nothing written as
+/// its code point ("<U+200F>--password=*"), so that the word is not taken for another.
+std::u16string ShowRefused(std::u16string_view token, PlacedWord placed);
 
 /// The name of a word that begins with "-" but is no option as written ("--pass\u200Bword=pw"), as
-/// its refusal shows it: after its dashes, before its first '=', in lower case, and as
-/// MaskRefusedArgument shows a word.
-std::u16string MaskRefusedOptionName(std::u16string_view token);
+/// its refusal shows it: after its dashes, before its first '=', in lower case, as an unplaced word
+/// shows it ("pass*").
+std::u16string ShowRefusedOptionName(std::u16string_view token);
 
-/// Whether the argument is an option written behind something that is no "-": characters that
-/// show nothing, of whatever kind (a mark of direction, a joiner, a byte order mark, a combining
-/// mark, a filler), or a dash of any other kind ("\uFEFF--password=pw", "\u2014password=pw"),
-/// then a letter. It is no option to the reader, and no command takes it, so its value counts as
-/// a secret whatever its name, as does that of any option that the command does not take.
-bool IsDisguisedOption(std::u16string_view token);
+/// A word that no option places, as its refusal shows it, where nothing comes before it.
+std::u16string ShowRefusedWord(std::u16string_view token);
 
-/// Whether a word that is no option, read where it would be a further value of the option before
-/// it, is rather an option written wrong, that is never to be taken as that value: a disguised one,
-/// or one that holds an option's name written behind dashes, with its value in the word after a
-/// '=', a ':' or what shows nothing ("x--pasword=pw", "x\u2014pasword:pw"), or as the `next` word,
-/// if any, that is no option ("x--pasword pw").
-bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
+/// How much of a value that an option took every text that quotes it keeps back.
+enum class Held {
+  /// What MaskValue keeps back of a value after its option's '='.
+  AfterName,
+  /// Of a word of its own, also what follows its first '=' ("pasword=*").
+  OwnWord,
+  /// All of it, as of a secret's.
+  Whole,
+};
 
-/// What every text that may quote a word of a line keeps back of it: the parts that the log shows
-/// as '*' after a '=' or a name written behind dashes ("/x--pasword=pw" keeps back "pw"), as the
-/// word was written and, where they differ, as the option that takes it as a value reads it, the
-/// whole and each member of a list; not what a ':' or a blank after a name sets off, which stands
-/// in many a name, path or address that an error quotes ("velt:hsz", "Slot 2"). None where it is
-/// shown whole. All of it where it `isSecret` as a whole, as the word after "x--pasword" is.
-/// Of a value written after its option's '=' where not `ownWord`, which keeps back less
-/// (ShowValue).
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view word, ArgumentForm form,
-                                             bool isSecret = false, bool ownWord = true);
+/// What every text that may quote a value that an option took keeps back of it (KeepBackInTraces),
+/// as `held` says, as written and, where they differ, as its option reads it, the whole and each
+/// member of a list.
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, ArgumentForm form,
+                                             Held held);
 
-/// Keeps the parts that what is shown of the line being read keeps back of its further values
+/// Keeps the parts that the line being read keeps back of the values that its options took
 /// (GetKeptBackParts), in place of those of the line before, for a trace to keep them back wherever
 /// it meets them: in the command's tree, and in every request that carries such a value as it was
-/// given ("backup file --include=/etc /x--pasword=pw"), though the request sent carries it whole;
-/// and for every text shown, such as an error that quotes the value (Common::MaskShownText).
+/// given, though the request sent carries it whole; and for every text shown, such as an error
+/// that quotes the value (Common::MaskShownText).
 void KeepBackInTraces(std::vector<std::u16string> parts);
 
 /// The secrets that the options of a line give as values of their own, as their options read them,
@@ -110,69 +175,23 @@ void KeepBackInTraces(std::vector<std::u16string> parts);
 /// and the password that each secret's option takes, the second member of credentials.
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options);
 
-/// Follows the arguments of one line, to tell which of them are secrets as a whole.
-class SecretTracker {
-public:
-  /// Where a secret's value is still to come, a word written as an option is that value unless
-  /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
-  /// password than an option, "--password --arc=x" an option given too soon.
-  /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
-  /// no option.
-  explicit SecretTracker(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {},
-                         std::size_t commandWords = 0)
-    : IsTaken(std::move(isTaken)),
-      IsKnown(isKnown ? std::move(isKnown) : IsTaken),
-      CommandWords(commandWords),
-      InCommand(commandWords > 0) {}
-
-  /// Takes the next argument. True for one that continues a secret option, as in "--password pw",
-  /// or that follows a word that no option places.
-  bool IsSecretValue(std::u16string_view token);
-
-  /// Whether the argument last taken was one of the command's words, shown as it is.
-  bool WasCommandWord() const { return InCommand; }
-
-  /// How the argument last taken is shown, where it is no secret's value as a whole: its first
-  /// `Kept` units, and then '*' where `Masked`.
-  struct WordShown {
-    std::size_t Kept;
-    bool Masked;
-  };
-  WordShown GetShown() const { return LastShown; }
-
-private:
-  const OptionNameCheck IsTaken;
-  const OptionNameCheck IsKnown;
-  std::size_t CommandWords;
-  bool InCommand;
-  bool InSecret = false;
-  std::size_t AwaitedValues = 0;
-  WordShown LastShown{0, false};
-};
-
-/// Each argument without its secret, also where one follows its option as an argument of its own.
-/// One for each argument: a secret that was empty stays empty.
-/// Of the leading words that are no option, the first `commandWords` are the command's.
+/// Each argument as it is shown (ShowPlaced). One for each argument: a secret that was empty stays
+/// empty. Of the leading words that are no option, the first `commandWords` are the command's.
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken = {},
                                              std::size_t commandWords = AllWords);
 
-/// The same, without the empty secrets.
-std::vector<std::u16string> MaskArguments(std::span<const std::u16string> tokens,
-                                          const OptionNameCheck& isTaken = {},
-                                          std::size_t commandWords = AllWords);
-
-/// Whether MaskArguments would change any of them, told without making the masked copies.
+/// Whether any argument is shown otherwise than as it is, told without making the shown copies.
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {},
                   std::size_t commandWords = AllWords);
 
-/// The masked arguments as one line.
+/// The arguments as they are shown, as one line, without the empty secrets.
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken = {},
                                 std::size_t commandWords = AllWords);
 
-/// A copy for showing, never for sending. It masks the options of a command tree at any depth,
-/// the passwords in addresses, and all that Por::Util::MaskedCopy does.
+/// A copy for showing, never for sending: each option of a command tree at any depth as the line
+/// shows it, the passwords in addresses masked, and all that Por::Util::MaskedCopy does.
 /// Of its command's words, the first `commandWords` are shown.
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken = {},
                                     std::size_t commandWords = AllWords);

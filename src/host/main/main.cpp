@@ -77,7 +77,7 @@ bool NamesRemoteHost(std::span<char* const> arguments) {
   return false;
 }
 
-Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
+Common::Error RunProgram(char* program, std::span<char* const> arguments, Console& console) {
   // Its first flight is made while the command set loads and reads the arguments. Then, while the
   // command waits for the service's answer to it, that thread loads the locale's number format,
   // which the first number that most commands write would otherwise wait for.
@@ -90,7 +90,8 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
   // What the process list shows any user: first the values of the options that are secrets by
   // their names, and once the command is known, those of the options that it does not take, which
   // may be mistyped passwords.
-  OverwriteSecrets(arguments, CommandLine::MaskEachArgument(tokens));
+  ArgumentMemory memory(program, arguments);
+  memory.Show(CommandLine::MaskEachArgument(tokens));
 
   const Common::TraceLevel traceLevel = Logging_GetRequestedLevel();
   const Logging::Initialize logging(traceLevel);
@@ -101,17 +102,17 @@ Common::Error RunProgram(std::span<char* const> arguments, Console& console) {
 
   Por::Unit command = CommandLine::ParseCommand(std::span<const std::u16string>(tokens), addons);
   const CommandLine::KnownOptionNames known(command, addons);
-  OverwriteSecrets(arguments,
-                   CommandLine::MaskEachArgument(tokens, std::cref(known),
-                                                 CommandLine::CountCommandWords(tokens, addons)));
+  memory.Show(CommandLine::MaskEachArgument(tokens, std::cref(known),
+                                            CommandLine::CountCommandWords(tokens, addons)));
   tokens = std::vector<std::u16string>();
   return Runner(addons, console).Run(std::move(command));
 }
 
-int RunAndReport(std::span<char* const> arguments) {
+int RunAndReport(char* program, std::span<char* const> arguments) {
   Console console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   try {
-    const Common::Error outcome = OutcomeOf([&] { return RunProgram(arguments, console); });
+    const Common::Error outcome =
+        OutcomeOf([&] { return RunProgram(program, arguments, console); });
     if (!outcome)
       return EXIT_SUCCESS;
     console.PrintError(outcome);
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   Host::InterruptGuard::SettleOutcomeAtLastEnd();
   try {
-    return Host::RunAndReport(std::span(argv, argc).subspan(argc > 0 ? 1 : 0));
+    return Host::RunAndReport(argc > 0 ? argv[0] : nullptr,
+                              std::span(argv, argc).subspan(argc > 0 ? 1 : 0));
   } catch (...) {
     // Even the report has failed, for want of memory.
     Host::ReportOutOfMemory();

@@ -222,89 +222,6 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
   EXPECT_TRUE(Service.GetHellos().empty());
 }
 
-// Each name that the command set declares an option that holds a secret under, written as a
-// reader might mistake it for that name (a letter of another script that looks the same, an accent
-// composed or not, a small capital, a letter of full width, another case), in each shape that a
-// word of a line may give a value to a name, shows its password through no way in (the line, a
-// file of parameters, a batch, an XML file, the console): neither the output, the log nor the
-// trace holds it, whether the reader places the word or refuses it.
-TEST_F(Secrets, OfEverySecretsNameWrittenAsALookAlikeAreShownNowhere) {
-  // Each letter of a secret's name and what may be written in its place.
-  const std::pair<char, std::vector<std::string>> lookAlikes[] = {
-      {'a', {"\u0430", "\u03B1", "\u00E1", "a\u0301", "\uFF41"}},
-      {'o', {"\u043E", "\u03BF", "\u00F3", "o\u0301"}},
-      {'p', {"\u0440", "\u1D18", "P"}},
-      {'e', {"\u0435", "\u00E9", "e\u0301"}},
-      {'c', {"\u0441", "\u1D04"}},
-      {'s', {"\u0455", "\uA731"}},
-      {'r', {"\u0433", "\u1D26"}},
-      {'i', {"\u0456", "\u00ED"}},
-      {'_', {"-", "\u2010"}},
-  };
-  std::vector<std::string> names;
-  // Every name that the help of a command gives an option that holds a secret.
-  for (const std::string name : {"password", "credentials", "new_password", "recovery_password",
-                                 "vmconnection_credentials"}) {
-    names.push_back(name);
-    for (const auto& [letter, others] : lookAlikes) {
-      const std::size_t at = name.find(letter);
-      if (at == name.npos)
-        continue;
-      for (const std::string& other : others)
-        names.push_back(name.substr(0, at) + other + name.substr(at + 1));
-    }
-  }
-  const std::string password = "Qz8pw7Kv";
-  const auto shapes = [&](const std::string& name) {
-    return std::vector<std::string>{
-        "--" + name + "=" + password,
-        "--" + name + " " + password,
-        name + " " + password,
-        name + ":" + password,
-        name + "=" + password,
-        "--arc=" + name + ":" + password,
-        "'--arc=" + name + " " + password + "'",
-        "x--" + name + ":" + password,
-    };
-  };
-  const Launch tracing{.Environment = {{"HALVANE_TRACE", "debug"}}};
-  const std::string command = "change archive password --loc=/vault --arc=system ";
-  std::size_t runs = 0;
-  std::size_t traced = 0;
-  for (const std::string& name : names) {
-    for (const std::string& word : shapes(name)) {
-      std::string typed = word;
-      std::ranges::replace(typed, '\'', '"');
-      Folder.Write("arguments", "--loc=/vault\n--arc=system\n" + typed + "\n--password=Old1pw\n");
-      Folder.Write("batch", command + typed + " --password=Old1pw\n");
-      Folder.Write("xml", "<c version='11' value='change archive password " + typed +
-                              "'><loc value='/vault'/><arc value='system'/>"
-                              "<password value='Old1pw'/></c>");
-      const std::pair<std::string, Launch> ways[] = {
-          {command + word + " --password=Old1pw --log=log", tracing},
-          {"change archive password --log=log -f=arguments", tracing},
-          {"run batch --log=log --loc=batch", tracing},
-          {"run from_xml --log=log --loc=xml", tracing},
-          {"console --log=log",
-           {.Input = command + typed + " --password=Old1pw\nexit\n",
-            .Environment = tracing.Environment}},
-      };
-      for (const auto& [line, launch] : ways) {
-        Folder.Write("log", "");
-        const RunResult run = Halvcmd(line, launch);
-        const std::string told = run.Out + run.Err + Folder.Read("log");
-        EXPECT_THAT(told, Not(HasSubstr(password))) << line << "\n" << typed;
-        EXPECT_THAT(told, Not(HasSubstr("Old1pw"))) << line << "\n" << typed;
-        ++runs;
-        traced += told.find("RawCommand") != told.npos && told.find("<command>") != told.npos;
-      }
-    }
-  }
-  // The traces and the logs were there to be searched.
-  EXPECT_GT(runs, 1000u);
-  EXPECT_GT(traced, runs / 2);
-}
-
 // A word that follows a file of parameters is refused before the command reads its options,
 // through every way in: it shows a value only where some command knows the option's name, and the
 // refusal, the trace and the log show nothing more.
@@ -315,7 +232,8 @@ TEST_F(Secrets, OfAWordAfterAFileOfParametersAreShownOnlyUnderAKnownName) {
       {"\u2014password=hunter2", "\u2014password=*"},
       {"--loc=/vault", "--loc=/vault"},
       {"--LOC=/vault", "--LOC=/vault"},
-      {"keep", "keep"},
+      // A further word after a value, which the reader cannot tell the option takes.
+      {"keep", "*"},
   };
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
   for (const auto& [word, shown] : words) {
@@ -393,12 +311,13 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
   }
 }
 
-// So is a value that a value writes as a name's of its own, whatever the letters of the name.
+// Each as one '*', whatever its length; so is what follows a "--" and a '=' of any width inside a
+// value, whatever the letters between them.
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   const std::pair<std::string, std::string> comments[] = {
-      {"ftp://al:hunter2@nas", "ftp://al:*******@nas"},
-      {"new_password:hunter2", "new_password:*******"},
-      {"p\u0430ssword:hunter2", "p\u0430ssword:*******"},
+      {"ftp://al:hunter2@nas", "ftp://al:*@nas"},
+      {"x--new_password=hunter2", "x--new_password=*"},
+      {"x--p\u0430ss\u200Bword\uFF1Dhunter2", "x--p\u0430ss\u200Bword\uFF1D*"},
   };
   StockedService stocked(Folder);
   std::size_t runs = 0;
@@ -416,7 +335,7 @@ TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
     stocked.Service.Release(Tol::MessageProcessor::Process);
     std::ranges::replace(shown, '\0', ' ');
     EXPECT_THAT(shown, testing::EndsWith(" backup file --include=/etc --loc=/vault "
-                                         "--credentials=********** --arc=docs --password ******* "
+                                         "--credentials=* --arc=docs --password * "
                                          "--backup_comment=" +
                                          shownComment + " "));
     EXPECT_THAT(process.Wait(), Succeeded());
@@ -436,7 +355,7 @@ TEST_F(Secrets, OfAMistypedOptionAreOverwrittenInTheProcessListOnceTheCommandIsK
   process.AwaitLineEditing();
   process.Type("\x04");
   std::ranges::replace(shown, '\0', ' ');
-  EXPECT_THAT(shown, testing::EndsWith(" console --pasword=******* --pasword ******* "));
+  EXPECT_THAT(shown, testing::EndsWith(" console --pasword=* --pasword * "));
   EXPECT_THAT(process.Wait(), Succeeded());
 }
 

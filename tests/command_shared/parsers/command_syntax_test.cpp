@@ -74,7 +74,8 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
     return option;
   };
   const Por::Unit expected =
-      Composite{{"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"},
+      // A further word after a value shows as '*': the line cannot tell that "v" takes it.
+      Composite{{"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 * ---flag --password=*"},
                 {"CommandName", name},
                 {"Options", Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}),
                                   written(Composite{{"Alias", u"v"}}, {u"1,2", u"3"}),

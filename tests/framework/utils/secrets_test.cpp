@@ -30,49 +30,68 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {u"c --password:pw", "c --password*"},
       {u"/c /password:pw password=pw", "/c /password* *"},
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},
-      {u"c --loc=ftp://u@h:21/a ftp://h/a:b@c", "c --loc=ftp://u@h:21/a ftp://h/a:b@c"},
+      {u"c --loc=ftp://u@h:21/a --loc ftp://h/a:b@c", "c --loc=ftp://u@h:21/a --loc ftp://h/a:b@c"},
       // A host with its logon, whatever the user name holds; a drive or a path is no user.
-      {u"c --host=CORP\\al:p:w@d@nas:7 al:pw@nas", "c --host=*@nas:7 al:*"},
-      {u"c --host=al@corp:pw@127.0.0.1:1 j+doe:pw@h CORP/al:pw@[::1] al:/pw@h",
-       "c --host=*@127.0.0.1:1 j+doe:* *@[::1] *@h"},
+      {u"c --host=CORP\\al:p:w@d@nas:7 --loc al:pw@nas", "c --host=*@nas:7 --loc *@nas"},
+      {u"c --host=al@corp:pw@127.0.0.1:1 --a j+doe:pw@h --b CORP/al:pw@[::1] --c al:/pw@h",
+       "c --host=*@127.0.0.1:1 --a *@h --b *@[::1] --c *@h"},
       // Whatever follows the '@', or if nothing does, as a connection's error shows the host.
-      {u"c --host=al:pw@ al:pw@/nas al:pw@_nas al:pw@.nas al:pw@-nas",
-       "c --host=al:* al:* al:* al:* al*"},
-      {u"c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h",
-       "c --loc=C:\\d@x C:/d@x /srv/a:b@c --at=10:30 al@h"},
+      {u"c --host=al:pw@ --a al:pw@/nas --b al:pw@_nas --c al:pw@.nas --d al:pw@-nas",
+       "c --host=*@ --a *@/nas --b *@_nas --c *@.nas --d al*"},
+      {u"c --loc=C:\\d@x --a C:/d@x --b /srv/a:b@c --at=10:30 --c al@h",
+       "c --loc=C:\\d@x --a C:/d@x --b /srv/a:b@c --at=10:30 --c al@h"},
+      // Further words after a value are hidden, addresses or not.
+      {u"c --loc=/v ftp://al:pw@nas al@h", "c --loc=/v * *"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line))), shown);
-  EXPECT_EQ(RenderRawCommand(Texts{u"c", u"--host=al:pw@ nas"}), u"c --host=al:*");
+  EXPECT_EQ(RenderRawCommand(Texts{u"c", u"--host=al:pw@ nas"}), u"c --host=*@ nas");
 }
 
-// A value that writes a name and a value of their own keeps that value back, whatever letters the
-// name is written in; as the process list shows each word, so does the line.
-TEST(Secrets, OfAValueWrittenAsANameAndAValueAreKeptBack) {
-  const Texts arguments{u"c",
-                        u"--arc=new_password:Qz8",
-                        u"--arc=password Qz8",
-                        u"--arc=p\u0430ssw\u00F3rd:Qz8",
-                        u"--arc=passwo\u0301rd\uFF1AQz8",
-                        u"--arc=system",
-                        u"recovery_password",
-                        u"Qz8",
-                        u"--loc=smb://nas/share",
-                        u"--host=nas:9876",
-                        u"--at=10:30"};
-  const Texts shown{u"c",
-                    u"--arc=new_password:*",
-                    u"--arc=password *",
-                    u"--arc=p\u0430ssw\u00F3rd:*",
-                    u"--arc=passwo\u0301rd\uFF1A*",
-                    u"--arc=system",
-                    u"recovery_password",
-                    u"*",
-                    u"--loc=smb://nas/share",
-                    u"--host=nas:9876",
-                    u"--at=10:30"};
-  EXPECT_EQ(MaskEachArgument(arguments), shown);
-  EXPECT_TRUE(HoldsSecrets(arguments));
+// Where the reader places a word decides what shows of it, never its letters: a value that an
+// option took shows as typed but for what follows a "--" and then a '=' or a ':' of any width, and
+// every further word after an option's first value shows as '*', whatever it spells; as the line
+// shows each word, so does the process list.
+TEST(Secrets, OfAWordAreKeptBackByWhereTheReaderPlacesIt) {
+  const std::pair<std::u16string_view, std::string_view> lines[] = {
+      // Further words after a value, whatever characters spell a secret's name in them.
+      {u"c --loc=/v --arc=system new\uFF3Fpassword Qz8 --loc /w",
+       "c --loc=/v --arc=system * * --loc /w"},
+      {u"c --arc=system new\u2017password Qz8 new\uFE4Dpassword Qz8", "c --arc=system * * * *"},
+      {u"c --arc=x--pass\u200Bword Qz8 --arc=x--pass\u00ADword Qz8",
+       "c --arc=x--pass\u200Bword * --arc=x--pass\u00ADword *"},
+      {u"c --arc=x--pass\u2060word Qz8 --arc=x--pass\uFEFFword Qz8 --arc=x--pass\u2800word Qz8",
+       "c --arc=x--pass\u2060word * --arc=x--pass\uFEFFword * --arc=x--pass\u2800word *"},
+      {u"c --include=/a new_password pw --include /b /c", "c --include=/a * * --include /b *"},
+      // Inside a value, behind a "--" and then a '=' or a ':' of any width.
+      {u"c --arc=x--\uFF4E\uFF45\uFF57\uFF3F\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44=Qz8",
+       "c --arc=x--\uFF4E\uFF45\uFF57\uFF3F\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44=*"},
+      {u"c --arc=docs--password\uFF1DQz8 --arc=a--b:Qz8 --arc=a--\u200B\uFE55Qz8",
+       "c --arc=docs--password\uFF1D* --arc=a--b:* --arc=a--\u200B\uFE55*"},
+      {u"c --arc=--credentials=u,pw \"--arc=x --password=pw\"",
+       "c --arc=--credentials=* --arc=\"x --password=*"},
+      // A value that an option took is its own, as typed, whatever names it holds.
+      {u"c --arc=new_password:Qz8 --arc=p\u0430ssword:Qz8 --arc=x--password --loc=/srv/password",
+       "c --arc=new_password:Qz8 --arc=p\u0430ssword:Qz8 --arc=x--password --loc=/srv/password"},
+      {u"c --loc=smb://nas/share --host=nas:9876 --at=10:30 --arc= system --loc /srv/old--copy/a",
+       "c --loc=smb://nas/share --host=nas:9876 --at=10:30 --arc= system --loc /srv/old--copy/a"},
+      // A word before any option, which the reader refuses, as typed.
+      {u"/c /Mnt/A", "/c /Mnt/A"},
+      {u"/c password=Qz8", "/c password=*"},
+  };
+  for (const auto& [line, shown] : lines) {
+    const Texts arguments = Utils::SplitArguments(line);
+    EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments)), shown);
+    std::u16string each;
+    for (const std::u16string& word : MaskEachArgument(arguments))
+      each.append(each.empty() ? u"" : u" ").append(word);
+    EXPECT_EQ(Common::Utf16ToUtf8(each), shown);
+    EXPECT_EQ(HoldsSecrets(arguments), Common::Utf16ToUtf8(line) != shown) << shown;
+  }
+  // As a refusal quotes a word, and a value that an error quotes.
+  EXPECT_EQ(MaskValue(u"x--\uFF50\uFF57=Qz8"), u"x--\uFF50\uFF57=*");
+  EXPECT_EQ(MaskValue(u"ftp://al:pw@nas/x--a"), u"ftp://al:*@nas/x--a");
+  EXPECT_EQ(MaskValue(u"new_password:Qz8"), u"new_password:Qz8");
 }
 
 TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
@@ -116,7 +135,7 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c \uFEFF--password=* * * --loc=/v \u200B--pasword *"},
       {u"c \u2014colour=pw \u2013-x pw --loc=/v \u00A0\u2212y=pw",
        "c \u2014colour=* * * --loc=/v \u00A0\u2212y=*"},
-      {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v \u2014 a* *"},
+      {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v * * *"},
       // Where a password is awaited, it is that password.
       {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
       {u"c --loc=/v \uF8C0\uF8ADpasword pw --loc=/w", "c --loc=/v \uF8C0\uF8ADpasword * --loc=/w"},
@@ -133,13 +152,16 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c --arc=a x* * * --loc=/v x* * --loc=/w"},
       {u"c --arc=a /pasword:pw --loc=/v x--pasword\u00A0pw --loc=/w x--pas\u200Bword:pw",
        "c --arc=a /pasword* --loc=/v x* --loc=/w x*"},
-      {u"c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b",
-       "c --arc=a host-a:80 /srv/old--copy/a:b x--v2.txt:1 cafe\u0301s:2 /srv/a:b"},
+      {u"c --arc=a --loc host-a:80 --arc /srv/old--copy/a --loc x--v2.txt --arc cafe\u0301s:2",
+       "c --arc=a --loc host-a:80 --arc /srv/old--copy/a --loc x--v2.txt --arc cafe\u0301s:2"},
+      // Though behind a "--", a ':' keeps back what follows it, as a '=' does.
+      {u"c --arc=a --loc /srv/old--copy/a:b --arc=x--v2.txt:1",
+       "c --arc=a --loc /srv/old--copy/a:* --arc=x--v2.txt:*"},
       // So does the value of an option that the reader reads, whichever option it is.
       {u"c --arc=system--password=pw \"--arc=x --password=pw\" --arc=--credentials=u,pw",
-       "c --arc=system--password=* --arc=\"x * --arc=--credentials=*"},
+       "c --arc=system--password=* --arc=\"x --password=* --arc=--credentials=*"},
       {u"c --arc=mypassword --arc=a\u200F--password:pw --loc=/srv/password",
-       "c --arc=mypassword --arc=a\u200F* --loc=/srv/password"},
+       "c --arc=mypassword --arc=a\u200F--password:* --loc=/srv/password"},
       {u"c --arc=x--password pw --loc=/v --arc=x--pasword pw2 --loc=/w",
        "c --arc=x--password * --loc=/v --arc=x--pasword * --loc=/w"},
       // A word of the command, and a name that holds a secret's letters, are followed by options.
@@ -159,18 +181,19 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
   // Options as the reader reads them, and words that hold no secret's name, are shown as typed.
   const Texts plain = Utils::SplitArguments(
       u"list disks --loc=/srv/a=b --arc=system --columns=number,size --loc /srv/credentials "
-      u"/home/incredible /srv/tokens ftp://h/a:b@c");
+      u"--loc=/home/incredible --arc /srv/tokens --loc=ftp://h/a:b@c");
   EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(plain, isTaken)),
             "list disks --loc=/srv/a=b --arc=system --columns=number,size --loc /srv/credentials "
-            "/home/incredible /srv/tokens ftp://h/a:b@c");
+            "--loc=/home/incredible --arc /srv/tokens --loc=ftp://h/a:b@c");
   EXPECT_FALSE(HoldsSecrets(plain));
 
-  // A word that is refused where it stands keeps back the same, and shows each character that
-  // shows nothing by its code point.
+  // A word that is refused before any option shows as typed up to its first '=', and each
+  // character that shows nothing by its code point.
   const std::pair<std::u16string_view, std::u16string_view> refused[] = {
       {u"\uFEFF--password=pw", u"<U+FEFF>--password=*"},
       {u"\u200F--output=raw", u"<U+200F>--output=*"},
       {u"pasword=pw", u"pasword=*"},
+      {u"/Mnt/A", u"/Mnt/A"},
       {u"\u2014pasword", u"\u2014pasword"},
       {u"\u180E\u2800pasword", u"<U+180E><U+2800>pasword"},
       // Bytes that are no UTF-8, or a sequence cut short, as a word carries them.
@@ -180,15 +203,16 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       {u"--pasword=pw", u"--pasword=pw"},
       {u"--password=pw", u"--password=*"},
       {u"password:pw", u"password:*"},
+      {u"password=pw", u"password=*"},
       {u"\u2014password:pw", u"\u2014password*"},
       {u"x--Pass\u0301Word\u00A0pw", u"x*"},
       {u"\U000E0001\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44:pw", u"<U+E0001>*"},
   };
   for (const auto& [word, shown] : refused)
-    EXPECT_EQ(MaskRefusedArgument(word), shown);
-  EXPECT_EQ(MaskRefusedOptionName(u"--Pass\u200Bword=pw"), u"pass*");
-  EXPECT_EQ(MaskRefusedOptionName(u"--xPassword\u00A0pw"), u"xpassword*");
-  EXPECT_EQ(MaskRefusedOptionName(u"--A-b=1"), u"a*");
+    EXPECT_EQ(ShowRefusedWord(word), shown);
+  EXPECT_EQ(ShowRefusedOptionName(u"--Pass\u200Bword=pw"), u"pass*");
+  EXPECT_EQ(ShowRefusedOptionName(u"--xPassword\u00A0pw"), u"xpassword*");
+  EXPECT_EQ(ShowRefusedOptionName(u"--A-b=1"), u"a*");
 }
 
 std::u16string Encode(char32_t point) {
@@ -272,7 +296,8 @@ TEST(Secrets, OfAnOptionAreKeptBackWhateverCharacterStandsAroundItsDashes) {
       }
       ASSERT_TRUE(HoldsSecrets(arguments, isTaken)) << Common::Utf16ToUtf8(word);
       if (next.empty()) {
-        ASSERT_EQ(MaskRefusedArgument(word, isTaken).find(secret), std::u16string::npos)
+        ASSERT_EQ(ShowRefused(word, WordPlacer(isTaken).Place(word)).find(secret),
+                  std::u16string::npos)
             << Common::Utf16ToUtf8(word);
       }
       ++tried;

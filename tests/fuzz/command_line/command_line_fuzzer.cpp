@@ -66,14 +66,21 @@ void CheckMasking(const std::vector<std::u16string>& tokens) {
     return;
   std::u16string around = tokens.empty() ? std::u16string() : tokens.front();
   std::erase(around, u'=');
-  // Letters run on into the name with no dashes in front: dashes there would make it the name of
-  // another option, which is no secret's unless the command set declares it so.
+  // Letters run on into the name with no dashes in front: where the word stands decides, not how
+  // its letters run.
   const std::u16string runOn =
       around.substr(std::min(around.find_first_not_of(u'-'), around.size()));
   const std::u16string secret(Secret);
   const std::vector<std::u16string> tails[] = {
-      {u"--password", secret},          {around + u"--password=" + secret},
-      {runOn + u"password=" + secret},  {u"-" + around + u"-password=" + secret},
+      // A secret's value, after its option's '=' or as the next word.
+      {u"--password", secret},
+      {u"-" + around + u"-password=" + secret},
+      // Inside the value of an option, or a word, behind a "--" and then a '='.
+      {around + u"--password=" + secret},
+      {u"--arc=" + around + u"--" + runOn + u"password=" + secret},
+      // A further word after the value of an option, however its letters run.
+      {u"--arc=x", runOn + u"password=" + secret},
+      {u"--arc=x", runOn + u"password", secret},
       {around + u"--password", secret},
   };
   for (const std::vector<std::u16string>& tail : tails) {

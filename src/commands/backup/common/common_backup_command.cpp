@@ -63,7 +63,7 @@ void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage) {
       MakeCreateDirectoryRequest(uri, stage.LocationCredentials, u".", folder), target);
   if (creation) {
     throw Common::Error(Code::CannotCreateLocation,
-                        Format(Msg::CannotCreateLocation, MaskArgument(uri)))
+                        Format(Msg::CannotCreateLocation, MaskValue(uri)))
         .SetNested(creation);
   }
 }
@@ -204,7 +204,7 @@ void CommonBackupCommand::PrintCreatedBackup(const Gtob::Dto::DataRoute& route,
   }
   // The backup has been made, so the command succeeds; but a script that reads the backup's id
   // from the output is told why there is none.
-  const std::u16string masked = MaskArgument(backup.Uri);
+  const std::u16string masked = MaskValue(backup.Uri);
   const Common::Error cause =
       backup.Failure ? backup.Failure
                      : Common::Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, masked));

@@ -13,7 +13,7 @@ namespace {
 
 /// A typed path may hold a logon.
 Common::Error MakeUnresolvedError(std::vector<std::u16string> names) {
-  std::ranges::transform(names, names.begin(), MaskArgument);
+  std::ranges::transform(names, names.begin(), MaskValue);
   return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(names))};
 }
 

@@ -38,7 +38,7 @@ std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveA
        ArchiveManagement::ArchiveManager::MakeResolveFileItemsRequest(
            backup.SliceUri, backup.ArchivePassword, backup.LocationCredentials, paths, subPaths));
   if (subPaths.size() > paths.size()) {
-    const auto quoted = [](const std::u16string& path) { return u"'" + MaskArgument(path) + u"'"; };
+    const auto quoted = [](const std::u16string& path) { return u"'" + MaskValue(path) + u"'"; };
     std::vector<std::u16string> asked;
     std::vector<std::u16string> answered;
     for (const std::u16string& path : paths)
@@ -51,12 +51,11 @@ std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveA
   subPaths.resize(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (subPaths[i].empty() || subPaths[i].back().empty())
-      throw Error(Code::PathItemNotResolved,
-                  Format(Msg::PathItemNotResolved, MaskArgument(paths[i])));
+      throw Error(Code::PathItemNotResolved, Format(Msg::PathItemNotResolved, MaskValue(paths[i])));
     if (!Utils::IsSameBackupPath(paths[i], subPaths[i].back()))
-      throw Error(Code::ArchiveAnswerContradicted,
-                  Format(Msg::PathAnsweredByAnother, MaskArgument(paths[i]),
-                         MaskArgument(subPaths[i].back())));
+      throw Error(
+          Code::ArchiveAnswerContradicted,
+          Format(Msg::PathAnsweredByAnother, MaskValue(paths[i]), MaskValue(subPaths[i].back())));
     paths[i] = std::move(subPaths[i].back());
   }
   return paths;
@@ -83,7 +82,7 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
   const Common::AnswerErrors errors{
       .Missing =
           [](const std::u16string& asked) {
-            return Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskArgument(asked)));
+            return Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskValue(asked)));
           },
       .Ambiguous =
           [](const std::u16string& asked, const std::vector<Gtob::Gxt::Item>& all) {
@@ -91,7 +90,7 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
             for (const Gtob::Gxt::Item& item : all)
               ids.push_back(FormatItemKey(item.ID));
             return Error(Code::InvalidArgument,
-                         Format(Msg::PathNamesSeveralItems, MaskArgument(asked), Utils::Join(ids)));
+                         Format(Msg::PathNamesSeveralItems, MaskValue(asked), Utils::Join(ids)));
           }};
   return Common::TheOne(std::move(items), name, errors).ID.GetLocalID();
 }
