@@ -5,6 +5,7 @@
 
 #include "base/common/format.h"
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
@@ -140,7 +141,7 @@ Common::Error FindTargetSpacesByPattern(
 DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
   DiskManagement::DescribedView described;
   Call(target, described.Request(machine));
-  DiskViewPtr view = described.Hold();
+  DiskViewPtr view = DiskManagement::UnmodelledView(described.Hold());
   RequireDiskView(view);
   return view;
 }
@@ -152,13 +153,13 @@ void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,
       .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
   Binding::NewView<DiskManagement::View> sourced(view, DiskManagement::SourceSetting{backup});
   Call(target, Manager::MakeSetSourceRequest(sourced, backup));
-  view = sourced.Hold();
+  view = DiskManagement::UnmodelledView(sourced.Hold());
   RequireDiskView(view, true);
   const Context asked = context;
   Binding::NewView<DiskManagement::View> applied(view,
                                                  DiskManagement::PartitionPlan{asked, context});
   Call(target, Manager::MakeApplyRequest(applied, context));
-  view = applied.Hold();
+  view = DiskManagement::UnmodelledView(applied.Hold());
   RequireDiskView(view, true);
 }
 

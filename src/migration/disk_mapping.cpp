@@ -1,5 +1,6 @@
 #include "migration/disk_mapping.h"
 
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -68,7 +69,7 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
   // A mapping of fewer disks than the backup has is refused as such, before its held view is taken.
   if (checkpoints.size() < view->Source->Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
-  view = mapped.Hold();
+  view = DiskManagement::UnmodelledView(mapped.Hold());
   CommandLine::RequireDiskView(view, /*withSource=*/true);
   RequireMapped([&] { CommandLine::RequireEachDiskMapped(sources, checkpoints); },
                 Code::DisksNotMapped, Msg::DisksNotMapped);
@@ -87,7 +88,7 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
       view, DiskManagement::VolumeAutomapping{sources, settings, volumes, mbrs});
   RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
-  view = mapped.Hold();
+  view = DiskManagement::UnmodelledView(mapped.Hold());
   RequireMapped([&] { CommandLine::RequireEachVolumeMapped(sources, volumes); },
                 Code::VolumesNotMapped, Msg::VolumesNotMapped);
 }
@@ -116,7 +117,7 @@ void ApplyContext(DiskViewPtr& view, DiskManagement::Context& context, RemoteAcc
   Binding::NewView<DiskManagement::View> applied(view,
                                                  DiskManagement::PartitionPlan{asked, context});
   RunRequest(MakeApplyRequest(applied, context), target);
-  view = applied.Hold();
+  view = DiskManagement::UnmodelledView(applied.Hold());
 }
 
 }  // namespace MigrationManagement

@@ -2,6 +2,7 @@
 
 #include "base/common/format.h"
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -43,7 +44,7 @@ void SetSource(DiskViewPtr& view, const SourceOptions& source, RemoteAccess& tar
   const ComputerIdentifier identifier = MakeSourceIdentifier(source);
   Binding::NewView<DiskManagement::View> sourced(view, DiskManagement::SourceSetting{identifier});
   RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(sourced, identifier), target);
-  view = sourced.Hold();
+  view = DiskManagement::UnmodelledView(sourced.Hold());
 }
 
 void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
@@ -57,7 +58,7 @@ void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
   Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{settings});
   RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings),
              target);
-  view = set.Hold();
+  view = DiskManagement::UnmodelledView(set.Hold());
 }
 
 void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
@@ -66,7 +67,7 @@ void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAcc
     return;
   Binding::NewView<DiskManagement::View> applied(view, DiskManagement::Setting::Drivers);
   RunRequest(DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers), target);
-  view = applied.Hold();
+  view = DiskManagement::UnmodelledView(applied.Hold());
 }
 
 /// Copies whole disks onto those named, pairing them in order, and then their MBRs if asked.
@@ -90,7 +91,7 @@ bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& targ
       RunRequest(
           DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sources[i], targets[i], copy),
           target);
-      view = copied.Hold();
+      view = DiskManagement::UnmodelledView(copied.Hold());
     }
   };
   copyAll();
@@ -161,7 +162,7 @@ DiskViewPtr OpenSourceView(const SourceOptions& source, Context& context, Remote
 DiskViewPtr GetTargetView(RemoteAccess& target, const ComputerIdentifier& machine) {
   DiskManagement::DescribedView described;
   RunRequest(described.Request(machine), target);
-  DiskViewPtr view = described.Hold();
+  DiskViewPtr view = DiskManagement::UnmodelledView(described.Hold());
   CommandLine::RequireDiskView(view);
   return view;
 }
@@ -277,7 +278,7 @@ void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Cont
   const std::list<DiskManagement::Object> sources = GetSourceObjects(plan.DiskOptions, *view);
   Binding::NewView<DiskManagement::View> selected(view, DiskManagement::Setting::Selection);
   RunRequest(DiskManagement::DiskManager::MakeSetSourceSelectionRequest(selected, sources), target);
-  view = selected.Hold();
+  view = DiskManagement::UnmodelledView(selected.Hold());
   RequireSource(view);
 
   const bool volumes = IsVolumeMode(plan.DiskOptions, *view);

@@ -4,6 +4,7 @@
 #include "command_shared/sal/hsz_error_codes.h"
 #include "command_shared/sal/hsz_task.h"
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/error_codes.h"
@@ -116,7 +117,7 @@ std::shared_ptr<View> GetHszView(RemoteAccess& target) {
   DiskManagement::DescribedView described;
   const ComputerIdentifier machine;
   CommandLine::Call(target, described.Request(machine));
-  std::shared_ptr<View> view = described.Hold();
+  std::shared_ptr<View> view = DiskManagement::UnmodelledView(described.Hold());
   if (!view || !view->Target)
     throw Common::Error(Code::BadView, Msg::HszBadView);
   return view;

@@ -1,3 +1,4 @@
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/error_codes.h"
@@ -38,7 +39,7 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const std::uint64_t freed = BytesOf(*zone);
   Binding::NewView<View> deleted(view, SpaceDeletion{zone->ID});
   diskManager.Delete(deleted, zone->ID).ThrowIfFailed();
-  view = deleted.Hold();
+  view = DiskManagement::UnmodelledView(deleted.Hold());
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/error_codes.h"
@@ -169,7 +170,7 @@ Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr
       NewView<View> converted(view,
                               DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
       diskManager.ConvertDisk(converted, disk, options).ThrowIfFailed();
-      view = converted.Hold();
+      view = DiskManagement::UnmodelledView(converted.Hold());
     }
   } catch (const Common::Error& failure) {
     return failure;
@@ -182,7 +183,7 @@ void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   const Context asked = context;
   NewView<View> applied(view, PartitionPlan{asked, context});
   diskManager.Apply(applied, context).ThrowIfFailed();
-  view = applied.Hold();
+  view = DiskManagement::UnmodelledView(applied.Hold());
 }
 
 }  // namespace DiskManagement

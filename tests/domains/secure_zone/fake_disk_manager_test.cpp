@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -63,7 +64,7 @@ protected:
   void Describe() {
     DiskManagement::DescribedView described;
     ASSERT_FALSE(described.Ask(Manager, {}));
-    Machine = described.Hold();
+    Machine = DiskManagement::UnmodelledView(described.Hold());
   }
 
   std::vector<Applied> GetApplied() {

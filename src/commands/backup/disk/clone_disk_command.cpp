@@ -3,6 +3,7 @@
 #include "base/common/format.h"
 #include "commands/backup/disk/perform_task.h"
 #include "commands/backup/executors.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/bool_options.h"
@@ -80,12 +81,12 @@ public:
     Binding::NewView<DiskManagement::View> copied(
         view, DiskManagement::DiskCopy::Sent(source->ID, destination->ID, options));
     Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, options));
-    view = copied.Hold();
+    view = DiskManagement::UnmodelledView(copied.Hold());
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
     Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{restore});
     Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
-    view = set.Hold();
+    view = DiskManagement::UnmodelledView(set.Hold());
     RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
                    TaskWaiting::UnlessAsync, handler);
   }

@@ -3,6 +3,7 @@
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/disk/context_revisor.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/disk_helper.h"
@@ -158,7 +159,7 @@ std::shared_ptr<DiskManagement::View> HoldMapping(
     const Binding::NewView<DiskManagement::View>& mapped, Mapped&& requireMapped,
     Common::ErrorCode code, Common::MessageId text) {
   try {
-    std::shared_ptr<DiskManagement::View> view = mapped.Hold();
+    std::shared_ptr<DiskManagement::View> view = DiskManagement::UnmodelledView(mapped.Hold());
     std::forward<Mapped>(requireMapped)();
     return view;
   } catch (const Error& refusal) {
@@ -225,7 +226,7 @@ void DiskViewModel::SetOptions() {
   Options.FillRestoreOptions(settings);
   Binding::NewView<DiskManagement::View> set(View, DiskManagement::RecoverySetting{settings});
   Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings));
-  View = set.Hold();
+  View = DiskManagement::UnmodelledView(set.Hold());
   RequireDiskView(View, /*withSource=*/true);
 
   DiskManagement::ApplyDriversOptions drivers;
@@ -233,7 +234,7 @@ void DiskViewModel::SetOptions() {
     return;
   Binding::NewView<DiskManagement::View> applied(View, DiskManagement::Setting::Drivers);
   Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers));
-  View = applied.Hold();
+  View = DiskManagement::UnmodelledView(applied.Hold());
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -293,7 +294,7 @@ void DiskViewModel::Apply(Context& context) {
   Binding::NewView<DiskManagement::View> applied(View,
                                                  DiskManagement::PartitionPlan{asked, context});
   Call(Target, MakeApplyRequest(applied, context));
-  View = applied.Hold();
+  View = DiskManagement::UnmodelledView(applied.Hold());
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -303,7 +304,7 @@ void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDis
       View, DiskManagement::DiskCopy::Sent(sourceDiskId, targetDiskId, options));
   Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
                                                                 options));
-  View = copied.Hold();
+  View = DiskManagement::UnmodelledView(copied.Hold());
   RequireDiskView(View, /*withSource=*/true);
 }
 
