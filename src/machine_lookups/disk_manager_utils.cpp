@@ -27,6 +27,11 @@ void RequireDiskView(const DiskViewPtr& view, bool withSource) {
     throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
 }
 
+void RequireSource(const DiskManagement::DiskModel& model) {
+  if (!model.HasSource())
+    throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
+}
+
 namespace {
 
 /// The disk manager names each item once: a second of one ID for one pattern is a twin, and a

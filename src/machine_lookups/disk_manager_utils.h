@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "definitions/types/credentials/logon.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/remote_access.h"
 #include "types/disk.h"
 
@@ -19,6 +20,8 @@ using DiskViewPtr = std::shared_ptr<DiskManagement::View>;
 /// A disk manager answers with a new view, whose `Target` must be there, and `Source` once set.
 /// Throws Binding::Code::UnreadableReply otherwise.
 void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
+/// The same of a model, which always has its target: its `Source` must be there.
+void RequireSource(const DiskManagement::DiskModel& model);
 
 // The service appends what matches the pattern to the list. What it answers is held to the
 // pattern, and a contradiction is thrown with Code::AnswerContradicted, naming both: an item found

@@ -103,8 +103,8 @@ HOLD_SPECIALIZED = re.compile(
 # gives no raw view, but through UnmodelledView to the callers that still read the view's fields
 # for themselves. Those are listed here, each a file that still takes the raw view out of a model
 # (a family not yet moved onto it); no other file names the function, and a file of the list that
-# no longer does leaves it. The folders of the families moved onto the model name the raw view
-# nowhere, by its type, a pointer to it or the function.
+# no longer does leaves it. The folders and files of the families moved onto the model name the
+# raw view nowhere, by its type, a pointer to it or the function.
 DISK_MODEL = "src/domains/disk_new_view/disk_model"
 UNMODELLED_VIEW = re.compile(r"\bUnmodelledView\b")
 UNMODELLED = {
@@ -116,10 +116,14 @@ UNMODELLED = {
     "src/domains/secure_zone/hsz_delete.cpp",
     "src/domains/secure_zone/hsz_support.cpp",
     "src/machine_lookups/disk_manager_utils.cpp",
-    "src/migration/disk_mapping.cpp",
     "src/migration/restore_plan.cpp",
 }
-MODELLED = ()
+MODELLED = (
+    # Recovery into a virtual machine: what it finds in the views, and the mappings of its disks.
+    "src/machine_lookups/vm_recovery",
+    "src/migration/disk_mapping.cpp",
+    "src/migration/disk_mapping.h",
+)
 RAW_VIEW = re.compile(
     r"\bDiskManagement::View\b(?!\s*::)|\bDiskViewPtr\b|\bUnmodelledView\b"
     r"|\bshared_ptr\s*<\s*(?:const\s+)?(?:::)?(?:DiskManagement::)?View\s*>"
@@ -468,7 +472,7 @@ def check_unmodelled(sources, unmodelled=UNMODELLED, modelled=MODELLED):
         if not path.startswith(LAYERED) or path.startswith(DISK_MODEL):
             continue
         text = without_comments(text)
-        if path.startswith(tuple(folder + "/" for folder in modelled)):
+        if any(path == each or path.startswith(each + "/") for each in modelled):
             faults += [
                 f"{path}:{line_of(text, each.start())}: names the raw view of the disks, where "
                 "its folder reads the model alone (domains/disk_new_view/disk_model.h)"
