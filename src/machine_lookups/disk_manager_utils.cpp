@@ -143,12 +143,14 @@ Common::Error FindTargetSpacesByPattern(
   return SpacePatternLookup::FindTarget(target, view, pattern, sourceSpaceId, spaces);
 }
 
-DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
+DiskManagement::DiskModel DescribeMachine(RemoteAccess& target, const ComputerIdentifier& machine) {
   DiskManagement::DescribedView described;
   Call(target, described.Request(machine));
-  DiskViewPtr view = DiskManagement::UnmodelledView(described.Hold());
-  RequireDiskView(view);
-  return view;
+  return described.Hold();
+}
+
+DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
+  return DiskManagement::UnmodelledView(DescribeMachine(target, machine));
 }
 
 void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,

@@ -44,9 +44,12 @@ void RequireSource(const DiskManagement::DiskModel& model);
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces);
 
-/// The view of the machine that the identifier names; an empty one names the target itself. The
-/// view is one that disks can have (domains/disk_new_view/described_view.h): throws
+/// The model of the view of the machine that the identifier names; an empty one names the target
+/// itself. The view is one that disks can have (domains/disk_new_view/disk_model.h): throws
 /// DiskManagement::Code::NewViewContradicted otherwise.
+DiskManagement::DiskModel DescribeMachine(RemoteAccess& target,
+                                          const DiskManagement::ComputerIdentifier& machine);
+/// The same, as the raw view, for the callers that do not read the model yet.
 DiskViewPtr GetView(RemoteAccess& target, const DiskManagement::ComputerIdentifier& machine);
 
 /// Makes the backup the view's source, then applies the context. The view is replaced by the

@@ -109,7 +109,6 @@ DISK_MODEL = "src/domains/disk_new_view/disk_model"
 UNMODELLED_VIEW = re.compile(r"\bUnmodelledView\b")
 UNMODELLED = {
     "src/command_shared/sal/hsz.cpp",
-    "src/commands/backup/disk/clone_disk_command.cpp",
     "src/commands/restore/disk/context_revisor.cpp",
     "src/commands/restore/disk/disk_view_model.cpp",
     "src/commands/restore/disk/mbr_restore_command.cpp",
@@ -123,6 +122,10 @@ MODELLED = (
     "src/machine_lookups/vm_recovery",
     "src/migration/disk_mapping.cpp",
     "src/migration/disk_mapping.h",
+    # The copy of a disk onto another, and the task that carries out what a model plans.
+    "src/commands/backup/disk/clone_disk_command.cpp",
+    "src/commands/backup/disk/perform_task.cpp",
+    "src/commands/backup/disk/perform_task.h",
 )
 RAW_VIEW = re.compile(
     r"\bDiskManagement::View\b(?!\s*::)|\bDiskViewPtr\b|\bUnmodelledView\b"

@@ -129,7 +129,7 @@ ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& 
   ZoneGrowth growth =
       ReadBeforeWork(Msg::ZoneGrowthInterrupted, [&] { return PlanGrowth(target, source, view); });
   if (growth.Size != 0)
-    RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
+    RunPerformTask(target, DiskModel(view), {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
   return growth;
 }
 
@@ -159,7 +159,7 @@ void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
   // nothing more.
   PrepareHSZGiveBack(diskManager, view, shares, size).ThrowIfFailed();
   RequireDiskView(view);
-  RunPerformTask(target, view, {}, MakeDecreaseHszTask, TaskWaiting::Always, handler);
+  RunPerformTask(target, DiskModel(view), {}, MakeDecreaseHszTask, TaskWaiting::Always, handler);
 }
 
 }  // namespace CommandLine::BackupCommand
