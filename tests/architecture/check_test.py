@@ -388,13 +388,15 @@ class ArchitectureTest(unittest.TestCase):
 
     def test_the_raw_view_of_a_model_is_taken_only_by_the_callers_left(self):
         left = {"src/machine_lookups/plan.cpp"}
-        moved = ("src/domains/zone",)
+        moved = ("src/domains/zone", "src/migration/mapping.cpp")
         sound = {
             "src/domains/disk_new_view/disk_model.h": "View UnmodelledView(const DiskModel&);\n",
             "src/machine_lookups/plan.cpp": "auto view = UnmodelledView(model);\n",
             "src/domains/zone/plan.cpp": "// a DiskViewPtr in a comment\nvoid Plan(const DiskModel&);\n"
                                          "DiskManagement::View::Key();\n",
             "tests/cli/plan_test.cpp": "auto view = UnmodelledView(model);\n",
+            # A file of the folder beside one moved alone.
+            "src/migration/mapping_plan.cpp": "DiskViewPtr view;\n",
         }
         self.assertEqual(check_unmodelled(sound, left, moved), [])
         cases = [
@@ -409,6 +411,8 @@ class ArchitectureTest(unittest.TestCase):
                     "const DiskManagement::View& view = Get();", "DiskViewPtr view;",
                     "using DiskManagement::View;", "auto v = UnmodelledView(model);"]:
             cases.append(("src/domains/zone/step.cpp", "\n" + raw, f"src/domains/zone/step.cpp:2: {named}"))
+        cases.append(("src/migration/mapping.cpp", "\nDiskViewPtr view;",
+                      f"src/migration/mapping.cpp:2: {named}"))
         for path, text, fault in cases:
             with self.subTest(text):
                 self.assertEqual(check_unmodelled(dict(sound, **{path: text}), left, moved),
