@@ -108,12 +108,9 @@ HOLD_SPECIALIZED = re.compile(
 DISK_MODEL = "src/domains/disk_new_view/disk_model"
 UNMODELLED_VIEW = re.compile(r"\bUnmodelledView\b")
 UNMODELLED = {
-    "src/command_shared/sal/hsz.cpp",
     "src/commands/restore/disk/context_revisor.cpp",
     "src/commands/restore/disk/disk_view_model.cpp",
     "src/commands/restore/disk/mbr_restore_command.cpp",
-    "src/domains/secure_zone/hsz_delete.cpp",
-    "src/domains/secure_zone/hsz_support.cpp",
     "src/machine_lookups/disk_manager_utils.cpp",
     "src/migration/restore_plan.cpp",
 }
@@ -126,6 +123,17 @@ MODELLED = (
     "src/commands/backup/disk/clone_disk_command.cpp",
     "src/commands/backup/disk/perform_task.cpp",
     "src/commands/backup/disk/perform_task.h",
+    # The secure zone: its planners, its commands and options, its growth around a backup, and
+    # the sizes asked of it.
+    "src/domains/secure_zone",
+    "src/commands/hsz",
+    "src/command_shared/sal/hsz.cpp",
+    "src/command_shared/sal/hsz.h",
+    "src/command_shared/sal/hsz_options.cpp",
+    "src/command_shared/sal/hsz_options.h",
+    "src/commands/backup/disk/secure_zone_resizing.cpp",
+    "src/machine_lookups/size_calculator.cpp",
+    "src/machine_lookups/size_calculator.h",
 )
 RAW_VIEW = re.compile(
     r"\bDiskManagement::View\b(?!\s*::)|\bDiskViewPtr\b|\bUnmodelledView\b"

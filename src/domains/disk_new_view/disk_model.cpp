@@ -65,6 +65,11 @@ const Computer& DiskModel::Machine(Side side) const {
   return machine ? *machine : None;
 }
 
+std::shared_ptr<const Computer> DiskModel::SharedMachine(Side side) const {
+  const Computer* machine = MachineOf(*Model->Described, side);
+  return machine ? std::shared_ptr<const Computer>(Model, machine) : nullptr;
+}
+
 const std::string& DiskModel::Plan() const {
   return Model->Described->Script;
 }
@@ -83,8 +88,7 @@ const Disk* DiskModel::DiskOf(const SubDisk& piece, Side side) const {
 }
 
 std::uint32_t DiskModel::SectorOf(std::uint32_t diskId, Side side) const {
-  const Disk* disk = DiskOf(diskId, side);
-  return disk ? disk->SectorSize : 0;
+  return DiskManagement::SectorOf(Machine(side), diskId);
 }
 
 std::uint32_t DiskModel::SectorOf(const Space& space, Side side) const {

@@ -54,6 +54,9 @@ public:
   bool HasSource() const;
   /// The machine of that side; the source only where HasSource.
   const Computer& Machine(Side side = Side::Target) const;
+  /// The same, shared with the model, for a walker that holds the machine; null where the view has
+  /// no such machine.
+  std::shared_ptr<const Computer> SharedMachine(Side side = Side::Target) const;
   /// The plan of changes so far, as the service wrote it.
   const std::string& Plan() const;
 
@@ -62,7 +65,8 @@ public:
   /// The disk that a piece lies on; null where none.
   const Disk* DiskOf(const SubDisk& piece, Side side = Side::Target) const;
   /// The bytes of a sector of the disk of that ID: the one sector that every count in sectors of
-  /// that disk is in. 0 where no disk has the ID.
+  /// that disk is in, as the reckoning reads it (SectorOf, disk_reckoning.h). 0 where no disk has
+  /// the ID, or the disk tells none.
   std::uint32_t SectorOf(std::uint32_t diskId, Side side = Side::Target) const;
   /// The sector of the disk that the space's first piece lies on; 0 for a space of no pieces.
   std::uint32_t SectorOf(const Space& space, Side side = Side::Target) const;

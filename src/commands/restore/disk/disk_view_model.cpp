@@ -50,7 +50,7 @@ std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoi
 /// volume starts; laid at the end of its room, the size would not fit from there.
 std::optional<std::uint64_t> OffsetForSize(const std::shared_ptr<DiskManagement::View>& view,
                                            std::uint32_t space, std::uint64_t size) {
-  const DiskManagement::TargetHelper target(view);
+  const DiskManagement::Helper target(view ? view->Target : nullptr);
   const std::shared_ptr<DiskManagement::Space> volume =
       DiskManagement::FindSpaceById(target, space);
   if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
@@ -87,7 +87,7 @@ std::uint64_t SizeToRoomEnd(const std::shared_ptr<DiskManagement::View>& view, s
   if (room.SpaceVolume || room.SubDisks.size() != 1 || !room.SubDisks.front())
     return whole;
   const std::shared_ptr<DiskManagement::Space> volume =
-      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(view), laid);
+      DiskManagement::FindSpaceById(DiskManagement::Helper(view ? view->Target : nullptr), laid);
   if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
     return whole;
   const DiskManagement::SubDisk& free = *room.SubDisks.front();
@@ -107,7 +107,7 @@ std::uint64_t SizeToRoomEnd(const std::shared_ptr<DiskManagement::View>& view, s
 std::optional<std::uint64_t> SizeFromOffsetToEnd(const std::shared_ptr<DiskManagement::View>& view,
                                                  std::uint32_t space, std::uint64_t offset) {
   const std::shared_ptr<DiskManagement::Space> volume =
-      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(view), space);
+      DiskManagement::FindSpaceById(DiskManagement::Helper(view ? view->Target : nullptr), space);
   if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
     return std::nullopt;
   const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
@@ -209,7 +209,8 @@ void DiskViewModel::FillTarget() {
   const bool ofDisks =
       sources.empty() ||
       (sources.front().ID &&
-       DiskManagement::FindDiskById(DiskManagement::SourceHelper(Planned), *sources.front().ID));
+       DiskManagement::FindDiskById(DiskManagement::Helper(Planned ? Planned->Source : nullptr),
+                                    *sources.front().ID));
   if (volumes || !ofDisks) {
     AutomapVolumes(sources);
     ApplyPartitionSettings(/*automatic=*/true);
