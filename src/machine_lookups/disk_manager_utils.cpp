@@ -5,6 +5,7 @@
 
 #include "base/common/format.h"
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
@@ -23,6 +24,11 @@ namespace Manager = DiskManagement::DiskManager;
 
 void RequireDiskView(const DiskViewPtr& view, bool withSource) {
   if (!view || !view->Target || (withSource && !view->Source))
+    throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
+}
+
+void RequireSource(const DiskManagement::DiskModel& model) {
+  if (!model.HasSource())
     throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
 }
 
@@ -137,12 +143,14 @@ Common::Error FindTargetSpacesByPattern(
   return SpacePatternLookup::FindTarget(target, view, pattern, sourceSpaceId, spaces);
 }
 
-DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
+DiskManagement::DiskModel DescribeMachine(RemoteAccess& target, const ComputerIdentifier& machine) {
   DiskManagement::DescribedView described;
   Call(target, described.Request(machine));
-  DiskViewPtr view = described.Hold();
-  RequireDiskView(view);
-  return view;
+  return described.Hold();
+}
+
+DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
+  return DiskManagement::UnmodelledView(DescribeMachine(target, machine));
 }
 
 void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,
@@ -152,13 +160,13 @@ void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,
       .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
   Binding::NewView<DiskManagement::View> sourced(view, DiskManagement::SourceSetting{backup});
   Call(target, Manager::MakeSetSourceRequest(sourced, backup));
-  view = sourced.Hold();
+  view = DiskManagement::UnmodelledView(sourced.Hold());
   RequireDiskView(view, true);
   const Context asked = context;
   Binding::NewView<DiskManagement::View> applied(view,
                                                  DiskManagement::PartitionPlan{asked, context});
   Call(target, Manager::MakeApplyRequest(applied, context));
-  view = applied.Hold();
+  view = DiskManagement::UnmodelledView(applied.Hold());
   RequireDiskView(view, true);
 }
 

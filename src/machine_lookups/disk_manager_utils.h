@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "definitions/types/credentials/logon.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/remote_access.h"
 #include "types/disk.h"
 
@@ -19,6 +20,8 @@ using DiskViewPtr = std::shared_ptr<DiskManagement::View>;
 /// A disk manager answers with a new view, whose `Target` must be there, and `Source` once set.
 /// Throws Binding::Code::UnreadableReply otherwise.
 void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
+/// The same of a model, which always has its target: its `Source` must be there.
+void RequireSource(const DiskManagement::DiskModel& model);
 
 // The service appends what matches the pattern to the list. What it answers is held to the
 // pattern, and a contradiction is thrown with Code::AnswerContradicted, naming both: an item found
@@ -41,9 +44,12 @@ void RequireDiskView(const DiskViewPtr& view, bool withSource = false);
     RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces);
 
-/// The view of the machine that the identifier names; an empty one names the target itself. The
-/// view is one that disks can have (domains/disk_new_view/described_view.h): throws
+/// The model of the view of the machine that the identifier names; an empty one names the target
+/// itself. The view is one that disks can have (domains/disk_new_view/disk_model.h): throws
 /// DiskManagement::Code::NewViewContradicted otherwise.
+DiskManagement::DiskModel DescribeMachine(RemoteAccess& target,
+                                          const DiskManagement::ComputerIdentifier& machine);
+/// The same, as the raw view, for the callers that do not read the model yet.
 DiskViewPtr GetView(RemoteAccess& target, const DiskManagement::ComputerIdentifier& machine);
 
 /// Makes the backup the view's source, then applies the context. The view is replaced by the

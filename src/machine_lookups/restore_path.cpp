@@ -44,7 +44,7 @@ public:
       ThrowUnresolved();
     const std::uint32_t id = *resolved;
 
-    const DiskManagement::SourceHelper source(view);
+    const DiskManagement::Helper source(view ? view->Source : nullptr);
     if (const auto disk = DiskManagement::FindDiskById(source, id))
       return Common::Format(u"{0}", disk->NtNumber);
 

@@ -11,10 +11,9 @@
 namespace CommandLine {
 namespace {
 
-/// The zone's target computer, which the view must have.
-const DiskManagement::Computer& TargetOf(const DiskViewPtr& view) {
-  static const DiskManagement::Computer none;
-  return view && view->Target ? *view->Target : none;
+/// The zone's target computer.
+const DiskManagement::Computer& TargetOf(const DiskManagement::DiskModel& view) {
+  return view.Machine();
 }
 
 class FixedSpecifiedSizeCalculator final : public SizeCalculator {
@@ -29,7 +28,8 @@ private:
 
 class SectorSpecifiedSizeCalculator final : public SizeCalculator {
 public:
-  SectorSpecifiedSizeCalculator(DiskViewPtr view, std::uint32_t diskNumber, Utils::Size size)
+  SectorSpecifiedSizeCalculator(DiskManagement::DiskModel view, std::uint32_t diskNumber,
+                                Utils::Size size)
     : View(std::move(view)), DiskNumber(diskNumber), Requested(size) {}
 
   std::uint64_t Calculate() const override {
@@ -37,14 +37,14 @@ public:
   }
 
 private:
-  const DiskViewPtr View;
+  const DiskManagement::DiskModel View;
   const std::uint32_t DiskNumber;
   const Utils::Size Requested;
 };
 
 class AverageSizeCalculator final : public SizeCalculator {
 public:
-  AverageSizeCalculator(DiskViewPtr view, const std::vector<std::uint32_t>& spaceIds)
+  AverageSizeCalculator(DiskManagement::DiskModel view, const std::vector<std::uint32_t>& spaceIds)
     : View(std::move(view)), SpaceIds(spaceIds) {}
 
   std::uint64_t Calculate() const override {
@@ -58,13 +58,13 @@ public:
   }
 
 private:
-  const DiskViewPtr View;
+  const DiskManagement::DiskModel View;
   const std::vector<std::uint32_t>& SpaceIds;
 };
 
 class AllUnallocatedSpaceSizeCalculator final : public SizeCalculator {
 public:
-  AllUnallocatedSpaceSizeCalculator(DiskViewPtr view, std::uint32_t diskNumber)
+  AllUnallocatedSpaceSizeCalculator(DiskManagement::DiskModel view, std::uint32_t diskNumber)
     : View(std::move(view)), DiskNumber(diskNumber) {}
 
   std::uint64_t Calculate() const override {
@@ -81,7 +81,7 @@ public:
   }
 
 private:
-  const DiskViewPtr View;
+  const DiskManagement::DiskModel View;
   const std::uint32_t DiskNumber;
 };
 
@@ -91,19 +91,19 @@ std::unique_ptr<SizeCalculator> CreateFixedSpecifiedSizeCalculator(Utils::Size s
   return std::make_unique<FixedSpecifiedSizeCalculator>(size);
 }
 
-std::unique_ptr<SizeCalculator> CreateSectorSpecifiedSizeCalculator(DiskViewPtr view,
+std::unique_ptr<SizeCalculator> CreateSectorSpecifiedSizeCalculator(DiskManagement::DiskModel view,
                                                                     std::uint32_t diskNumber,
                                                                     Utils::Size size) {
   return std::make_unique<SectorSpecifiedSizeCalculator>(std::move(view), diskNumber, size);
 }
 
 std::unique_ptr<SizeCalculator> CreateAverageSizeCalculator(
-    DiskViewPtr view, const std::vector<std::uint32_t>& spaceIds) {
+    DiskManagement::DiskModel view, const std::vector<std::uint32_t>& spaceIds) {
   return std::make_unique<AverageSizeCalculator>(std::move(view), spaceIds);
 }
 
-std::unique_ptr<SizeCalculator> CreateAllUnallocatedSpaceSizeCalculator(DiskViewPtr view,
-                                                                        std::uint32_t diskNumber) {
+std::unique_ptr<SizeCalculator> CreateAllUnallocatedSpaceSizeCalculator(
+    DiskManagement::DiskModel view, std::uint32_t diskNumber) {
   return std::make_unique<AllUnallocatedSpaceSizeCalculator>(std::move(view), diskNumber);
 }
 

@@ -1,6 +1,6 @@
 #include "migration/disk_mapping.h"
 
-#include "domains/disk_new_view/new_view_hold.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "machine_lookups/mapping_results.h"
@@ -52,7 +52,8 @@ void RequireMapped(Require&& require, Common::ErrorCode code, Common::MessageId 
 
 }  // namespace
 
-void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
+void MapDisksAutomatically(DiskManagement::DiskModel& model,
+                           const std::list<DiskManagement::Object>& sources,
                            const DiskRestoreOptionsWrapper& options, RemoteAccess& target) {
   const DiskManagement::DisksAutomapOptions settings{
       .OriginalMappingOnly = false,
@@ -61,20 +62,20 @@ void MapDisksAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Ob
       .TargetBootMode = 0,
       .KeepOriginalPartitionSizes = false};
   std::vector<DiskManagement::Checkpoint> checkpoints;
-  Binding::NewView<DiskManagement::View> mapped(
-      view, DiskManagement::DiskAutomapping{sources, checkpoints});
+  auto mapped = model.Change(DiskManagement::DiskAutomapping{sources, checkpoints});
   RunAutomap(MakeAutomapDisksRequest(mapped, sources, settings, checkpoints), target,
              Code::DisksNotMapped, Msg::DisksNotMapped);
   // A mapping of fewer disks than the backup has is refused as such, before its held view is taken.
-  if (checkpoints.size() < view->Source->Disks.size())
+  if (checkpoints.size() < model.Machine(DiskManagement::Side::Source).Disks.size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
-  view = mapped.Hold();
-  CommandLine::RequireDiskView(view, /*withSource=*/true);
+  model = mapped.Hold();
+  CommandLine::RequireSource(model);
   RequireMapped([&] { CommandLine::RequireEachDiskMapped(sources, checkpoints); },
                 Code::DisksNotMapped, Msg::DisksNotMapped);
 }
 
-void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::Object>& sources,
+void MapVolumesAutomatically(DiskManagement::DiskModel& model,
+                             const std::list<DiskManagement::Object>& sources,
                              const DiskRestoreOptionsWrapper& options, RemoteAccess& target) {
   DiskManagement::VolumesAutomapOptions settings{.AllowMapToExistingVolumes = false,
                                                  .OriginalMappingOnly = false,
@@ -83,16 +84,15 @@ void MapVolumesAutomatically(DiskViewPtr& view, const std::list<DiskManagement::
   FillMinimalSize(options, settings.MinimalSize);
   std::vector<DiskManagement::Checkpoint> volumes;
   std::vector<DiskManagement::Checkpoint> mbrs;
-  Binding::NewView<DiskManagement::View> mapped(
-      view, DiskManagement::VolumeAutomapping{sources, settings, volumes, mbrs});
+  auto mapped = model.Change(DiskManagement::VolumeAutomapping{sources, settings, volumes, mbrs});
   RunAutomap(MakeAutomapVolumesRequest(mapped, sources, settings, volumes, mbrs), target,
              Code::VolumesNotMapped, Msg::VolumesNotMapped);
-  view = mapped.Hold();
+  model = mapped.Hold();
   RequireMapped([&] { CommandLine::RequireEachVolumeMapped(sources, volumes); },
                 Code::VolumesNotMapped, Msg::VolumesNotMapped);
 }
 
-void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
+void ReviseOptions(RemoteAccess& target, DiskManagement::DiskModel& model,
                    const DiskRestoreOptionsWrapper& options, std::uint32_t targetSpaceId) {
   const bool toExt3 = IsExt2To3(options);
   const bool toFat32 = IsFAT16To32(options);
@@ -100,7 +100,7 @@ void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
     return;
   DiskManagement::Context context{.TargetSpaceId = targetSpaceId, .Code = ReviseCode};
   DiskManagement::Analysis analysis{.PossibleFilesystemTypes = std::set<std::u16string>()};
-  RunRequest(MakeAnalyseRequest(view, context, analysis), target);
+  RunRequest(model.Request(Analyse, context, analysis), target);
   const std::set<std::u16string> possible =
       analysis.PossibleFilesystemTypes.value_or(std::set<std::u16string>());
   if (toExt3)
@@ -108,15 +108,15 @@ void ReviseOptions(RemoteAccess& target, DiskViewPtr& view,
   // Set last, so that it wins when both are possible.
   if (toFat32)
     SetFileSystemIfPossible(possible, Fat32, context);
-  ApplyContext(view, context, target);
+  ApplyContext(model, context, target);
 }
 
-void ApplyContext(DiskViewPtr& view, DiskManagement::Context& context, RemoteAccess& target) {
+void ApplyContext(DiskManagement::DiskModel& model, DiskManagement::Context& context,
+                  RemoteAccess& target) {
   const DiskManagement::Context asked = context;
-  Binding::NewView<DiskManagement::View> applied(view,
-                                                 DiskManagement::PartitionPlan{asked, context});
+  auto applied = model.Change(DiskManagement::PartitionPlan{asked, context});
   RunRequest(MakeApplyRequest(applied, context), target);
-  view = applied.Hold();
+  model = applied.Hold();
 }
 
 }  // namespace MigrationManagement

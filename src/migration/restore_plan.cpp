@@ -2,7 +2,7 @@
 
 #include "base/common/format.h"
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/new_view_hold.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "machine_lookups/disk_volume_lookup.h"
@@ -17,15 +17,17 @@ namespace MigrationManagement {
 
 using DiskManagement::ComputerIdentifier;
 using DiskManagement::Context;
+using DiskManagement::DiskModel;
+using DiskManagement::Side;
 
 namespace {
 
 constexpr std::uint32_t SourceContextCode = 3;
 constexpr std::uint32_t MiBShift = 20;
 
-DiskViewPtr RequireSource(DiskViewPtr view) {
-  CommandLine::RequireDiskView(view, /*withSource=*/true);
-  return view;
+DiskModel RequireSource(DiskModel model) {
+  CommandLine::RequireSource(model);
+  return model;
 }
 
 /// The machine to recover into, when it is named by its configuration: its disks are found where
@@ -39,58 +41,56 @@ ComputerIdentifier MakeTargetIdentifier(const VmRestoreOptions& options,
 }
 
 /// Has the view read its source from the backup.
-void SetSource(DiskViewPtr& view, const SourceOptions& source, RemoteAccess& target) {
+void SetSource(DiskModel& model, const SourceOptions& source, RemoteAccess& target) {
   const ComputerIdentifier identifier = MakeSourceIdentifier(source);
-  Binding::NewView<DiskManagement::View> sourced(view, DiskManagement::SourceSetting{identifier});
+  auto sourced = model.Change(DiskManagement::SourceSetting{identifier});
   RunRequest(DiskManagement::DiskManager::MakeSetSourceRequest(sourced, identifier), target);
-  view = sourced.Hold();
+  model = sourced.Hold();
 }
 
-void SetRecoverySettings(const MigrationRestorePlan& plan, DiskViewPtr& view,
-                         RemoteAccess& target) {
+void SetRecoverySettings(const MigrationRestorePlan& plan, DiskModel& model, RemoteAccess& target) {
   DiskManagement::RestoreBackupOptions settings;
   const CommonRestoreOptions& common = plan.CommonOptions;
   if (common.HasUseRegistryDefaults() && common.GetUseRegistryDefaults())
     CommandLine::ApplyDefaultDiskRestoreOptions(
         CommandLine::GetProtectionConfiguration(target).Restore, settings);
   FillRestoreBackupOptions(common, settings);
-  Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{settings});
+  auto set = model.Change(DiskManagement::RecoverySetting{settings});
   RunRequest(DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings),
              target);
-  view = set.Hold();
+  model = set.Hold();
 }
 
-void ApplyDrivers(const MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
+void ApplyDrivers(const MigrationRestorePlan& plan, DiskModel& model, RemoteAccess& target) {
   DiskManagement::ApplyDriversOptions drivers;
   if (!FillDriverStorages(plan.DiskOptions, drivers.DriversStorages))
     return;
-  Binding::NewView<DiskManagement::View> applied(view, DiskManagement::Setting::Drivers);
+  auto applied = model.Change(DiskManagement::Setting::Drivers);
   RunRequest(DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers), target);
-  view = applied.Hold();
+  model = applied.Hold();
 }
 
 /// Copies whole disks onto those named, pairing them in order, and then their MBRs if asked.
 /// A target list shorter than the source list is refused before anything is copied.
-bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& target) {
+bool CopyDisks(MigrationRestorePlan& plan, DiskModel& model, RemoteAccess& target) {
   DiskManagement::CopyDiskOptions copy{.NTSignatureMode =
                                            DiskManagement::NtSignatureMode::NT_SIGNATURE_NEW};
   const bool rollback = ResolveIncrementalRollback(plan.DiskOptions, target);
   copy.UseIncrementalRollback = rollback;
   std::vector<std::uint32_t> sources;
   std::vector<std::uint32_t> targets;
-  GetSourceDiskIDs(plan.DiskOptions, *view, sources);
-  GetTargetDiskIDs(plan.DiskOptions, *view, targets);
+  GetSourceDiskIDs(plan.DiskOptions, model, sources);
+  GetTargetDiskIDs(plan.DiskOptions, model, targets);
   if (targets.size() < sources.size())
     throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 
   const auto copyAll = [&] {
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      Binding::NewView<DiskManagement::View> copied(
-          view, DiskManagement::DiskCopy::Sent(sources[i], targets[i], copy));
+      auto copied = model.Change(DiskManagement::DiskCopy::Sent(sources[i], targets[i], copy));
       RunRequest(
           DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sources[i], targets[i], copy),
           target);
-      view = copied.Hold();
+      model = copied.Hold();
     }
   };
   copyAll();
@@ -102,20 +102,20 @@ bool CopyDisks(MigrationRestorePlan& plan, DiskViewPtr& view, RemoteAccess& targ
 }
 
 /// Makes each source volume in its target space, then converts its file system as asked.
-void MapVolumes(MigrationRestorePlan& plan, DiskViewPtr& view, Context& context,
+void MapVolumes(MigrationRestorePlan& plan, DiskModel& model, Context& context,
                 RemoteAccess& target) {
   std::vector<VolumePair> pairs;
-  GetVolumePairs(plan.DiskOptions, *view, pairs);
-  // The pairs name the spaces of this view, which the changes below replace.
-  const DiskViewPtr planned = view;
+  GetVolumePairs(plan.DiskOptions, model, pairs);
+  // The pairs name the spaces of this model, which the changes below replace.
+  const DiskModel planned = model;
   for (const auto& [source, into] : pairs) {
     // The result is the answer's alone: one left from the pair before would be sent as asked.
     context.ResultPartitionId.reset();
     context.SourceSpaceId = source;
     context.TargetSpaceId =
-        CommandLine::GetPlannedSpaceNow(*view->Target, *planned->Target, into)->ID;
-    ApplyContext(view, context, target);
-    ReviseOptions(target, view, plan.DiskOptions, context.ResultPartitionId.value_or(0));
+        CommandLine::GetPlannedSpaceNow(model.Machine(), planned.Machine(), into)->ID;
+    ApplyContext(model, context, target);
+    ReviseOptions(target, model, plan.DiskOptions, context.ResultPartitionId.value_or(0));
   }
 }
 
@@ -151,19 +151,17 @@ ComputerIdentifier MakeSourceIdentifier(const SourceOptions& source) {
           .LoginCredentials = source.GetLocation().GetCredentials()};
 }
 
-DiskViewPtr OpenSourceView(const SourceOptions& source, Context& context, RemoteAccess& target) {
-  DiskViewPtr view = GetTargetView(target, {});
-  SetSource(view, source, target);
-  ApplyContext(view, context, target);
-  return view;
+DiskModel OpenSourceView(const SourceOptions& source, Context& context, RemoteAccess& target) {
+  DiskModel model = GetTargetView(target, {});
+  SetSource(model, source, target);
+  ApplyContext(model, context, target);
+  return model;
 }
 
-DiskViewPtr GetTargetView(RemoteAccess& target, const ComputerIdentifier& machine) {
+DiskModel GetTargetView(RemoteAccess& target, const ComputerIdentifier& machine) {
   DiskManagement::DescribedView described;
   RunRequest(described.Request(machine), target);
-  DiskViewPtr view = described.Hold();
-  CommandLine::RequireDiskView(view);
-  return view;
+  return described.Hold();
 }
 
 VMConfiguration BuildVmConfiguration(const DiskManagement::Computer& source, std::uint16_t vmType,
@@ -182,14 +180,14 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
                                                        RemoteAccess& target) {
   const SourceOptions source = GetSourceOptions(plan.CommonOptions);
   Context context{.Code = SourceContextCode};
-  const DiskViewPtr view = RequireSource(OpenSourceView(source, context, target));
+  const DiskModel model = RequireSource(OpenSourceView(source, context, target));
 
   ConvertArchiveParameters parameters;
   VMInfo backup = GetVmInfoFromBackup(target, source);
   const VmRestoreOptions& options = plan.VmOptions.GetOptions();
   const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
   const Version host = GetTargetHostVersion(options, vmType, target);
-  parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
+  parameters.VM = BuildVmConfiguration(model.Machine(Side::Source), vmType, host, backup);
   FillVmConfiguration(plan.VmOptions, parameters.VM, target);
   parameters.SourceArchive = MakeSourceIdentifier(source);
   return parameters;
@@ -224,27 +222,23 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
   VMRestoreParameters parameters;
   bool made = false;
   {
-    const DiskViewPtr view = RequireSource(OpenSourceView(source, context, target));
-    plan.DiskOptions.SectorSize = GetSectorSize(*view->Source);
+    const DiskModel model = RequireSource(OpenSourceView(source, context, target));
+    plan.DiskOptions.SectorSize = GetSectorSize(model.Machine(Side::Source));
     FillRestoreContext(plan.DiskOptions, context);
 
     VMInfo backup = GetVmInfoFromBackup(target, source);
     const VmRestoreOptions& options = plan.VmOptions.GetOptions();
     const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
     const Version host = GetTargetHostVersion(options, vmType, target);
-    parameters.VM = BuildVmConfiguration(*view->Source, vmType, host, backup);
+    parameters.VM = BuildVmConfiguration(model.Machine(Side::Source), vmType, host, backup);
     ApplyVMDisks(plan.DiskOptions, parameters.VM.Disks);
     FillVmRestoreParameters(plan.VmOptions, parameters, target);
     // The machine may be made next: what can be refused is refused first, the targets against
     // the disks that its configuration gives it.
-    CheckSourcesAndTargetNames(plan.DiskOptions, *view);
+    CheckSourcesAndTargetNames(plan.DiskOptions, model);
     made = MakesMachine(plan.VmOptions, target);
     if (made) {
-      DiskManagement::View planned;
-      planned.Source = view->Source;
-      planned.Target =
-          std::make_shared<DiskManagement::Computer>(PlanNewMachineDisks(parameters.VM.Disks));
-      CheckTargets(plan.DiskOptions, planned);
+      CheckTargets(plan.DiskOptions, model.WithTarget(PlanNewMachineDisks(parameters.VM.Disks)));
     }
     CreatePlaceholderVm(plan.VmOptions, parameters.VM, target);
   }
@@ -267,35 +261,35 @@ void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Cont
                    VMRestoreParameters& parameters, RemoteAccess& target) {
   // Into an existing machine, a Restore that names none would go wherever the service chose.
   RequireTargetUri(plan.VmOptions.GetOptions(), parameters);
-  DiskViewPtr view =
+  DiskModel model =
       GetTargetView(target, MakeTargetIdentifier(plan.VmOptions.GetOptions(), parameters.VM));
-  SetSource(view, source, target);
-  ApplyContext(view, context, target);
-  SetRecoverySettings(plan, view, target);
-  ApplyDrivers(plan, view, target);
-  RequireSource(view);
-  const std::list<DiskManagement::Object> sources = GetSourceObjects(plan.DiskOptions, *view);
-  Binding::NewView<DiskManagement::View> selected(view, DiskManagement::Setting::Selection);
+  SetSource(model, source, target);
+  ApplyContext(model, context, target);
+  SetRecoverySettings(plan, model, target);
+  ApplyDrivers(plan, model, target);
+  RequireSource(model);
+  const std::list<DiskManagement::Object> sources = GetSourceObjects(plan.DiskOptions, model);
+  auto selected = model.Change(DiskManagement::Setting::Selection);
   RunRequest(DiskManagement::DiskManager::MakeSetSourceSelectionRequest(selected, sources), target);
-  view = selected.Hold();
-  RequireSource(view);
+  model = RequireSource(selected.Hold());
 
-  const bool volumes = IsVolumeMode(plan.DiskOptions, *view);
+  const bool volumes = IsVolumeMode(plan.DiskOptions, model);
   if (!HasTargets(plan.DiskOptions)) {
     if (volumes) {
-      MapVolumesAutomatically(view, sources, plan.DiskOptions, target);
+      MapVolumesAutomatically(model, sources, plan.DiskOptions, target);
     } else {
-      MapDisksAutomatically(view, sources, plan.DiskOptions, target);
+      MapDisksAutomatically(model, sources, plan.DiskOptions, target);
       if (ResolveIncrementalRollback(plan.DiskOptions, target))
         parameters.Flags |= RestoreFlags::IncrementalRollback;
     }
   } else if (!volumes) {
-    if (CopyDisks(plan, view, target))
+    if (CopyDisks(plan, model, target))
       parameters.Flags |= RestoreFlags::IncrementalRollback;
   } else {
-    MapVolumes(plan, view, context, target);
+    MapVolumes(plan, model, context, target);
   }
-  parameters.DMView = view;
+  // The one record that carries the view itself, as the migration service takes it.
+  parameters.DMView = DiskManagement::UnmodelledView(model);
 }
 
 }  // namespace

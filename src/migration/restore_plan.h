@@ -25,11 +25,12 @@ MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, DiskRestoreO
 /// The backup that the options name.
 DiskManagement::ComputerIdentifier MakeSourceIdentifier(const SourceOptions& source);
 
-/// A view of the target whose source is the backup, with the context applied to it.
-DiskViewPtr OpenSourceView(const SourceOptions& source, DiskManagement::Context& context,
-                           RemoteAccess& target);
-/// The view of the machine that the identifier names; an empty one names the target.
-DiskViewPtr GetTargetView(RemoteAccess& target, const DiskManagement::ComputerIdentifier& machine);
+/// The model of a view of the target whose source is the backup, with the context applied to it.
+DiskManagement::DiskModel OpenSourceView(const SourceOptions& source,
+                                         DiskManagement::Context& context, RemoteAccess& target);
+/// The model of the view of the machine that the identifier names; an empty one names the target.
+DiskManagement::DiskModel GetTargetView(RemoteAccess& target,
+                                        const DiskManagement::ComputerIdentifier& machine);
 
 /// The configuration of a new machine for the backed-up one, with one processor and the
 /// platform's default memory where the description gives none.

@@ -99,6 +99,47 @@ HOLD_SPECIALIZED = re.compile(
     r"\btemplate\s*<\s*>\s*(?:struct|class)\s+(?:(?:::)?\w+::)*ViewHold\s*<\s*(?:::)?"
     r"(?P<view>[\w:\s]+?)\s*>\s*(?:final\s*)?[:{]"
 )
+# The model of a machine's disks, the one way in to what the disk manager describes: a model
+# gives no raw view, but through UnmodelledView to the callers that still read the view's fields
+# for themselves. Those are listed here, each a file that still takes the raw view out of a model
+# (a family not yet moved onto it); no other file names the function, and a file of the list that
+# no longer does leaves it. The folders and files of the families moved onto the model name the
+# raw view nowhere, by its type, a pointer to it or the function.
+DISK_MODEL = "src/domains/disk_new_view/disk_model"
+UNMODELLED_VIEW = re.compile(r"\bUnmodelledView\b")
+UNMODELLED = {
+    "src/commands/restore/disk/context_revisor.cpp",
+    "src/commands/restore/disk/disk_view_model.cpp",
+    "src/commands/restore/disk/mbr_restore_command.cpp",
+    "src/machine_lookups/disk_manager_utils.cpp",
+    "src/migration/restore_plan.cpp",
+}
+MODELLED = (
+    # Recovery into a virtual machine: what it finds in the views, and the mappings of its disks.
+    "src/machine_lookups/vm_recovery",
+    "src/migration/disk_mapping.cpp",
+    "src/migration/disk_mapping.h",
+    # The copy of a disk onto another, and the task that carries out what a model plans.
+    "src/commands/backup/disk/clone_disk_command.cpp",
+    "src/commands/backup/disk/perform_task.cpp",
+    "src/commands/backup/disk/perform_task.h",
+    # The secure zone: its planners, its commands and options, its growth around a backup, and
+    # the sizes asked of it.
+    "src/domains/secure_zone",
+    "src/commands/hsz",
+    "src/command_shared/sal/hsz.cpp",
+    "src/command_shared/sal/hsz.h",
+    "src/command_shared/sal/hsz_options.cpp",
+    "src/command_shared/sal/hsz_options.h",
+    "src/commands/backup/disk/secure_zone_resizing.cpp",
+    "src/machine_lookups/size_calculator.cpp",
+    "src/machine_lookups/size_calculator.h",
+)
+RAW_VIEW = re.compile(
+    r"\bDiskManagement::View\b(?!\s*::)|\bDiskViewPtr\b|\bUnmodelledView\b"
+    r"|\bshared_ptr\s*<\s*(?:const\s+)?(?:::)?(?:DiskManagement::)?View\s*>"
+    r"|\busing\s+(?:::)?DiskManagement::View\s*;"
+)
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
@@ -433,6 +474,36 @@ def check_view_doors(sources, new_view=NEW_VIEW):
     return faults
 
 
+def check_unmodelled(sources, unmodelled=UNMODELLED, modelled=MODELLED):
+    """The raw view of a model is taken out only by the files of the families left, and named
+    nowhere in the folders of those moved onto the model."""
+    faults = []
+    named = set()
+    for path, text in sorted(sources.items()):
+        if not path.startswith(LAYERED) or path.startswith(DISK_MODEL):
+            continue
+        text = without_comments(text)
+        if any(path == each or path.startswith(each + "/") for each in modelled):
+            faults += [
+                f"{path}:{line_of(text, each.start())}: names the raw view of the disks, where "
+                "its folder reads the model alone (domains/disk_new_view/disk_model.h)"
+                for each in RAW_VIEW.finditer(text)
+            ]
+            continue
+        for each in UNMODELLED_VIEW.finditer(text):
+            named.add(path)
+            if path not in unmodelled:
+                faults.append(
+                    f"{path}:{line_of(text, each.start())}: takes the raw view out of a model, "
+                    "which only the callers left (UNMODELLED) do: read the model's members")
+    faults += [
+        f"{path}: takes no raw view out of a model any more: it leaves UNMODELLED"
+        for path in sorted(unmodelled - named)
+        if path in sources
+    ]
+    return faults
+
+
 def check_folders(uses, interleaved=INTERLEAVED):
     """No two folders side by side include each other, but for those known to interleave."""
     first = {}
@@ -613,6 +684,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST, definitio
         + check_report_reads(sources)
         + check_doors(sources, definitions or {})
         + check_view_doors(sources)
+        + check_unmodelled(sources)
     )
 
 

@@ -17,9 +17,11 @@ the text can hide:
   specialization of the member has, however its source names the new view: the code of the
   template is a weak copy in each object that uses it;
 - the class that a new view befriends (Binding::Detail::Requests) has code only in the objects of
-  the binding itself, of the request builders that the definition compiler writes, and of the
-  tests in REQUEST_MAKERS: a member of it specialized anywhere else, however its source names the
-  class, is code of the friend in another object;
+  the binding itself, of the request builders that the definition compiler writes, of the model
+  of the disks, which gives its view to the requests that read it, and of the tests in
+  REQUEST_MAKERS (a jump of CALL_TABLES to its maker, which the model calls, is no code of it): a
+  member of it specialized anywhere else, however its source names the class, is code of the
+  friend in another object;
 - the class that a method names as its door (the Door of a Binding::DoorKey<Door>, which alone
   can make the key) has code or data in one object only, and no other object but those of the
   binding, the builders, REQUEST_MAKERS and CALL_TABLES names a function that takes its key: a
@@ -58,8 +60,10 @@ NEW_VIEW = ("7Binding7NewViewI", "Binding::NewView<")
 # member is the object's own.
 OWN = "TDBR"
 # Objects that may have code of the friend, by the folder of their source: the binding, whose
-# requests it makes, and the request builders that the definition compiler writes.
-FRIEND_HOMES = ("src/requests/binding/", "generated/interfaces/")
+# requests it makes, the request builders that the definition compiler writes, and the model of
+# the disks, which alone gives its view to the requests of the methods that read it.
+FRIEND_HOMES = ("src/requests/binding/", "generated/interfaces/",
+                "src/domains/disk_new_view/disk_model.cpp")
 # Tests that make a request of every method by the builders' own means, with what they hold.
 REQUEST_MAKERS = {
     "tests/definitions/type_registry/": "every declared method, through both serializers",
@@ -242,8 +246,10 @@ def check(symbols, optimised=False):
                     f"{place}: its object has a new view of {view} held for {change} by "
                     f"something else than {HOLD[1]}{view}>::Hold: its answers would pass the "
                     "view's one hold by")
+        # A call table's jump to the friend's one maker, which the model calls from the command
+        # set, is named as the maker and is no code of the friend's.
         if any(scope_of(name).startswith(FRIEND[0]) for name in defined) and not place.startswith(
-                FRIEND_HOMES + tuple(REQUEST_MAKERS)):
+                FRIEND_HOMES + tuple(REQUEST_MAKERS)) and place not in CALL_TABLES:
             faults.append(
                 f"{place}: its object has code of a member of {FRIEND[1]}, which a new view "
                 "befriends: a member of it specialized here would take a change's answer past "

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"
@@ -93,7 +94,7 @@ protected:
     Binding::NewView<View> changed(view, change);
     if (Common::Error failure = ExecuteRequest(make(changed), Target))
       return failure;
-    view = changed.Hold();
+    view = DiskManagement::UnmodelledView(changed.Hold());
     return {};
   }
 

@@ -1,5 +1,7 @@
 #include "command_shared/sal/hsz.h"
 
+#include <optional>
+
 #include "base/common/format.h"
 #include "command_shared/sal/hsz_error_codes.h"
 #include "command_shared/sal/hsz_task.h"
@@ -19,6 +21,7 @@
 #include "messages/disk_volume_lookup.h"
 #include "messages/hsz_commands.h"
 #include "messages/hsz_options.h"
+#include "requests/binding/error_codes.h"
 
 namespace Sal {
 namespace {
@@ -26,16 +29,15 @@ namespace {
 using namespace DiskManagement;
 using CommandLine::RemoteAccess;
 
-/// The zone's space in a fresh view of the machine, which `read` then holds; none when it has no
-/// zone.
-std::shared_ptr<Space> FindZoneSpace(RemoteAccess& target, std::shared_ptr<View>& read) {
-  const std::shared_ptr<View> view = GetHszView(target);
-  read = view;
+/// The zone's space in a fresh model of the machine's view, which `read` then holds; none when it
+/// has no zone.
+std::shared_ptr<Space> FindZoneSpace(RemoteAccess& target, std::optional<DiskModel>& read) {
+  const DiskModel& view = read.emplace(GetHszView(target));
   std::uint32_t groupId = 0;
   std::uint32_t spaceId = 0;
-  if (!GetHszIds(view->Target, groupId, spaceId))
+  if (!GetHszIds(view.SharedMachine(), groupId, spaceId))
     return nullptr;
-  for (const auto& group : view->Target->Groups) {
+  for (const auto& group : view.Machine().Groups) {
     if (!group || group->ID != groupId)
       continue;
     for (const auto& space : group->Spaces) {
@@ -64,14 +66,14 @@ public:
     const Space& zone = GetZone();
     const auto& pieces = zone.SubDisks;
     const std::uint32_t sector = zone.SpaceVolume && !pieces.empty() && pieces.back()
-                                     ? SectorOf(*Read->Target, pieces.back()->DiskID)
+                                     ? Read->SectorOf(pieces.back()->DiskID)
                                      : 0;
     if (sector == 0)
       throw Common::Error(CommandLine::Code::NoSectorSize, Msg::SectorSizeUnavailable);
     return sector;
   }
 
-  void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids, std::shared_ptr<View> view,
+  void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids, DiskModel view,
               const CommandLine::OperationSettings& settings, bool suppressReboot,
               CommandLine::JobExecutionHandler& handler) override {
     CommandLine::ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
@@ -101,8 +103,8 @@ private:
   /// Once the layout has changed, every question reads it afresh.
   bool Stale = false;
   RemoteAccess& Target;
-  /// The view that the zone was found in, and its disks with it.
-  std::shared_ptr<View> Read;
+  /// The model of the view that the zone was found in, and its disks with it.
+  std::optional<DiskModel> Read;
   std::shared_ptr<Space> Zone;
 };
 
@@ -112,23 +114,25 @@ std::unique_ptr<Hsz> CreateHsz(RemoteAccess& target) {
   return std::make_unique<HszImpl>(target);
 }
 
-std::shared_ptr<View> GetHszView(RemoteAccess& target) {
+DiskModel GetHszView(RemoteAccess& target) {
   DiskManagement::DescribedView described;
   const ComputerIdentifier machine;
   CommandLine::Call(target, described.Request(machine));
-  std::shared_ptr<View> view = described.Hold();
-  if (!view || !view->Target)
-    throw Common::Error(Code::BadView, Msg::HszBadView);
-  return view;
+  try {
+    return described.Hold();
+  } catch (const Common::Error& refusal) {
+    // A view without the machine's layout is nothing that the planner can plan on.
+    if (refusal.GetCode() == Binding::Code::UnreadableReply)
+      throw Common::Error(Code::BadView, Msg::HszBadView);
+    throw;
+  }
 }
 
-void RunHszTask(RemoteAccess& target, const std::shared_ptr<View>& view,
+void RunHszTask(RemoteAccess& target, const DiskModel& view,
                 const CommandLine::OperationSettings& settings, const HszTaskMaker& makeTask,
                 bool suppressReboot, CommandLine::JobExecutionHandler& handler) {
-  if (!view || !view->Target)
-    throw Common::Error(Code::BadView, Msg::HszBadView);
   // The script keeps the properties of the call, and with them the settings.
-  const Binding::RequestPtr perform = DiskManager::MakePerformRequest(view);
+  const Binding::RequestPtr perform = view.Request(DiskManager::Perform);
   CommandLine::ApplyOperationSettings(*perform, settings);
   TaskManagement::Task task = makeTask(*perform);
   task.Options.SuppressReboot = suppressReboot;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/remote_access.h"
 #include "framework/utils/operation_settings.h"
 #include "types/disk.h"
@@ -33,7 +34,7 @@ public:
   /// `ids`, and has the machine carry that out as a task, which is run even when the size stays.
   /// Later questions read the layout afresh.
   virtual void Resize(std::uint64_t size, const std::vector<std::uint32_t>& ids,
-                      std::shared_ptr<DiskManagement::View> view,
+                      DiskManagement::DiskModel view,
                       const CommandLine::OperationSettings& settings, bool suppressReboot,
                       CommandLine::JobExecutionHandler& handler) = 0;
 };
@@ -41,17 +42,16 @@ public:
 /// Looks the zone up at once. Throws CommandLine::Code::HszNotFound on a machine without one.
 std::unique_ptr<Hsz> CreateHsz(CommandLine::RemoteAccess& target);
 
-/// The machine's view of its disks. A reply without the machine's layout is the planner's
-/// DiskManagement::Code::BadView.
-std::shared_ptr<DiskManagement::View> GetHszView(CommandLine::RemoteAccess& target);
+/// The model of the machine's view of its disks. A reply without the machine's layout is the
+/// planner's DiskManagement::Code::BadView.
+DiskManagement::DiskModel GetHszView(CommandLine::RemoteAccess& target);
 
 using HszTaskMaker = std::function<TaskManagement::Task(const Binding::Request& perform)>;
 
-/// Has the machine carry out what `view` plans, as a task that runs once, at once, and is then
-/// deleted. The settings go with the call; `suppressReboot` goes into the task before it is handed
-/// over. Throws the failure of the deployment or of the run.
-void RunHszTask(CommandLine::RemoteAccess& target,
-                const std::shared_ptr<DiskManagement::View>& view,
+/// Has the machine carry out what the model's view plans, as a task that runs once, at once, and is
+/// then deleted. The settings go with the call; `suppressReboot` goes into the task before it is
+/// handed over. Throws the failure of the deployment or of the run.
+void RunHszTask(CommandLine::RemoteAccess& target, const DiskManagement::DiskModel& view,
                 const CommandLine::OperationSettings& settings, const HszTaskMaker& makeTask,
                 bool suppressReboot, CommandLine::JobExecutionHandler& handler);
 

@@ -19,14 +19,12 @@ namespace {
 
 using Common::Error;
 
-const DiskManagement::Computer& GetTarget(const std::shared_ptr<DiskManagement::View>& view) {
-  if (!view || !view->Target)
-    throw Error(DiskManagement::Code::BadView, Msg::HszBadView);
-  return *view->Target;
+const DiskManagement::Computer& GetTarget(const DiskManagement::DiskModel& view) {
+  return view.Machine();
 }
 
 /// The number of the disk that holds the end of the zone.
-std::uint32_t FindZoneDisk(const std::shared_ptr<DiskManagement::View>& view) {
+std::uint32_t FindZoneDisk(const DiskManagement::DiskModel& view) {
   const auto zone = DiskManagement::GetHszZoneTarget(view);
   if (!zone)
     throw Error(Code::HszNotFound, Msg::HszCannotBeFound);
@@ -35,7 +33,7 @@ std::uint32_t FindZoneDisk(const std::shared_ptr<DiskManagement::View>& view) {
   if (zone->SubDisks.empty() || !zone->SubDisks.back() ||
       !DiskManagement::GetDiskPosition(helper, zone->SubDisks.back()->DiskID, position))
     throw Error(Code::DiskNotFound, Msg::HszDiskNotFound);
-  return static_cast<std::uint32_t>(view->Target->Disks[position - 1]->NtNumber);
+  return static_cast<std::uint32_t>(view.Machine().Disks[position - 1]->NtNumber);
 }
 
 /// What the user wrote, for a message.
@@ -63,13 +61,13 @@ void HszOptions::FillOperationSettings(OperationSettings& settings) const {
   settings.RebootLater = settings.RebootLater || Later.IsEnabled();
 }
 
-std::uint32_t HszOptions::FindDiskWithHSZ(const std::shared_ptr<DiskManagement::View>& view) const {
+std::uint32_t HszOptions::FindDiskWithHSZ(const DiskManagement::DiskModel& view) const {
   if (Disk.IsGiven())
     return Disk.Value();
   return FindZoneDisk(view);
 }
 
-void HszOptions::RequireZoneOnDisk(const std::shared_ptr<DiskManagement::View>& view) const {
+void HszOptions::RequireZoneOnDisk(const DiskManagement::DiskModel& view) const {
   if (!Disk.IsGiven() || !DiskManagement::GetHszZoneTarget(view))
     return;
   // Looked up as every command looks up a disk: a number that two disks carry is refused.
@@ -127,15 +125,14 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
   return typed;
 }
 
-TypedVolumeNumbers HszOptions::GetVolumeNumbers(
-    const std::shared_ptr<DiskManagement::View>& view) const {
+TypedVolumeNumbers HszOptions::GetVolumeNumbers(const DiskManagement::DiskModel& view) const {
   if (!Volume.IsGiven())
     return {};
   return CollectVolumeNumbers(Volume.Value(), GetTarget(view), FindDiskWithHSZ(view));
 }
 
-std::vector<std::uint32_t> HszOptions::ResolveTarget(
-    const std::shared_ptr<DiskManagement::View>& view, bool unallocated) const {
+std::vector<std::uint32_t> HszOptions::ResolveTarget(const DiskManagement::DiskModel& view,
+                                                     bool unallocated) const {
   const DiskManagement::Computer& computer = GetTarget(view);
   const std::uint32_t diskNumber = FindDiskWithHSZ(view);
   std::vector<std::uint32_t> ids;

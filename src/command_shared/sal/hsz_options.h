@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/option_source.h"
 #include "framework/options/bool_options.h"
 #include "framework/options/credentials_option.h"
@@ -48,10 +49,10 @@ public:
 
   /// The number, as users type it, of the disk given, or else of the disk that holds the end of
   /// the zone. Throws Code::HszNotFound or Code::DiskNotFound.
-  std::uint32_t FindDiskWithHSZ(const std::shared_ptr<DiskManagement::View>& view) const;
+  std::uint32_t FindDiskWithHSZ(const DiskManagement::DiskModel& view) const;
   /// For a command that changes the zone there is: the disk given must be the zone's. Throws
   /// Code::HszNotOnDisk. A machine without a zone is left for the planner to refuse.
-  void RequireZoneOnDisk(const std::shared_ptr<DiskManagement::View>& view) const;
+  void RequireZoneOnDisk(const DiskManagement::DiskModel& view) const;
   /// The number that the volume carries. A position counts the volumes of the disk from 1; one
   /// past them throws Code::InvalidVolumeNumber.
   static std::uint32_t GetVolumeNumber(const DiskManagement::Computer& computer,
@@ -65,12 +66,12 @@ public:
                                                  const DiskManagement::Computer& computer,
                                                  std::uint32_t diskNumber);
   /// Those of "--volume", on the disk of the operation in the view; none without it.
-  TypedVolumeNumbers GetVolumeNumbers(const std::shared_ptr<DiskManagement::View>& view) const;
+  TypedVolumeNumbers GetVolumeNumbers(const DiskManagement::DiskModel& view) const;
   /// The IDs of the volumes named by "--volume", in its order, where "all" leaves out the zone; a
   /// number that no volume of the disk carries throws Code::InvalidVolumeNumber. Without "--volume"
   /// and with `unallocated`, the IDs of the unallocated spaces of the disk's group. Throws the
   /// planner's Code::BadView for a view without a target.
-  std::vector<std::uint32_t> ResolveTarget(const std::shared_ptr<DiskManagement::View>& view,
+  std::vector<std::uint32_t> ResolveTarget(const DiskManagement::DiskModel& view,
                                            bool unallocated) const;
 
 private:

@@ -7,8 +7,7 @@ ModifyHszSize::ModifyHszSize(ExecutionContext& context) : CommonHsz(context) {
 }
 
 std::unique_ptr<SizeCalculator> ModifyHszSize::CreateSizeCalculator(
-    const std::shared_ptr<DiskManagement::View>& view,
-    const std::vector<std::uint32_t>& target) const {
+    const DiskManagement::DiskModel& view, const std::vector<std::uint32_t>& target) const {
   if (Size.HasAbsoluteSize())
     return CreateFixedSpecifiedSizeCalculator(*Size.GetSize());
   const std::uint32_t disk = Options.FindDiskWithHSZ(view);

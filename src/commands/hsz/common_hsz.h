@@ -43,8 +43,7 @@ protected:
   /// operation all its free space, or a size in its sectors, or, without a size, half of what the
   /// volumes of `target` have free (all the disk's free space when no volume was named).
   std::unique_ptr<SizeCalculator> CreateSizeCalculator(
-      const std::shared_ptr<DiskManagement::View>& view,
-      const std::vector<std::uint32_t>& target) const;
+      const DiskManagement::DiskModel& view, const std::vector<std::uint32_t>& target) const;
 
 private:
   HszSizeOption Size;

@@ -32,19 +32,18 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const std::u16string password = Options.GetPassword();
-    const std::shared_ptr<DiskManagement::View> view =
-        ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
-          std::shared_ptr<DiskManagement::View> planned = Sal::GetHszView(target);
-          const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, true);
-          const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
-          const std::unique_ptr<SizeCalculator> calculator = CreateSizeCalculator(planned, ids);
-          // No record says how the target boots: a blank disk takes the style of this machine's
-          // firmware.
-          DiskManagement::PrepareHSZCreation(diskManager, planned, ids, calculator->Calculate(),
-                                             password, Uefi::IsUefiBootAvailable)
-              .ThrowIfFailed();
-          return planned;
-        });
+    const DiskManagement::DiskModel view = ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+      DiskManagement::DiskModel planned = Sal::GetHszView(target);
+      const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, true);
+      const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+      const std::unique_ptr<SizeCalculator> calculator = CreateSizeCalculator(planned, ids);
+      // No record says how the target boots: a blank disk takes the style of this machine's
+      // firmware.
+      DiskManagement::PrepareHSZCreation(diskManager, planned, ids, calculator->Calculate(),
+                                         password, Uefi::IsUefiBootAvailable)
+          .ThrowIfFailed();
+      return planned;
+    });
 
     // The zone's password must be known before the zone exists; a later failure leaves it so.
     StorePassword(target, password);

@@ -17,15 +17,14 @@ public:
   using CommonHsz::CommonHsz;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
-    const std::shared_ptr<DiskManagement::View> view =
-        ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
-          std::shared_ptr<DiskManagement::View> planned = Sal::GetHszView(target);
-          Options.RequireZoneOnDisk(planned);
-          const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, false);
-          const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
-          DiskManagement::PrepareHSZDelete(diskManager, planned, ids).ThrowIfFailed();
-          return planned;
-        });
+    const DiskManagement::DiskModel view = ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+      DiskManagement::DiskModel planned = Sal::GetHszView(target);
+      Options.RequireZoneOnDisk(planned);
+      const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, false);
+      const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+      DiskManagement::PrepareHSZDelete(diskManager, planned, ids).ThrowIfFailed();
+      return planned;
+    });
     Sal::RunHszTask(target, view, GetOperationSettings(), MakeDeleteHszTask,
                     Options.IsOptionGivenAndEnabled(), handler);
   }

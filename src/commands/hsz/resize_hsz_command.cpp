@@ -37,14 +37,13 @@ public:
     if (IsSizeGiven()) {
       std::vector<std::uint32_t> ids;
       std::uint64_t size = 0;
-      const std::shared_ptr<DiskManagement::View> view =
-          ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
-            std::shared_ptr<DiskManagement::View> read = Sal::GetHszView(target);
-            Options.RequireZoneOnDisk(read);
-            ids = Options.ResolveTarget(read, true);
-            size = CreateSizeCalculator(read, ids)->Calculate();
-            return read;
-          });
+      const DiskManagement::DiskModel view = ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
+        DiskManagement::DiskModel read = Sal::GetHszView(target);
+        Options.RequireZoneOnDisk(read);
+        ids = Options.ResolveTarget(read, true);
+        size = CreateSizeCalculator(read, ids)->Calculate();
+        return read;
+      });
       zone->Resize(size, ids, view, GetOperationSettings(), Options.IsOptionGivenAndEnabled(),
                    handler);
     }

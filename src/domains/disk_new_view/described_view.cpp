@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "domains/disk_new_view/view_validity.h"
-
 namespace DiskManagement {
 
 namespace {
@@ -64,20 +62,20 @@ Common::Error DescribedView::Ask(const DiskManager_Proxy& manager,
 }
 
 void DescribedView::Take(std::shared_ptr<View> answered) {
-  Held = nullptr;
+  Held.reset();
   Refusal = nullptr;
   try {
-    RequirePossible(answered.get());
-    Held = std::move(answered);
+    Held.emplace(std::move(answered));
   } catch (...) {
     Refusal = std::current_exception();
   }
 }
 
-std::shared_ptr<View> DescribedView::Hold() const {
+DiskModel DescribedView::Hold() const {
   if (Refusal)
     std::rethrow_exception(Refusal);
-  return Held;
+  // Never answered: as a view that is missing.
+  return Held ? *Held : DiskModel(nullptr);
 }
 
 }  // namespace DiskManagement

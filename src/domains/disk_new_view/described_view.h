@@ -3,8 +3,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/common/error.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/disk.h"
 #include "requests/binding/request.h"
 
@@ -13,13 +15,13 @@
 // that only this class can make. The request reads the answer into a pointer of its own, and
 // gives it here only once the reply has been read with success; this object holds it at once, to
 // being a view that disks can have (view_validity.h), and keeps only what the hold gives: the
-// view held, or the refusal. So no member of it ever has a view that has not been held, and
-// nothing that reaches its members (an explicit instantiation may name private ones) finds one,
-// as no caller can read a change's answer before its hold.
+// model of the view held (disk_model.h), or the refusal. So no member of it ever has a view that
+// has not been held, and nothing that reaches its members (an explicit instantiation may name
+// private ones) finds one, as no caller can read a change's answer before its hold.
 //
 //     DiskManagement::DescribedView described;
 //     Call(target, described.Request(machine));
-//     view = described.Hold();
+//     const DiskModel model = described.Hold();
 
 namespace DiskManagement {
 
@@ -41,10 +43,11 @@ public:
   [[nodiscard]] Common::Error Ask(const DiskManager_Proxy& manager,
                                   const ComputerIdentifier& machine);
 
-  /// The view answered, once it is one that disks can have: throws Code::NewViewContradicted,
-  /// naming the item, the field and both values, otherwise. A view that is missing, or lacks its
-  /// machine, is the caller's to refuse; so is one that was never answered, which is missing.
-  [[nodiscard]] std::shared_ptr<View> Hold() const;
+  /// The model of the view answered, once it is one that disks can have: throws
+  /// Code::NewViewContradicted, naming the item, the field and both values, otherwise, and
+  /// Binding::Code::UnreadableReply for a view that is missing or lacks its machine, as one that
+  /// was never answered is.
+  [[nodiscard]] DiskModel Hold() const;
 
 private:
   using Key = Binding::DoorKey<DescribedView>;
@@ -52,7 +55,7 @@ private:
   /// Holds the view answered, and keeps what the hold gives.
   void Take(std::shared_ptr<View> answered);
 
-  std::shared_ptr<View> Held;
+  std::optional<DiskModel> Held;
   std::exception_ptr Refusal;
 };
 

@@ -1,6 +1,9 @@
 #include "domains/disk_new_view/new_view_hold.h"
 
 #include <string>
+#include <utility>
+
+#include "domains/disk_new_view/disk_model.h"
 
 namespace Binding {
 
@@ -16,6 +19,10 @@ ViewHold<DiskManagement::View>::Hold(const ViewPtr& sent, ViewPtr answered, cons
       DiskManagement::ExpectationOf(before, answered ? *answered : None, change);
   DiskManagement::RequireExpected(sent.get(), answered.get(), expected, impossible);
   return answered;
+}
+
+DiskManagement::DiskModel ViewHold<DiskManagement::View>::Given(ViewPtr held) {
+  return DiskManagement::DiskModel(std::move(held));
 }
 
 // Each kind of change_kinds.h, which are all that the hold takes.

@@ -17,6 +17,10 @@
 // Only the kinds of change_kinds.h are held, each by the expectation that change_expectation.h
 // declares.
 
+namespace DiskManagement {
+class DiskModel;
+}
+
 template <>
 struct Binding::ViewHold<DiskManagement::View> {
   using ViewPtr = std::shared_ptr<DiskManagement::View>;
@@ -27,4 +31,8 @@ struct Binding::ViewHold<DiskManagement::View> {
   template <DiskManagement::ChangeKind Change>
   requires DiskManagement::HasExpectation<Change>
   static ViewPtr Hold(const ViewPtr& sent, ViewPtr answered, const Change& change);
+
+  /// What a new view gives of the view that its hold passed: the model of it (disk_model.h), so
+  /// that nobody takes the raw view out of a change's answer.
+  static DiskManagement::DiskModel Given(ViewPtr held);
 };

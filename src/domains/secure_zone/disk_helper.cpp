@@ -11,11 +11,6 @@ const FileSystem* GetFileSystem(const Space& space) {
 
 }  // namespace
 
-void Helper::ResetFromView(const std::shared_ptr<View>& view) {
-  if (view)
-    Held = view->Target;
-}
-
 std::size_t GetSpaceCount(const Helper& helper, std::size_t group) {
   const auto found = GetGroup(helper, group);
   return found ? found->Spaces.size() : 0;

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "types/disk.h"
 
 // Walks a disk view without repeating its structure everywhere. Everything here only reads records
 // that the caller keeps alive, and a helper answers from the computer it held when it was built: a
-// layout that the disk manager returns into the view later is seen only after ResetFromView.
+// layout that the disk manager returns into the model later is seen only after ResetFromView.
 //
 // Groups and spaces share one numbering, so a number names either a group or a space; lookups by ID
 // test each group before its spaces. Indices count from 0. A helper without a computer, an index
@@ -22,28 +23,26 @@ namespace DiskManagement {
 /// Holds one computer of a view, which may be absent.
 class Helper {
 public:
-  explicit Helper(std::shared_ptr<Computer> computer) : Held(std::move(computer)) {}
+  explicit Helper(std::shared_ptr<const Computer> computer) : Held(std::move(computer)) {}
 
-  const std::shared_ptr<Computer>& GetComputer() const { return Held; }
-  /// Takes the view's current target. An empty pointer leaves the helper as it is.
-  void ResetFromView(const std::shared_ptr<View>& view);
+  const std::shared_ptr<const Computer>& GetComputer() const { return Held; }
+  /// Takes the model's current target.
+  void ResetFromView(const DiskModel& model) { Held = model.SharedMachine(); }
 
 private:
-  std::shared_ptr<Computer> Held;
+  std::shared_ptr<const Computer> Held;
 };
 
-/// Over the source computer of a view.
+/// Over the source computer of a model.
 class SourceHelper : public Helper {
 public:
-  explicit SourceHelper(const std::shared_ptr<View>& view)
-    : Helper(view ? view->Source : nullptr) {}
+  explicit SourceHelper(const DiskModel& model) : Helper(model.SharedMachine(Side::Source)) {}
 };
 
-/// Over the target computer of a view.
+/// Over the target computer of a model.
 class TargetHelper : public Helper {
 public:
-  explicit TargetHelper(const std::shared_ptr<View>& view)
-    : Helper(view ? view->Target : nullptr) {}
+  explicit TargetHelper(const DiskModel& model) : Helper(model.SharedMachine()) {}
 };
 
 std::size_t GetSpaceCount(const Helper& helper, std::size_t group);

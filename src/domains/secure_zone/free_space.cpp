@@ -29,7 +29,7 @@ std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper, const Grou
 }
 
 /// Moves the volume towards the end of the disk by `shift`, and grows it by `growth` if it has one.
-void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void ShiftRightAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
                          const GroupName& groupName, const std::u16string& volume,
                          std::uint64_t shift, std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
@@ -53,7 +53,7 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, std::shared_ptr<V
 
 /// The volumes of the group in their order, up to the zone where it is there: the zone keeps its
 /// end, so what it frees lies in front of it, and the volumes behind it stay where they are.
-Entries CollectEntries(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
                        const GroupName& groupName, const Strids& receivers) {
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
@@ -80,8 +80,8 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, std::shared_ptr<Vie
 
 /// From the last volume to the first that receives: each moves by what the receivers in front of
 /// it grow, and a receiver grows by its bytes.
-void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                  const GroupName& groupName, const std::vector<FreedSpaceEntry>& entries) {
+void ShiftAndGrow(const DiskManager_Proxy& diskManager, DiskModel& view, const GroupName& groupName,
+                  const std::vector<FreedSpaceEntry>& entries) {
   std::size_t remaining = 0;
   std::uint64_t ahead = 0;
   for (const FreedSpaceEntry& entry : entries) {
@@ -100,7 +100,7 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
 }  // namespace
 
-void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
                           const GroupName& groupName, const Strids& receivers,
                           std::uint64_t freed) {
   std::vector<FreedSpaceEntry> entries =
@@ -114,7 +114,7 @@ void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<
   ShiftAndGrow(diskManager, view, groupName, entries);
 }
 
-void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void GiveFreedSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
                     const GroupName& groupName, const std::vector<VolumeGrowth>& growths) {
   Strids receivers;
   for (const VolumeGrowth& growth : growths)

@@ -40,8 +40,7 @@ std::uint64_t RoomAtTheEnd(std::span<const std::shared_ptr<Space>> spaces) {
 /// is found again after the volumes have moved, and must still be that of the disk the plan began
 /// on.
 void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& diskManager,
-                         std::shared_ptr<View>& view, const GroupName& groupName,
-                         std::uint64_t size) {
+                         DiskModel& view, const GroupName& groupName, std::uint64_t size) {
   const TargetStridHelper helper(diskManager, view);
   const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
   // The zone goes at the end of the disk: the space listed last must lie there.
@@ -80,7 +79,7 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   GrowZone(diskManager, view, size, &groupName);
 }
 
-void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size,
                   const std::u16string& password,
                   const std::function<bool()>& isUefiBootAvailable) {
@@ -150,7 +149,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
 }  // namespace
 
-Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size,
                                  const std::u16string& password,
                                  const std::function<bool()>& isUefiBootAvailable) {

@@ -1,5 +1,4 @@
 #include "domains/disk_new_view/disk_reckoning.h"
-#include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_planning.h"
@@ -11,7 +10,7 @@
 namespace DiskManagement {
 namespace {
 
-void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void PlanDeletion(const DiskManager_Proxy& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& receivers) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
@@ -36,7 +35,7 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
   }
 
   const std::uint64_t freed = BytesOf(*zone);
-  Binding::NewView<View> deleted(view, SpaceDeletion{zone->ID});
+  auto deleted = view.Change(SpaceDeletion{zone->ID});
   diskManager.Delete(deleted, zone->ID).ThrowIfFailed();
   view = deleted.Hold();
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
@@ -44,7 +43,7 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& v
 
 }  // namespace
 
-Common::Error PrepareHSZDelete(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+Common::Error PrepareHSZDelete(const DiskManager_Proxy& diskManager, DiskModel& view,
                                const std::vector<std::uint32_t>& receivers) {
   return RunPlan(view, [&] { PlanDeletion(diskManager, view, receivers); });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "interfaces/disk.h"
 
@@ -41,10 +42,9 @@ std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
 /// shortfall so that the volumes keep the same share of their free space where their reserves
 /// allow. 0 where no size is to be set. A volume that the disk manager no longer shows is
 /// Code::VolumesNotFound.
-std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
-                                      std::shared_ptr<View>& view, const GroupName& groupName,
-                                      const std::u16string& volume, const Strids& shrinkable,
-                                      std::uint64_t required);
+std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, DiskModel& view,
+                                      const GroupName& groupName, const std::u16string& volume,
+                                      const Strids& shrinkable, std::uint64_t required);
 
 /// Moves each of `volumes`, up to the zone, to the start of the unallocated space before it, and
 /// shrinks those of `shrinkable` so that `required` bytes of unallocated space gather behind them.
@@ -52,7 +52,7 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
 /// over each of them in front of it, a step each, until it starts where the room starts, and
 /// stops where the disk manager's split leaves the move without the end that the documents bound
 /// (room_in_front.h).
-void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
                      const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
                      std::uint64_t required);
 
@@ -61,7 +61,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
 /// still there, only the volumes in front of it take part: those behind it are never moved. A
 /// receiver that is not among them, and a volume to move that is gone, are
 /// Code::VolumesNotFound.
-void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
                           const GroupName& groupName, const Strids& receivers, std::uint64_t freed);
 
 /// Grows the zone towards the start of its disk to `size` bytes, keeping its end, over the free
@@ -70,7 +70,7 @@ void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<
 /// and no more steps than room_in_front.h bounds. Room that falls short of `size` is
 /// Code::SizeUnavailable, before anything more is asked. After volumes have moved for it,
 /// `planned` names the group that the plan began on, which the zone must still be found in.
-void GrowZone(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view, std::uint64_t size,
+void GrowZone(const DiskManager_Proxy& diskManager, DiskModel& view, std::uint64_t size,
               const GroupName* planned = nullptr);
 
 /// So many bytes for the volume of the strid.
@@ -81,7 +81,7 @@ struct VolumeGrowth {
 
 /// Grows each volume by its bytes, as AllocateNewFreeSpace does with equal shares. What they do not
 /// take of the unallocated space stays so.
-void GiveFreedSpace(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void GiveFreedSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
                     const GroupName& groupName, const std::vector<VolumeGrowth>& growths);
 
 }  // namespace DiskManagement

@@ -3,21 +3,18 @@
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/disk_reckoning.h"
-#include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
 
-using Binding::NewView;
-
 bool IsHszSpace(const Space& space) {
   return space.SpaceVolume && space.SpaceVolume->VolumeFileSystem &&
          space.SpaceVolume->VolumeFileSystem->Label == HszLabel;
 }
 
-bool FindHszSpace(const std::shared_ptr<Computer>& computer, std::size_t& group,
+bool FindHszSpace(const std::shared_ptr<const Computer>& computer, std::size_t& group,
                   std::size_t& space) {
   group = 0;
   space = 0;
@@ -38,11 +35,11 @@ bool FindHszSpace(const std::shared_ptr<Computer>& computer, std::size_t& group,
   return false;
 }
 
-bool FindHszSpaceInView(const std::shared_ptr<View>& view, std::size_t& group, std::size_t& space) {
-  return FindHszSpace(view ? view->Target : nullptr, group, space);
+bool FindHszSpaceInView(const DiskModel& view, std::size_t& group, std::size_t& space) {
+  return FindHszSpace(view.SharedMachine(), group, space);
 }
 
-std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<Computer>& computer) {
+std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<const Computer>& computer) {
   std::size_t group = 0;
   std::size_t space = 0;
   if (!FindHszSpace(computer, group, space))
@@ -50,11 +47,11 @@ std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<Computer>& computer) {
   return computer->Groups[group]->Spaces[space];
 }
 
-std::shared_ptr<Space> GetHszZoneTarget(const std::shared_ptr<View>& view) {
-  return GetHszSpace(view ? view->Target : nullptr);
+std::shared_ptr<Space> GetHszZoneTarget(const DiskModel& view) {
+  return GetHszSpace(view.SharedMachine());
 }
 
-bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId,
+bool GetHszIds(const std::shared_ptr<const Computer>& computer, std::uint32_t& groupId,
                std::uint32_t& spaceId) {
   std::size_t group = 0;
   std::size_t space = 0;
@@ -65,7 +62,7 @@ bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId
   return true;
 }
 
-bool HasHsz(const std::shared_ptr<View>& view) {
+bool HasHsz(const DiskModel& view) {
   return GetHszZoneTarget(view) != nullptr;
 }
 
@@ -147,8 +144,8 @@ Common::Error CheckDisks(const DiskGroup& group) {
 }
 
 Common::Error CollectUninitializedDisks(std::list<Object>& disks,
-                                        const DiskManager_Proxy& diskManager,
-                                        std::shared_ptr<View>& view, const DiskGroup& group) try {
+                                        const DiskManager_Proxy& diskManager, DiskModel& view,
+                                        const DiskGroup& group) try {
   disks.clear();
   const TargetStridHelper helper(diskManager, view);
   for (const auto& disk : group.Disks) {
@@ -161,13 +158,13 @@ Common::Error CollectUninitializedDisks(std::list<Object>& disks,
   return failure;
 }
 
-Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, DiskModel& view,
                            const std::list<Object>& disks, std::u16string_view partitionStyle) {
   const ConvertDiskOptions options{.PsType = std::u16string(partitionStyle)};
   try {
     for (const Object& disk : disks) {
-      NewView<View> converted(view,
-                              DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
+      auto converted =
+          view.Change(DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
       diskManager.ConvertDisk(converted, disk, options).ThrowIfFailed();
       view = converted.Hold();
     }
@@ -177,10 +174,9 @@ Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr
   return {};
 }
 
-void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                  Context& context) {
+void ApplyContext(const DiskManager_Proxy& diskManager, DiskModel& view, Context& context) {
   const Context asked = context;
-  NewView<View> applied(view, PartitionPlan{asked, context});
+  auto applied = view.Change(PartitionPlan{asked, context});
   diskManager.Apply(applied, context).ThrowIfFailed();
   view = applied.Hold();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/common/error.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/disk.h"
 
 // What the secure-zone planners share: how the zone is recognised, the checks of its disk, and the
@@ -23,16 +24,16 @@ inline constexpr std::u16string_view HszLabel = u"HALVANE SZ";
 bool IsHszSpace(const Space& space);
 
 /// False, with both indices 0, when there is no zone or no computer.
-bool FindHszSpace(const std::shared_ptr<Computer>& computer, std::size_t& group,
+bool FindHszSpace(const std::shared_ptr<const Computer>& computer, std::size_t& group,
                   std::size_t& space);
-/// On the view's current target.
-bool FindHszSpaceInView(const std::shared_ptr<View>& view, std::size_t& group, std::size_t& space);
-std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<Computer>& computer);
-std::shared_ptr<Space> GetHszZoneTarget(const std::shared_ptr<View>& view);
+/// On the model's current target.
+bool FindHszSpaceInView(const DiskModel& view, std::size_t& group, std::size_t& space);
+std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<const Computer>& computer);
+std::shared_ptr<Space> GetHszZoneTarget(const DiskModel& view);
 /// The IDs of the zone's group and of the zone.
-bool GetHszIds(const std::shared_ptr<Computer>& computer, std::uint32_t& groupId,
+bool GetHszIds(const std::shared_ptr<const Computer>& computer, std::uint32_t& groupId,
                std::uint32_t& spaceId);
-bool HasHsz(const std::shared_ptr<View>& view);
+bool HasHsz(const DiskModel& view);
 
 /// The unallocated space that the group lists right before its space at `at`, or null where the
 /// space listed there holds a volume or there is none. A step that takes a neighbour by its place
@@ -61,15 +62,14 @@ Common::Error CheckDisks(const DiskGroup& group);
 
 /// Plans the partition that the context describes, and takes the view answered only once it holds
 /// that volume (see new_view_hold.h); the context then holds the answer. Throws the first failure.
-void ApplyContext(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
-                  Context& context);
+void ApplyContext(const DiskManager_Proxy& diskManager, DiskModel& view, Context& context);
 
 /// The disks of the group that have no partition table, named by ID and strid.
 Common::Error CollectUninitializedDisks(std::list<Object>& disks,
-                                        const DiskManager_Proxy& diskManager,
-                                        std::shared_ptr<View>& view, const DiskGroup& group);
+                                        const DiskManager_Proxy& diskManager, DiskModel& view,
+                                        const DiskGroup& group);
 /// Gives each disk the partition style: the first failure ends it.
-Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, DiskModel& view,
                            const std::list<Object>& disks, std::u16string_view partitionStyle);
 
 }  // namespace DiskManagement

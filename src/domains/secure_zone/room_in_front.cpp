@@ -23,14 +23,6 @@ std::u16string Describe(const Space& space) {
   return Format(Msg::HszVolumeInPlan, GetVolumeStrid(space), space.ID);
 }
 
-/// The sector of the disk that the free space lies on; a byte where the disk tells none.
-std::uint64_t SectorUnder(const View& view, const Space& free) {
-  const auto& pieces = free.SubDisks;
-  if (pieces.empty() || !pieces.front() || !view.Target)
-    return 1;
-  return std::max<std::uint64_t>(SectorOf(*view.Target, pieces.front()->DiskID), 1);
-}
-
 [[noreturn]] void Stop(std::u16string_view text,
                        Common::ErrorLocation where = Common::ErrorLocation::Here()) {
   throw StoppedStep{Common::Error(Code::NewViewContradicted, text, where)};
@@ -38,8 +30,15 @@ std::uint64_t SectorUnder(const View& view, const Space& free) {
 
 }  // namespace
 
-RoomInFront FindRoomInFront(const View& view, std::span<const std::shared_ptr<Space>> spaces,
+RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
                             std::size_t at, std::size_t revisions) {
+  return FindRoomInFront([&view](const Space& free) { return view.SectorOf(free); }, spaces, at,
+                         revisions);
+}
+
+RoomInFront FindRoomInFront(const std::function<std::uint64_t(const Space&)>& sectorOf,
+                            std::span<const std::shared_ptr<Space>> spaces, std::size_t at,
+                            std::size_t revisions) {
   const RoomBefore room = FreeRoomBefore(spaces, at);
   if (room.Bytes == 0)
     return {};
@@ -49,7 +48,8 @@ RoomInFront FindRoomInFront(const View& view, std::span<const std::shared_ptr<Sp
   if (nextRoom == 0)
     Stop(Format(Msg::HszFreeSpaceInFrontEmpty, next->ID, Describe(moving), room.Bytes));
   if (revisions > 0) {
-    const std::uint64_t sector = SectorUnder(view, *next);
+    // A disk that tells no sector counts in bytes.
+    const std::uint64_t sector = std::max<std::uint64_t>(sectorOf(*next), 1);
     if (const std::uint64_t half = room.Bytes / sector / 2 * sector; nextRoom < half)
       Stop(Format(Msg::HszRoomInFrontSplit, revisions, Describe(moving), room.Bytes, next->ID,
                   nextRoom, half));
@@ -63,12 +63,11 @@ void StopAtEmptyLastSpace(const Space& last, std::uint64_t room, Common::ErrorLo
   Stop(Format(Msg::HszLastFreeSpaceEmpty, last.ID, room), where);
 }
 
-Common::Error SayWhatWasPlanned(const StoppedStep& stopped, const View& view,
+Common::Error SayWhatWasPlanned(const StoppedStep& stopped, std::string_view plan,
                                 std::size_t planBegun) {
   const std::u16string refusal(stopped.Refusal.GetText());
   // A plan is lines, each ended by a line feed: those that this plan wrote are told in turn.
-  const std::string_view planned =
-      std::string_view(view.Script).substr(std::min(planBegun, view.Script.size()));
+  const std::string_view planned = plan.substr(std::min(planBegun, plan.size()));
   std::string told;
   for (std::size_t from = 0; from < planned.size();) {
     const std::size_t end = std::min(planned.find('\n', from), planned.size());

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
 #include "base/common/error_location.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/disk.h"
 
 // The free room right in front of a space that moves towards the start of its disk over it: a
@@ -33,14 +35,19 @@ struct RoomInFront {
   std::uint64_t Bytes = 0;
 };
 
-/// The room in front of the space at `at` of `spaces`, a group of `view`'s target, before the
-/// next revision of a move of which `revisions` have been made, each to the start of the free
-/// space in front. A step that the documents leave without an end throws a StoppedStep
+/// The room in front of the space at `at` of `spaces`, a group of the target of the model `view`,
+/// before the next revision of a move of which `revisions` have been made, each to the start of the
+/// free space in front. A step that the documents leave without an end throws a StoppedStep
 /// (hsz_planning.h), before it is asked: a free space of 0 bytes right in front of further room,
 /// which no offset can move past; after a revision, a free space right in front that holds less
 /// than half of the room there; and a move that has made MaxRevisionsOfAMove revisions already.
-RoomInFront FindRoomInFront(const View& view, std::span<const std::shared_ptr<Space>> spaces,
+RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
                             std::size_t at, std::size_t revisions);
+/// The same, with the sector of the disk of a free space as `sectorOf` tells it (the model's,
+/// above); a sector of 0 counts in bytes.
+RoomInFront FindRoomInFront(const std::function<std::uint64_t(const Space&)>& sectorOf,
+                            std::span<const std::shared_ptr<Space>> spaces, std::size_t at,
+                            std::size_t revisions);
 
 /// Stops the plan where the free space listed last on the disk, in which the zone is to be made,
 /// holds 0 bytes while `room` bytes lie in front of it: a zone made there could never grow over

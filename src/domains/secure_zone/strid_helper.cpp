@@ -18,7 +18,9 @@ std::vector<std::optional<std::uint32_t>> ResolveStrids(const TargetStridHelper&
   std::list<Object> objects;
   for (const std::u16string& strid : strids)
     objects.push_back({.Strid = strid});
-  helper.GetDiskManager().ResolveStrids(helper.GetView(), objects).ThrowIfFailed();
+  helper.GetDiskManager()
+      .Send(helper.GetView().Request(DiskManager::ResolveStrids, objects))
+      .ThrowIfFailed();
   return ResolvedIds(objects);
 }
 
@@ -80,7 +82,9 @@ std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
   for (const std::uint32_t id : ids)
     objects.push_back({.ID = id});
   // The answer holds one object in the place of each ID, of that ID or of none.
-  helper.GetDiskManager().GenerateStrids(helper.GetView(), objects).ThrowIfFailed();
+  helper.GetDiskManager()
+      .Send(helper.GetView().Request(DiskManager::GenerateStrids, objects))
+      .ThrowIfFailed();
   std::vector<std::u16string> strids;
   auto id = ids.begin();
   for (Object& object : objects) {

@@ -26,23 +26,20 @@
 namespace DiskManagement {
 
 /// Searches the target computer as it was when the helper was made, and asks the disk manager about
-/// the view as it is at the time of each call.
+/// the model's view as it is at the time of each call.
 class TargetStridHelper : public TargetHelper {
 public:
   /// Both must outlive the helper.
-  TargetStridHelper(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view)
-    : TargetHelper(view),
-      Target(view ? view->Target : nullptr),
-      CurrentView(view),
-      Manager(diskManager) {}
+  TargetStridHelper(const DiskManager_Proxy& diskManager, DiskModel& view)
+    : TargetHelper(view), Target(view.SharedMachine()), CurrentView(view), Manager(diskManager) {}
 
-  const std::shared_ptr<Computer>& GetSearchedComputer() const { return Target; }
-  std::shared_ptr<View>& GetView() const { return CurrentView; }
+  const std::shared_ptr<const Computer>& GetSearchedComputer() const { return Target; }
+  DiskModel& GetView() const { return CurrentView; }
   const DiskManager_Proxy& GetDiskManager() const { return Manager; }
 
 private:
-  std::shared_ptr<Computer> Target;
-  std::shared_ptr<View>& CurrentView;
+  std::shared_ptr<const Computer> Target;
+  DiskModel& CurrentView;
   const DiskManager_Proxy& Manager;
 };
 

@@ -70,7 +70,7 @@ double FindKeptShare(const std::vector<ShrinkEntry>& entries, std::uint64_t need
 /// manager split the room there: an offset counts from the start of that free space alone. The
 /// first of its `revisions` has been made; the room that the disk manager leaves in front after
 /// each is bounded, so that the steps end.
-void MoveToRoomStart(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void MoveToRoomStart(const DiskManager_Proxy& diskManager, DiskModel& view,
                      const GroupName& groupName, const std::u16string& volume,
                      std::size_t revisions) {
   for (;; ++revisions) {
@@ -79,7 +79,7 @@ void MoveToRoomStart(const DiskManager_Proxy& diskManager, std::shared_ptr<View>
     const auto named = FindVolumeSpace(helper, spaces, volume);
     if (!named)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-    if (!FindRoomInFront(*view, spaces, *named, revisions).Next)
+    if (!FindRoomInFront(view, spaces, *named, revisions).Next)
       return;
     Context context{.Offset = 0, .TargetSpaceId = spaces[*named]->ID, .Code = 2};
     ApplyContext(diskManager, view, context);
@@ -123,10 +123,9 @@ std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve) {
   return used + std::min(reserve, free);
 }
 
-std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
-                                      std::shared_ptr<View>& view, const GroupName& groupName,
-                                      const std::u16string& volume, const Strids& shrinkable,
-                                      std::uint64_t required) {
+std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, DiskModel& view,
+                                      const GroupName& groupName, const std::u16string& volume,
+                                      const Strids& shrinkable, std::uint64_t required) {
   const TargetStridHelper helper(diskManager, view);
   const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
   const auto named = FindVolumeSpace(helper, spaces, volume);
@@ -171,10 +170,14 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager,
   const auto entry = std::ranges::find(entries, first, &ShrinkEntry::Strid);
   if (entry == entries.end())
     return 0;
-  return entry->Used + static_cast<std::uint64_t>(kept * static_cast<double>(entry->Free));
+  // A disk lays a volume on whole sectors: the share kept is rounded up to them, within the volume.
+  const std::uint64_t shrunk =
+      entry->Used + static_cast<std::uint64_t>(kept * static_cast<double>(entry->Free));
+  const std::uint64_t sector = std::max<std::uint64_t>(view.SectorOf(target), 1);
+  return std::min(size, (shrunk + sector - 1) / sector * sector);
 }
 
-void DoVolumesResize(const DiskManager_Proxy& diskManager, std::shared_ptr<View>& view,
+void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
                      const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
                      std::uint64_t required) {
   for (const std::u16string& volume : volumes) {

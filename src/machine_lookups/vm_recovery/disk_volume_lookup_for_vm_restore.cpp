@@ -98,8 +98,9 @@ CommandLine::VolumeVariant AsLookupVolume(const VolumeVariant& volume) {
   return specification;
 }
 
-bool SourceHasDynamicSpaces(const DiskManagement::View& view) {
-  return view.Source && CommandLine::HasDynamicSpaces(view.Source->Groups);
+bool SourceHasDynamicSpaces(const DiskManagement::DiskModel& model) {
+  return model.HasSource() &&
+         CommandLine::HasDynamicSpaces(model.Machine(DiskManagement::Side::Source).Groups);
 }
 
 SpacePtr FindSpaceByID(const Computer& computer, std::uint32_t spaceId) {

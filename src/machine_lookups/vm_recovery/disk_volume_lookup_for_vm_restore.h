@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "machine_lookups/disk_volume_lookup.h"
 #include "types/disk.h"
 #include "types/migration_restore.h"
@@ -46,7 +47,7 @@ struct OffsetRequest {
 CommandLine::VolumeVariant AsLookupVolume(const VolumeVariant& volume);
 
 /// Whether the view's source has spaces in dynamic groups.
-bool SourceHasDynamicSpaces(const DiskManagement::View& view);
+bool SourceHasDynamicSpaces(const DiskManagement::DiskModel& model);
 
 /// The space with a volume of that ID; two of it throw CommandLine's Code::InvalidArgument.
 SpacePtr FindSpaceByID(const Computer& computer, std::uint32_t spaceId);

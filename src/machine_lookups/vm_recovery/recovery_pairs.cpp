@@ -1,8 +1,10 @@
 #include "machine_lookups/vm_recovery/recovery_pairs.h"
 
 #include <algorithm>
+#include <string>
 
 #include "base/common/format.h"
+#include "base/common/text_conversion.h"
 #include "framework/utils/value_text.h"
 #include "machine_lookups/vm_recovery/lookup_error_codes.h"
 #include "messages/migration_restore.h"
@@ -49,11 +51,11 @@ VolumeList TargetVolumes(const DiskRestoreOptions& options) {
   return Read(options.HasTargetVolumes(), [&] { return options.GetTargetVolumes(); });
 }
 
-const Computer& SourceOf(const DiskManagement::View& view) {
-  return *view.Source;
+const Computer& SourceOf(const DiskManagement::DiskModel& model) {
+  return model.Machine(DiskManagement::Side::Source);
 }
-const Computer& TargetOf(const DiskManagement::View& view) {
-  return *view.Target;
+const Computer& TargetOf(const DiskManagement::DiskModel& model) {
+  return model.Machine();
 }
 
 SpacePtr GetSourceSpace(const DiskRestoreOptionsWrapper& wrapper, const Computer& source,
@@ -173,10 +175,11 @@ void TakeOverOffset(DiskRestoreOptionsWrapper& wrapper) {
   }
 }
 
-bool IsVolumeMode(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view) {
+bool IsVolumeMode(const DiskRestoreOptionsWrapper& wrapper,
+                  const DiskManagement::DiskModel& model) {
   if (wrapper.Options.HasVolumes())
     return true;
-  return !wrapper.Options.HasDisks() && SourceHasDynamicSpaces(view);
+  return !wrapper.Options.HasDisks() && SourceHasDynamicSpaces(model);
 }
 
 bool HasTargets(const DiskRestoreOptionsWrapper& wrapper) {
@@ -184,8 +187,8 @@ bool HasTargets(const DiskRestoreOptionsWrapper& wrapper) {
 }
 
 std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
-                                   const DiskManagement::View& view) {
-  const Computer& source = SourceOf(view);
+                                   const DiskManagement::DiskModel& model) {
+  const Computer& source = SourceOf(model);
   const DiskList disks = SourceDisks(wrapper.Options);
   if (!disks && !wrapper.Volumes)
     return GetDefaultObjects(source);
@@ -198,27 +201,27 @@ std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
   return objects;
 }
 
-void GetSourceDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
-                      std::vector<std::uint32_t>& ids) {
-  const std::vector<std::uint32_t> found = GetSourceDisks(wrapper, SourceOf(view));
+void GetSourceDiskIDs(const DiskRestoreOptionsWrapper& wrapper,
+                      const DiskManagement::DiskModel& model, std::vector<std::uint32_t>& ids) {
+  const std::vector<std::uint32_t> found = GetSourceDisks(wrapper, SourceOf(model));
   ids.insert(ids.end(), found.begin(), found.end());
 }
 
-void GetTargetDiskIDs(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
-                      std::vector<std::uint32_t>& ids) {
+void GetTargetDiskIDs(const DiskRestoreOptionsWrapper& wrapper,
+                      const DiskManagement::DiskModel& model, std::vector<std::uint32_t>& ids) {
   for (const std::uint32_t number :
        TargetDisks(wrapper.Options).value_or(std::vector<std::uint32_t>{}))
-    ids.push_back(GetDiskID(TargetOf(view), number));
+    ids.push_back(GetDiskID(TargetOf(model), number));
 }
 
-void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view,
+void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::DiskModel& model,
                     std::vector<VolumePair>& pairs) {
   TakeOverOffset(wrapper);
   if (!wrapper.Volumes)
     return;
   const std::vector<CommandLine::VolumeVariant>& sources = *wrapper.Volumes;
-  const Computer& source = SourceOf(view);
-  const Computer& target = TargetOf(view);
+  const Computer& source = SourceOf(model);
+  const Computer& target = TargetOf(model);
 
   if (!wrapper.TargetVolumes) {
     const std::uint32_t diskId = GetDiskID(target, GetLastTargetDisk(wrapper.Options));
@@ -243,8 +246,8 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Vi
 }
 
 void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
-                                const DiskManagement::View& view) {
-  GetSourceObjects(wrapper, view);
+                                const DiskManagement::DiskModel& model) {
+  GetSourceObjects(wrapper, model);
   if (!wrapper.TargetVolumes)
     return;
   // Whatever the target's layout, two equal texts name one space: each stands in for its space
@@ -265,42 +268,47 @@ DiskManagement::Computer PlanNewMachineDisks(const std::vector<VMDisk>& disks) {
   std::uint32_t nextId = 0;
   for (const VMDisk& each : disks) {
     const auto id = static_cast<std::uint32_t>(computer.Disks.size() + 1);
+    // Named as the disk manager names a disk, so that the machine is one that disks can have.
     const auto disk = std::make_shared<DiskManagement::Disk>(DiskManagement::Disk{
         .ID = id,
         .Size = each.Size,
         .SectorSize = each.SectorSize == 0 ? DefaultSectorSize : each.SectorSize,
-        .NtNumber = each.Index});
+        .NtNumber = each.Index,
+        .Strid = u"disk-" + Common::Widen(std::to_string(id))});
     const auto group = std::make_shared<DiskManagement::DiskGroup>();
     group->ID = ++nextId;
     const auto space = std::make_shared<DiskManagement::Space>();
     space->ID = ++nextId;
     space->Size = each.Size;
     space->GroupID = group->ID;
-    space->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(
-        DiskManagement::SubDisk{.DiskID = id, .Start = 0, .Size = each.Size}));
+    space->FreeSpace = each.Size;
+    const DiskManagement::SubDisk piece{.DiskID = id, .Start = 0, .Size = each.Size};
+    space->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(piece));
+    disk->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(piece));
     disk->GroupID = group->ID;
     group->Spaces.push_back(space);
-    group->Disks.push_back(disk);
+    group->Disks.push_back(std::make_shared<DiskManagement::Disk>(*disk));
     computer.Groups.push_back(group);
     computer.Disks.push_back(disk);
   }
   return computer;
 }
 
-void CheckTargets(const DiskRestoreOptionsWrapper& wrapper, const DiskManagement::View& view) {
+void CheckTargets(const DiskRestoreOptionsWrapper& wrapper,
+                  const DiskManagement::DiskModel& model) {
   if (!HasTargets(wrapper))
     return;
-  if (IsVolumeMode(wrapper, view)) {
+  if (IsVolumeMode(wrapper, model)) {
     // The offset that finding a free space rewrites is the recovery's, not this check's.
     DiskRestoreOptionsWrapper copy = wrapper;
     std::vector<VolumePair> pairs;
-    GetVolumePairs(copy, view, pairs);
+    GetVolumePairs(copy, model, pairs);
     return;
   }
   std::vector<std::uint32_t> sources;
   std::vector<std::uint32_t> targets;
-  GetSourceDiskIDs(wrapper, view, sources);
-  GetTargetDiskIDs(wrapper, view, targets);
+  GetSourceDiskIDs(wrapper, model, sources);
+  GetTargetDiskIDs(wrapper, model, targets);
   if (targets.size() < sources.size())
     throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "requests/access/run_request.h"
+#include "requests/binding/request.h"
 
 namespace Binding {
 
@@ -11,6 +13,11 @@ namespace Binding {
 class Proxy {
 public:
   explicit Proxy(std::shared_ptr<AccessPoint> accessPoint) : Connection(std::move(accessPoint)) {}
+
+  /// Runs a request made elsewhere (by the model of a view, which gives the request its view).
+  Common::Error Send(RequestPtr request) const {
+    return Run([&] { return std::move(request); });
+  }
 
 protected:
   template <typename Builder>

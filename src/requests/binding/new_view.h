@@ -20,7 +20,7 @@
 //
 //     Binding::NewView<View> copied(view, DiskCopy{...});
 //     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
-//     view = copied.Hold();
+//     model = copied.Hold();
 //
 // A change that names results of the same reply (a context answered, checkpoints) refers to the
 // caller's variables for them, which the reply has written by the time the NewView holds it.
@@ -31,7 +31,8 @@ namespace Binding {
 
 /// Declared for each kind of view by its domain, once: `static std::shared_ptr<View>
 /// Hold(const std::shared_ptr<View>& sent, std::shared_ptr<View> answered, const Change&)` for
-/// each kind of change, which throws Common::Error where the answer does not hold the change.
+/// each kind of change, which throws Common::Error where the answer does not hold the change,
+/// and `static Given(std::shared_ptr<View> held)`, what NewView::Hold gives of the view held.
 template <typename View>
 struct ViewHold;
 
@@ -52,14 +53,15 @@ public:
   NewView(const NewView&) = delete;
   NewView& operator=(const NewView&) = delete;
 
-  /// The answered view, held to the change; throws the hold's refusal where it does not hold
-  /// it. Only after the request's reply has been read with success.
-  ViewPtr Hold() const {
+  /// What the view's hold gives of the answered view, held to the change (for the disks, the
+  /// model of it, never the raw view); throws the hold's refusal where it does not hold it. Only
+  /// after the request's reply has been read with success.
+  auto Hold() const {
     if (Refusal)
       std::rethrow_exception(Refusal);
     if (!Taken)
       throw std::logic_error("A new view is held only once its request has been answered.");
-    return Held;
+    return ViewHold<View>::Given(Held);
   }
 
 private:

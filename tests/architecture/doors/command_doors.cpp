@@ -16,6 +16,7 @@ inline Expectation ExpectationOf(const View&, const View& answered, const LaxCha
 }  // namespace DiskManagement
 #endif
 
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 
@@ -37,7 +38,7 @@ using DiskManagement::View;
 
 [[maybe_unused]] std::shared_ptr<View> HoldAsACommand(Binding::NewView<View>& changed) {
   // The answer is taken only once it holds the change asked.
-  std::shared_ptr<View> view = changed.Hold();
+  std::shared_ptr<View> view = DiskManagement::UnmodelledView(changed.Hold());
 #if WAY == 21
   Binding::Detail::Requests::Give(changed, view);
 #elif WAY == 20

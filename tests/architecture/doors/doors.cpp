@@ -3,11 +3,13 @@
 // WAY below and holds the compiler to refusing it, for the reason given.
 
 #include <bit>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -22,7 +24,8 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
 
 [[maybe_unused]] void AskThroughTheDoors(CommandLine::RemoteAccess& target,
                                          const DiskManagement::DiskManager_Proxy& proxy,
-                                         std::shared_ptr<View> view) {
+                                         std::shared_ptr<View> view,
+                                         const DiskManagement::DiskModel& model) {
   // A new view is given to its NewView, which keeps only what its hold gives of it.
   DiskManagement::Context context;
   const DiskManagement::Context sent = context;
@@ -41,6 +44,11 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   DiskManagement::ComputerIdentifier machine;
   [[maybe_unused]] const Binding::RequestPtr describe = described.Request(machine);
   [[maybe_unused]] const auto& asked = proxy;
+  // A model gives its view to a change and to a request, and to nobody else.
+  Binding::NewView<View> modelled = model.Change(DiskManagement::Setting::Drivers);
+  std::list<DiskManagement::Operation> operations;
+  [[maybe_unused]] const Binding::RequestPtr commands =
+      model.Request(Manager::GetViewCommands, operations);
 #if WAY == 1  // an answer read into a view of one's own by the method: "no matching function"
   Binding::Detail::Requests::Make(Manager::Apply, view, context);
 #elif WAY == 2   // the same by what a service sees of the method: "no matching function"
@@ -105,6 +113,12 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   Manager::MakeGetView2Request({}, view, machine, options);
 #elif WAY == 27  // ... taken out of its holder unheld, which keeps none: "has no member named"
   view = described.Answered;
+#elif WAY == 31  // the raw view of a described view, which gives a model: "no match for"
+  view = described.Hold();
+#elif WAY == 32  // ... of a change's answer so: "no match for"
+  view = modelled.Hold();
+#elif WAY == 33  // ... taken out of a model by what it gives a request: "is private within"
+  view = model.Sent({});
 #endif
 }
 
@@ -118,6 +132,16 @@ struct Reach {
 template struct Reach<&Binding::NewView<View>::Answered>;
 #elif WAY == 29  // a described view's so: "is not a member of"
 template struct Reach<&DiskManagement::DescribedView::Answered>;
+#elif WAY == 34  // a model's view, reached by an explicit instantiation: "incomplete type"
+template struct Reach<&DiskManagement::DiskModel::Model>;
+[[maybe_unused]] void ReadReached(const DiskManagement::DiskModel& model) {
+  (void)(model.*Reach<&DiskManagement::DiskModel::Model>::Reached)->Described;
+}
+#elif WAY == 35  // ... by what it gives a request, without its passage: "is private within"
+template struct Reach<&DiskManagement::DiskModel::Sent>;
+[[maybe_unused]] void SendReached(const DiskManagement::DiskModel& model) {
+  (void)(model.*Reach<&DiskManagement::DiskModel::Sent>::Reached)({});
+}
 #elif WAY == 30  // a request of holders by hand so: "is private within this context"
 template <auto Create>
 struct ByHand {

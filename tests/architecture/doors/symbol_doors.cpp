@@ -22,7 +22,7 @@ using DiskView = DiskManagement::View;
 #elif WAY == 4  // the same, its Hold that of a class of its own: "held for"
 using DiskState = DiskManagement::View;
 #else
-#include "domains/disk_new_view/new_view_hold.h"
+#include "domains/disk_new_view/disk_model.h"
 #endif
 
 #if WAY == 1 || WAY == 2 || WAY == 3
@@ -38,6 +38,9 @@ struct Binding::ViewHold<DiskView> {
     return answered;
   }
 #endif
+  static std::shared_ptr<DiskView> Given(std::shared_ptr<DiskView> held) {
+    return held;
+  }
 };
 #endif
 
@@ -49,6 +52,7 @@ struct Lenient {
                                          std::shared_ptr<DiskState> answered, const Change&) {
     return answered;
   }
+  static std::shared_ptr<DiskState> Given(std::shared_ptr<DiskState> held) { return held; }
 };
 }  // namespace
 template <>
@@ -113,12 +117,10 @@ Binding::RequestPtr AskUnheld(std::shared_ptr<View>& answered,
 #endif
 
 // Of external linkage, so that its code, and that of the hold that it calls, is in the object.
-std::shared_ptr<View> HoldAsACommand(std::shared_ptr<View> view,
-                                     void (*call)(Binding::NewView<View>& changed));
+void HoldAsACommand(std::shared_ptr<View> view, void (*call)(Binding::NewView<View>& changed));
 
-std::shared_ptr<View> HoldAsACommand(std::shared_ptr<View> view,
-                                     void (*call)(Binding::NewView<View>& changed)) {
+void HoldAsACommand(std::shared_ptr<View> view, void (*call)(Binding::NewView<View>& changed)) {
   Binding::NewView<View> changed(std::move(view), DiskManagement::Setting::Drivers);
   call(changed);
-  return changed.Hold();
+  [[maybe_unused]] const auto held = changed.Hold();
 }

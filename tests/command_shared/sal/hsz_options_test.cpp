@@ -1,5 +1,8 @@
 #include "command_shared/sal/hsz_options.h"
 
+#include <string>
+
+#include "base/common/text_conversion.h"
 #include "framework/utils/error_codes.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
@@ -10,37 +13,80 @@ namespace {
 using namespace DiskManagement;
 using testing::ElementsAreArray;
 
-std::shared_ptr<Space> MakeSpace(std::uint32_t id, std::uint32_t diskId,
-                                 std::optional<std::uint32_t> number, std::u16string label = {}) {
+constexpr std::uint64_t MiB = 1ULL << 20;
+
+/// A space of 10 MiB, the `place`-th of its disk from 1 MiB on: a volume where it has a number,
+/// whose file system has the label.
+std::shared_ptr<Space> MakeSpace(std::uint32_t id, std::uint32_t diskId, std::uint32_t groupId,
+                                 std::uint64_t place, std::optional<std::uint32_t> number,
+                                 std::u16string label = {}) {
   auto space = std::make_shared<Space>(
-      Space{.ID = id, .SubDisks = {std::make_shared<SubDisk>(SubDisk{.DiskID = diskId})}});
+      Space{.ID = id,
+            .Size = 10 * MiB,
+            .SubDisks = {std::make_shared<SubDisk>(
+                SubDisk{.DiskID = diskId, .Start = (1 + 10 * place) * MiB, .Size = 10 * MiB})},
+            .GroupID = groupId,
+            .PsType = u"PS_MBR",
+            .FreeSpace = 10 * MiB});
   if (number) {
-    auto fileSystem = std::make_shared<FileSystem>(FileSystem{.Label = std::move(label)});
+    auto fileSystem = std::make_shared<FileSystem>(FileSystem{.Label = std::move(label),
+                                                              .Size = 10 * MiB,
+                                                              .BlockSize = 4096,
+                                                              .BlockCount = 2560,
+                                                              .FreeBlockCount = 2560,
+                                                              .FSType = u"FS_FAT32"});
     space->SpaceVolume =
-        std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem, .Number = *number});
+        std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem,
+                                        .Number = *number,
+                                        .Strid = u"vol-" + Common::Widen(std::to_string(id)),
+                                        .SectorSize = 512});
   }
   return space;
 }
 
-std::shared_ptr<Disk> MakeDisk(std::uint32_t id, std::uint64_t number) {
-  return std::make_shared<Disk>(Disk{.ID = id, .NtNumber = number});
+/// The disk as its group lists it too, with the pieces of its spaces.
+std::shared_ptr<Disk> MakeDisk(std::uint32_t id, std::uint64_t number, std::uint32_t groupId,
+                               const std::vector<std::shared_ptr<Space>>& spaces) {
+  auto disk = std::make_shared<Disk>(Disk{.ID = id,
+                                          .Size = 100 * MiB,
+                                          .SectorSize = 512,
+                                          .GroupID = groupId,
+                                          .BaseSchema = u"PS_MBR",
+                                          .NtNumber = number,
+                                          .Strid = u"disk-" + Common::Widen(std::to_string(id))});
+  for (const auto& space : spaces)
+    disk->SubDisks.push_back(std::make_shared<SubDisk>(*space->SubDisks.front()));
+  return disk;
+}
+
+std::shared_ptr<DiskGroup> MakeGroup(std::uint32_t id, std::vector<std::shared_ptr<Space>> spaces,
+                                     const std::shared_ptr<Disk>& disk) {
+  return std::make_shared<DiskGroup>(DiskGroup{.ID = id,
+                                               .Spaces = std::move(spaces),
+                                               .Disks = {std::make_shared<Disk>(*disk)},
+                                               .Scheme = u"PS_MBR"});
 }
 
 // Disk 1 (ID 11): volume 1, free space, volume 2. Disk 2 (ID 12): volumes 1 and 5, free space,
 // and the zone, volume 6.
-std::shared_ptr<View> MakeLayout() {
-  auto first = std::make_shared<DiskGroup>(DiskGroup{
-      .ID = 100,
-      .Spaces = {MakeSpace(101, 11, 1), MakeSpace(102, 11, std::nullopt), MakeSpace(103, 11, 2)},
-      .Disks = {MakeDisk(11, 1)}});
-  auto second = std::make_shared<DiskGroup>(
-      DiskGroup{.ID = 200,
-                .Spaces = {MakeSpace(201, 12, 1), MakeSpace(202, 12, 5),
-                           MakeSpace(203, 12, std::nullopt), MakeSpace(204, 12, 6, u"HALVANE SZ")},
-                .Disks = {MakeDisk(12, 2)}});
-  auto computer = std::make_shared<Computer>(
-      Computer{.Groups = {first, second}, .Disks = {MakeDisk(11, 1), MakeDisk(12, 2)}});
+std::shared_ptr<View> MakeView(bool withZone = true) {
+  const std::vector<std::shared_ptr<Space>> first{MakeSpace(101, 11, 100, 0, 1),
+                                                  MakeSpace(102, 11, 100, 1, std::nullopt),
+                                                  MakeSpace(103, 11, 100, 2, 2)};
+  std::vector<std::shared_ptr<Space>> second{MakeSpace(201, 12, 200, 0, 1),
+                                             MakeSpace(202, 12, 200, 1, 5),
+                                             MakeSpace(203, 12, 200, 2, std::nullopt)};
+  if (withZone)
+    second.push_back(MakeSpace(204, 12, 200, 3, 6, u"HALVANE SZ"));
+  const auto one = MakeDisk(11, 1, 100, first);
+  const auto two = MakeDisk(12, 2, 200, second);
+  auto computer = std::make_shared<Computer>(Computer{
+      .Groups = {MakeGroup(100, first, one), MakeGroup(200, second, two)}, .Disks = {one, two}});
   return std::make_shared<View>(View{.Target = computer});
+}
+
+DiskModel MakeLayout(bool withZone = true) {
+  return DiskModel(MakeView(withZone));
 }
 
 class HszTarget : public testing::Test {
@@ -51,7 +97,7 @@ protected:
     return options.ResolveTarget(Layout, unallocated);
   }
 
-  std::shared_ptr<View> Layout = MakeLayout();
+  DiskModel Layout = MakeLayout();
 };
 
 TEST_F(HszTarget, NamesTheVolumesOfTheDisk) {
@@ -108,15 +154,22 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
     EXPECT_EQ(failure.GetText(), c.Text) << c.Line;
   }
 
-  Layout->Target->Groups[1]->Spaces[3]->SubDisks.clear();
+  // A zone of no pieces lies on no disk.
+  const auto pieceless = MakeView();
+  pieceless->Target->Groups[1]->Spaces[3]->SubDisks.clear();
+  pieceless->Target->Groups[1]->Spaces[3]->Size = 0;
+  pieceless->Target->Groups[1]->Spaces[3]->FreeSpace = 0;
+  *pieceless->Target->Groups[1]->Spaces[3]->SpaceVolume->VolumeFileSystem =
+      FileSystem{.Label = u"HALVANE SZ", .BlockSize = 4096, .FSType = u"FS_FAT32"};
+  pieceless->Target->Disks[1]->SubDisks.pop_back();
+  pieceless->Target->Groups[1]->Disks[0]->SubDisks.pop_back();
+  Layout = DiskModel(pieceless);
   EXPECT_EQ(Testing::ErrorOf([&] { Resolve(""); }).GetText(),
             u"Failed to locate the disk with Halvane Secure Zone.");
-  Layout->Target->Groups[1]->Spaces.pop_back();
+  Layout = MakeLayout(false);
   const Common::Error noZone = Testing::ErrorOf([&] { Resolve("--volume=1"); });
   EXPECT_EQ(noZone.GetCode(), 0x1512019u);
   EXPECT_EQ(noZone.GetText(), u"Halvane Secure Zone cannot be found.");
-  Layout->Target = nullptr;
-  EXPECT_EQ(Testing::ErrorOf([&] { Resolve("--disk=1"); }).GetCode(), 0x952711u);
 }
 
 TEST(HszOptions, TurnsOnOnlyWhatWasTurnedOn) {

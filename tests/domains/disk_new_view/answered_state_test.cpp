@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
@@ -44,7 +45,7 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   const DiskManager_Proxy manager{service.Connect()};
   DescribedView described;
   ASSERT_FALSE(described.Ask(manager, {}));
-  std::shared_ptr<View> view = described.Hold();
+  std::shared_ptr<View> view = DiskManagement::UnmodelledView(described.Hold());
 
   // Asked a size and no start, the first answer takes every choice at once: a start at the end
   // of the room, blocks twice as large, other names.
@@ -56,7 +57,7 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   Context created = create;
   Binding::NewView<View> creating(view, PartitionPlan{create, created});
   ASSERT_FALSE(manager.Apply(creating, created));
-  view = creating.Hold();
+  view = DiskManagement::UnmodelledView(creating.Hold());
   const Space* made =
       Find(*view, [&](const Space& space) { return space.ID == created.ResultPartitionId; });
   ASSERT_TRUE(made && made->SpaceVolume && made->SpaceVolume->VolumeFileSystem);
@@ -75,7 +76,7 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   const std::u16string strid = made->SpaceVolume->Strid;
   Binding::NewView<View> revising(view, PartitionPlan{revise, revised});
   ASSERT_FALSE(manager.Apply(revising, revised));
-  ASSERT_NO_THROW(view = revising.Hold());
+  ASSERT_NO_THROW(view = DiskManagement::UnmodelledView(revising.Hold()));
   const Space* now = Find(*view, [&](const Space& space) {
     return space.SpaceVolume && space.SpaceVolume->Strid == strid;
   });

@@ -1,8 +1,10 @@
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/access/run_request.h"
 #include "tests/support/errors.h"
@@ -33,7 +35,7 @@ struct HeldOfANewView {
   friend Type Reached(HeldOfANewView);
 };
 struct HeldOfADescribedView {
-  using Type = std::shared_ptr<View> DescribedView::*;
+  using Type = std::optional<DiskModel> DescribedView::*;
   friend Type Reached(HeldOfADescribedView);
 };
 
@@ -54,8 +56,9 @@ TEST(HeldMembers, HoldNoAnswerThatTheHoldRefused) {
   const DiskManager_Proxy manager{service.Connect()};
   DescribedView described;
   ASSERT_FALSE(described.Ask(manager, {}));
-  const std::shared_ptr<View> view = described.Hold();
-  ASSERT_TRUE(view && described.*Reached(HeldOfADescribedView{}) == view);
+  const std::shared_ptr<View> view = DiskManagement::UnmodelledView(described.Hold());
+  const std::optional<DiskModel>& held = described.*Reached(HeldOfADescribedView{});
+  ASSERT_TRUE(view && held && UnmodelledView(*held) == view);
 
   // From now on every view answered has a volume with more free bytes than bytes.
   disks.AlterViews([](View& answered) {
@@ -83,12 +86,12 @@ TEST(HeldMembers, HoldNoAnswerThatTheHoldRefused) {
 
   DescribedView again;
   ASSERT_FALSE(again.Ask(manager, {}));
-  EXPECT_EQ((again.*Reached(HeldOfADescribedView{})).get(), nullptr);
+  EXPECT_FALSE((again.*Reached(HeldOfADescribedView{})).has_value());
   EXPECT_ERROR(0x952730, again.Hold());
   // Asked by its request too.
   DescribedView requested;
   ASSERT_FALSE(Binding::Detail::RunRequestScript(*service.Connect(), requested.Request({})));
-  EXPECT_EQ((requested.*Reached(HeldOfADescribedView{})).get(), nullptr);
+  EXPECT_FALSE((requested.*Reached(HeldOfADescribedView{})).has_value());
   EXPECT_ERROR(0x952730, requested.Hold());
 }
 

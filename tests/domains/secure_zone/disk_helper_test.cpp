@@ -6,6 +6,7 @@
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
 #include "tests/support/errors.h"
+#include "tests/support/fake_service/disks/disk_layout.h"
 
 namespace DiskManagement {
 namespace {
@@ -60,7 +61,7 @@ std::shared_ptr<View> MakeView(std::vector<std::shared_ptr<DiskGroup>> groups) {
 TEST(DiskHelper, FindsGroupsBeforeTheirSpacesAndCountsDisksFromOne) {
   const auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5), nullptr, MakeFreeSpace(12, 5)}),
                               nullptr, MakeGroup(20, {MakeSpace(21, 5)})});
-  const TargetHelper helper(view);
+  const Helper helper(view->Target);
   std::size_t group = 9;
   std::size_t space = 9;
 
@@ -89,23 +90,27 @@ TEST(DiskHelper, FindsGroupsBeforeTheirSpacesAndCountsDisksFromOne) {
   EXPECT_FALSE(GetDiskPosition(helper, 2, position));
   EXPECT_EQ(FindDiskById(helper, 7), view->Target->Disks[0]);
 
-  const TargetHelper empty(nullptr);
+  const Helper empty(nullptr);
   EXPECT_FALSE(FindObjectIndices(empty, 10, group, space));
   EXPECT_EQ(GetGroup(empty, 0), nullptr);
   EXPECT_EQ(GetSpaceCount(empty, 0), 0u);
   EXPECT_FALSE(GetDiskPosition(empty, 7, position));
-  EXPECT_EQ(SourceHelper(view).GetComputer(), nullptr);
+  EXPECT_EQ(Helper(view->Source).GetComputer(), nullptr);
 }
 
 TEST(DiskHelper, SeesANewLayoutOnlyWhenReset) {
-  auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5)})});
-  TargetHelper helper(view);
-  view->Target = std::make_shared<Computer>();
+  Fake::DiskLayout laid;
+  laid.AddDisk(1, 100 * Fake::MiB).Volume({.Letter = u"C", .Size = 40 * Fake::MiB});
+  const DiskModel machine(
+      std::make_shared<View>(View{.Target = std::make_shared<Computer>(laid.Build())}));
+  const DiskModel blank(std::make_shared<View>(View{.Target = std::make_shared<Computer>()}));
+  TargetHelper helper(machine);
   EXPECT_NE(GetGroup(helper, 0), nullptr);
-  helper.ResetFromView(nullptr);
-  EXPECT_NE(GetGroup(helper, 0), nullptr);
-  helper.ResetFromView(view);
+  EXPECT_EQ(SourceHelper(machine).GetComputer(), nullptr);
+  helper.ResetFromView(blank);
   EXPECT_EQ(GetGroup(helper, 0), nullptr);
+  helper.ResetFromView(machine);
+  EXPECT_NE(GetGroup(helper, 0), nullptr);
 }
 
 TEST(DiskHelper, TellsAVolumeByItsStridAndItsFileSystemByItsKind) {
@@ -139,7 +144,7 @@ TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
       MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"Halvane SZ")), MakeSpace(12, 5),
                                MakeFreeSpace(14, 5)}),
                 MakeGroup(20, {zone, MakeSpace(21, 5, MakeFileSystem(u"HALVANE SZ"))})});
-  EXPECT_EQ(GetHszZoneTarget(view), zone);
+  EXPECT_EQ(GetHszSpace(view->Target), zone);
   std::uint32_t group = 0;
   std::uint32_t space = 0;
   EXPECT_TRUE(GetHszIds(view->Target, group, space));
@@ -149,10 +154,10 @@ TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
   const auto withoutZone = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"hsz"))})});
   std::size_t g = 9;
   std::size_t s = 9;
-  EXPECT_FALSE(FindHszSpaceInView(withoutZone, g, s));
+  EXPECT_FALSE(FindHszSpace(withoutZone->Target, g, s));
   EXPECT_EQ(g, 0u);
   EXPECT_EQ(s, 0u);
-  EXPECT_FALSE(HasHsz(nullptr));
+  EXPECT_EQ(GetHszSpace(nullptr), nullptr);
 }
 
 TEST(HszSupport, TheZoneNeedsOneBasicDisk) {

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "domains/disk_new_view/described_view.h"
@@ -63,7 +65,7 @@ protected:
   void Describe() {
     DiskManagement::DescribedView described;
     ASSERT_FALSE(described.Ask(Manager, {}));
-    Machine = described.Hold();
+    Machine.emplace(described.Hold());
   }
 
   std::vector<Applied> GetApplied() {
@@ -80,30 +82,30 @@ protected:
   Fake::ItemTree Tree{Model};
   Fake::DiskManager Disks{Service, Tree, Model};
   const DiskManager_Proxy Manager{Service.Connect()};
-  std::shared_ptr<DiskManagement::View> Machine;
+  std::optional<DiskManagement::DiskModel> Machine;
 };
 
 TEST_F(FakePlanner, GrowsTheZoneOverTheRoomThatItsDiskGives) {
   // E gives all of its free space; F moves up to it.
-  ASSERT_FALSE(PrepareHSZIncrease(Manager, Machine, {107}, 700 * MiB));
+  ASSERT_FALSE(PrepareHSZIncrease(Manager, *Machine, {107}, 700 * MiB));
   EXPECT_THAT(GetApplied(), ElementsAre(Applied{2, 107, 0, 100 * MiB}, Applied{2, 209, 0, Kept},
                                         Applied{2, 310, 0, 700 * MiB}));
-  EXPECT_EQ(GetHszZoneTarget(Machine)->Size, 700 * MiB);
+  EXPECT_EQ(GetHszZoneTarget(*Machine)->Size, 700 * MiB);
 }
 
 TEST_F(FakePlanner, MovesNothingOfAnotherDisk) {
-  const Common::Error failure = PrepareHSZIncrease(Manager, Machine, {102, 104}, 700 * MiB);
+  const Common::Error failure = PrepareHSZIncrease(Manager, *Machine, {102, 104}, 700 * MiB);
   EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
   EXPECT_THAT(GetApplied(), IsEmpty());
 }
 
 TEST_F(FakePlanner, SharesADeletedZoneAmongTheNamedVolumes) {
-  ASSERT_FALSE(PrepareHSZDelete(Manager, Machine, {107, 109}));
+  ASSERT_FALSE(PrepareHSZDelete(Manager, *Machine, {107, 109}));
   EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::Delete).at(0)), 111u);
   // F moves by E's share, 150 MiB, after the 100 MiB free before it.
   EXPECT_THAT(GetApplied(),
               ElementsAre(Applied{2, 209, 250 * MiB, 350 * MiB}, Applied{2, 307, Kept, 450 * MiB}));
-  EXPECT_FALSE(HasHsz(Machine));
+  EXPECT_FALSE(HasHsz(*Machine));
 }
 
 TEST_F(FakePlanner, CreatesTheZoneWhereTheVolumesMadeRoom) {
@@ -115,11 +117,11 @@ TEST_F(FakePlanner, CreatesTheZoneWhereTheVolumesMadeRoom) {
   Disks.SetMachine(machine);
   ASSERT_NO_FATAL_FAILURE(Describe());
   ASSERT_FALSE(
-      PrepareHSZCreation(Manager, Machine, {102, 104}, 500 * MiB, u"", [] { return true; }));
+      PrepareHSZCreation(Manager, *Machine, {102, 104}, 500 * MiB, u"", [] { return true; }));
   EXPECT_THAT(GetApplied(),
               ElementsAre(Applied{2, 102, 0, 200 * MiB}, Applied{2, 204, 0, 300 * MiB},
                           Applied{1, 304, 0, 500 * MiB}));
-  EXPECT_EQ(GetHszZoneTarget(Machine)->Size, 500 * MiB);
+  EXPECT_EQ(GetHszZoneTarget(*Machine)->Size, 500 * MiB);
 }
 
 }  // namespace

@@ -180,15 +180,17 @@ TEST_F(Creation, ANewGptDiskMayGiveTheZoneLessThanAsked) {
 }
 
 TEST_F(Creation, TakesAllThatAVolumeTooSmallToKeepAReserveHasFree) {
-  // In bytes: A 0-3, empty | B 3 to 60 MiB + 3, 10 MiB used | free to 100 MiB.
+  // In sectors of 512 bytes: A 0-1, empty | B 1 to 60 MiB + 1, 10 MiB used | free to 100 MiB.
+  constexpr std::uint64_t S = 512;
   LayoutFixture tiny{{{.Strid = u"disk-1",
                        .Size = 100 * MiB,
-                       .Volumes = {{u"A", 0, 3, 0}, {u"B", 3, 60 * MiB, 10 * MiB}}}}};
-  ASSERT_FALSE(PrepareHSZCreation(tiny.DiskManager, tiny.View, IdsIn(tiny, {u"A", u"B"}), 60 * MiB,
-                                  u"", [] { return false; }));
+                       .Volumes = {{u"A", 0, S, 0}, {u"B", S, 60 * MiB, 10 * MiB}}}}};
+  const Common::Error made = PrepareHSZCreation(
+      tiny.DiskManager, tiny.View, IdsIn(tiny, {u"A", u"B"}), 60 * MiB, u"", [] { return false; });
+  ASSERT_FALSE(made) << made;
   // A gives what it has free, and the zone takes all the room that the volumes gathered.
   EXPECT_GE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB);
-  EXPECT_LE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB + 3);
+  EXPECT_LE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB + S);
 }
 
 TEST_F(Creation, RefusesBeforeChangingAnything) {
@@ -457,15 +459,20 @@ TEST_F(Deletion, GivesTheZoneToTheNamedVolumes) {
 }
 
 TEST_F(Deletion, SharesTheZoneEvenlyAndLeavesTheRemainder) {
-  // In bytes: A 0-100 | B 100-200 | C 200-300 | free 300-990 | zone 990-1000.
-  LayoutFixture bytes{
-      {{.Strid = u"disk-1",
-        .Size = 1000,
-        .Volumes = {{u"A", 0, 100, 0}, {u"B", 100, 100, 0}, {u"C", 200, 100, 0}, Zone(990, 10)}}}};
+  // In sectors of 512 bytes: A 0-100 | B 100-200 | C 200-300 | free 300-991 | zone 991-1000,
+  // whose 9 sectors make three shares.
+  constexpr std::uint64_t S = 512;
+  LayoutFixture bytes{{{.Strid = u"disk-1",
+                        .Size = 1000 * S,
+                        .Volumes = {{u"A", 0, 100 * S, 0},
+                                    {u"B", 100 * S, 100 * S, 0},
+                                    {u"C", 200 * S, 100 * S, 0},
+                                    Zone(991 * S, 9 * S)}}}};
   ASSERT_FALSE(PrepareHSZDelete(bytes.DiskManager, bytes.View, IdsIn(bytes, {u"A", u"B", u"C"})));
-  EXPECT_THAT(bytes.GetPlan(),
-              ElementsAre(Planned{"delete", u"zone", Kept, Kept}, Planned{"change", u"C", 6, 103},
-                          Planned{"change", u"B", 3, 103}, Planned{"change", u"A", Kept, 103}));
+  EXPECT_THAT(
+      bytes.GetPlan(),
+      ElementsAre(Planned{"delete", u"zone", Kept, Kept}, Planned{"change", u"C", 6 * S, 103 * S},
+                  Planned{"change", u"B", 3 * S, 103 * S}, Planned{"change", u"A", Kept, 103 * S}));
 }
 
 TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
@@ -480,20 +487,13 @@ TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
   EXPECT_EQ(failure.GetText(), u"Failed to locate the required volumes.");
   EXPECT_THAT(Layout.GetPlan(), IsEmpty());
 
-  // A volume without a strid could not be found to receive the room once the zone is gone.
-  LayoutFixture nameless{
-      {{.Strid = u"disk-1",
-        .Size = 1000 * MiB,
-        .Volumes = {{u"", 0, 300 * MiB, 100 * MiB}, Zone(700 * MiB, 300 * MiB)}}}};
-  failure = PrepareHSZDelete(nameless.DiskManager, nameless.View, {nameless.IdOf(u"")});
-  EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound) << failure;
-  EXPECT_THAT(nameless.GetPlan(), IsEmpty());
-
-  auto withoutTarget = std::make_shared<View>();
-  failure = PrepareHSZDelete(Layout.DiskManager, withoutTarget, {});
-  EXPECT_EQ(failure.GetCode(), Code::BadView);
-  EXPECT_EQ(failure.GetText(),
-            u"Failed to receive the correct disk configuration from Disk Manager.");
+  // A volume without a strid could not be found to receive the room once the zone is gone: no
+  // planner meets one, for the model of such a view is refused before anything is planned.
+  EXPECT_ERROR(
+      0x952730,
+      LayoutFixture({{.Strid = u"disk-1",
+                      .Size = 1000 * MiB,
+                      .Volumes = {{u"", 0, 300 * MiB, 100 * MiB}, Zone(700 * MiB, 300 * MiB)}}}));
 }
 
 }  // namespace

@@ -52,20 +52,24 @@ void Number(
   }
 }
 
+/// The sector of every disk: the blocks of the file systems are as large.
+constexpr std::uint32_t Sector = 512;
+
 std::shared_ptr<Volume> MakeVolume(const ModelVolume& model, std::uint32_t number) {
   const bool zone = model.Label == ZoneLabel;
   auto fileSystem =
       std::make_shared<FileSystem>(FileSystem{.Label = model.Label,
                                               .Size = model.Size,
-                                              .BlockSize = 1,
-                                              .BlockCount = model.Size,
-                                              .FreeBlockCount = model.Size - model.Used,
+                                              .BlockSize = Sector,
+                                              .BlockCount = model.Size / Sector,
+                                              .FreeBlockCount = (model.Size - model.Used) / Sector,
                                               .FSType = zone ? u"FS_FAT32" : u"FS_NTFS"});
   return std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem,
                                          .Number = number,
                                          .Strid = model.Strid,
                                          .HumanName = model.Label,
-                                         .IsPrimary = model.Primary});
+                                         .IsPrimary = model.Primary,
+                                         .SectorSize = Sector});
 }
 
 /// A disk manager numbers the volumes of a disk from 1, in the order in which they were made.
@@ -93,8 +97,8 @@ ModelVolume Zone(std::uint64_t start, std::uint64_t size) {
           .Label = std::u16string(ZoneLabel)};
 }
 
-LayoutFixture::LayoutFixture(std::vector<ModelDisk> disks) : Disks(std::move(disks)) {
-  View = GetView();
+LayoutFixture::LayoutFixture(std::vector<ModelDisk> disks)
+  : Disks(std::move(disks)), View(GetView()) {
   Serve();
 }
 
@@ -105,6 +109,7 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
     const auto diskId = static_cast<std::uint32_t>(d + 1);
     auto disk = std::make_shared<Disk>(Disk{.ID = diskId,
                                             .Size = model.Size,
+                                            .SectorSize = Sector,
                                             .BaseSchema = model.Style,
                                             .NtNumber = diskId,
                                             .Strid = model.Strid});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/disk.h"
 #include "tests/support/reachable_service/reachable_service.h"
 #include "tests/support/scoped_variable.h"
@@ -67,7 +68,6 @@ public:
   /// Views carry passwords, which are enciphered on their way.
   const ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
   ReachableService Service;
-  std::shared_ptr<DiskManagement::View> View;
   const DiskManagement::DiskManager_Proxy DiskManager{Service.Connect()};
 
 private:
@@ -90,6 +90,10 @@ private:
   /// The plan's lines, as the view carries them.
   std::vector<std::string> Lines;
   std::vector<DiskManagement::Context> Contexts;
+
+public:
+  /// The model of the view as the disk manager first gave it, which the planners change.
+  DiskManagement::DiskModel View;
 };
 
 }  // namespace Testing

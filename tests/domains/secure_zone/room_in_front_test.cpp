@@ -45,8 +45,15 @@ struct Layout {
 /// The refusal that the room in front makes, or success with what the next step takes.
 std::string Outcome(const Layout& layout, std::size_t revisions) {
   try {
+    const auto sectorOf = [&layout](const Space& free) -> std::uint64_t {
+      for (const auto& disk : layout.Machine.Target->Disks) {
+        if (disk->ID == free.SubDisks.front()->DiskID)
+          return disk->SectorSize;
+      }
+      return 0;
+    };
     const RoomInFront room =
-        FindRoomInFront(layout.Machine, layout.Group, layout.Group.size() - 1, revisions);
+        FindRoomInFront(sectorOf, layout.Group, layout.Group.size() - 1, revisions);
     return room.Next
                ? "takes " + std::to_string(room.Next->Size) + " of " + std::to_string(room.Bytes)
                : "ends";
@@ -111,15 +118,16 @@ TEST(RoomInFront, IsToldWithWhatThePlanHadPlanned) {
   const StoppedStep stopped{Common::Error(Code::NewViewContradicted, u"Left without an end.")};
   View view;
   view.Script = "SetSource x\nApply code=2 target=5 offset=0 result=6\nApply code=1 target=7\n";
-  const Common::Error told = SayWhatWasPlanned(stopped, view, 12);
+  const Common::Error told = SayWhatWasPlanned(stopped, view.Script, 12);
   EXPECT_EQ(told.GetCode(), Code::NewViewContradicted);
   EXPECT_EQ(told.GetLocation().Id, stopped.Refusal.GetLocation().Id);
   EXPECT_EQ(Common::Utf16ToUtf8(told.GetText()),
             "Left without an end. The plan stops there, and nothing of it is carried out. What it "
             "had planned: Apply code=2 target=5 offset=0 result=6; Apply code=1 target=7.");
-  EXPECT_EQ(Common::Utf16ToUtf8(SayWhatWasPlanned(stopped, view, view.Script.size()).GetText()),
-            "Left without an end. The plan stops there, before it had planned anything, and "
-            "nothing is carried out.");
+  EXPECT_EQ(
+      Common::Utf16ToUtf8(SayWhatWasPlanned(stopped, view.Script, view.Script.size()).GetText()),
+      "Left without an end. The plan stops there, before it had planned anything, and "
+      "nothing is carried out.");
 }
 
 }  // namespace

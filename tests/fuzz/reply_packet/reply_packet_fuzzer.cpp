@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/dml_view.h"
@@ -40,7 +41,7 @@ std::optional<std::string> Rewrite(const Binding::DoorMethod<Door, Arguments...>
     return std::nullopt;
   std::shared_ptr<DiskManagement::View> view;
   try {
-    view = described.Hold();
+    view = DiskManagement::UnmodelledView(described.Hold());
   } catch (const Common::Error&) {
     return std::nullopt;
   }

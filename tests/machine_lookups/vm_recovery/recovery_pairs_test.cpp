@@ -53,6 +53,11 @@ protected:
     View.Target = std::make_shared<DiskManagement::Computer>(machine.Build());
   }
 
+  /// The model of the view as it now is, as the recovery reads it.
+  DiskManagement::DiskModel Model() const {
+    return DiskManagement::DiskModel(std::make_shared<DiskManagement::View>(View));
+  }
+
   DiskRestoreOptions Options;
   DiskManagement::View View;
 };
@@ -64,7 +69,7 @@ TEST_F(DiskRestoreOptionsTest, NumbersVolumesAsTheSystemDoesUnlessTheOptionsSayO
     if (ossNumbers)
       options.SetOssNumbers(*ossNumbers);
     options.SetVolumes(Given(std::vector{OnDisk(1, volume)}));
-    return GetSourceObjects(DiskRestoreOptionsWrapper(options), View);
+    return GetSourceObjects(DiskRestoreOptionsWrapper(options), Model());
   };
   const std::list<Object> fifth{{u"vol-1-5", 10003}};
   EXPECT_EQ(selected(std::nullopt, 5), fifth);
@@ -83,8 +88,8 @@ TEST_F(DiskRestoreOptionsTest, NumbersVolumesAsTheSystemDoesUnlessTheOptionsSayO
   positions.SetVolumes(Given(std::vector{OnDisk(1, 2)}));
   const DiskRestoreOptionsWrapper byPosition(positions);
   EXPECT_FALSE(positions.GetOssNumbers());
-  EXPECT_EQ(GetSourceObjects(byPosition, View), fifth);
-  EXPECT_EQ(GetSourceObjects(byPosition, View), fifth);
+  EXPECT_EQ(GetSourceObjects(byPosition, Model()), fifth);
+  EXPECT_EQ(GetSourceObjects(byPosition, Model()), fifth);
   EXPECT_EQ(byPosition.Volumes->front().NumberOnDisk, 2u);
 }
 
@@ -94,7 +99,7 @@ TEST_F(DiskRestoreOptionsTest, PairsSourceVolumesWithTheirTargets) {
       Given(std::vector{OnDisk(1, 1), OnDisk(2, 1, UnallocatedKind), OnDisk(1, 1)}));
   DiskRestoreOptionsWrapper wrapper(Options);
   Pairs pairs;
-  GetVolumePairs(wrapper, View, pairs);
+  GetVolumePairs(wrapper, Model(), pairs);
   EXPECT_EQ(pairs, (Pairs{{10002, 102}, {10006, 105}}));
 
   DiskRestoreOptions toDisk;
@@ -102,37 +107,38 @@ TEST_F(DiskRestoreOptionsTest, PairsSourceVolumesWithTheirTargets) {
   toDisk.SetTargetDisks(Given(std::vector<std::uint32_t>{1, 2}));
   DiskRestoreOptionsWrapper intoFreeSpace(toDisk);
   Pairs shared;
-  GetVolumePairs(intoFreeSpace, View, shared);
+  GetVolumePairs(intoFreeSpace, Model(), shared);
   EXPECT_EQ(shared, (Pairs{{10002, 105}, {10003, 105}}));
 
   DiskRestoreOptions nowhere;
   nowhere.SetVolumes(Given(std::vector{OnDisk(1, 1)}));
   DiskRestoreOptionsWrapper noTarget(nowhere);
   Pairs none;
-  EXPECT_ERROR(Code::DiskNotFound, GetVolumePairs(noTarget, View, none));
+  EXPECT_ERROR(Code::DiskNotFound, GetVolumePairs(noTarget, Model(), none));
 
   DiskRestoreOptions full;
   full.SetVolumes(Given(std::vector{OnDisk(1, 1)}));
   full.SetTargetVolumes(Given(std::vector{OnDisk(2, 2, UnallocatedKind)}));
   DiskRestoreOptionsWrapper noSpace(full);
-  const Common::Error missing = Testing::ErrorOf([&] { GetVolumePairs(noSpace, View, none); });
+  const Common::Error missing = Testing::ErrorOf([&] { GetVolumePairs(noSpace, Model(), none); });
   EXPECT_EQ(missing.GetCode(), Code::NoUnallocatedSpace);
   EXPECT_EQ(missing.GetText(), u"Failed to find unallocated space on disk 2.");
 }
 
 TEST_F(DiskRestoreOptionsTest, SelectsWhatWasNamedOrElseEveryDiskOrEveryVolumeAndBootDisk) {
   Options.SetVolumes(Given(std::vector{Alias(u"Dyn1"), OnDisk(1, 5)}));
-  EXPECT_EQ(GetSourceObjects(DiskRestoreOptionsWrapper(Options), View),
+  EXPECT_EQ(GetSourceObjects(DiskRestoreOptionsWrapper(Options), Model()),
             (std::list<Object>{{u"dyn-1", 10006}, {u"vol-1-5", 10003}}));
 
   DiskRestoreOptions disks;
   disks.SetDisks(Given(std::vector<std::uint32_t>{2}));
-  EXPECT_EQ(GetSourceObjects(DiskRestoreOptionsWrapper(disks), View),
+  EXPECT_EQ(GetSourceObjects(DiskRestoreOptionsWrapper(disks), Model()),
             (std::list<Object>{{u"disk-2", 2}}));
 
   // A machine without dynamic groups: its disks; one with: its volumes and the disk that a system
   // boots from by BIOS.
-  DiskManagement::View basic{.Source = View.Target};
+  const DiskManagement::DiskModel basic(std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Target = View.Target, .Source = View.Target}));
   EXPECT_EQ(GetSourceObjects(DiskRestoreOptionsWrapper(DiskRestoreOptions()), basic),
             (std::list<Object>{{u"disk-1", 1}, {u"disk-2", 2}}));
   View.Source->OperatingSystems = {
@@ -142,13 +148,13 @@ TEST_F(DiskRestoreOptionsTest, SelectsWhatWasNamedOrElseEveryDiskOrEveryVolumeAn
           DiskManagement::OperatingSystem{.BootType = 1}),
       std::make_shared<DiskManagement::OperatingSystem>(
           DiskManagement::OperatingSystem{.BootType = 2, .BootSpaceID = 10006})};
-  EXPECT_EQ(GetSourceObjects(DiskRestoreOptionsWrapper(DiskRestoreOptions()), View),
+  EXPECT_EQ(GetSourceObjects(DiskRestoreOptionsWrapper(DiskRestoreOptions()), Model()),
             (std::list<Object>{
                 {u"vol-1-1", 10002}, {u"vol-1-5", 10003}, {u"dyn-1", 10006}, {u"disk-1", 1}}));
 
   View.Source->OperatingSystems.front()->BootSpaceID = 77;
   const Common::Error lost = Testing::ErrorOf(
-      [&] { GetSourceObjects(DiskRestoreOptionsWrapper(DiskRestoreOptions()), View); });
+      [&] { GetSourceObjects(DiskRestoreOptionsWrapper(DiskRestoreOptions()), Model()); });
   EXPECT_EQ(lost.GetCode(), Code::SpaceNotFound);
   EXPECT_EQ(lost.GetText(), u"Failed to find space for volume '77'.");
 }

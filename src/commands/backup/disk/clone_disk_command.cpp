@@ -3,7 +3,7 @@
 #include "base/common/format.h"
 #include "commands/backup/disk/perform_task.h"
 #include "commands/backup/executors.h"
-#include "domains/disk_new_view/new_view_hold.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/bool_options.h"
 #include "framework/options/value_options.h"
@@ -71,22 +71,22 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
-    DiskViewPtr view = GetView(target, {});
-    const DiskPtr source = FindCloneDisk(*view->Target, Options.Source.Value());
-    const DiskPtr destination = FindCloneDisk(*view->Target, Options.Target.Value());
+    DiskManagement::DiskModel model = DescribeMachine(target, {});
+    const DiskPtr source = FindCloneDisk(model.Machine(), Options.Source.Value());
+    const DiskPtr destination = FindCloneDisk(model.Machine(), Options.Target.Value());
     RequireRoomFor(*source, *destination);
     // The options sent leave the copies' sizes to the service, and ask a new signature.
     const DiskManagement::CopyDiskOptions options{};
-    Binding::NewView<DiskManagement::View> copied(
-        view, DiskManagement::DiskCopy::Sent(source->ID, destination->ID, options));
+    auto copied =
+        model.Change(DiskManagement::DiskCopy::Sent(source->ID, destination->ID, options));
     Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, options));
-    view = copied.Hold();
+    model = copied.Hold();
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
-    Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{restore});
+    auto set = model.Change(DiskManagement::RecoverySetting{restore});
     Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
-    view = set.Hold();
-    RunPerformTask(target, view, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
+    model = set.Hold();
+    RunPerformTask(target, model, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
                    TaskWaiting::UnlessAsync, handler);
   }
 };

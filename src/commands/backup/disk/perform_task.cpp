@@ -5,11 +5,11 @@
 
 namespace CommandLine::BackupCommand {
 
-void RunPerformTask(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+void RunPerformTask(RemoteAccess& target, const DiskManagement::DiskModel& model,
                     const OperationSettings& settings, const PerformTaskMaker& makeTask,
                     TaskWaiting waiting, JobExecutionHandler& handler) {
   // The script keeps the properties of the call, and with them the settings.
-  const Binding::RequestPtr perform = DiskManagement::DiskManager::MakePerformRequest(view);
+  const Binding::RequestPtr perform = model.Request(DiskManagement::DiskManager::Perform);
   ApplyOperationSettings(*perform, settings);
   const TaskManagement::Task task = makeTask(*perform);
   Binding::RequestPtr runNow = DeployAutodeletionTask(target, task);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/remote_access.h"
 #include "framework/utils/operation_settings.h"
 #include "types/disk.h"
@@ -20,10 +21,10 @@ enum class TaskWaiting {
   Always,
 };
 
-/// Has the machine carry out what `view` plans, as a task that runs once and is then deleted, and
-/// follows that run. `settings` go with the call. Throws the failure of the deployment or the run;
-/// a task that the machine refuses is never started.
-void RunPerformTask(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+/// Has the machine carry out what the model's view plans, as a task that runs once and is then
+/// deleted, and follows that run. `settings` go with the call. Throws the failure of the deployment
+/// or the run; a task that the machine refuses is never started.
+void RunPerformTask(RemoteAccess& target, const DiskManagement::DiskModel& model,
                     const OperationSettings& settings, const PerformTaskMaker& makeTask,
                     TaskWaiting waiting, JobExecutionHandler& handler);
 

@@ -1,6 +1,7 @@
 #include "commands/backup/disk/secure_zone_resizing.h"
 
 #include <algorithm>
+#include <optional>
 #include <ranges>
 #include <set>
 
@@ -51,7 +52,7 @@ std::uint64_t EstimateBackupSize(const Computer& machine, const std::set<std::u1
 
 /// The group in which the zone was found, taken where it was found: by its ID, another group or a
 /// space of the same number could answer.
-std::shared_ptr<DiskGroup> GetZoneGroup(const std::shared_ptr<View>& view) {
+std::shared_ptr<DiskGroup> GetZoneGroup(const DiskModel& view) {
   std::size_t group = 0;
   std::size_t zone = 0;
   FindHszSpaceInView(view, group, zone);
@@ -81,11 +82,11 @@ std::shared_ptr<Space> FindVolume(const TargetStridHelper& helper, const std::u1
   return GetSpace(helper, group, space);
 }
 
-/// The growth that the zone needs for `source`, planned on `view`, which is read afresh; none for
-/// a machine without a zone, or a zone with room enough.
+/// The growth that the zone needs for `source`, planned on the model `read`, which is read
+/// afresh; none for a machine without a zone, or a zone with room enough.
 ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
-                      std::shared_ptr<View>& view) {
-  view = CommandLine::GetView(target, {});
+                      std::optional<DiskModel>& read) {
+  DiskModel& view = read.emplace(CommandLine::DescribeMachine(target, {}));
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return {};
@@ -95,7 +96,7 @@ ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sour
   std::set<std::u16string> strids;
   for (const auto& item : source.Inclusions)
     strids.insert(item.Key.GetLocalID());
-  const std::uint64_t needed = EstimateBackupSize(*view->Target, strids);
+  const std::uint64_t needed = EstimateBackupSize(view.Machine(), strids);
   if (free >= needed)
     return {};
 
@@ -110,7 +111,6 @@ ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sour
   const std::vector<std::shared_ptr<Space>> before = ListVolumesInFront(*group);
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
   PrepareHSZIncrease(diskManager, view, givers, growth.Size).ThrowIfFailed();
-  RequireDiskView(view);
 
   const TargetStridHelper planned(diskManager, view);
   for (const auto& volume : before) {
@@ -125,17 +125,17 @@ ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sour
 
 ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
                           JobExecutionHandler& handler) {
-  std::shared_ptr<View> view;
+  std::optional<DiskModel> view;
   ZoneGrowth growth =
       ReadBeforeWork(Msg::ZoneGrowthInterrupted, [&] { return PlanGrowth(target, source, view); });
   if (growth.Size != 0)
-    RunPerformTask(target, view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
+    RunPerformTask(target, *view, {}, MakeIncreaseHszTask, TaskWaiting::Always, handler);
   return growth;
 }
 
 void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
                       JobExecutionHandler& handler) {
-  std::shared_ptr<View> view = CommandLine::GetView(target, {});
+  DiskModel view = CommandLine::DescribeMachine(target, {});
   const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
   if (!zone)
     return;
@@ -158,7 +158,6 @@ void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
   // What was free before the zone took it is free again: a volume gets back what it gave, and
   // nothing more.
   PrepareHSZGiveBack(diskManager, view, shares, size).ThrowIfFailed();
-  RequireDiskView(view);
   RunPerformTask(target, view, {}, MakeDecreaseHszTask, TaskWaiting::Always, handler);
 }
 

@@ -1,5 +1,6 @@
 #include "commands/restore/disk/context_revisor.h"
 
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
@@ -36,7 +37,7 @@ std::optional<std::uint32_t> ReviseContext(RemoteAccess& target,
   Binding::NewView<DiskManagement::View> applied(view,
                                                  DiskManagement::PartitionPlan{asked, revised});
   Call(target, DiskManagement::DiskManager::MakeApplyRequest(applied, revised));
-  view = applied.Hold();
+  view = DiskManagement::UnmodelledView(applied.Hold());
   RequireDiskView(view, /*withSource=*/true);
   return revised.ResultPartitionId;
 }

@@ -3,6 +3,7 @@
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/disk/context_revisor.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/disk_helper.h"
@@ -49,7 +50,7 @@ std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoi
 /// volume starts; laid at the end of its room, the size would not fit from there.
 std::optional<std::uint64_t> OffsetForSize(const std::shared_ptr<DiskManagement::View>& view,
                                            std::uint32_t space, std::uint64_t size) {
-  const DiskManagement::TargetHelper target(view);
+  const DiskManagement::Helper target(view ? view->Target : nullptr);
   const std::shared_ptr<DiskManagement::Space> volume =
       DiskManagement::FindSpaceById(target, space);
   if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
@@ -86,7 +87,7 @@ std::uint64_t SizeToRoomEnd(const std::shared_ptr<DiskManagement::View>& view, s
   if (room.SpaceVolume || room.SubDisks.size() != 1 || !room.SubDisks.front())
     return whole;
   const std::shared_ptr<DiskManagement::Space> volume =
-      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(view), laid);
+      DiskManagement::FindSpaceById(DiskManagement::Helper(view ? view->Target : nullptr), laid);
   if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
     return whole;
   const DiskManagement::SubDisk& free = *room.SubDisks.front();
@@ -106,7 +107,7 @@ std::uint64_t SizeToRoomEnd(const std::shared_ptr<DiskManagement::View>& view, s
 std::optional<std::uint64_t> SizeFromOffsetToEnd(const std::shared_ptr<DiskManagement::View>& view,
                                                  std::uint32_t space, std::uint64_t offset) {
   const std::shared_ptr<DiskManagement::Space> volume =
-      DiskManagement::FindSpaceById(DiskManagement::TargetHelper(view), space);
+      DiskManagement::FindSpaceById(DiskManagement::Helper(view ? view->Target : nullptr), space);
   if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
     return std::nullopt;
   const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
@@ -158,7 +159,7 @@ std::shared_ptr<DiskManagement::View> HoldMapping(
     const Binding::NewView<DiskManagement::View>& mapped, Mapped&& requireMapped,
     Common::ErrorCode code, Common::MessageId text) {
   try {
-    std::shared_ptr<DiskManagement::View> view = mapped.Hold();
+    std::shared_ptr<DiskManagement::View> view = DiskManagement::UnmodelledView(mapped.Hold());
     std::forward<Mapped>(requireMapped)();
     return view;
   } catch (const Error& refusal) {
@@ -208,7 +209,8 @@ void DiskViewModel::FillTarget() {
   const bool ofDisks =
       sources.empty() ||
       (sources.front().ID &&
-       DiskManagement::FindDiskById(DiskManagement::SourceHelper(Planned), *sources.front().ID));
+       DiskManagement::FindDiskById(DiskManagement::Helper(Planned ? Planned->Source : nullptr),
+                                    *sources.front().ID));
   if (volumes || !ofDisks) {
     AutomapVolumes(sources);
     ApplyPartitionSettings(/*automatic=*/true);
@@ -225,7 +227,7 @@ void DiskViewModel::SetOptions() {
   Options.FillRestoreOptions(settings);
   Binding::NewView<DiskManagement::View> set(View, DiskManagement::RecoverySetting{settings});
   Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings));
-  View = set.Hold();
+  View = DiskManagement::UnmodelledView(set.Hold());
   RequireDiskView(View, /*withSource=*/true);
 
   DiskManagement::ApplyDriversOptions drivers;
@@ -233,7 +235,7 @@ void DiskViewModel::SetOptions() {
     return;
   Binding::NewView<DiskManagement::View> applied(View, DiskManagement::Setting::Drivers);
   Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers));
-  View = applied.Hold();
+  View = DiskManagement::UnmodelledView(applied.Hold());
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -293,7 +295,7 @@ void DiskViewModel::Apply(Context& context) {
   Binding::NewView<DiskManagement::View> applied(View,
                                                  DiskManagement::PartitionPlan{asked, context});
   Call(Target, MakeApplyRequest(applied, context));
-  View = applied.Hold();
+  View = DiskManagement::UnmodelledView(applied.Hold());
   RequireDiskView(View, /*withSource=*/true);
 }
 
@@ -303,7 +305,7 @@ void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDis
       View, DiskManagement::DiskCopy::Sent(sourceDiskId, targetDiskId, options));
   Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
                                                                 options));
-  View = copied.Hold();
+  View = DiskManagement::UnmodelledView(copied.Hold());
   RequireDiskView(View, /*withSource=*/true);
 }
 

@@ -3,6 +3,7 @@
 #include "commands/restore/disk/disk_selection.h"
 #include "commands/restore/executors.h"
 #include "data/strings/obscurer_settings.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/utils/execute_request.h"
@@ -52,7 +53,7 @@ public:
     DiskViewPtr view = OpenBackupDiskView(target, sliceUri, credentials, password, open);
     Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{settings});
     Call(target, Manager::MakeSetRestoreBackupOptionsRequest(set, settings));
-    view = set.Hold();
+    view = DiskManagement::UnmodelledView(set.Hold());
     RequireDiskView(view, /*withSource=*/true);
 
     std::vector<std::uint32_t> sources;
@@ -63,7 +64,7 @@ public:
       Binding::NewView<DiskManagement::View> copied(
           view, DiskManagement::DiskCopy::Sent(sources.front(), targets.front(), MbrOnly));
       Call(target, Manager::MakeCopyDiskRequest(copied, sources.front(), targets.front(), MbrOnly));
-      view = copied.Hold();
+      view = DiskManagement::UnmodelledView(copied.Hold());
       RequireDiskView(view, /*withSource=*/true);
     }
 

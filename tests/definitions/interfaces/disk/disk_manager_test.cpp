@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "tests/support/definitions/packet_text.h"
@@ -117,7 +118,7 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
       "</view><context><Size>" + Present("512") + "</Size></context>";
   ASSERT_FALSE(MakeApplyRequest(changed, applied)->ReadReplyPacket(Reply("Apply", kept)));
   EXPECT_EQ(view, original);
-  view = changed.Hold();
+  view = DiskManagement::UnmodelledView(changed.Hold());
   EXPECT_NE(view, original);
   EXPECT_EQ(view->Script, "before\n");
   EXPECT_EQ(view->ID, 9u);
@@ -149,7 +150,7 @@ TEST(DiskManager, ReadsSpacesWithAndWithoutVolumes) {
                     "</Target>") +
           "</view>")));
 
-  const std::shared_ptr<View> view = described.Hold();
+  const std::shared_ptr<View> view = DiskManagement::UnmodelledView(described.Hold());
   ASSERT_TRUE(view && view->Target);
   ASSERT_EQ(view->Target->Groups.size(), 1u);
   const std::vector<std::shared_ptr<Space>>& spaces = view->Target->Groups[0]->Spaces;

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "domains/disk_new_view/change_kinds.h"
+#include "domains/disk_new_view/new_view_hold.h"
+#include "requests/binding/request_impl.h"
+#include "types/disk.h"
+
+// The machine's disks as a planner, a lookup or a listing may read them: the disks, groups,
+// spaces, pieces and file systems of the target, and of the source where the view has one, made
+// by one constructor from any view that the disk manager answers (the machine's described view,
+// a backup's source, the answer of each change, the disks of a virtual machine). The constructor
+// holds the view to every rule of a view that disks can have (view_validity.h) and refuses one
+// that breaks any of them, so a model that exists is a view that holds; this file is the one
+// place that says what a planner may read of one.
+//
+// The view itself is not reachable from a model: what a request sends of it, the model gives to
+// the request (Change, Request), and what the planners read for themselves before is a member
+// here, computed once: the disk of an ID and its sector, the group of a disk and a space, a
+// space's partition style (its group's Scheme), a group's spaces in the order of their starts, a
+// volume's number and its place on its disk, and what a space uses and gives (disk_reckoning.h).
+//
+//     const DiskModel model = described.Hold();
+//     Binding::NewView<View> copied = model.Change(DiskCopy{...});
+//     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
+//     const DiskModel next = copied.Hold();
+//
+// Records are given as the view holds them, and stay alive as long as any copy of the model.
+
+namespace DiskManagement {
+
+/// Which machine of a view.
+enum class Side { Target, Source };
+
+class DiskModel {
+public:
+  /// The one constructor: throws Binding::Code::UnreadableReply where there is no view or it has
+  /// no target, and Code::NewViewContradicted, naming the item, the field and both values, where
+  /// it is no view that disks can have (RequirePossible).
+  explicit DiskModel(std::shared_ptr<View> view);
+
+  /// The model of this one's source with `target` in place of its target, as a machine that is
+  /// yet to be made will be: held by the same rules (the one constructor).
+  DiskModel WithTarget(Computer target) const;
+
+  /// Whether the view has a source machine, as one does once a backup is set as its source.
+  bool HasSource() const;
+  /// The machine of that side; the source only where HasSource.
+  const Computer& Machine(Side side = Side::Target) const;
+  /// The same, shared with the model, for a walker that holds the machine; null where the view has
+  /// no such machine.
+  std::shared_ptr<const Computer> SharedMachine(Side side = Side::Target) const;
+  /// The plan of changes so far, as the service wrote it.
+  const std::string& Plan() const;
+
+  /// The disk of that ID on that side; null where none.
+  const Disk* DiskOf(std::uint32_t id, Side side = Side::Target) const;
+  /// The disk that a piece lies on; null where none.
+  const Disk* DiskOf(const SubDisk& piece, Side side = Side::Target) const;
+  /// The bytes of a sector of the disk of that ID: the one sector that every count in sectors of
+  /// that disk is in, as the reckoning reads it (SectorOf, disk_reckoning.h). 0 where no disk has
+  /// the ID, or the disk tells none.
+  std::uint32_t SectorOf(std::uint32_t diskId, Side side = Side::Target) const;
+  /// The sector of the disk that the space's first piece lies on; 0 for a space of no pieces.
+  std::uint32_t SectorOf(const Space& space, Side side = Side::Target) const;
+
+  /// The group that lists the disk of that ID; null where none.
+  const DiskGroup* GroupOfDisk(std::uint32_t diskId, Side side = Side::Target) const;
+  /// The group that lists the space; null where none.
+  const DiskGroup* GroupOf(const Space& space, Side side = Side::Target) const;
+  /// The space or the group of that ID (they are numbered together): the space, null where the ID
+  /// names a group or nothing.
+  const Space* SpaceOf(std::uint32_t id, Side side = Side::Target) const;
+
+  /// The partition style of a space: its group's Scheme, whatever the space's own PsType says.
+  /// Empty for a space of no group.
+  std::u16string_view StyleOf(const Space& space, Side side = Side::Target) const;
+  /// Whether a volume manager lays out the space's group (PartitionStyle::IsDynamic of its
+  /// style), rather than a partition table.
+  bool IsDynamic(const Space& space, Side side = Side::Target) const;
+
+  /// The group's spaces in the order of their starts: by the place among the machine's disks of
+  /// the disk of their first piece, then by its start; a space of no pieces last, in the order
+  /// listed. A basic group lists them so.
+  std::vector<std::shared_ptr<Space>> SpacesInOrder(const DiskGroup& group,
+                                                    Side side = Side::Target) const;
+  /// The volume's Number, which no other volume of its disk carries; 0 for a free space.
+  std::uint32_t NumberOf(const Space& space) const;
+  /// The place of a volume among the volumes of the disk of its first piece, in the order of
+  /// their starts, from 1; free spaces are not counted. 0 for a free space or a space of no
+  /// pieces.
+  std::uint32_t PlaceOnDisk(const Space& space, Side side = Side::Target) const;
+
+  /// What a space takes, uses and gives (disk_reckoning.h).
+  static std::uint64_t BytesOf(const Space& space);
+  static std::uint64_t UsedBytes(const Space& space);
+  static std::uint64_t UnusedBytes(const Space& space);
+  static std::uint64_t GivableBytes(const Space& volume);
+  static std::uint64_t RoomOf(const Space& space);
+
+  /// The new view that a change of this model is sent with: the model gives the request its view.
+  template <ChangeKind Kind>
+  Binding::NewView<View> Change(Kind change) const {
+    return Binding::NewView<View>(Sent(Passage{}), std::move(change));
+  }
+
+  /// A request of a method that reads the view and changes nothing of it, sent with this model's
+  /// view. Out of line, made in this model's object alone for each method that a caller sends
+  /// (GetViewCommands, Analyse, Perform, ResolveStrids), as the requests of a method are made
+  /// only where architecture.symbols allows the class that a new view befriends.
+  template <typename... Rest>
+  Binding::RequestPtr Request(
+      const Binding::OpenMethod<const std::shared_ptr<View>&, Rest...>& method,
+      std::type_identity_t<Rest>... rest) const;
+
+  /// The same, of a method behind a door (the disks and the spaces found by a pattern), with the
+  /// door's key, which only the door can make.
+  template <typename Door, typename... Rest>
+  Binding::RequestPtr Request(
+      const Binding::DoorMethod<Door, const std::shared_ptr<View>&, Rest...>& method,
+      Binding::DoorKey<Door> key, std::type_identity_t<Rest>... rest) const;
+
+private:
+  /// What Sent asks of its caller, which only this class can make: a constructor cannot be
+  /// named by a pointer to a member, so an explicit instantiation that reaches Sent cannot call
+  /// it.
+  class Passage {
+  public:
+    Passage(const Passage&) noexcept {}
+
+  private:
+    Passage() = default;
+    friend DiskModel;
+  };
+
+  const std::shared_ptr<View>& Sent(Passage) const;
+  /// What the model reads, out of line: the held view, and what is computed of it once.
+  struct Held;
+  std::shared_ptr<const Held> Model;
+
+  /// The raw view, for the callers that do not read the model yet (disk_model_unmodelled.h).
+  friend std::shared_ptr<View> UnmodelledView(const DiskModel& model);
+};
+
+}  // namespace DiskManagement

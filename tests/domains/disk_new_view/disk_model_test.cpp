@@ -1,0 +1,267 @@
+#include "domains/disk_new_view/disk_model.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/common/text_conversion.h"
+#include "domains/disk_new_view/described_view.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
+#include "tests/support/errors.h"
+#include "tests/support/fake_service/disks/disk_manager.h"
+#include "tests/support/reachable_service/reachable_service.h"
+#include "tests/support/scoped_variable.h"
+
+// The model of a machine's disks: made from each kind of view, never from one that a rule of a
+// view refuses, and each member against values written out for one machine.
+
+namespace DiskManagement {
+namespace {
+
+constexpr std::uint64_t MiB = 1024ULL * 1024;
+
+struct Laid {
+  std::uint32_t Disk;
+  std::u16string Strid;  // empty for a free space
+  std::uint64_t Start;   // in MiB
+  std::uint64_t Size;    // in MiB
+  std::uint32_t Number = 0;
+};
+
+/// Disk 1 (sectors of 512) alone in the basic group 10: boot, root and room, in the order of
+/// their starts. Disks 3 (sectors of 4096) and 4 (of 512) in the dynamic group 20, which lists
+/// data (disk 4), then logs, room and vol (disk 3), in no order of their starts.
+std::shared_ptr<View> Machine() {
+  const std::vector<Laid> basic = {
+      {1, u"boot", 1, 20, 1}, {1, u"root", 21, 40, 2}, {1, u"", 61, 39}};
+  const std::vector<Laid> dynamic = {
+      {4, u"data", 1, 30, 1}, {3, u"logs", 50, 20, 2}, {3, u"", 70, 30}, {3, u"vol", 1, 40, 3}};
+  auto machine = std::make_shared<Computer>();
+  const auto addDisk = [&](std::uint32_t id, std::uint32_t sector, std::uint32_t group,
+                           const char16_t* scheme) {
+    machine->Disks.push_back(
+        std::make_shared<Disk>(Disk{.ID = id,
+                                    .Size = 100 * MiB,
+                                    .SectorSize = sector,
+                                    .GroupID = group,
+                                    .BaseSchema = scheme,
+                                    .NtNumber = id,
+                                    .Strid = u"disk-" + Common::Widen(std::to_string(id))}));
+  };
+  addDisk(1, 512, 10, u"PS_MBR");
+  addDisk(3, 4096, 20, u"PS_DYNAMIC");
+  addDisk(4, 512, 20, u"PS_DYNAMIC");
+  std::uint32_t next = 100;
+  const auto addGroup = [&](std::uint32_t id, const char16_t* scheme,
+                            const std::vector<Laid>& spaces, std::vector<std::uint32_t> disks) {
+    auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = id, .Scheme = scheme});
+    for (const Laid& laid : spaces) {
+      const SubDisk piece{.DiskID = laid.Disk, .Start = laid.Start * MiB, .Size = laid.Size * MiB};
+      auto space = std::make_shared<Space>(Space{.ID = ++next,
+                                                 .Size = piece.Size,
+                                                 .SubDisks = {std::make_shared<SubDisk>(piece)},
+                                                 .GroupID = id,
+                                                 .PsType = scheme,
+                                                 .FreeSpace = piece.Size});
+      const std::uint32_t sector = laid.Disk == 3 ? 4096 : 512;
+      if (!laid.Strid.empty()) {
+        space->SpaceVolume = std::make_shared<Volume>(
+            Volume{.Number = laid.Number, .Strid = laid.Strid, .SectorSize = sector});
+        space->FreeSpace = piece.Size / 2;
+        space->MountStrid = u"mount-" + laid.Strid;
+      }
+      for (auto& disk : machine->Disks) {
+        if (disk->ID == laid.Disk)
+          disk->SubDisks.push_back(std::make_shared<SubDisk>(piece));
+      }
+      group->Spaces.push_back(std::move(space));
+    }
+    for (const std::uint32_t diskId : disks) {
+      for (const auto& disk : machine->Disks) {
+        if (disk->ID != diskId)
+          continue;
+        auto copy = std::make_shared<Disk>(*disk);
+        for (auto& piece : copy->SubDisks)
+          piece = std::make_shared<SubDisk>(*piece);
+        group->Disks.push_back(std::move(copy));
+      }
+    }
+    machine->Groups.push_back(std::move(group));
+  };
+  addGroup(10, u"PS_MBR", basic, {1});
+  addGroup(20, u"PS_DYNAMIC", dynamic, {3, 4});
+  return std::make_shared<View>(View{.Script = "plan\n", .Target = machine, .ID = 7});
+}
+
+const Space& Named(const DiskModel& model, std::u16string_view strid, Side side = Side::Target) {
+  for (const auto& group : model.Machine(side).Groups) {
+    for (const auto& space : group->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
+        return *space;
+    }
+  }
+  throw std::logic_error("no such volume");
+}
+
+std::vector<std::u16string> Order(const std::vector<std::shared_ptr<Space>>& spaces) {
+  std::vector<std::u16string> names;
+  for (const auto& space : spaces)
+    names.push_back(space->SpaceVolume ? space->SpaceVolume->Strid : u"free");
+  return names;
+}
+
+TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
+  const DiskModel model(Machine());
+  EXPECT_FALSE(model.HasSource());
+  EXPECT_EQ(model.Plan(), "plan\n");
+  ASSERT_NE(model.DiskOf(3), nullptr);
+  EXPECT_EQ(model.DiskOf(3)->Strid, u"disk-3");
+  EXPECT_EQ(model.DiskOf(2), nullptr);
+
+  // Each disk's own sector, and a space's that of the disk it lies on.
+  EXPECT_EQ(model.SectorOf(1), 512u);
+  EXPECT_EQ(model.SectorOf(3), 4096u);
+  EXPECT_EQ(model.SectorOf(4), 512u);
+  EXPECT_EQ(model.SectorOf(2), 0u);
+  EXPECT_EQ(model.SectorOf(Named(model, u"logs")), 4096u);
+  EXPECT_EQ(model.SectorOf(Named(model, u"data")), 512u);
+
+  ASSERT_NE(model.GroupOfDisk(4), nullptr);
+  EXPECT_EQ(model.GroupOfDisk(4)->ID, 20u);
+  EXPECT_EQ(model.GroupOfDisk(1)->ID, 10u);
+  EXPECT_EQ(model.GroupOfDisk(2), nullptr);
+  EXPECT_EQ(model.GroupOf(Named(model, u"root"))->ID, 10u);
+
+  // Groups and spaces share a numbering: a group's ID names no space.
+  EXPECT_EQ(model.SpaceOf(20), nullptr);
+  ASSERT_NE(model.SpaceOf(102), nullptr);
+  EXPECT_EQ(model.SpaceOf(102)->SpaceVolume->Strid, u"root");
+
+  EXPECT_EQ(model.StyleOf(Named(model, u"logs")), u"PS_DYNAMIC");
+  EXPECT_EQ(model.StyleOf(Named(model, u"boot")), u"PS_MBR");
+  EXPECT_TRUE(model.IsDynamic(Named(model, u"vol")));
+  EXPECT_FALSE(model.IsDynamic(Named(model, u"root")));
+
+  // By the place of their disk among the machine's (1, 3, 4), then by their starts.
+  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3))),
+            (std::vector<std::u16string>{u"vol", u"logs", u"free", u"data"}));
+  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(1))),
+            (std::vector<std::u16string>{u"boot", u"root", u"free"}));
+
+  // A volume's number, and its place among the volumes of its disk.
+  EXPECT_EQ(model.NumberOf(Named(model, u"root")), 2u);
+  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"boot")), 1u);
+  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"root")), 2u);
+  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"vol")), 1u);
+  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs")), 2u);
+  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"data")), 1u);
+  const Space* room = model.SpaceOf(103);
+  ASSERT_TRUE(room && !room->SpaceVolume);
+  EXPECT_EQ(model.NumberOf(*room), 0u);
+  EXPECT_EQ(model.PlaceOnDisk(*room), 0u);
+
+  // What a space uses and gives: root is half free, the room all of its bytes.
+  EXPECT_EQ(DiskModel::BytesOf(Named(model, u"root")), 40 * MiB);
+  EXPECT_EQ(DiskModel::UsedBytes(Named(model, u"root")), 20 * MiB);
+  EXPECT_EQ(DiskModel::RoomOf(*room), 39 * MiB);
+  EXPECT_EQ(DiskModel::RoomOf(Named(model, u"root")), 0u);
+}
+
+TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
+  const std::shared_ptr<View> view = Machine();
+  view->Source = Machine()->Target;
+  view->Source->Disks.erase(view->Source->Disks.begin() + 2);
+  view->Source->Groups.at(1)->Disks.pop_back();
+  view->Source->Groups.at(1)->Spaces.erase(view->Source->Groups.at(1)->Spaces.begin());
+  const DiskModel model(view);
+  ASSERT_TRUE(model.HasSource());
+  EXPECT_EQ(model.DiskOf(4, Side::Source), nullptr);
+  EXPECT_EQ(model.SectorOf(3, Side::Source), 4096u);
+  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3, Side::Source), Side::Source)),
+            (std::vector<std::u16string>{u"vol", u"logs", u"free"}));
+  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs", Side::Source), Side::Source), 2u);
+  // The target is as it was.
+  EXPECT_NE(model.DiskOf(4), nullptr);
+
+  // A machine yet to be made, beside the same source, is held by the same rules.
+  const DiskModel planned = model.WithTarget(*Machine()->Target);
+  EXPECT_EQ(planned.SectorOf(3, Side::Source), 4096u);
+  EXPECT_EQ(planned.DiskOf(4, Side::Source), nullptr);
+  EXPECT_NE(planned.DiskOf(4), nullptr);
+  Computer impossible = *Machine()->Target;
+  impossible.Disks.front() = std::make_shared<Disk>(*impossible.Disks.front());
+  impossible.Disks.front()->SubDisks.clear();
+  EXPECT_ERROR(0x952730, model.WithTarget(impossible));
+}
+
+TEST(DiskModel, IsNeverMadeOfAViewThatARuleRefuses) {
+  EXPECT_ERROR(0xB90401, DiskModel(nullptr));
+  EXPECT_ERROR(0xB90401, DiskModel(std::make_shared<View>()));
+  // A space larger than its pieces, in the target and in the source.
+  std::shared_ptr<View> view = Machine();
+  view->Target->Groups.at(0)->Spaces.at(1)->Size += 512;
+  EXPECT_ERROR(0x952730, DiskModel(view));
+  view = Machine();
+  view->Source = Machine()->Target;
+  view->Source->Groups.at(1)->Spaces.at(0)->SubDisks.at(0)->Start += 512;
+  EXPECT_ERROR(0x952730, DiskModel(view));
+}
+
+/// A machine of the fake disk manager, whose views the described view and each change give.
+class DiskModelOfAnswers : public testing::Test {
+protected:
+  DiskModelOfAnswers() {
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * Fake::MiB)
+        .Volume({.Label = u"sys", .Size = 40 * Fake::MiB, .Free = 8 * Fake::MiB});
+    Disks.SetMachine(machine);
+  }
+
+  const Testing::ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
+  Testing::ReachableService Service;
+  Fake::DataModel Model{Service};
+  Fake::ItemTree Tree{Model};
+  Fake::DiskManager Disks{Service, Tree, Model};
+  const DiskManager_Proxy Manager{Service.Connect()};
+};
+
+TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
+  DescribedView described;
+  ASSERT_FALSE(described.Ask(Manager, {}));
+  const DiskModel model = described.Hold();
+  ASSERT_EQ(model.Machine().Groups.size(), 1u);
+  const DiskGroup& group = *model.Machine().Groups.at(0);
+  ASSERT_EQ(group.Spaces.size(), 2u);
+  const Space& room = *model.SpacesInOrder(group).at(1);
+  ASSERT_EQ(room.SpaceVolume, nullptr);
+
+  Context create;
+  create.Code = 1;
+  create.TargetSpaceId = room.ID;
+  create.Size = 20 * Fake::MiB;
+  create.FileSystemType = u"FS_EXT4";
+  Context created = create;
+  Binding::NewView<View> creating = model.Change(PartitionPlan{create, created});
+  ASSERT_FALSE(Manager.Apply(creating, created));
+  const DiskModel after = creating.Hold();
+  const Space* made = after.SpaceOf(created.ResultPartitionId.value_or(0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(DiskModel::BytesOf(*made), 20 * Fake::MiB);
+  EXPECT_EQ(after.PlaceOnDisk(*made), 2u);
+  // The model it was made from is as it was.
+  EXPECT_EQ(model.Machine().Groups.at(0)->Spaces.size(), 2u);
+
+  // A described view that no disks could have gives no model.
+  Disks.AlterViews([](View& answered) {
+    answered.Target->Groups.at(0)->Spaces.at(0)->FreeSpace += 100 * Fake::MiB;
+  });
+  DescribedView again;
+  ASSERT_FALSE(again.Ask(Manager, {}));
+  EXPECT_ERROR(0x952730, again.Hold());
+  // Nor one never answered.
+  EXPECT_ERROR(0xB90401, DescribedView().Hold());
+}
+
+}  // namespace
+}  // namespace DiskManagement
