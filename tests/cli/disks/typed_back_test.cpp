@@ -4,19 +4,23 @@
 // whose numbers run against their places, and a dynamic group that lists a volume before one that
 // starts in front of it.
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
+#include "data/schema/unit_conversion.h"
 #include "interfaces/disk.h"
+#include "interfaces/file.h"
+#include "interfaces/location.h"
 #include "interfaces/migration.h"
 #include "interfaces/mount.h"
 #include "interfaces/profile_vault.h"
-#include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/fake_service/disks/slice_disks.h"
 #include "tests/support/fake_service/vms/virtual_infrastructure.h"
+#include "types/backup_plan.h"
 
 namespace Testing {
 namespace {
@@ -32,9 +36,9 @@ const std::string Archive = "--loc=/vault --arc=sys --password=arc-s3cret --back
 
 /// The machine and the backup alike, each volume nearly empty. Disk 1: boot (number 1) and root
 /// (C, number 2) from its first MiB, then free space. Disk 2: E (number 2), free space, F (number
-/// 1), free space. Disks 3 and 4: a dynamic group that lists X, 40 MiB into disk 3, before Y, which
-/// starts at disk 3's first MiB and goes on on disk 4; then the free spaces of disk 3 and of
-/// disk 4.
+/// 1), free space; its listings show the two free spaces the other way round. Disks 3 and 4: a
+/// dynamic group that lists X, 40 MiB into disk 3, before Y, which starts at disk 3's first MiB and
+/// goes on on disk 4; then the free spaces of disk 3 and of disk 4.
 Fake::DiskLayout Layout() {
   Fake::DiskLayout layout;
   layout.AddDisk(1, 100 * MiB)
@@ -58,6 +62,13 @@ void ListRootBeforeBoot(Computer& computer) {
   }
 }
 
+/// Lists disk 2's free space between its volumes after the free space at its end: the items of
+/// a disk, like the views, may come in another order than their starts.
+void ListFreeSpacesBackwards(Computer& computer) {
+  auto& spaces = computer.Groups.at(1)->Spaces;
+  std::rotate(spaces.begin() + 1, spaces.begin() + 2, spaces.end());
+}
+
 /// A row of a listing: its name, the ID of its space in the view, and the strid of its volume.
 struct Row {
   std::string Name;
@@ -72,12 +83,21 @@ struct Row {
 std::vector<Row> Rows(std::uint32_t base, bool byNumber) {
   const auto id = [&](std::uint32_t n) { return base + n; };
   return {
-      {"1-1", id(2), u"vol-1-1", true},     {"1-2", id(3), u"vol-1-2", true},
-      {"Unallocated-1-1", id(4), {}, true}, {byNumber ? "2-2" : "2-1", id(6), u"vol-2-2"},
-      {"Unallocated-2-1", id(7)},           {byNumber ? "2-1" : "2-2", id(8), u"vol-2-1"},
-      {"Unallocated-2-2", id(9)},           {"Dyn1", id(11), u"dyn-1"},
-      {"Dyn2", id(12), u"dyn-2"},           {"Unallocated-Dyn1", id(13)},
-      {"Unallocated-Dyn2", id(14)},         {"Unallocated-Dyn3", id(15)},
+      // Disk 1.
+      {"1-1", id(2), u"vol-1-1", true},
+      {"1-2", id(3), u"vol-1-2", true},
+      {"Unallocated-1-1", id(4), {}, true},
+      // Disk 2, whose free spaces come backwards.
+      {byNumber ? "2-2" : "2-1", id(6), u"vol-2-2"},
+      {byNumber ? "2-1" : "2-2", id(8), u"vol-2-1"},
+      {"Unallocated-2-2", id(9)},
+      {"Unallocated-2-1", id(7)},
+      // The dynamic group.
+      {"Dyn1", id(11), u"dyn-1"},
+      {"Dyn2", id(12), u"dyn-2"},
+      {"Unallocated-Dyn1", id(13)},
+      {"Unallocated-Dyn2", id(14)},
+      {"Unallocated-Dyn3", id(15)},
   };
 }
 
@@ -114,8 +134,15 @@ protected:
         u"arc-s3cret");
     const auto backup = Archives.AddBackup(
         sys, u"B1", {.CreationTime = 1000, .MetaInformation = {{"vm", u"<vm>web</vm>"}}});
-    Fake::AddSliceDisks(Tree, backup, Layout().Build(10000));
+    Computer slice = Layout().Build(10000);
+    ListFreeSpacesBackwards(slice);
+    Fake::AddSliceDisks(Tree, backup, slice);
     Disks.SetMachine(Layout());
+    // The free space between disk 2's volumes comes last among its items too.
+    const Fake::ItemTree::Key between{u"disk-2-free-2", "mms::disk::free_space"};
+    Tree.Remove(between);
+    Tree.Add({u"disk-2", "mms::disk::disk"}, between, u"Unallocated",
+             Por::Composite{{"VolumeStart", 21 * MiB}, {"VolumeSize", 10 * MiB}});
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Layout(), u"arc-s3cret");
     Disks.ServeCopyDisk(Service);
     Disks.AlterViews([](View& view) {
@@ -130,7 +157,9 @@ protected:
     Service.Succeed(MountArchive);
     Service.Succeed(ProfileVault::AddAccountToProfile);
     Service.Succeed(ProfileVault::DeleteAccountsFromProfileBySpec);
-    ServeDestinations(Service);
+    // Every location is known, and a folder found there, for backup disk.
+    Service.Succeed(LocationManagement::LocationManager::FindLocation);
+    Service.Succeed(FileManagement::FileManager::GetFileInfo);
 
     Vms.Add({.ID = Common::MakeGuid("5E000000-0000-0000-0000-000000000001"),
              .Type = 5,
@@ -193,12 +222,14 @@ protected:
 
   /// The one volume that the last plan since `since` backs up.
   std::optional<std::variant<std::uint32_t, Text>> BackedUp(std::size_t since) {
-    if (Work.GetMessages().size() <= since)
+    const auto messages = Work.GetMessages();
+    if (messages.size() <= since)
       return std::nullopt;
-    const std::vector<Text> included = GetIncluded(GetPlan(Work));
-    if (included.size() != 1)
+    const auto plan = Por::Serialization::DeserializeFromUnit<Gtob::Dto::ProtectionPlan>(
+        messages.back().Argument->At("ProtectionPlanData"));
+    if (plan.Target.Inclusions.size() != 1)
       return std::nullopt;
-    return included[0];
+    return plan.Target.Inclusions[0].Key.GetLocalID();
   }
 
   /// Runs each command with the name of each row that it takes, and expects it to act on that
