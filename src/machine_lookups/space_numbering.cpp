@@ -58,14 +58,17 @@ SpaceNumbering::SpaceNumbering(const Computer& computer) {
       if (dynamic)
         Dynamic.push_back(space);
       auto& onDisks = space->SpaceVolume ? volumes : freeSpaces;
-      // A space counts once on each disk that it has pieces on, where the first of them starts.
-      std::vector<std::uint32_t> counted;
+      // A space counts once on each disk that it has pieces on, where it starts there.
+      std::map<std::uint32_t, std::uint64_t> starts;
       for (const auto& piece : space->SubDisks) {
-        if (!piece || std::ranges::find(counted, piece->DiskID) != counted.end())
+        if (!piece)
           continue;
-        counted.push_back(piece->DiskID);
-        onDisks[piece->DiskID].push_back({piece->Start, space});
+        const auto [kept, added] = starts.try_emplace(piece->DiskID, piece->Start);
+        if (!added)
+          kept->second = std::min(kept->second, piece->Start);
       }
+      for (const auto& [diskId, start] : starts)
+        onDisks[diskId].push_back({start, space});
     }
   }
   const auto order = [](std::map<std::uint32_t, std::vector<Placed>>& placed,

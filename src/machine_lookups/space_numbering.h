@@ -15,9 +15,10 @@
 //
 // - On a disk, the volumes that lie on it (a space with a volume and a piece on the disk) have
 //   their places, and the free spaces with a piece on it theirs, each counted from 1 by where
-//   that piece starts: "<disk>-<place>" with --oss_numbers=false, "Unallocated-<disk>-<k>". Where
-//   two start at one byte, as a free space of no bytes may, the walk's order decides. The order in
-//   which a disk manager lists its spaces does not change their places.
+//   they start on that disk (their first byte there): "<disk>-<place>" with --oss_numbers=false,
+//   "Unallocated-<disk>-<k>". Where two start at one byte, as a free space of no bytes may, the
+//   walk's order decides. The order in which a disk manager lists its spaces does not change
+//   their places.
 // - "<disk>-<n>", with the operating system's numbers, is the volume whose `Number` is n.
 // - The spaces of the dynamic groups, free ones too, are counted over all those groups, in the
 //   order of the groups and of their spaces: "Dyn<n>" is the n-th, "Unallocated-Dyn<k>" the k-th
