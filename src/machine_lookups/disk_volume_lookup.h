@@ -180,6 +180,11 @@ SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant&
 void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
                          std::span<const SpacePtr> answered);
 
+/// The pattern by which the disk manager reads a name that the listings show: with `byNumber`, a
+/// disk-and-volume pair "<disk>-<n>" is the volume whose number is n, "oss_number#<disk>-<n>" in
+/// the disk manager's words, where its bare pair counts places; any other name is its own pattern.
+std::u16string PatternOfName(const std::u16string& name, bool byNumber);
+
 /// The same of the disks answered for `pattern` in `side` (disk_patterns.cpp):
 /// - each disk answered is the one disk of `side` that its ID leads to, of the same number and
 ///   strid;

@@ -301,6 +301,9 @@ TEST_F(TypedBack, EachNameThatTheListingsShowNamesItsRowInEveryCommand) {
       {"mount " + Archive + "--volume={} --mount_point=/mnt/x", false, true, mounts, mounted},
   };
 
+  const Command smartDisk = {"recover smart_disk " + Archive + "--volume={} --target_disk=2", false,
+                             false, applied, Planned(true)};
+
   for (const bool byNumber : {true, false}) {
     const std::string options = byNumber ? "" : "--oss_numbers=false";
     const std::vector<std::string> disks = {
@@ -331,6 +334,12 @@ TEST_F(TypedBack, EachNameThatTheListingsShowNamesItsRowInEveryCommand) {
     ExpectEachNamesItsRow({ofMachine.begin(), ofMachine.begin() + 3}, {zone[0]}, options);
     ExpectEachNamesItsRow({ofMachine.begin() + 3, ofMachine.begin() + 7}, {zone[1]}, options);
     ExpectEachNamesItsRow(ofBackup, backup, options);
+    // Smart disk recovery takes the disk manager's patterns, and numbers pairs by their volumes'
+    // numbers when it is given --oss_numbers, as a switch. The disk manager here reads no names of
+    // the dynamic groups, and counts the places of disk 1 as its lists have them, which the client
+    // refuses: the rows of disk 2 go through it.
+    ExpectEachNamesItsRow({ofBackup.begin() + 3, ofBackup.begin() + 5}, {smartDisk},
+                          byNumber ? "--oss_numbers" : "");
   }
 }
 
