@@ -2,7 +2,6 @@
 
 #include "framework/utils/value_text.h"
 #include "machine_lookups/disk_layout_walks.h"
-#include "machine_lookups/space_names.h"
 #include "machine_lookups/space_numbering.h"
 #include "messages/disk_volume_lookup.h"
 

@@ -78,8 +78,9 @@ bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
 
 SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number);
-/// The index-th volume on the disk, from 1, counted over the groups. A disk on which two volumes
-/// carry one number is not counted: that throws, with the two.
+/// The index-th volume on the disk, from 1, by where the volumes start there (space_numbering.h),
+/// over the groups. A disk on which two volumes carry one number is not counted: that throws,
+/// with the two.
 SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
                           std::uint32_t index);
 
@@ -90,7 +91,7 @@ SpacePtr FindOneVolume(
     const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
     std::u16string_view named);
 
-/// The index-th free space with a piece on the disk, from 1.
+/// The index-th free space with a piece on the disk, from 1, by where they start there.
 SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
                               std::uint32_t index);
 /// The first free space that starts on the disk and holds the offset (`Start <= offset < Start +
@@ -116,7 +117,8 @@ SpacePtr GetPlannedSpaceNow(const DiskManagement::Computer& now,
 
 // The dynamic groups' spaces and the client's own names of them (space_aliases.cpp).
 
-/// All spaces of the dynamic groups, free ones too, in order.
+/// All spaces of the dynamic groups, free ones too, in the order that names them
+/// (space_numbering.h).
 std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
 bool HasDynamicSpaces(const DiskGroups& groups);
 

@@ -1,6 +1,5 @@
 #include "base/common/format.h"
 #include "base/common/safe_assert.h"
-#include "definitions/types/disk/partition_style.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
 #include "machine_lookups/disk_error_codes.h"
