@@ -193,7 +193,7 @@ protected:
   }
 
   /// The strid of the volume that the first revision since the call `since` to give a size
-  /// shrank, in the view that it was sent with, whose IDs are those of the changes before it.
+  /// resized, in the view that it was sent with, whose IDs are those of the changes before it.
   std::optional<std::variant<std::uint32_t, Text>> Shrunk(std::size_t since) {
     const auto applied = Service.GetCalls(DiskManager::Apply);
     for (std::size_t i = since; i < applied.size(); ++i) {
@@ -340,6 +340,36 @@ TEST_F(TypedBack, EachNameThatTheListingsShowNamesItsRowInEveryCommand) {
     // refuses: the rows of disk 2 go through it.
     ExpectEachNamesItsRow({ofBackup.begin() + 3, ofBackup.begin() + 5}, {smartDisk},
                           byNumber ? "--oss_numbers" : "");
+  }
+}
+
+TEST_F(TypedBack, TheZoneTakesRoomFromTheVolumeOfTheNameShownAndGivesItBack) {
+  // Disk 1 as above; disk 2 with E (number 2) and F (number 1), free space, and the zone.
+  Fake::DiskLayout zoned;
+  zoned.AddDisk(1, 100 * MiB)
+      .Volume({.Number = 1, .Label = u"boot", .Size = 10 * MiB, .Free = 8 * MiB})
+      .Volume({.Number = 2, .Letter = u"C", .Label = u"root", .Size = 40 * MiB, .Free = 38 * MiB});
+  zoned.AddDisk(2, 100 * MiB)
+      .Volume({.Number = 2, .Letter = u"E", .Size = 20 * MiB, .Free = 18 * MiB})
+      .Volume({.Number = 1, .Letter = u"F", .Size = 20 * MiB, .Free = 18 * MiB})
+      .Free(29 * MiB)
+      .Zone(20 * MiB);
+  Disks.SetMachine(zoned);
+  const auto applied = [this] { return Applied(); };
+  const auto resized = [this](std::size_t since) { return Shrunk(since); };
+  const std::vector<Command> zone = {
+      {"resize hsz --hsz_size=55mb --volume={}", false, true, applied, resized},
+      {"delete hsz --volume={}", false, true, applied, resized},
+  };
+  for (const bool byNumber : {true, false}) {
+    const std::string options = byNumber ? "" : "--oss_numbers=false";
+    const std::string e = byNumber ? "2-2" : "2-1";
+    const std::string f = byNumber ? "2-1" : "2-2";
+    EXPECT_EQ(Names(Halvcmd("list disks --output=raw " + options).Out),
+              (std::vector<std::string>{"Disk 1", "1-1", "1-2", "Unallocated-1-1", "Disk 2", e, f,
+                                        "Unallocated-2-1", "2-3", "Unallocated-2-2"}))
+        << options;
+    ExpectEachNamesItsRow({{e, 106, u"vol-2-2"}, {f, 107, u"vol-2-1"}}, zone, options);
   }
 }
 
