@@ -1,8 +1,8 @@
 // What `list disks` and `list content` print in their first column, typed back into every command
 // that takes a disk's volume, names that very row's space, where the disk manager lists its
-// spaces otherwise than where they start: a basic group listed as [root, boot, free], volumes
-// whose numbers run against their places, and a dynamic group that lists a volume before one that
-// starts in front of it.
+// spaces otherwise than where they start: volumes whose numbers run against their places, free
+// spaces listed backwards, and a dynamic group that lists a volume before one that starts in front
+// of it. A view that lists a basic group as [root, boot, free] is refused by every command.
 
 #include <algorithm>
 #include <functional>
@@ -74,8 +74,6 @@ struct Row {
   std::string Name;
   std::uint32_t Id;
   Text Strid = {};
-  /// Of disk 1, which a disk manager that holds a basic group to the order of its starts refuses.
-  bool RootBeforeBoot = false;
 };
 
 /// The rows that name spaces, in the order in which the listings print them, of the machine
@@ -84,9 +82,9 @@ std::vector<Row> Rows(std::uint32_t base, bool byNumber) {
   const auto id = [&](std::uint32_t n) { return base + n; };
   return {
       // Disk 1.
-      {"1-1", id(2), u"vol-1-1", true},
-      {"1-2", id(3), u"vol-1-2", true},
-      {"Unallocated-1-1", id(4), {}, true},
+      {"1-1", id(2), u"vol-1-1"},
+      {"1-2", id(3), u"vol-1-2"},
+      {"Unallocated-1-1", id(4)},
       // Disk 2, whose free spaces come backwards.
       {byNumber ? "2-2" : "2-1", id(6), u"vol-2-2"},
       {byNumber ? "2-1" : "2-2", id(8), u"vol-2-1"},
@@ -145,12 +143,6 @@ protected:
              Por::Composite{{"VolumeStart", 21 * MiB}, {"VolumeSize", 10 * MiB}});
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Layout(), u"arc-s3cret");
     Disks.ServeCopyDisk(Service);
-    Disks.AlterViews([](View& view) {
-      if (view.Target)
-        ListRootBeforeBoot(*view.Target);
-      if (view.Source)
-        ListRootBeforeBoot(*view.Source);
-    });
     Service.Succeed(DiskManager::SetRestoreBackupOptions);
     Service.Succeed(DiskManager::SetSourceSelection);
     Service.Succeed(DiskManager::ApplyDrivers);
@@ -233,9 +225,7 @@ protected:
   }
 
   /// Runs each command with the name of each row that it takes, and expects it to act on that
-  /// row's space. Of disk 1, whose spaces the disk manager lists against their starts in every
-  /// view, the view or the answer to a change may be refused instead (0x952730); what was sent
-  /// before the refusal names the row's space too.
+  /// row's space.
   void ExpectEachNamesItsRow(const std::vector<Row>& rows, const std::vector<Command>& commands,
                              const std::string& options) {
     for (const Command& command : commands) {
@@ -251,16 +241,6 @@ protected:
         const std::variant<std::uint32_t, Text> expected =
             command.ByStrid ? std::variant<std::uint32_t, Text>(row.Strid)
                             : std::variant<std::uint32_t, Text>(row.Id);
-        if (row.RootBeforeBoot && run.Status != 0) {
-          // Refused for the order of disk 1's spaces: in the view, before anything is sent, or in
-          // the answer to a change that named the row's space.
-          EXPECT_THAT(run, FailedWith(0x952730)) << line;
-          const auto sent = command.Read(before);
-          if (sent) {
-            EXPECT_EQ(*sent, expected) << line;
-          }
-          continue;
-        }
         ASSERT_THAT(run, Succeeded()) << line;
         EXPECT_EQ(command.Read(before), expected) << line;
       }
@@ -341,6 +321,46 @@ TEST_F(TypedBack, EachNameThatTheListingsShowNamesItsRowInEveryCommand) {
     ExpectEachNamesItsRow({ofBackup.begin() + 3, ofBackup.begin() + 5}, {smartDisk},
                           byNumber ? "--oss_numbers" : "");
   }
+}
+
+// The issue of a disk manager that lists root before boot: `list disks` shows boot as 1-1 in
+// either numbering, as its items lie, and no command acts on a view that lists them otherwise.
+TEST_F(TypedBack, RefusesEveryCommandOnAViewThatListsRootBeforeBoot) {
+  Disks.AlterViews([](View& view) {
+    if (view.Target)
+      ListRootBeforeBoot(*view.Target);
+    if (view.Source)
+      ListRootBeforeBoot(*view.Source);
+  });
+  const std::string backUp = "backup disk --loc=/vault --arc=new ";
+  const std::string vm = "--vmid=7A000000-0000-0000-0000-000000000002 ";
+  for (const std::string options : {"", " --oss_numbers=false"}) {
+    const std::vector<std::string> shown = Names(Halvcmd("list disks --output=raw" + options).Out);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 3),
+              (std::vector<std::string>{"Disk 1", "1-1", "1-2"}));
+    for (const std::string& line :
+         {"recover disk " + Archive + "--volume=E --target_volume=1-1",
+          "recover disk " + Archive + "--volume=1-1 --target_disk=2",
+          "recover vm " + Archive + vm + "--volume=1-1 --target_disk=2",
+          "mount " + Archive + "--volume=1-1 --mount_point=/mnt/x", backUp + "--volume=1-1",
+          std::string("create hsz --disk=1 --hsz_size=55mb --volume=1-1")}) {
+      EXPECT_THAT(Halvcmd(line + options),
+                  FailedWith(0x952730,
+                             "a basic group lists its spaces in the order of their "
+                             "starts, so the volume 'vol-1-1' (space "))
+          << line << options;
+    }
+  }
+  EXPECT_THAT(Halvcmd("recover smart_disk " + Archive + "--volume=1-1 --target_disk=2"),
+              FailedWith(0x952730, "in the order of their starts"));
+  for (const auto& [view, context] : Service.GetCalls(DiskManager::Apply))
+    EXPECT_FALSE(context.TargetSpaceId) << context.Code;
+  EXPECT_THAT(Service.GetMessages(MountArchive), testing::IsEmpty());
+  EXPECT_THAT(Service.GetMessages(Migration::Restore), testing::IsEmpty());
+  for (const auto& message : Work.GetMessages())
+    EXPECT_FALSE(message.Argument && message.Argument->FindProperty("ProtectionPlanData"));
+  EXPECT_THAT(Work.GetTasks(), testing::IsEmpty());
 }
 
 TEST_F(TypedBack, TheZoneTakesRoomFromTheVolumeOfTheNameShownAndGivesItBack) {
