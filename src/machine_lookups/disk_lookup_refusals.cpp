@@ -2,7 +2,7 @@
 
 #include "framework/utils/value_text.h"
 #include "machine_lookups/disk_layout_walks.h"
-#include "machine_lookups/space_names.h"
+#include "machine_lookups/space_numbering.h"
 #include "messages/disk_volume_lookup.h"
 
 namespace CommandLine::Detail {
@@ -15,22 +15,7 @@ using DiskManagement::Space;
 /// disk manager's number of the space is shown nowhere. The space is found by that number, as it
 /// may come from a copy of the layout. Empty for one that the layout does not hold.
 std::u16string NameOfFreeSpace(const Computer& computer, const Space& space) {
-  std::uint32_t free = 0;
-  for (const SpacePtr& each : CollectDynamicSpaces(computer.Groups)) {
-    free += each->SpaceVolume ? 0 : 1;
-    if (each->ID == space.ID)
-      return DynamicFreeSpaceName(free);
-  }
-  const auto& piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front();
-  const DiskPtr disk = piece ? FirstDiskOfId(computer, piece->DiskID) : nullptr;
-  if (!disk)
-    return {};
-  std::uint32_t index = 0;
-  const SpacePtr found = FindFirst(computer, [&](const auto&, const Space& each) {
-    index += !each.SpaceVolume && HasPieceOn(each, disk->ID) ? 1 : 0;
-    return each.ID == space.ID;
-  });
-  return found ? BasicFreeSpaceName(disk->NtNumber, index) : std::u16string();
+  return SpaceNumbering(computer).NameOf(space, true);
 }
 
 }  // namespace

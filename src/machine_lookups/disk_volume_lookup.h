@@ -78,8 +78,9 @@ bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
 
 SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
                                  std::uint32_t number);
-/// The index-th volume on the disk, from 1, counted over the groups. A disk on which two volumes
-/// carry one number is not counted: that throws, with the two.
+/// The index-th volume on the disk, from 1, by where the volumes start there (space_numbering.h),
+/// over the groups. A disk on which two volumes carry one number is not counted: that throws,
+/// with the two.
 SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
                           std::uint32_t index);
 
@@ -90,7 +91,7 @@ SpacePtr FindOneVolume(
     const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
     std::u16string_view named);
 
-/// The index-th free space with a piece on the disk, from 1.
+/// The index-th free space with a piece on the disk, from 1, by where they start there.
 SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
                               std::uint32_t index);
 /// The first free space that starts on the disk and holds the offset (`Start <= offset < Start +
@@ -116,7 +117,8 @@ SpacePtr GetPlannedSpaceNow(const DiskManagement::Computer& now,
 
 // The dynamic groups' spaces and the client's own names of them (space_aliases.cpp).
 
-/// All spaces of the dynamic groups, free ones too, in order.
+/// All spaces of the dynamic groups, free ones too, in the order that names them
+/// (space_numbering.h).
 std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
 bool HasDynamicSpaces(const DiskGroups& groups);
 
@@ -179,6 +181,11 @@ SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant&
 /// A null side holds no space. Any other pattern is the disk manager's to read.
 void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
                          std::span<const SpacePtr> answered);
+
+/// The pattern by which the disk manager reads a name that the listings show: with `byNumber`, a
+/// disk-and-volume pair "<disk>-<n>" is the volume whose number is n, "oss_number#<disk>-<n>" in
+/// the disk manager's words, where its bare pair counts places; any other name is its own pattern.
+std::u16string PatternOfName(const std::u16string& name, bool byNumber);
 
 /// The same of the disks answered for `pattern` in `side` (disk_patterns.cpp):
 /// - each disk answered is the one disk of `side` that its ID leads to, of the same number and

@@ -1,14 +1,11 @@
-#include <algorithm>
-#include <iterator>
-
 #include "base/common/format.h"
 #include "base/common/safe_assert.h"
-#include "definitions/types/disk/partition_style.h"
 #include "framework/utils/string_utils.h"
 #include "framework/utils/value_text.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_volume_lookup.h"
 #include "machine_lookups/space_names.h"
+#include "machine_lookups/space_numbering.h"
 #include "messages/disk_volume_lookup.h"
 
 // The names of space_names.h read back: the spaces of the dynamic groups, counted over the groups
@@ -30,14 +27,9 @@ static_assert(DynPrefix.size() == DynamicAliasPrefix.size() &&
 }  // namespace
 
 std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups) {
-  std::vector<SpacePtr> spaces;
-  for (const GroupPtr& group : groups) {
-    if (!group || !DiskManagement::PartitionStyle::IsDynamic(group->Scheme))
-      continue;
-    std::ranges::copy_if(group->Spaces, std::back_inserter(spaces),
-                         [](const SpacePtr& space) { return !!space; });
-  }
-  return spaces;
+  Computer computer;
+  computer.Groups = groups;
+  return SpaceNumbering(computer).DynamicSpaces();
 }
 
 bool HasDynamicSpaces(const DiskGroups& groups) {
@@ -90,23 +82,14 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specific
       throw Error(notANumber.GetCode(), missing());
     }
   };
-  const std::vector<SpacePtr> spaces = CollectDynamicSpaces(computer.Groups);
+  const SpaceNumbering numbering(computer);
   SpacePtr space;
   if (lower.starts_with(DynPrefix)) {
-    const std::uint64_t place = numberAfter(DynPrefix.size());
-    if (place >= 1 && place <= spaces.size())
-      space = spaces[place - 1];
+    space = numbering.DynamicAt(numberAfter(DynPrefix.size()));
   } else if (lower.starts_with(UnallocatedDynPrefix)) {
     // "Unallocated-Dyn" alone is the first of them.
-    const std::uint64_t index =
-        lower.size() == UnallocatedDynPrefix.size() ? 1 : numberAfter(UnallocatedDynPrefix.size());
-    std::uint64_t count = 0;
-    for (const SpacePtr& each : spaces) {
-      if (!each->SpaceVolume && ++count == index) {
-        space = each;
-        break;
-      }
-    }
+    space = numbering.DynamicFreeAt(
+        lower.size() == UnallocatedDynPrefix.size() ? 1 : numberAfter(UnallocatedDynPrefix.size()));
   }
   if (!space)
     throw Error(Code::SpaceNotFound, missing());

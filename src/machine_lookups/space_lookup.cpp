@@ -10,6 +10,7 @@
 #include "machine_lookups/disk_layout_walks.h"
 #include "machine_lookups/disk_lookup_refusals.h"
 #include "machine_lookups/disk_volume_lookup.h"
+#include "machine_lookups/space_numbering.h"
 #include "messages/disk_volume_lookup.h"
 
 // The spaces of the lookup: the volumes on a disk, by their numbers and their places, the free
@@ -57,8 +58,8 @@ SpacePtr FindSpaceByVolumeNumber(const Computer& computer, std::uint32_t diskId,
 }
 
 SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
-  const std::vector<SpacePtr> volumes =
-      FindAll(computer, [&](const Space& space) { return LiesOn(space, diskId); });
+  const SpaceNumbering numbering(computer);
+  const std::vector<SpacePtr>& volumes = numbering.VolumesOn(diskId);
   // A disk that shows two volumes of one number shows one that is not there, and then the places
   // of those after it are not where the user counted them.
   for (std::size_t i = 0; i < volumes.size(); ++i) {
@@ -74,7 +75,7 @@ SpacePtr FindSpaceByIndex(const Computer& computer, std::uint32_t diskId, std::u
                          Utils::Join(both)));
     }
   }
-  return index >= 1 && index <= volumes.size() ? volumes[index - 1] : nullptr;
+  return numbering.VolumeAt(diskId, index);
 }
 
 SpacePtr FindSameSpace(const Computer& now, const Computer& before, const Space& space) {
@@ -134,10 +135,7 @@ SpacePtr FindOneVolume(
 }
 
 SpacePtr FindUnallocatedSpace(const Computer& computer, std::uint32_t diskId, std::uint32_t index) {
-  std::uint32_t count = 0;
-  return FindFirst(computer, [&](const auto&, const Space& space) {
-    return !space.SpaceVolume && HasPieceOn(space, diskId) && ++count == index;
-  });
+  return SpaceNumbering(computer).FreeSpaceAt(diskId, index);
 }
 
 SpacePtr FindUnallocatedSpaceAt(const Computer& computer, std::uint32_t diskId,

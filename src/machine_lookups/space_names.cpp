@@ -29,9 +29,4 @@ std::u16string DynamicFreeSpaceName(std::uint32_t index) {
   return std::u16string(UnallocatedDynamicAlias) + Decimal(index);
 }
 
-std::u16string DynamicSpaceNames::Next(bool isFree) {
-  ++Places;
-  return isFree ? DynamicFreeSpaceName(++FreeSpaces) : DynamicVolumeName(Places);
-}
-
 }  // namespace CommandLine

@@ -6,11 +6,12 @@
 
 // The names by which the listings show the spaces of disks, and by which the commands take them
 // back: what `list disks` and `list content` print in their first column is what the disk and
-// volume lookup (disk_volume_lookup.h) reads, so that the name shown is the name taken.
+// volume lookup (disk_volume_lookup.h) reads, so that the name shown is the name taken. Which
+// space has which number is the one numbering's to say (space_numbering.h); these only write it.
 //
 // - "<disk>-<n>": a volume of a basic disk, n its number (or, with places, its place among the
-//   volumes of that disk, from 1; free spaces are not counted);
-// - "Unallocated-<disk>-<k>": the k-th free space of a basic disk, from 1;
+//   volumes of that disk, from 1, by where they start; free spaces are not counted);
+// - "Unallocated-<disk>-<k>": the k-th free space of a basic disk, from 1, by where they start;
 // - "Dyn<n>": the n-th space of the dynamic groups, from 1, counted over all of them in order,
 //   free spaces too;
 // - "Unallocated-Dyn<k>": the k-th free space of the dynamic groups, from 1; "Unallocated-Dyn"
@@ -25,16 +26,5 @@ std::u16string BasicVolumeName(std::uint64_t diskNumber, std::uint64_t number);
 std::u16string BasicFreeSpaceName(std::uint64_t diskNumber, std::uint32_t index);
 std::u16string DynamicVolumeName(std::uint32_t place);
 std::u16string DynamicFreeSpaceName(std::uint32_t index);
-
-/// Names the spaces of the dynamic groups, given in the order of the groups and of their spaces.
-class DynamicSpaceNames {
-public:
-  /// The name of the next space: "Dyn<n>" for a volume, "Unallocated-Dyn<k>" for a free one.
-  std::u16string Next(bool isFree);
-
-private:
-  std::uint32_t Places = 0;
-  std::uint32_t FreeSpaces = 0;
-};
 
 }  // namespace CommandLine

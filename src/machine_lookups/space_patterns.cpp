@@ -147,4 +147,11 @@ void HoldSpacesToPattern(const Computer* side, std::u16string_view pattern,
       });
 }
 
+std::u16string PatternOfName(const std::u16string& name, bool byNumber) {
+  const std::optional<VolumeVariant> form = OwnForm(name);
+  if (!byNumber || !form || form->OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME)
+    return name;
+  return std::u16string(ByNumberPrefix) + name;
+}
+
 }  // namespace CommandLine

@@ -1,30 +1,40 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "base/common/error.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/host_api/view_factory.h"
 #include "machine_lookups/disk_print_settings.h"
-#include "machine_lookups/space_names.h"
+#include "machine_lookups/drive_item.h"
+#include "types/disk.h"
 
 namespace CommandLine {
 
-/// Prints the disks of a machine's or a virtual machine's disk tree as they are delivered, each
-/// followed by its volumes and free spaces, and the dynamic volumes after the line "Dynamic
-/// volumes:", each row under the name by which the commands take it back (space_names.h): a
-/// basic volume "<disk>-<n>", by the operating system's number or by its place on the disk, a free
+/// Prints the disks of a machine's or a virtual machine's disk tree in the order in which they are
+/// delivered, each followed by its volumes and free spaces, and the dynamic volumes after the line
+/// "Dynamic volumes:", each row under the name by which the commands take it back: the one
+/// numbering (space_numbering.h) names them, over the disks and spaces that the tree delivered,
+/// a volume "<disk>-<n>" by the operating system's number or by its place on the disk, a free
 /// space "Unallocated-<disk>-<k>", and the spaces of the dynamic groups "Dyn<n>" and
-/// "Unallocated-Dyn<k>" by their places. Items of other types are passed over.
+/// "Unallocated-Dyn<k>". Places on a disk go by where the spaces start ("VolumeStart"), not by
+/// the order of the items. Items of other types are passed over.
 ///
 ///     DiskConsumer disks(items, *table, *output, settings);
-///     items.BrowseChildren(disksNode, context, disks.AsConsumer()).ThrowIfFailed();
+///     const Common::Error browsed = items.BrowseChildren(disksNode, context, disks.AsConsumer());
+///     disks.Print();
+///     browsed.ThrowIfFailed();
 ///     disks.GetFailure().ThrowIfFailed();
 ///
-/// When the volumes of a disk cannot be browsed, it stops the walk and keeps that failure. What
-/// the printing of a row throws passes out.
+/// Nothing is printed until the walk has ended, since a place counts every space of its disk.
+/// When the volumes of a disk cannot be browsed, it stops the walk and keeps that failure; what
+/// came before it is printed. What the printing of a row throws passes out of Print.
 class DiskConsumer {
 public:
   DiskConsumer(ItemProvider& items, TablePrinter& table, TextView& output,
                DiskPrintSettings settings);
+  ~DiskConsumer();
 
   /// True stops the walk.
   bool Consume(Gtob::Gxt::Item item);
@@ -32,15 +42,25 @@ public:
     return [this](Gtob::Gxt::Item item) { return Consume(std::move(item)); };
   }
 
+  /// The rows of all that was consumed, once.
+  void Print();
+
   const Common::Error& GetFailure() const { return Failure; }
 
 private:
+  struct Row;
+
+  /// The volumes and free spaces below `parent`, as spaces of a new group of `machine`'s.
+  void ConsumeSpaces(const DriveItemBase& parent, std::u16string scheme,
+                     std::shared_ptr<DiskManagement::Disk> disk, std::uint32_t sectorSize);
+
   ItemProvider& Items;
   TablePrinter& Table;
   TextView& Output;
   const DiskPrintSettings Settings;
-  /// The dynamic groups are counted over all of them, as the commands count them.
-  DynamicSpaceNames DynamicNames;
+  /// What the tree delivered, as the numbering reads a machine.
+  DiskManagement::Computer Machine;
+  std::vector<Row> Rows;
   Common::Error Failure;
 };
 

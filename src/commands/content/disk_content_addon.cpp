@@ -27,16 +27,30 @@ public:
 
   void Print(const std::u16string& sliceUri, const std::u16string&) override {
     try {
-      Items
-          .BrowseChildren(DMS::MakeDiskHostItemKey(sliceUri), Context,
-                          [this](const Gtob::Gxt::Item& item) { return Printer.Consume(item); })
-          .ThrowIfFailed();
+      Error browsed;
+      try {
+        browsed = Items.BrowseChildren(
+            DMS::MakeDiskHostItemKey(sliceUri), Context,
+            [this](const Gtob::Gxt::Item& item) { return Printer.Consume(item); });
+      } catch (...) {
+        // What came before the failure is shown, as it would have been row by row.
+        Finish();
+        throw;
+      }
+      Finish();
+      browsed.ThrowIfFailed();
     } catch (const Error& failure) {
       throw Error(Code::CannotListBackupContents, Msg::CannotListBackupContents).SetNested(failure);
     }
   }
 
 private:
+  /// The names of a backup's spaces are known only once all of them have come.
+  void Finish() {
+    if constexpr (requires { Printer.Finish(); })
+      Printer.Finish();
+  }
+
   ItemProvider& Items;
   const Por::SharedUnit Context;
   Consumer Printer;

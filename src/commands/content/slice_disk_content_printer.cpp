@@ -40,14 +40,15 @@ Record ReadRecord(const Item& item) {
 
 }  // namespace
 
-std::u16string OssVolumeNumbering::NameVolume(const Space& space, std::uint64_t diskNumber,
-                                              std::uint32_t) const {
-  return BasicVolumeName(diskNumber, space.SpaceVolume->Number);
+std::u16string OssVolumeNumbering::NameVolume(const SpaceNumbering& numbering, const Space& space,
+                                              const DiskManagement::Disk& disk) const {
+  return numbering.NameOn(space, disk, true);
 }
 
-std::u16string SequentialVolumeNumbering::NameVolume(const Space&, std::uint64_t diskNumber,
-                                                     std::uint32_t place) const {
-  return BasicVolumeName(diskNumber, place);
+std::u16string SequentialVolumeNumbering::NameVolume(const SpaceNumbering& numbering,
+                                                     const Space& space,
+                                                     const DiskManagement::Disk& disk) const {
+  return numbering.NameOn(space, disk, false);
 }
 
 DiskOnlyContentPrinter::DiskOnlyContentPrinter(ViewFactory& views)
@@ -76,33 +77,52 @@ DiskAndVolumeContentPrinter::DiskAndVolumeContentPrinter(ItemProvider& items,
 bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
   const std::string& type = item.ID.GetItemType();
   if (type == DMS::DiskItemType) {
-    PrintDisks(item);
+    auto group = std::make_shared<DiskGroup>(ReadRecord<DiskGroup>(item));
+    // Whatever its scheme, the spaces of a disk's record are named as that disk's.
+    group->Scheme = u"PS_MBR";
+    Backup.Groups.push_back(group);
+    for (const auto& disk : group->Disks) {
+      Backup.Disks.push_back(disk);
+      Rows.emplace_back(disk, nullptr);
+      for (const auto& space : group->Spaces)
+        Rows.emplace_back(disk, space);
+    }
   } else if (type == DMS::DynamicVolumeItemType) {
-    const Space space = ReadRecord<Space>(item);
-    PrintRow(DmSpaceItem(space, DynamicNames.Next(!space.SpaceVolume)));
+    if (!DynamicGroup) {
+      DynamicGroup = std::make_shared<DiskGroup>();
+      DynamicGroup->Scheme = u"PS_DYNAMIC";
+      Backup.Groups.push_back(DynamicGroup);
+    }
+    auto space = std::make_shared<Space>(ReadRecord<Space>(item));
+    DynamicGroup->Spaces.push_back(space);
+    Rows.emplace_back(nullptr, std::move(space));
   } else if (type == DMS::DynamicVolumesItemType) {
     BrowseDynamicVolumes(item.ID);
   }
   return false;
 }
 
+void DiskAndVolumeContentPrinter::Finish() {
+  const SpaceNumbering numbering(Backup);
+  const auto rows = std::move(Rows);
+  Rows.clear();
+  Backup = {};
+  DynamicGroup = nullptr;
+  for (const auto& [disk, space] : rows) {
+    if (!space)
+      PrintRow(DmDiskItem(*disk));
+    else if (!disk)
+      PrintRow(DmSpaceItem(*space, numbering.DynamicName(*space)));
+    else
+      PrintRow(DmSpaceItem(*space, space->SpaceVolume
+                                       ? Numbering.NameVolume(numbering, *space, *disk)
+                                       : numbering.NameOn(*space, *disk, true)));
+  }
+}
+
 void DiskAndVolumeContentPrinter::PrintRow(const DriveItem& item) {
   Table->AddRow({item.GetNumber(), item.GetPartition(), item.GetFlags(), item.GetSize(),
                  item.GetType(), item.GetGuid()});
-}
-
-void DiskAndVolumeContentPrinter::PrintDisks(const Item& item) {
-  const DiskGroup group = ReadRecord<DiskGroup>(item);
-  for (const auto& disk : group.Disks) {
-    PrintRow(DmDiskItem(*disk));
-    std::uint32_t volumes = 0;
-    std::uint32_t freeSpaces = 0;
-    for (const auto& space : group.Spaces) {
-      PrintRow(DmSpaceItem(*space, space->SpaceVolume
-                                       ? Numbering.NameVolume(*space, disk->NtNumber, ++volumes)
-                                       : BasicFreeSpaceName(disk->NtNumber, ++freeSpaces)));
-    }
-  }
 }
 
 void DiskAndVolumeContentPrinter::BrowseDynamicVolumes(const Gtob::Gxt::ItemKey& container) {

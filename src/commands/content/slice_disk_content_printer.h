@@ -7,7 +7,7 @@
 #include "commands/content/slice_drive_items.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/host_api/view_factory.h"
-#include "machine_lookups/space_names.h"
+#include "machine_lookups/space_numbering.h"
 
 // The tables of a disk backup's disks, and of its disks with their spaces and dynamic volumes. They
 // read the items below the backup's "dms:disk_host": each "dms:disk" holds a DiskGroup, each
@@ -16,7 +16,8 @@
 
 namespace CommandLine {
 
-/// How the volumes of basic disks are numbered, for the whole of one run.
+/// How the volumes of basic disks are named, for the whole of one run: by the operating system's
+/// numbers or by their places, as the one numbering (space_numbering.h) gives them.
 class VolumeNumbering {
 public:
   VolumeNumbering() = default;
@@ -24,25 +25,26 @@ public:
   VolumeNumbering& operator=(const VolumeNumbering&) = delete;
   virtual ~VolumeNumbering() = default;
 
-  /// The name of a space with a volume: "<disk>-<n>", where `place` is its place among the
-  /// volumes of the disk, from 1.
-  virtual std::u16string NameVolume(const DiskManagement::Space& space, std::uint64_t diskNumber,
-                                    std::uint32_t place) const = 0;
+  /// The name of a space with a volume on the disk: "<disk>-<n>"; empty when it has no piece on
+  /// the disk.
+  virtual std::u16string NameVolume(const SpaceNumbering& numbering,
+                                    const DiskManagement::Space& space,
+                                    const DiskManagement::Disk& disk) const = 0;
 };
 
 /// By the numbers of the operating system.
 class OssVolumeNumbering final : public VolumeNumbering {
 public:
-  std::u16string NameVolume(const DiskManagement::Space& space, std::uint64_t diskNumber,
-                            std::uint32_t place) const override;
+  std::u16string NameVolume(const SpaceNumbering& numbering, const DiskManagement::Space& space,
+                            const DiskManagement::Disk& disk) const override;
 };
 
-/// By the places of the volumes on their disk, free spaces not counted, as the commands count
-/// them with --oss_numbers=false.
+/// By the places of the volumes on their disk, by where they start, free spaces not counted, as
+/// the commands count them with --oss_numbers=false.
 class SequentialVolumeNumbering final : public VolumeNumbering {
 public:
-  std::u16string NameVolume(const DiskManagement::Space& space, std::uint64_t diskNumber,
-                            std::uint32_t place) const override;
+  std::u16string NameVolume(const SpaceNumbering& numbering, const DiskManagement::Space& space,
+                            const DiskManagement::Disk& disk) const override;
 };
 
 /// One row for each disk: number, type, size, model and interface.
@@ -59,8 +61,10 @@ private:
 
 /// A row for each disk and, after each, one for every space of its group; then the spaces of the
 /// dynamic groups, "Dyn<n>" or "Unallocated-Dyn<k>" by their places in the order in which they
-/// come. Each row has the name by which the commands take it back (space_names.h); a free space
-/// of a basic disk is "Unallocated-<disk>-<k>".
+/// come. Each row has the name by which the commands take the space back from the backup's
+/// disks: the one numbering (space_numbering.h) names them over all the disks and spaces of the
+/// backup, so nothing is printed before Finish. A free space of a basic disk is
+/// "Unallocated-<disk>-<k>"; a space that lies on none of its group's disks shows no name.
 /// It browses each container of dynamic volumes once: meeting one again, as in a container that
 /// holds itself, fails with Code::CannotGetBackupContent, and so does a container that cannot be
 /// browsed, with the cause nested.
@@ -72,17 +76,24 @@ public:
 
   /// Always false.
   bool Consume(const Gtob::Gxt::Item& item);
+  /// Prints the rows of the backup whose items were consumed, and starts afresh for the next.
+  void Finish();
 
 private:
   void PrintRow(const DriveItem& item);
-  void PrintDisks(const Gtob::Gxt::Item& item);
   void BrowseDynamicVolumes(const Gtob::Gxt::ItemKey& container);
 
   ItemProvider& Items;
   const Por::SharedUnit Context;
   VolumeNumbering& Numbering;
   const std::unique_ptr<TablePrinter> Table;
-  DynamicSpaceNames DynamicNames;
+  /// The backup's disks as their items came: each disk's group, and the dynamic spaces.
+  DiskManagement::Computer Backup;
+  std::shared_ptr<DiskManagement::DiskGroup> DynamicGroup;
+  /// Each row's disk, or null for a dynamic space, and its space, null for a disk's row.
+  std::vector<
+      std::pair<std::shared_ptr<DiskManagement::Disk>, std::shared_ptr<DiskManagement::Space>>>
+      Rows;
   std::vector<Gtob::Gxt::ItemKey> BrowsedContainers;
 };
 

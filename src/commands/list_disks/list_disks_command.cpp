@@ -114,7 +114,16 @@ public:
     const ItemKey disks = Gtob::Gxt::WithProjectionTag(root.RootKey, DisksProjection);
     DiskConsumer printer(items, *table, *output, Options.Settings);
     const auto query = Por::Share(Por::Unit(Por::Composite{{"StopOnError", false}}));
-    items.BrowseChildren(disks, query, printer.AsConsumer()).ThrowIfFailed();
+    Error browsed;
+    try {
+      browsed = items.BrowseChildren(disks, query, printer.AsConsumer());
+    } catch (...) {
+      // What came before the failure is shown, as it would have been row by row.
+      printer.Print();
+      throw;
+    }
+    printer.Print();
+    browsed.ThrowIfFailed();
     printer.GetFailure().ThrowIfFailed();
   }
 

@@ -86,15 +86,16 @@ public:
     if (!Options.Volumes.IsGiven())
       return;
     Ids& sources = Found.SourceSpaces.emplace();
-    for (const std::u16string& pattern : Options.Volumes.Value()) {
+    for (const std::u16string& typed : Options.Volumes.Value()) {
+      const std::u16string pattern = PatternOfName(typed, Options.OssNumbers.IsEnabled());
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
             return FindSourceSpacesByPattern(Target, View, pattern, spaces);
           });
       // A free space that the pattern matches is no source, as in every recovery.
       for (const auto& space : found)
-        RequireSourceVolume(*View->Source, space, pattern);
-      AppendSources(found, pattern, sources);
+        RequireSourceVolume(*View->Source, space, typed);
+      AppendSources(found, typed, sources);
     }
 
     if (Options.TargetVolumes.IsGiven()) {
@@ -104,12 +105,15 @@ public:
         throw Error(Code::VolumeCountsDiffer, Msg::VolumeCountsDiffer);
       Ids& targets = Found.TargetSpaces.emplace();
       for (std::size_t i = 0; i < patterns.size(); ++i) {
-        AppendTarget(Find<SpaceList>(Options.TargetVolumes, Side::Target,
-                                     [&](SpaceList& spaces) {
-                                       return FindTargetSpacesByPattern(Target, View, patterns[i],
-                                                                        sources[i], spaces);
-                                     }),
-                     patterns[i], targets);
+        AppendTarget(
+            Find<SpaceList>(Options.TargetVolumes, Side::Target,
+                            [&](SpaceList& spaces) {
+                              return FindTargetSpacesByPattern(
+                                  Target, View,
+                                  PatternOfName(patterns[i], Options.OssNumbers.IsEnabled()),
+                                  sources[i], spaces);
+                            }),
+            patterns[i], targets);
         RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {

@@ -50,7 +50,8 @@ public:
   SwitchOption PreserveMbr{"preserve_mbr"};
   CommonLocationOption DriverPath;
   CommonLocationOption DriverLocation;
-  /// Taken, and without effect: patterns do not number volumes.
+  /// A disk-and-volume pair names the volume of that number, as the listings show it by default,
+  /// where without it the disk manager counts places.
   SwitchOption OssNumbers{"oss_numbers"};
   TextOption NtSignature{"nt_signature"};
   FlagOption UseAllSpace{"use_all_space"};

@@ -110,10 +110,10 @@ DiskLayout::Group& DiskLayout::Group::Volume(VolumeSpec volume, const std::vecto
   if (IsDynamic(group.Scheme)) {
     if (pieces.empty())
       throw Error(InvalidChangeCode, u"A dynamic volume needs its pieces.");
-    for (const auto& [number, size] : pieces) {
+    for (const auto& [number, size, start] : pieces) {
       Disk& disk = Layout->FindDisk(number);
-      placed.push_back({number, disk.Next, size});
-      disk.Next += size;
+      placed.push_back({number, start.value_or(disk.Next), size});
+      disk.Next = std::max(disk.Next, placed.back().Start + size);
     }
   } else {
     Disk& disk = Layout->FindDisk(group.Disks.at(0));

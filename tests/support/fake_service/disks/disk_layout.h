@@ -74,10 +74,12 @@ public:
   static constexpr std::uint64_t FirstStart = MiB;
   static constexpr std::u16string_view ZoneLabel = u"HALVANE SZ";
 
-  /// A piece of a dynamic volume: so many bytes on the disk of that number.
+  /// A piece of a dynamic volume: so many bytes on the disk of that number, after what is there
+  /// or from `Start`, so that a group may list a volume before one that starts in front of it.
   struct Piece {
     std::uint32_t DiskNumber;
     std::uint64_t Size;
+    std::optional<std::uint64_t> Start = {};
   };
 
   /// Adds to one group of the layout.
