@@ -299,6 +299,8 @@ private:
 struct Findings {
   std::set<std::string> NotTaken;
   std::set<std::string> NotNamed;
+  /// Those that take a further value, a word of its own after the first.
+  std::set<std::string> Further;
 };
 
 std::set<std::string> OptionsOf(std::span<const Exception> table, std::string_view command) {
@@ -409,6 +411,7 @@ protected:
     // given again before those that may need it.
     std::string line;
     std::string held;
+    std::set<std::string> furthers;
     for (bool progress = true; progress;) {
       progress = false;
       std::erase_if(pending, [&](const HelpOption& option) {
@@ -422,6 +425,13 @@ protected:
                     generalRun.Known.contains(option.Name);
             if (!ownRun.Taken.contains(option.Name) && !generalRun.Taken.contains(option.Name))
               continue;
+            // Taken still with a further word, which the value of one that takes one value is not.
+            auto [generalFurther, ownFurther] =
+                Run(executor,
+                    before + given + (value.empty() ? " zz_first zz_further" : " zz_further"));
+            if (ownFurther.Taken.contains(option.Name) ||
+                generalFurther.Taken.contains(option.Name))
+              furthers.insert(option.Name);
             if (ownRun.Calls >= own.Calls) {
               if (before.size() > line.size())
                 held.clear();  // given now
@@ -440,6 +450,7 @@ protected:
     }
 
     Findings found;
+    found.Further = std::move(furthers);
     for (const HelpOption& option : pending)
       found.NotTaken.insert(option.Name);
     for (const std::string& name : own.Asked) {
@@ -459,6 +470,7 @@ protected:
 
 TEST_F(HelpAndOptions, AgreeForEveryCommand) {
   std::set<std::string, std::less<>> walked;
+  std::set<std::string> generalFurther;
   for (CommandExecutor* executor : Addons.GetAll<CommandExecutor>()) {
     const std::string help = Common::Utf16ToUtf8(executor->GetDescription());
     if (help.find_first_not_of(" \n") == std::string::npos)
@@ -480,7 +492,25 @@ TEST_F(HelpAndOptions, AgreeForEveryCommand) {
     std::istringstream listed{std::string(executor->GetUnlistedOptions())};
     for (std::string name; listed >> name;)
       EXPECT_TRUE(found.NotNamed.contains(name)) << name;
+
+    // What takes further values it declares, and what it declares takes them, so that what is
+    // shown of a line shows them as typed, and no further word of another option.
+    std::set<std::string> further;
+    for (const std::string& name : found.Further) {
+      if (std::ranges::find(GeneralFurtherValueOptions, name) ==
+          std::end(GeneralFurtherValueOptions))
+        further.insert(name);
+      else
+        generalFurther.insert(name);
+    }
+    std::set<std::string> declared;
+    std::istringstream declaring{std::string(executor->GetFurtherValueOptions())};
+    for (std::string name; declaring >> name;)
+      declared.insert(name);
+    EXPECT_EQ(further, declared);
   }
+  for (const std::string_view name : GeneralFurtherValueOptions)
+    EXPECT_TRUE(generalFurther.contains(std::string(name))) << name;
   EXPECT_GT(walked.size(), 10u);
   for (const auto table : {std::span<const Exception>(NamedButNotTaken),
                            std::span<const Exception>(TakenButNotNamed)}) {

@@ -264,13 +264,14 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const std::u16string
 }  // namespace
 
 void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
-                           const OptionNameCheck& isTaken) {
+                           const OptionNameCheck& isTaken, const OptionNameCheck& takesFurther) {
   std::set<FileId> filesRead;
   ValueCount count;
   std::vector<std::u16string> keptBack;
   KeepBackInTraces({});
   Common::SetLineSecrets({});
-  LineSecrets secrets{.MayBe = WordPlacer({}, isTaken), .Shown = WordPlacer(isTaken)};
+  LineSecrets secrets{.MayBe = WordPlacer({}, isTaken),
+                      .Shown = WordPlacer(isTaken, {}, 0, takesFurther)};
   std::optional<std::u16string> file =
       ExtractUpToArgumentFile(tokens, form, options, count, isTaken, secrets, keptBack);
   while (file) {

@@ -23,8 +23,10 @@ namespace CommandLine {
 /// Code::UnexpectedParameter names what follows it, keeping back the value of an option that
 /// `isTaken` does not know, as it may be a mistyped password. A file that has been read already is
 /// skipped. What the log keeps back of a further value ("/x--pasword=pw" after "--include"), the
-/// trace keeps back too, in the tree and in each request that carries it (KeepBackInTraces).
+/// trace keeps back too, in the tree and in each request that carries it (KeepBackInTraces). A
+/// further value of an option that `takesFurther` knows is shown in a refusal as typed.
 void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
-                           const OptionNameCheck& isTaken = {});
+                           const OptionNameCheck& isTaken = {},
+                           const OptionNameCheck& takesFurther = {});
 
 }  // namespace CommandLine

@@ -79,10 +79,11 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
   const OptionNameCheck& isTaken = names.IsTaken;
   Por::Unit command;
   // Shown as written, before the values are taken out of their arguments.
-  command.Set(CommandTree::RawCommand, RenderRawCommand(written, isTaken, names.CommandWords));
+  command.Set(CommandTree::RawCommand,
+              RenderRawCommand(written, isTaken, names.CommandWords, names.TakesFurther));
   command.Set(CommandTree::CommandName, std::move(name));
   ExtractCommandOptions(std::span(written).subspan(read.size() - rest.size()), form, options,
-                        isTaken);
+                        isTaken, names.TakesFurther);
   command.Set(CommandTree::Options, std::move(options));
   return command;
 }

@@ -124,7 +124,8 @@ constexpr ExecutorEntry ListActivitiesExecutor = ExecutorOf<ListActivitiesComman
                       .Words = {"list", "activities"},
                       .Description = Msg::ListActivitiesDescription,
                       .Parameters = Msg::ListActivitiesParameters,
-                      .Unlisted = "filter_resource"};
+                      .Unlisted = "filter_resource",
+                      .Further = "filter_guid filter_state"};
 }>();
 
 }  // namespace CommandLine

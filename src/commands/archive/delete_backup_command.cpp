@@ -127,6 +127,7 @@ constexpr ExecutorEntry DeleteBackupExecutor = ExecutorOf<DeleteBackupCommand, [
                       .Words = {"delete", "backup"},
                       .Description = Msg::DeleteBackupDescription,
                       .Parameters = Msg::DeleteBackupParameters,
+                      .Further = "backup",
                       .Load = Serialization::LoadObscurerSettings};
 }>();
 

@@ -42,6 +42,7 @@ constexpr ExecutorEntry ExportBackupExecutor = ExecutorOf<ExportBackupCommand, [
                       .Words = {"export", "backup"},
                       .Description = Msg::ExportBackupDescription,
                       .Parameters = Msg::ExportBackupParameters,
+                      .Further = "backup",
                       .Load = Serialization::LoadObscurerSettings};
 }>();
 

@@ -129,7 +129,8 @@ constexpr ExecutorEntry ListArchivesExecutor = ExecutorOf<ListArchivesCommand, [
                       .Words = {"list", "archives"},
                       .Description = Msg::ListArchivesDescription,
                       .Parameters = Msg::ListArchivesParameters,
-                      .Unlisted = "show_deleted"};
+                      .Unlisted = "show_deleted",
+                      .Further = "filter_type"};
 }>();
 
 }  // namespace CommandLine

@@ -84,7 +84,8 @@ constexpr ExecutorEntry ListBackupsExecutor = ExecutorOf<ListBackupsCommand, [] 
                       .Words = {"list", "backups"},
                       .Description = Msg::ListBackupsDescription,
                       .Parameters = Msg::ListBackupsParameters,
-                      .Unlisted = "show_deleted"};
+                      .Unlisted = "show_deleted",
+                      .Further = "filter_date filter_type"};
 }>();
 
 }  // namespace CommandLine

@@ -143,7 +143,8 @@ constexpr ExecutorEntry ReplicateBackupExecutor = ExecutorOf<ReplicateBackupComm
   return ExecutorInfo{.Name = "ReplicateBackupExecutor",
                       .Words = {"replicate", "backup"},
                       .Description = Msg::ReplicateBackupDescription,
-                      .Parameters = Msg::ReplicateBackupParameters};
+                      .Parameters = Msg::ReplicateBackupParameters,
+                      .Further = "backup"};
 }>();
 
 }  // namespace CommandLine

@@ -77,7 +77,8 @@ constexpr ExecutorEntry CreateHszExecutor = ExecutorOf<CreateHszCommand, [] {
   return ExecutorInfo{.Name = "CreateHSZExecutor",
                       .Words = {"create", "hsz"},
                       .Description = Msg::CreateHszDescription,
-                      .Parameters = Msg::CreateHszParameters};
+                      .Parameters = Msg::CreateHszParameters,
+                      .Further = "volume"};
 }>();
 
 }  // namespace CommandLine

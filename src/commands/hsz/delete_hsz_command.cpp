@@ -36,7 +36,8 @@ constexpr ExecutorEntry DeleteHszExecutor = ExecutorOf<DeleteHszCommand, [] {
   return ExecutorInfo{.Name = "DeleteHSZExecutor",
                       .Words = {"delete", "hsz"},
                       .Description = Msg::DeleteHszDescription,
-                      .Parameters = Msg::DeleteHszParameters};
+                      .Parameters = Msg::DeleteHszParameters,
+                      .Further = "volume"};
 }>();
 
 }  // namespace CommandLine

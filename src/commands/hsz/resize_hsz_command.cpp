@@ -71,7 +71,8 @@ constexpr ExecutorEntry ResizeHszExecutor = ExecutorOf<ResizeHszCommand, [] {
   return ExecutorInfo{.Name = "ResizeHSZExecutor",
                       .Words = {"resize", "hsz"},
                       .Description = Msg::ResizeHszDescription,
-                      .Parameters = Msg::ResizeHszParameters};
+                      .Parameters = Msg::ResizeHszParameters,
+                      .Further = "volume"};
 }>();
 
 }  // namespace CommandLine

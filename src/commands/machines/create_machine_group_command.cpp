@@ -126,6 +126,7 @@ constexpr ExecutorEntry CreateMachineGroupExecutor = ExecutorOf<CreateMachineGro
                       .Words = {"create", "machine_group"},
                       .Description = Msg::CreateMachineGroupDescription,
                       .Parameters = Msg::CreateMachineGroupParameters,
+                      .Further = "criterion",
                       .Hidden = true};
 }>();
 

@@ -91,6 +91,7 @@ constexpr ExecutorEntry MountExecutor = ExecutorOf<MountCommand, [] {
                       .Description = Msg::MountDescription,
                       .Parameters = Msg::MountParameters,
                       .Unlisted = "ro",
+                      .Further = "letter mount_point volume",
                       .Load = Serialization::LoadObscurerSettings};
 }>();
 

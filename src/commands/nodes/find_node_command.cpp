@@ -185,6 +185,7 @@ constexpr ExecutorEntry FindNodeExecutor = ExecutorOf<FindNodeCommand, [] {
                       .Words = {"find", "node"},
                       .Description = Msg::FindNodeDescription,
                       .Parameters = Msg::FindNodeParameters,
+                      .Further = "name node_id",
                       .Hidden = true};
 }>();
 

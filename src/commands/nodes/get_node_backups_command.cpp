@@ -172,7 +172,8 @@ constexpr ExecutorEntry GetNodeBackupsExecutor = ExecutorOf<GetNodeBackupsComman
   return ExecutorInfo{.Name = "GetNodeBackupsExecutor",
                       .Words = {"get", "node_backups"},
                       .Description = Msg::GetNodeBackupsDescription,
-                      .Parameters = Msg::GetNodeBackupsParameters};
+                      .Parameters = Msg::GetNodeBackupsParameters,
+                      .Further = "node_id"};
 }>();
 
 }  // namespace CommandLine

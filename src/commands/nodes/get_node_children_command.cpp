@@ -96,7 +96,8 @@ constexpr ExecutorEntry GetNodeChildrenExecutor = ExecutorOf<GetNodeChildrenComm
   return ExecutorInfo{.Name = "GetNodeChildrenExecutor",
                       .Words = {"get", "node_children"},
                       .Description = Msg::GetNodeChildrenDescription,
-                      .Parameters = Msg::GetNodeChildrenParameters};
+                      .Parameters = Msg::GetNodeChildrenParameters,
+                      .Further = "node_id"};
 }>();
 
 }  // namespace CommandLine

@@ -90,7 +90,8 @@ constexpr ExecutorEntry ListPlansExecutor = ExecutorOf<ListPlansCommand, [] {
   return ExecutorInfo{.Name = "ListPlansExecutor",
                       .Words = {"list", "plans"},
                       .Description = Msg::ListPlansDescription,
-                      .Parameters = Msg::ListPlansParameters};
+                      .Parameters = Msg::ListPlansParameters,
+                      .Further = "filter_state filter_status filter_user"};
 }>();
 
 }  // namespace CommandLine

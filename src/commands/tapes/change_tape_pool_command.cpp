@@ -44,7 +44,8 @@ constexpr ExecutorEntry ChangeTapePoolExecutor = ExecutorOf<ChangeTapePoolComman
   return ExecutorInfo{.Name = "ChangeTapePoolExecutor",
                       .Words = {"change", "tape_pool"},
                       .Description = Msg::ChangeTapePoolDescription,
-                      .Parameters = Msg::ChangeTapePoolParameters};
+                      .Parameters = Msg::ChangeTapePoolParameters,
+                      .Further = "tapes"};
 }>();
 
 }  // namespace CommandLine

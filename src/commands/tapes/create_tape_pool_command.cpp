@@ -117,7 +117,8 @@ constexpr ExecutorEntry CreateTapePoolExecutor = ExecutorOf<CreateTapePoolComman
   return ExecutorInfo{.Name = "CreateTapePoolExecutor",
                       .Words = {"create", "tape_pool"},
                       .Description = Msg::CreateTapePoolDescription,
-                      .Parameters = Msg::CreateTapePoolParameters};
+                      .Parameters = Msg::CreateTapePoolParameters,
+                      .Further = "tapes"};
 }>();
 
 }  // namespace CommandLine

@@ -84,7 +84,8 @@ constexpr ExecutorEntry EditTapePoolExecutor = ExecutorOf<EditTapePoolCommand, [
   return ExecutorInfo{.Name = "EditTapePoolExecutor",
                       .Words = {"edit", "tape_pool"},
                       .Description = Msg::EditTapePoolDescription,
-                      .Parameters = Msg::EditTapePoolParameters};
+                      .Parameters = Msg::EditTapePoolParameters,
+                      .Further = "tapes"};
 }>();
 
 }  // namespace CommandLine

@@ -66,7 +66,8 @@ constexpr ExecutorEntry InventoryTapeExecutor = ExecutorOf<InventoryTapeCommand,
   return ExecutorInfo{.Name = "InventoryTapeExecutor",
                       .Words = {"inventory", "tape"},
                       .Description = Msg::InventoryTapeDescription,
-                      .Parameters = Msg::InventoryTapeParameters};
+                      .Parameters = Msg::InventoryTapeParameters,
+                      .Further = "libraries slots"};
 }>();
 
 }  // namespace CommandLine

@@ -135,7 +135,8 @@ constexpr ExecutorEntry ListTapeDrivesExecutor = ExecutorOf<ListTapeDrivesComman
   return ExecutorInfo{.Name = "ListTapeDrivesExecutor",
                       .Words = {"list", "tape_drives"},
                       .Description = Msg::ListTapeDrivesDescription,
-                      .Parameters = Msg::ListTapeDrivesParameters};
+                      .Parameters = Msg::ListTapeDrivesParameters,
+                      .Further = "filter_available filter_guid filter_library filter_manufacturer"};
 }>();
 
 }  // namespace CommandLine

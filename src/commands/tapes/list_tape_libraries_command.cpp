@@ -118,7 +118,8 @@ constexpr ExecutorEntry ListTapeLibrariesExecutor = ExecutorOf<ListTapeLibraries
   return ExecutorInfo{.Name = "ListTapeLibrariesExecutor",
                       .Words = {"list", "tape_libraries"},
                       .Description = Msg::ListTapeLibrariesDescription,
-                      .Parameters = Msg::ListTapeLibrariesParameters};
+                      .Parameters = Msg::ListTapeLibrariesParameters,
+                      .Further = "filter_guid filter_name"};
 }>();
 
 }  // namespace CommandLine

@@ -81,7 +81,8 @@ constexpr ExecutorEntry ListTapePoolsExecutor = ExecutorOf<ListTapePoolsCommand,
   return ExecutorInfo{.Name = "ListTapePoolsExecutor",
                       .Words = {"list", "tape_pools"},
                       .Description = Msg::ListTapePoolsDescription,
-                      .Parameters = Msg::ListTapePoolsParameters};
+                      .Parameters = Msg::ListTapePoolsParameters,
+                      .Further = "filter_guid"};
 }>();
 
 }  // namespace CommandLine

@@ -105,7 +105,8 @@ constexpr ExecutorEntry ListTapeSlotsExecutor = ExecutorOf<ListTapeSlotsCommand,
   return ExecutorInfo{.Name = "ListTapeSlotsExecutor",
                       .Words = {"list", "tape_slots"},
                       .Description = Msg::ListTapeSlotsDescription,
-                      .Parameters = Msg::ListTapeSlotsParameters};
+                      .Parameters = Msg::ListTapeSlotsParameters,
+                      .Further = "filter_library"};
 }>();
 
 }  // namespace CommandLine

@@ -102,7 +102,8 @@ constexpr ExecutorEntry ListTapesExecutor = ExecutorOf<ListTapesCommand, [] {
   return ExecutorInfo{.Name = "ListTapesExecutor",
                       .Words = {"list", "tapes"},
                       .Description = Msg::ListTapesDescription,
-                      .Parameters = Msg::ListTapesParameters};
+                      .Parameters = Msg::ListTapesParameters,
+                      .Further = "filter_guid filter_online filter_pool filter_state"};
 }>();
 
 }  // namespace CommandLine

@@ -56,7 +56,8 @@ constexpr ExecutorEntry RescanTapeExecutor = ExecutorOf<RescanTapeCommand, [] {
                       .Words = {"rescan", "tape"},
                       .Description = Msg::RescanTapeDescription,
                       .Parameters = Msg::RescanTapeParameters,
-                      .Unlisted = "recreate_meta_cache"};
+                      .Unlisted = "recreate_meta_cache",
+                      .Further = "tapes"};
 }>();
 
 }  // namespace CommandLine

@@ -95,7 +95,8 @@ constexpr ExecutorEntry ListTasksExecutor = ExecutorOf<ListTasksCommand, [] {
   return ExecutorInfo{.Name = "ListTasksExecutor",
                       .Words = {"list", "tasks"},
                       .Description = Msg::ListTasksDescription,
-                      .Parameters = Msg::ListTasksParameters};
+                      .Parameters = Msg::ListTasksParameters,
+                      .Further = "filter_last_result filter_plan_guid filter_state filter_user"};
 }>();
 
 }  // namespace CommandLine

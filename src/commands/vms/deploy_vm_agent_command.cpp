@@ -190,7 +190,8 @@ constexpr ExecutorEntry DeployVMAgentExecutor = ExecutorOf<DeployVMAgentCommand,
                       .Words = {"deploy", "vm_agent"},
                       .Description = Msg::DeployVmAgentDescription,
                       .Parameters = Msg::DeployVmAgentParameters,
-                      .Unlisted = "vmdrs vmha"};
+                      .Unlisted = "vmdrs vmha",
+                      .Further = "dns vmconnection_credentials wins"};
 }>();
 
 }  // namespace CommandLine

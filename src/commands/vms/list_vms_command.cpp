@@ -88,7 +88,10 @@ constexpr ExecutorEntry ListVmsExecutor = ExecutorOf<ListVmsCommand, [] {
   return ExecutorInfo{.Name = "ListVmsExecutor",
                       .Words = {"list", "vms"},
                       .Description = Msg::ListVmsDescription,
-                      .Parameters = Msg::ListVmsParameters};
+                      .Parameters = Msg::ListVmsParameters,
+                      .Further =
+                          "filter_available_for_backup filter_guid filter_host filter_name "
+                          "filter_state filter_status"};
 }>();
 
 }  // namespace CommandLine

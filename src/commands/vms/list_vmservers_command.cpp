@@ -81,7 +81,8 @@ constexpr ExecutorEntry ListVmServersExecutor = ExecutorOf<ListVmServersCommand,
   return ExecutorInfo{.Name = "ListVmServersExecutor",
                       .Words = {"list", "vmservers"},
                       .Description = Msg::ListVmServersDescription,
-                      .Parameters = Msg::ListVmServersParameters};
+                      .Parameters = Msg::ListVmServersParameters,
+                      .Further = "filter_guid filter_machines filter_name filter_type"};
 }>();
 
 }  // namespace CommandLine

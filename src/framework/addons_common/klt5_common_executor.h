@@ -25,6 +25,10 @@ struct ExecutorInfo {
   /// The options that it takes and its help text leaves out, parted by blanks: they are its own,
   /// and shown as typed, where the value of an option that it does not know is kept back.
   std::string_view Unlisted = {};
+  /// The options that take further values, written as words of their own after the first, parted
+  /// by blanks: what is shown of a line shows such a value as typed, and of every other option
+  /// only '*'.
+  std::string_view Further = {};
   bool Hidden = false;
   /// The help leaves itself out of the list of commands.
   bool IsHelp = false;
@@ -49,6 +53,7 @@ struct ExecutorRow {
   std::optional<Common::MessageId> Description;
   std::optional<Common::MessageId> Parameters;
   Serialization::RowText UnlistedText;
+  Serialization::RowText FurtherText;
   bool Hidden;
   bool IsHelp;
 
@@ -56,6 +61,7 @@ struct ExecutorRow {
   /// Empty for a word that is not used.
   std::string_view Word(std::size_t index) const { return WordTexts[index].Of(this); }
   std::string_view Unlisted() const { return UnlistedText.Of(this); }
+  std::string_view Further() const { return FurtherText.Of(this); }
 };
 
 /// An ExecutorRow, and after it its texts.
@@ -70,7 +76,7 @@ namespace Detail {
 template <auto Info>
 constexpr std::size_t TextSizeOf() {
   constexpr ExecutorInfo info = Info();
-  std::size_t size = info.Name.size() + info.Unlisted.size();
+  std::size_t size = info.Name.size() + info.Unlisted.size() + info.Further.size();
   for (const std::string_view word : info.Words)
     size += word.size();
   return size;
@@ -95,6 +101,7 @@ constexpr auto MakeExecutorTable() {
                       .Description = info.Description,
                       .Parameters = info.Parameters,
                       .UnlistedText = {},
+                      .FurtherText = {},
                       .Hidden = info.Hidden,
                       .IsHelp = info.IsHelp},
               .Text = {}};
@@ -111,6 +118,7 @@ constexpr auto MakeExecutorTable() {
   for (std::size_t i = 0; i < info.Words.size(); ++i)
     table.Row.WordTexts[i] = place(info.Words[i]);
   table.Row.UnlistedText = place(info.Unlisted);
+  table.Row.FurtherText = place(info.Further);
   return table;
 }
 
@@ -159,6 +167,7 @@ public:
   CommandWords GetWords() const override;
   std::u16string GetDescription() const override;
   std::string_view GetUnlistedOptions() const override { return Entry.Info.Unlisted(); }
+  std::string_view GetFurtherValueOptions() const override { return Entry.Info.Further(); }
   bool IsHidden() const override { return Entry.Info.Hidden; }
   bool IsHelpCommand() const override { return Entry.Info.IsHelp; }
 

@@ -57,6 +57,9 @@ public:
   virtual std::u16string GetDescription() const = 0;
   /// The options that it takes and its help text does not name, parted by blanks.
   virtual std::string_view GetUnlistedOptions() const { return {}; }
+  /// The options that take further values, each a word of its own after the first, parted by
+  /// blanks.
+  virtual std::string_view GetFurtherValueOptions() const { return {}; }
   /// A hidden command runs like any other, but the plain list of commands leaves it out.
   virtual bool IsHidden() const = 0;
   virtual bool IsHelpCommand() const = 0;

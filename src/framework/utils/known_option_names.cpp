@@ -85,7 +85,40 @@ std::size_t CountLeadingWords(std::span<const std::u16string> words,
   return most;
 }
 
+void AddFurtherValueNames(const CommandExecutor& executor, std::set<std::u16string>& names) {
+  for (const std::u16string& name :
+       Utils::SplitByToken(Common::Widen(executor.GetFurtherValueOptions()), u" ")) {
+    if (!name.empty())
+      names.insert(Utils::ToLower(name));
+  }
+}
+
+void AddGeneralFurtherValueNames(std::set<std::u16string>& names) {
+  for (const std::string_view name : GeneralFurtherValueOptions)
+    names.insert(Common::Widen(name));
+}
+
 }  // namespace
+
+FurtherValueNames::FurtherValueNames(const Por::Unit& command, const Core::AddonSource& addons) {
+  AddGeneralFurtherValueNames(Names);
+  const Por::Unit* name = command.Find(CommandTree::CommandName);
+  if (!name)
+    return;
+  for (const CommandExecutor* executor : addons.GetAll<CommandExecutor>()) {
+    if (NamesCommand(*name, executor->GetWords()))
+      AddFurtherValueNames(*executor, Names);
+  }
+}
+
+FurtherValueNames::FurtherValueNames(const CommandExecutor& command) {
+  AddGeneralFurtherValueNames(Names);
+  AddFurtherValueNames(command, Names);
+}
+
+bool FurtherValueNames::operator()(std::u16string_view name) const {
+  return Names.contains(Utils::ToLower(name));
+}
 
 std::size_t CountCommandWords(std::span<const std::u16string> tokens,
                               const Core::AddonSource& addons) {

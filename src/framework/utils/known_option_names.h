@@ -40,6 +40,25 @@ private:
   mutable std::optional<std::set<std::u16string>> OfCommand;
 };
 
+/// The general options that take further values, each a word of its own after the first.
+inline constexpr std::string_view GeneralFurtherValueOptions[] = {"address", "credentials"};
+
+/// Whether an option of a name, in any letter case, takes further values in a command line: one of
+/// the general ones, or one that its command declares (CommandExecutor::GetFurtherValueOptions).
+class FurtherValueNames {
+public:
+  /// `addons` must outlive it.
+  FurtherValueNames(const Por::Unit& command, const Core::AddonSource& addons);
+  /// Those of the executor's command, which must outlive it.
+  explicit FurtherValueNames(const CommandExecutor& command);
+
+  bool operator()(std::u16string_view name) const;
+
+private:
+  /// In lower case.
+  std::set<std::u16string> Names;
+};
+
 /// How many of the leading words of a line, the arguments before the first that is no word of a
 /// command, name a command of `addons` or begin one's name, in any letter case: all of them after
 /// "help", whose further words name the command that it helps with.

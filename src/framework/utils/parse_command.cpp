@@ -23,12 +23,14 @@ Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSour
       Por::Unit named;
       named.Set(CommandTree::CommandName, name);
       return LineNames{.IsTaken = KnownOptionNames(named, addons),
-                       .CommandWords = CountCommandWords(name, addons)};
+                       .CommandWords = CountCommandWords(name, addons),
+                       .TakesFurther = FurtherValueNames(named, addons)};
     };
     Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, known);
     const Por::Unit* name = command.Find(CommandTree::CommandName);
     TracePor(Common::TraceLevel::Information, command, KnownOptionNames(command, addons),
-             name ? CountCommandWords(*name, addons) : AllWords);
+             name ? CountCommandWords(*name, addons) : AllWords,
+             FurtherValueNames(command, addons));
     return command;
   } catch (const Error& cause) {
     throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);

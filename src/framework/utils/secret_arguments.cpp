@@ -156,6 +156,44 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Unplaced, shown.Kept, shown.Masked};
 }
 
+/// Whether a further value that an option took may name a secret's option that the user meant to
+/// give, so that what follows it may be its password: a declared name in any letter case, one
+/// whose Latin letters spell one ("New-Password"), or one that holds any character but a printable
+/// ASCII one, as a look-alike, an invisible character or a full-width name does.
+bool MayNameSecret(std::u16string_view word) {
+  std::string letters;
+  for (const char16_t unit : word) {
+    if (unit <= u' ' || unit > u'~')
+      return true;
+    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z'))
+      letters += static_cast<char>(unit | 0x20);
+  }
+  return std::ranges::any_of(SecretOptionNames, [&](std::string_view secret) {
+    std::string spelt;
+    std::ranges::copy_if(secret, std::back_inserter(spelt), [](char each) { return each != '_'; });
+    return spelt == letters;
+  });
+}
+
+/// A further value of an option that takes further values: as a word of its own shows, and what
+/// follows a '=' or ':' after what may name a secret's option ("password:*"). `hideRest` is set
+/// where the words after it, up to the next option, may be a password.
+PlacedWord PlaceTakenFurther(std::u16string_view word, bool& hideRest) {
+  // One written as an option, as the placer meets it before any value ("x--credentials al pw").
+  if (Utils::StartsWithDash(word) || IsUnplacedWord(word, /*nextIsValue=*/true)) {
+    hideRest = true;
+    return PlaceUnplaced(word);
+  }
+  const std::size_t parts = std::ranges::find_if(word, PartsNameFromValue) - word.begin();
+  if (MayNameSecret(word.substr(0, parts))) {
+    hideRest = true;
+    if (parts < word.size())
+      return {Place::TakenFurther, parts + 1, true};
+    return {Place::TakenFurther, word.size(), false};
+  }
+  return PlaceOwnWord(Place::TakenFurther, word);
+}
+
 bool IsHidden(PlacedWord placed) {
   return placed.Where == Place::Hidden || placed.Where == Place::Further;
 }
@@ -195,7 +233,7 @@ Por::Array* FindArray(Por::Composite& properties, Por::Name name) {
 /// line shows them: the words past the first `commandWords` of a command as a word past them and
 /// the words after it are shown, an option's first value as MaskValue shows it, and each further
 /// one as '*'.
-void ShowPlacedTexts(Por::Composite& properties, std::size_t commandWords) {
+void ShowPlacedTexts(Por::Composite& properties, std::size_t commandWords, bool takesFurther) {
   if (Por::Array* words = FindArray(properties, CommandTree::Name)) {
     WordPlacer placer({}, {}, commandWords);
     for (Por::Unit& word : *words) {
@@ -216,14 +254,17 @@ void ShowPlacedTexts(Por::Composite& properties, std::size_t commandWords) {
     return value && value->empty();
   };
   const std::size_t first = written->size() > 1 && isEmpty(written->front()) ? 1 : 0;
+  bool hideRest = !takesFurther;
   for (std::size_t index = first; index < written->size(); ++index) {
     auto* text = (*written)[index].AsIf<std::u16string>();
     if (!text)
       continue;
     if (index == first)
       *text = MaskValue(*text);
-    else if (!text->empty())
+    else if (hideRest && !text->empty())
       *text = Mask;
+    else if (!hideRest)
+      *text = ShowPlaced(*text, PlaceTakenFurther(*text, hideRest));
   }
 }
 
@@ -237,22 +278,25 @@ void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
 }
 
 void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken,
+                            const OptionNameCheck& takesFurther,
                             std::span<const std::u16string> keptBack, std::size_t commandWords) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
     KeepBack(*text, keptBack);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     for (Por::Unit& element : *elements)
-      ObscurePasswordOptions(element, isTaken, keptBack, commandWords);
+      ObscurePasswordOptions(element, isTaken, takesFurther, keptBack, commandWords);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret))
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
     else if (HoldsValues(*properties) && HoldsSecret(GetOptionSpelling(unit), isTaken))
       MaskValues(*properties);
     else
-      ShowPlacedTexts(*properties, commandWords);
+      ShowPlacedTexts(
+          *properties, commandWords,
+          takesFurther && HoldsValues(*properties) && takesFurther(GetOptionSpelling(unit)));
     properties->ForEach([&](Por::Name, Por::Unit& value) {
-      ObscurePasswordOptions(value, isTaken, keptBack, commandWords);
+      ObscurePasswordOptions(value, isTaken, takesFurther, keptBack, commandWords);
     });
   }
 }
@@ -380,6 +424,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     const Argument option(token);
     AfterOption = true;
     FurtherOnly = false;
+    FurtherTaken = false;
     if (HoldsSecret(option.Name, IsTaken)) {
       Hiding = true;
       AwaitsValue = false;
@@ -390,6 +435,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     Hiding = false;
     AwaitedValues = 0;
     AwaitsValue = option.Value.empty();
+    FurtherTaken = TakesFurther && TakesFurther(option.Name);
     return PlaceValue(Place::Option, option.Title.size(), option.Value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
@@ -397,6 +443,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     Hiding = true;
     FurtherOnly = false;
     AwaitsValue = false;
+    FurtherTaken = false;
     AwaitedValues = AwaitedBy(token);
     return PlaceUnplaced(token);
   }
@@ -404,6 +451,14 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     return PlaceOwnWord(Place::Stray, token);
   if (std::exchange(AwaitsValue, false))
     return PlaceOwnWord(Place::Value, token);
+  if (FurtherTaken) {
+    bool hideRest = false;
+    const PlacedWord placed = PlaceTakenFurther(token, hideRest);
+    FurtherTaken = !hideRest;
+    Hiding = hideRest;
+    FurtherOnly = hideRest;
+    return placed;
+  }
   Hiding = true;
   FurtherOnly = true;
   return {Place::Further, 0, !token.empty()};
@@ -414,6 +469,7 @@ void WordPlacer::StartFile() {
   InCommand = false;
   AfterOption = false;
   AwaitsValue = false;
+  FurtherTaken = false;
   Hiding = Hiding && !FurtherOnly;
   FurtherOnly = false;
 }
@@ -474,10 +530,11 @@ void KeepBackInTraces(std::vector<std::u16string> parts) {
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken,
-                                             std::size_t commandWords) {
+                                             std::size_t commandWords,
+                                             const OptionNameCheck& takesFurther) {
   std::vector<std::u16string> shown;
   shown.reserve(tokens.size());
-  WordPlacer placer(isTaken, {}, commandWords);
+  WordPlacer placer(isTaken, {}, commandWords, takesFurther);
   for (const std::u16string& token : tokens) {
     const PlacedWord placed = placer.Place(token);
     // A secret that was empty stays empty.
@@ -488,8 +545,8 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
 }
 
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
-                  std::size_t commandWords) {
-  WordPlacer placer(isTaken, {}, commandWords);
+                  std::size_t commandWords, const OptionNameCheck& takesFurther) {
+  WordPlacer placer(isTaken, {}, commandWords, takesFurther);
   for (const std::u16string& token : tokens) {
     // Each is told apart from what it is shown as without making that.
     const PlacedWord placed = placer.Place(token);
@@ -508,7 +565,8 @@ bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck&
 }
 
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
-                                const OptionNameCheck& isTaken, std::size_t commandWords) {
+                                const OptionNameCheck& isTaken, std::size_t commandWords,
+                                const OptionNameCheck& takesFurther) {
   // Written once into its room: a line of some MiB is neither copied a token at a time first nor
   // grown by doubling.
   std::size_t size = tokens.size();
@@ -516,7 +574,7 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
     size += token.size();
   std::u16string text;
   text.reserve(size);
-  WordPlacer placer(isTaken, {}, commandWords);
+  WordPlacer placer(isTaken, {}, commandWords, takesFurther);
   bool first = true;
   for (const std::u16string& token : tokens) {
     const PlacedWord placed = placer.Place(token);
@@ -530,9 +588,9 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
 }
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken,
-                                    std::size_t commandWords) {
+                                    std::size_t commandWords, const OptionNameCheck& takesFurther) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
-  ObscurePasswordOptions(copy, isTaken, Common::GetKeptBackTexts(), commandWords);
+  ObscurePasswordOptions(copy, isTaken, takesFurther, Common::GetKeptBackTexts(), commandWords);
   return copy;
 }
 

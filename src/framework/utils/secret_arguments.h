@@ -19,8 +19,11 @@
 //   they took of options that hold no secret, but for what follows a "--" and then a '=' or a ':'
 //   of any width inside such a value (MaskValue: "--arc=docs--password=*");
 // - as '*': the values of a secret's option and of one that the command does not take, and every
-//   further word after an option's first value, up to the next option, which the reader cannot
-//   tell the option takes until the command reads it ("--arc=system * *");
+//   further word after the first value of an option that takes no further values, up to the next
+//   option ("--arc=system * *");
+// - a further value of an option that takes them (its command declares it) as a word of its own
+//   shows, but the words after one that may name a secret's option, up to the next option, as '*'
+//   ("--include=/a new_password *");
 // - a word written as an option that no reader reads as one ("\u200F--password=pw",
 //   "x--pasword"): what leads its name and the Latin letters, digits and '_' of that name
 //   ("<U+200F>--password=*", "x*"), and '*' for every word after it up to the next option;
@@ -78,8 +81,11 @@ enum class Place {
   Value,
   /// A secret's value, or a word after one that no option places: '*'.
   Hidden,
-  /// A further word after an option's first value, which the option may not take: '*'.
+  /// A further word after an option's first value, which the option does not take: '*'.
   Further,
+  /// A further value of an option that takes them: as a word of its own shows it (Value), and
+  /// what follows a '=' or a ':' after a word that may name a secret's option ("password:*").
+  TakenFurther,
   /// A word written as an option that no reader reads as one: what leads its name and the Latin
   /// letters, digits and '_' of the name, then '*'.
   Unplaced,
@@ -102,11 +108,12 @@ public:
   /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
   /// password than an option, "--password --arc=x" an option given too soon.
   /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
-  /// no option.
+  /// no option. `takesFurther` knows the options that take further values, where it is not empty.
   explicit WordPlacer(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {},
-                      std::size_t commandWords = 0)
+                      std::size_t commandWords = 0, OptionNameCheck takesFurther = {})
     : IsTaken(std::move(isTaken)),
       IsKnown(isKnown ? std::move(isKnown) : IsTaken),
+      TakesFurther(std::move(takesFurther)),
       CommandWords(commandWords),
       InCommand(commandWords > 0) {}
 
@@ -120,6 +127,7 @@ public:
 private:
   const OptionNameCheck IsTaken;
   const OptionNameCheck IsKnown;
+  const OptionNameCheck TakesFurther;
   std::size_t CommandWords;
   bool InCommand;
   /// Whether the words up to the next option are hidden, and whether only as further words.
@@ -130,6 +138,8 @@ private:
   bool AfterOption = false;
   /// Whether the next word that is no option is the first value of the option before it.
   bool AwaitsValue = false;
+  /// Whether the further words, up to the next option, are values that the option takes.
+  bool FurtherTaken = false;
 };
 
 /// The word as it is shown where it was placed. This is what every text shown of a line is made of.
@@ -179,21 +189,24 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options);
 /// empty. Of the leading words that are no option, the first `commandWords` are the command's.
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken = {},
-                                             std::size_t commandWords = AllWords);
+                                             std::size_t commandWords = AllWords,
+                                             const OptionNameCheck& takesFurther = {});
 
 /// Whether any argument is shown otherwise than as it is, told without making the shown copies.
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {},
-                  std::size_t commandWords = AllWords);
+                  std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});
 
 /// The arguments as they are shown, as one line, without the empty secrets.
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken = {},
-                                std::size_t commandWords = AllWords);
+                                std::size_t commandWords = AllWords,
+                                const OptionNameCheck& takesFurther = {});
 
 /// A copy for showing, never for sending: each option of a command tree at any depth as the line
 /// shows it, the passwords in addresses masked, and all that Por::Util::MaskedCopy does.
 /// Of its command's words, the first `commandWords` are shown.
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken = {},
-                                    std::size_t commandWords = AllWords);
+                                    std::size_t commandWords = AllWords,
+                                    const OptionNameCheck& takesFurther = {});
 
 }  // namespace CommandLine

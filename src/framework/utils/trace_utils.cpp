@@ -12,11 +12,11 @@ Por::Unit MakeTraceTagUnit() {
 }
 
 void TracePor(Common::TraceLevel level, const Por::Unit& tree, const OptionNameCheck& isTaken,
-              std::size_t commandWords) {
+              std::size_t commandWords, const OptionNameCheck& takesFurther) {
   if (!Common::IsTraced(level))
     return;
   const std::u16string dump =
-      Por::Util::DumpUnit(CopyWithObscuredPasswords(tree, isTaken, commandWords));
+      Por::Util::DumpUnit(CopyWithObscuredPasswords(tree, isTaken, commandWords, takesFurther));
   TraceError(level, Common::Error(Code::TracedTree, dump));
 }
 

@@ -14,6 +14,6 @@ Por::Unit MakeTraceTagUnit();
 /// Traces a command tree or a message's argument without its secrets, and without the values of the
 /// options that `isTaken` does not know. It costs nothing when nobody listens at that level.
 void TracePor(Common::TraceLevel level, const Por::Unit& tree, const OptionNameCheck& isTaken = {},
-              std::size_t commandWords = AllWords);
+              std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});
 
 }  // namespace CommandLine

@@ -102,8 +102,10 @@ Common::Error RunProgram(char* program, std::span<char* const> arguments, Consol
 
   Por::Unit command = CommandLine::ParseCommand(std::span<const std::u16string>(tokens), addons);
   const CommandLine::KnownOptionNames known(command, addons);
+  const CommandLine::FurtherValueNames further(command, addons);
   memory.Show(CommandLine::MaskEachArgument(tokens, std::cref(known),
-                                            CommandLine::CountCommandWords(tokens, addons)));
+                                            CommandLine::CountCommandWords(tokens, addons),
+                                            std::cref(further)));
   tokens = std::vector<std::u16string>();
   return Runner(addons, console).Run(std::move(command));
 }

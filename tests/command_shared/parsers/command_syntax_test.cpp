@@ -73,18 +73,29 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
     option.Set("Written", std::move(texts));
     return option;
   };
-  const Por::Unit expected =
-      // A further word after a value shows as '*': the line cannot tell that "v" takes it.
-      Composite{{"RawCommand", u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 * ---flag --password=*"},
-                {"CommandName", name},
-                {"Options", Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}),
-                                  written(Composite{{"Alias", u"v"}}, {u"1,2", u"3"}),
-                                  Composite{{"Name", u"flag"}},
-                                  written(Composite{{"Name", u"password"}}, {u"pw"})}}};
-
-  EXPECT_EQ(ParseArguments({u"Backup", u"DISK_2", u"--Loc=/Mnt/A", u"-v=1,2", u"3", u"---flag",
-                            u"--password=pw"}),
-            expected);
+  const auto expected = [&](const char16_t* raw) {
+    return Por::Unit(Composite{
+        {"RawCommand", raw},
+        {"CommandName", name},
+        {"Options",
+         Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}),
+               written(Composite{{"Alias", u"v"}}, {u"1,2", u"3"}), Composite{{"Name", u"flag"}},
+               written(Composite{{"Name", u"password"}}, {u"pw"})}}});
+  };
+  const std::vector<std::u16string> line = {u"Backup", u"DISK_2",  u"--Loc=/Mnt/A", u"-v=1,2",
+                                            u"3",      u"---flag", u"--password=pw"};
+  // A further word after a value shows as '*' where the line cannot tell that "v" takes it, and
+  // as typed where it can.
+  EXPECT_EQ(ParseArguments(line),
+            expected(u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 * ---flag --password=*"));
+  std::vector<std::u16string> taken = line;
+  EXPECT_EQ(KLT5CommandSyntax().Take(taken, ArgumentForm::CommandLine,
+                                     [](const Por::Unit&) {
+                                       return LineNames{.TakesFurther = [](std::u16string_view n) {
+                                         return n == u"v";
+                                       }};
+                                     }),
+            expected(u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"));
   constexpr std::string_view words[] = {"backup", "disk_2"};
   EXPECT_TRUE(NamesCommand(name, {.Set = ProductCommandSet, .Words = words}));
 }

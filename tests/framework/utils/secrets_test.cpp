@@ -48,6 +48,60 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
   EXPECT_EQ(RenderRawCommand(Texts{u"c", u"--host=al:pw@ nas"}), u"c --host=*@ nas");
 }
 
+// A further value that its option takes shows as typed, but those after a word that may name a
+// secret's option, up to the next option; a further word of an option of one value shows as '*'.
+TEST(Secrets, FurtherValuesOfAListShowAsTyped) {
+  const OptionNameCheck takesFurther = [](std::u16string_view name) {
+    return name == u"include" || name == u"v";
+  };
+  const std::pair<const char16_t*, const char*> cases[] = {
+      {u"backup file --include=/a /b --arc=x y", "backup file --include=/a /b --arc=x *"},
+      {u"c -v=1,2 3", "c -v=1,2 3"},
+      {u"c --include=/a new_password pw pw2 --loc=/v", "c --include=/a new_password * * --loc=/v"},
+      {u"c --include=/a NEW_Password pw --include /b /c",
+       "c --include=/a NEW_Password * --include /b /c"},
+      // One that spells a declared name in Latin letters, or that holds any other character.
+      {u"c --include=/a new-password pw newPassword pw", "c --include=/a new-password * * *"},
+      {u"c --include=/a /b new\uFF3Fpassword pw", "c --include=/a /b new\uFF3Fpassword *"},
+      {u"c --include=/a p\u0430ssword pw /b", "c --include=/a p\u0430ssword * *"},
+      // A word that no reader reads as an option, as after the value of any option.
+      {u"c --include=/a pass\u200Bword pw", "c --include=/a pass* *"},
+      {u"c --include=/a x--credentials al pw", "c --include=/a x* * *"},
+      {u"c --include=/a /x--password=pw /b", "c --include=/a /x* *"},
+      // As a word of its own, no more than its first '=', nor after a secret's name and a ':'.
+      {u"c --include=/a password=pw b", "c --include=/a password=* *"},
+      {u"c --include=/a x=pw credentials:al,pw b", "c --include=/a x=* credentials:* *"},
+      {u"c --include=/a ftp://al:pw@h/b", "c --include=/a ftp://al:*@h/b"},
+      {u"c --credentials=al pw --include=/a b", "c --credentials=* * --include=/a b"},
+  };
+  for (const auto& [line, shown] : cases) {
+    const Texts arguments = Utils::SplitArguments(line);
+    EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(arguments, {}, AllWords, takesFurther)), shown);
+    EXPECT_EQ(HoldsSecrets(arguments, {}, AllWords, takesFurther),
+              Common::Utf16ToUtf8(line) != shown)
+        << shown;
+    // Without the options that take further values, every further word is '*'.
+    EXPECT_EQ(RenderRawCommand(arguments).find(u"pw"), std::u16string::npos) << shown;
+  }
+
+  const Testing::TraceRecorder trace;
+  TracePor(Common::TraceLevel::Information,
+           Composite{{"Options",
+                      Array{Composite{{"Name", u"include"},
+                                      {"Written", Array{u"/a", u"/b", u"password", u"pw1"}}},
+                            Composite{{"Name", u"include"},
+                                      {"Written", Array{u"/c", u"x--credentials", u"al", u"pw3"}}},
+                            Composite{{"Name", u"arc"}, {"Written", Array{u"x", u"pw2"}}}}}},
+           {}, AllWords, takesFurther);
+  std::string traced;
+  for (const std::string& each : trace.Lines())
+    traced += each;
+  EXPECT_THAT(traced, HasSubstr("/b"));
+  EXPECT_THAT(traced, HasSubstr("password"));
+  for (const char* secret : {"pw1", "pw2", "pw3"})
+    EXPECT_THAT(traced, testing::Not(HasSubstr(secret)));
+}
+
 // Where the reader places a word decides what shows of it, never its letters: a value that an
 // option took shows as typed but for what follows a "--" and then a '=' or a ':' of any width, and
 // every further word after an option's first value shows as '*', whatever it spells; as the line

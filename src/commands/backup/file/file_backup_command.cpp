@@ -33,7 +33,8 @@ constexpr ExecutorEntry FileBackupExecutor = ExecutorOf<FileBackupCommand, [] {
                       .Parameters = Msg::FileBackupParameters,
                       .Unlisted =
                           "arc_type dedupe_at_source force_native_vss "
-                          "self_extract tape_continue_empty tape_eject_full"};
+                          "self_extract tape_continue_empty tape_eject_full",
+                      .Further = "exclude_mask exclude_names include"};
 }>();
 
 }  // namespace CommandLine

@@ -75,7 +75,8 @@ constexpr ExecutorEntry VMBackupExecutor = ExecutorOf<VMBackupCommand, [] {
                       .Parameters = Msg::VMBackupParameters,
                       .Unlisted =
                           "arc_type dedupe_at_source force_native_vss "
-                          "self_extract tape_continue_empty tape_eject_full"};
+                          "self_extract tape_continue_empty tape_eject_full",
+                      .Further = "disk exclude_mask exclude_names vmconfig vmid vmname volume"};
 }>();
 
 }  // namespace CommandLine

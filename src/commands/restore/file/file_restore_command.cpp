@@ -127,5 +127,6 @@ constexpr CommandLine::ExecutorEntry CommandLine::FileRestoreExecutor =
                           .Words = {"recover", "file"},
                           .Description = Msg::FileRestoreDescription,
                           .Parameters = Msg::FileRestoreParameters,
+                          .Further = "exclude file",
                           .Load = Serialization::LoadObscurerSettings};
     }>();

@@ -43,6 +43,7 @@ constexpr CommandLine::ExecutorEntry CommandLine::SmartDiskRestoreExecutor =
                           .Description = Msg::SmartDiskRestoreDescription,
                           .Parameters = Msg::SmartDiskRestoreParameters,
                           .Unlisted = "recovery_mode",
+                          .Further = "disk target_disk target_volume volume",
                           .Hidden = true,
                           .Load = Serialization::LoadObscurerSettings};
     }>();

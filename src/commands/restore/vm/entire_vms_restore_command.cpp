@@ -188,5 +188,6 @@ constexpr CommandLine::ExecutorEntry CommandLine::EntireVmsRestoreExecutor =
       return ExecutorInfo{.Name = "RestoreEntireVmsExecutor",
                           .Words = {"recover", "vms"},
                           .Description = Msg::EntireVmsRestoreDescription,
-                          .Parameters = Msg::EntireVmsRestoreParameters};
+                          .Parameters = Msg::EntireVmsRestoreParameters,
+                          .Further = "backups"};
     }>();
