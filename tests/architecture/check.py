@@ -108,9 +108,9 @@ HOLD_SPECIALIZED = re.compile(
 DISK_MODEL = "src/domains/disk_new_view/disk_model"
 UNMODELLED_VIEW = re.compile(r"\bUnmodelledView\b")
 UNMODELLED = {
-    "src/commands/restore/disk/context_revisor.cpp",
-    "src/commands/restore/disk/disk_view_model.cpp",
-    "src/commands/restore/disk/mbr_restore_command.cpp",
+    # What the lookups of disks and spaces by a pattern still read (machine_lookups).
+    "src/commands/backup/disk/disk_backup_source.cpp",
+    "src/commands/restore/smart_disk/smart_disk_patterns.cpp",
     "src/machine_lookups/disk_manager_utils.cpp",
     "src/migration/restore_plan.cpp",
 }
@@ -134,6 +134,14 @@ MODELLED = (
     "src/commands/backup/disk/secure_zone_resizing.cpp",
     "src/machine_lookups/size_calculator.cpp",
     "src/machine_lookups/size_calculator.h",
+    # The recovery of disks and volumes from a backup, and of an MBR; the smart recovery's facade
+    # and options.
+    "src/commands/restore/disk",
+    "src/commands/restore/smart_disk/smart_disk_options_facade.cpp",
+    "src/commands/restore/smart_disk/smart_disk_restore_command.cpp",
+    "src/commands/restore/smart_disk/smart_disk_restore_options.cpp",
+    "src/commands/restore/smart_disk/smart_disk_restore_options.h",
+    "src/commands/restore/smart_disk/smart_disk_error_codes.h",
 )
 RAW_VIEW = re.compile(
     r"\bDiskManagement::View\b(?!\s*::)|\bDiskViewPtr\b|\bUnmodelledView\b"

@@ -55,6 +55,18 @@ DiskModel DiskModel::WithTarget(Computer target) const {
   return DiskModel(std::move(view));
 }
 
+DiskModel DiskModel::WithTargetAsSource() const {
+  auto view = std::make_shared<View>(*Model->Described);
+  view->Source = view->Target;
+  return DiskModel(std::move(view));
+}
+
+DiskModel DiskModel::WithSourceArchive(std::u16string sliceUri) const {
+  auto view = std::make_shared<View>(*Model->Described);
+  view->SourceArchiveUri = std::move(sliceUri);
+  return DiskModel(std::move(view));
+}
+
 bool DiskModel::HasSource() const {
   return Model->Described->Source != nullptr;
 }

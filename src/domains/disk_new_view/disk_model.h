@@ -49,6 +49,12 @@ public:
   /// The model of this one's source with `target` in place of its target, as a machine that is
   /// yet to be made will be: held by the same rules (the one constructor).
   DiskModel WithTarget(Computer target) const;
+  /// The same model with its target as its source too, as a backup of the machine itself starts
+  /// from: held by the same rules (the one constructor).
+  DiskModel WithTargetAsSource() const;
+  /// The same model, naming the backup that its source is to be opened from: the view's archive,
+  /// which SetSource reads beside the backup it names.
+  DiskModel WithSourceArchive(std::u16string sliceUri) const;
 
   /// Whether the view has a source machine, as one does once a backup is set as its source.
   bool HasSource() const;

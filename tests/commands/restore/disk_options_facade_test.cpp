@@ -5,12 +5,12 @@
 #include "commands/restore/common/common_restore_option_set.h"
 #include "commands/restore/disk/disk_restore_option_set.h"
 #include "tests/support/command_line/given_options.h"
+#include "tests/support/fake_service/disks/disk_layout.h"
 
 namespace CommandLine::RestoreCommand {
 namespace {
 
 using DiskManagement::Computer;
-using DiskManagement::Disk;
 using Calls = std::vector<std::string>;
 
 /// Tells what it was asked to map.
@@ -28,14 +28,13 @@ struct RecordingMapper final : SourceTargetMapper {
   std::vector<std::string> Calls;
 };
 
-/// Disks of these numbers, whose IDs are `base` + their number.
+/// Disks of these numbers, whose IDs are their places in the list, from 1.
 std::shared_ptr<Computer> DisksNumbered(const std::vector<std::uint32_t>& numbers,
                                         std::uint32_t base) {
-  auto computer = std::make_shared<Computer>();
+  Fake::DiskLayout layout;
   for (const std::uint32_t number : numbers)
-    computer->Disks.push_back(
-        std::make_shared<Disk>(Disk{.ID = base + number, .NtNumber = number}));
-  return computer;
+    layout.AddDisk(number, 100 * Fake::MiB);
+  return std::make_shared<Computer>(layout.Build(base));
 }
 
 struct Facade {
@@ -52,16 +51,17 @@ struct Facade {
 };
 
 TEST(DiskOptionsFacade, PairsDisksByPlaceUntilTheShorterListEnds) {
-  const DiskManagement::View view{.Target = DisksNumbered({1, 2}, 20),
-                                  .Source = DisksNumbered({1, 2, 3}, 10)};
+  // The source's disks 2, 3 and 1 have the IDs 1, 2 and 3; the target's 1 and 2 keep theirs.
+  const DiskManagement::DiskModel view(std::make_shared<DiskManagement::View>(DiskManagement::View{
+      .Target = DisksNumbered({1, 2}, 200), .Source = DisksNumbered({2, 3, 1}, 100)}));
   RecordingMapper mapper;
   Facade("--disk=3,1,2 --target_disk=2,1 --preserve_mbr").Options->MapDisks(view, mapper);
-  EXPECT_EQ(mapper.Calls, (Calls{"disk 13>22", "mbr 13>22", "disk 11>21", "mbr 11>21"}));
+  EXPECT_EQ(mapper.Calls, (Calls{"disk 2>2", "mbr 2>2", "disk 3>1", "mbr 3>1"}));
 
   mapper.Calls.clear();
   Facade("--disk=1 --target_disk=2 --mbr_disk=2,3 --target_mbr_disk=1")
       .Options->MapMbrDisks(view, mapper);
-  EXPECT_EQ(mapper.Calls, Calls{"mbr 12>21"});
+  EXPECT_EQ(mapper.Calls, Calls{"mbr 1>1"});
 
   mapper.Calls.clear();
   Facade("--volume=1-1").Options->MapMbrDisks(view, mapper);

@@ -195,6 +195,21 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   EXPECT_ERROR(0x952730, model.WithTarget(impossible));
 }
 
+TEST(DiskModel, TakesItsTargetAsItsSourceAndNamesTheBackupToOpenWithoutChangingItself) {
+  const DiskModel machine(Machine());
+  const DiskModel own = machine.WithTargetAsSource();
+  ASSERT_TRUE(own.HasSource());
+  EXPECT_FALSE(machine.HasSource());
+  EXPECT_EQ(own.SectorOf(3, Side::Source), 4096u);
+  EXPECT_EQ(own.PlaceOnDisk(Named(own, u"logs", Side::Source), Side::Source),
+            own.PlaceOnDisk(Named(own, u"logs")));
+
+  const DiskModel opened = own.WithSourceArchive(u"/srv/backups/system");
+  EXPECT_EQ(DiskManagement::UnmodelledView(opened)->SourceArchiveUri, u"/srv/backups/system");
+  EXPECT_EQ(DiskManagement::UnmodelledView(own)->SourceArchiveUri, u"");
+  EXPECT_TRUE(opened.HasSource());
+}
+
 TEST(DiskModel, IsNeverMadeOfAViewThatARuleRefuses) {
   EXPECT_ERROR(0xB90401, DiskModel(nullptr));
   EXPECT_ERROR(0xB90401, DiskModel(std::make_shared<View>()));

@@ -5,6 +5,7 @@
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/item_tree/sources/source_container.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/options/value_options.h"
@@ -133,8 +134,9 @@ Common::Error MakeNothingSelectedError(const DiskSelection& selection) {
 Gtob::Dto::ProtectionSet CreateSelectedDisksSource(RemoteAccess& target,
                                                    const DiskSelection& selection) {
   // The backup's disks are those of the machine itself.
-  const std::shared_ptr<DiskManagement::View> view = GetView(target, {});
-  view->Source = view->Target;
+  // The lookups of the patterns still read the raw view (machine_lookups/disk_manager_utils.h).
+  const std::shared_ptr<DiskManagement::View> view =
+      DiskManagement::UnmodelledView(DescribeMachine(target, {}).WithTargetAsSource());
 
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);

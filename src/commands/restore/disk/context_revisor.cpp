@@ -1,7 +1,6 @@
 #include "commands/restore/disk/context_revisor.h"
 
-#include "domains/disk_new_view/disk_model_unmodelled.h"
-#include "domains/disk_new_view/new_view_hold.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/context_revisor.h"
@@ -15,17 +14,15 @@ constexpr std::u16string_view Fat32 = u"FS_FAT32";
 
 }  // namespace
 
-std::optional<std::uint32_t> ReviseContext(RemoteAccess& target,
-                                           std::shared_ptr<DiskManagement::View>& view,
+std::optional<std::uint32_t> ReviseContext(RemoteAccess& target, DiskManagement::DiskModel& model,
                                            const DiskOptionsFacade& options,
                                            std::uint32_t targetSpaceId) {
-  RequireDiskView(view);
   if (!options.IsExt2ToExt3() && !options.IsFat16ToFat32())
     return std::nullopt;
 
   DiskManagement::Context context{.TargetSpaceId = targetSpaceId};
   DiskManagement::Analysis analysis;
-  Call(target, DiskManagement::DiskManager::MakeAnalyseRequest(view, context, analysis));
+  Call(target, model.Request(DiskManagement::DiskManager::Analyse, context, analysis));
 
   DiskManagement::Context revised{.TargetSpaceId = targetSpaceId};
   // With both asked for, FAT32 is set last.
@@ -34,11 +31,10 @@ std::optional<std::uint32_t> ReviseContext(RemoteAccess& target,
   if (options.IsFat16ToFat32())
     ContextRevisor::SetIfListed(analysis.PossibleFilesystemTypes, Fat32, revised);
   const DiskManagement::Context asked = revised;
-  Binding::NewView<DiskManagement::View> applied(view,
-                                                 DiskManagement::PartitionPlan{asked, revised});
+  auto applied = model.Change(DiskManagement::PartitionPlan{asked, revised});
   Call(target, DiskManagement::DiskManager::MakeApplyRequest(applied, revised));
-  view = DiskManagement::UnmodelledView(applied.Hold());
-  RequireDiskView(view, /*withSource=*/true);
+  model = applied.Hold();
+  RequireSource(model);
   return revised.ResultPartitionId;
 }
 

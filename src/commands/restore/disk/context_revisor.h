@@ -14,8 +14,7 @@ namespace CommandLine::RestoreCommand {
 /// manager's failure.
 ///
 /// Returns the volume's ID as the disk manager answered the change, if it did.
-std::optional<std::uint32_t> ReviseContext(RemoteAccess& target,
-                                           std::shared_ptr<DiskManagement::View>& view,
+std::optional<std::uint32_t> ReviseContext(RemoteAccess& target, DiskManagement::DiskModel& model,
                                            const DiskOptionsFacade& options,
                                            std::uint32_t targetSpaceId);
 

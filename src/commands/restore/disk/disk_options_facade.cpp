@@ -7,14 +7,15 @@
 namespace CommandLine::RestoreCommand {
 namespace {
 
-using DiskManagement::View;
+using DiskManagement::DiskModel;
+using DiskManagement::Side;
 
-/// The layouts of a view that the disk manager has answered with (RequireDiskView).
-const DiskManagement::Computer& SourceOf(const View& view) {
-  return *view.Source;
+/// The layouts of a model that holds its source (RequireSource).
+const DiskManagement::Computer& SourceOf(const DiskModel& model) {
+  return model.Machine(Side::Source);
 }
-const DiskManagement::Computer& TargetOf(const View& view) {
-  return *view.Target;
+const DiskManagement::Computer& TargetOf(const DiskModel& model) {
+  return model.Machine();
 }
 
 template <typename Map>
@@ -29,18 +30,18 @@ public:
   DiskOptionsFacadeImpl(const CommonRestoreOptionSet& common, const DiskRestoreOptionSet& disks)
     : CommonOptionsFacade(common), Disks(disks), Start(disks.GetStart()) {}
 
-  bool IsVolumeRestore(const View& view) const override {
-    return CommandLine::IsVolumeRestore(Disks, SourceOf(view));
+  bool IsVolumeRestore(const DiskModel& model) const override {
+    return CommandLine::IsVolumeRestore(Disks, SourceOf(model));
   }
 
   bool HasTarget() const override { return Disks.HasTarget(); }
 
-  void GetVolumePairs(const View& view, std::vector<SpacePair>& pairs) override {
-    GetVolumeMapping(Disks, SourceOf(view), TargetOf(view), Start, pairs);
+  void GetVolumePairs(const DiskModel& model, std::vector<SpacePair>& pairs) override {
+    GetVolumeMapping(Disks, SourceOf(model), TargetOf(model), Start, pairs);
   }
 
-  std::list<DiskManagement::Object> GetSourceObjects(const View& view) const override {
-    return ListSourceObjects(Disks, SourceOf(view));
+  std::list<DiskManagement::Object> GetSourceObjects(const DiskModel& model) const override {
+    return ListSourceObjects(Disks, SourceOf(model));
   }
 
   void FillVolumesAutomapOptions(DiskManagement::VolumesAutomapOptions& options) const override {
@@ -50,11 +51,11 @@ public:
       options.MinimalSize = size;
   }
 
-  void MapDisks(const View& view, SourceTargetMapper& mapper) const override {
+  void MapDisks(const DiskModel& model, SourceTargetMapper& mapper) const override {
     std::vector<std::uint32_t> sources;
     std::vector<std::uint32_t> targets;
-    GetSourceDiskIds(Disks, SourceOf(view), sources);
-    GetTargetDiskIds(Disks, TargetOf(view), targets);
+    GetSourceDiskIds(Disks, SourceOf(model), sources);
+    GetTargetDiskIds(Disks, TargetOf(model), targets);
     MapPairs(sources, targets, [&](std::uint32_t source, std::uint32_t target) {
       mapper.MapDisk(source, target);
       if (Disks.PreserveMbr())
@@ -62,11 +63,11 @@ public:
     });
   }
 
-  void MapMbrDisks(const View& view, SourceTargetMapper& mapper) const override {
+  void MapMbrDisks(const DiskModel& model, SourceTargetMapper& mapper) const override {
     std::vector<std::uint32_t> sources;
     std::vector<std::uint32_t> targets;
-    GetSourceMbrDiskIds(Disks, SourceOf(view), sources);
-    GetTargetMbrDiskIds(Disks, TargetOf(view), targets);
+    GetSourceMbrDiskIds(Disks, SourceOf(model), sources);
+    GetTargetMbrDiskIds(Disks, TargetOf(model), targets);
     MapPairs(sources, targets,
              [&](std::uint32_t source, std::uint32_t target) { mapper.MapMbr(source, target); });
   }
@@ -92,7 +93,7 @@ public:
     return Disks.FillVolumeContext(context, Start, SectorSize);
   }
 
-  void OnViewPrepared(RemoteAccess&, const std::shared_ptr<View>&) override {}
+  void OnViewPrepared(RemoteAccess&, const DiskModel&) override {}
 
   void SetSectorSize(std::uint64_t bytes) override { SectorSize = bytes; }
 
@@ -117,9 +118,9 @@ void CommonOptionsFacade::FillDisksAutomapOptions(
   options.UseIncrementalRollback = IsIncrementalRecovery();
 }
 
-void CommonOptionsFacade::MapVolumes(const View& view, SourceTargetMapper& mapper) {
+void CommonOptionsFacade::MapVolumes(const DiskModel& model, SourceTargetMapper& mapper) {
   std::vector<SpacePair> pairs;
-  GetVolumePairs(view, pairs);
+  GetVolumePairs(model, pairs);
   for (const SpacePair& pair : pairs)
     mapper.MapVolume(pair.Source, pair.Target);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/restore/common/boot_mode.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/remote_access.h"
 #include "machine_lookups/disk_volume_lookup.h"
 #include "types/disk.h"
@@ -41,7 +42,7 @@ public:
 /// an option itself. A facade serves one machine: it keeps the offset and sector size that the
 /// planning has found there, so it is made anew for each.
 ///
-/// `view` is the disk manager's: its source is the backup and its target the machine. Lookups
+/// `model` is the disk manager's view: its source is the backup and its target the machine. Lookups
 /// throw Common::Error for a number or a name that the view lacks.
 class DiskOptionsFacade {
 public:
@@ -51,20 +52,23 @@ public:
   virtual ~DiskOptionsFacade() = default;
 
   /// Whether the recovery takes volumes rather than whole disks.
-  virtual bool IsVolumeRestore(const DiskManagement::View& view) const = 0;
+  virtual bool IsVolumeRestore(const DiskManagement::DiskModel& model) const = 0;
   /// Whether the user said where each object goes.
   virtual bool HasTarget() const = 0;
   /// May rewrite the offset of the new volume as one within the target space.
-  virtual void GetVolumePairs(const DiskManagement::View& view, std::vector<SpacePair>& pairs) = 0;
+  virtual void GetVolumePairs(const DiskManagement::DiskModel& model,
+                              std::vector<SpacePair>& pairs) = 0;
   /// What the service is to map by itself.
   virtual std::list<DiskManagement::Object> GetSourceObjects(
-      const DiskManagement::View& view) const = 0;
+      const DiskManagement::DiskModel& model) const = 0;
   virtual void FillVolumesAutomapOptions(DiskManagement::VolumesAutomapOptions& options) const = 0;
   virtual void FillDisksAutomapOptions(DiskManagement::DisksAutomapOptions& options) const = 0;
   /// Each stops at the end of the shorter list, and at the first mapping that throws.
-  virtual void MapVolumes(const DiskManagement::View& view, SourceTargetMapper& mapper) = 0;
-  virtual void MapDisks(const DiskManagement::View& view, SourceTargetMapper& mapper) const = 0;
-  virtual void MapMbrDisks(const DiskManagement::View& view, SourceTargetMapper& mapper) const = 0;
+  virtual void MapVolumes(const DiskManagement::DiskModel& model, SourceTargetMapper& mapper) = 0;
+  virtual void MapDisks(const DiskManagement::DiskModel& model,
+                        SourceTargetMapper& mapper) const = 0;
+  virtual void MapMbrDisks(const DiskManagement::DiskModel& model,
+                           SourceTargetMapper& mapper) const = 0;
   virtual bool IsExt2ToExt3() const = 0;
   virtual bool IsFat16ToFat32() const = 0;
   virtual DiskManagement::NtSignatureMode GetNtSignatureMode() const = 0;
@@ -79,8 +83,7 @@ public:
   /// Writes the placement, size and type of the new volume; false if it wrote nothing.
   virtual bool FillVolumeContext(DiskManagement::Context& context) const = 0;
   /// Called once the view holds both layouts and before anything is mapped.
-  virtual void OnViewPrepared(RemoteAccess& target,
-                              const std::shared_ptr<DiskManagement::View>& view) = 0;
+  virtual void OnViewPrepared(RemoteAccess& target, const DiskManagement::DiskModel& model) = 0;
   /// The backup's, for sizes and offsets given in sectors.
   virtual void SetSectorSize(std::uint64_t bytes) = 0;
   virtual std::optional<bool> GetUseRegistryDefaults() const = 0;
@@ -96,7 +99,7 @@ public:
   explicit CommonOptionsFacade(const CommonRestoreOptionSet& common) : Common(common) {}
 
   void FillDisksAutomapOptions(DiskManagement::DisksAutomapOptions& options) const final;
-  void MapVolumes(const DiskManagement::View& view, SourceTargetMapper& mapper) final;
+  void MapVolumes(const DiskManagement::DiskModel& model, SourceTargetMapper& mapper) final;
 
   std::u16string GetSliceUri(RemoteAccess& target) const final;
   AccessManagement::Logon GetLocationCredentials() const final;

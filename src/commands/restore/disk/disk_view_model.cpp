@@ -3,9 +3,7 @@
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/disk/context_revisor.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/disk_reckoning.h"
-#include "domains/disk_new_view/new_view_hold.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
@@ -24,7 +22,10 @@ using Common::Error;
 using DiskManagement::Checkpoint;
 using DiskManagement::Context;
 using DiskManagement::CopyDiskOptions;
+using DiskManagement::DiskModel;
 using DiskManagement::NtSignatureMode;
+using DiskManagement::Side;
+using DiskManagement::SubDisk;
 using DiskManagement::DiskManager::MakeApplyRequest;
 using ObjectList = std::list<DiskManagement::Object>;
 
@@ -33,7 +34,7 @@ constexpr std::uint32_t PlanPartition = 2;
 constexpr std::uint32_t OpenSource = 3;
 
 /// The first volume that the disk manager has placed. The request has held each checkpoint to the
-/// source in its place, and its result to a space of the view answered.
+/// source in its place, and its result to a space of the model answered.
 std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoints) {
   if (checkpoints.empty())
     return nullptr;
@@ -44,33 +45,51 @@ std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoi
   return nullptr;
 }
 
-/// Where a size is asked of a volume that a mapping laid, and no start: the offset that lays it
-/// from the start of the free space in front of it, where the room from its own start is too small
-/// for that size and the free space in front makes it enough. The service chose where the mapped
-/// volume starts; laid at the end of its room, the size would not fit from there.
-std::optional<std::uint64_t> OffsetForSize(const std::shared_ptr<DiskManagement::View>& view,
-                                           std::uint32_t space, std::uint64_t size) {
-  const DiskManagement::Helper target(view ? view->Target : nullptr);
-  const std::shared_ptr<DiskManagement::Space> volume =
-      DiskManagement::FindSpaceById(target, space);
+/// The one piece of the volume of that ID in the model's target; null where the model holds no
+/// such space, or it lies in more pieces than one.
+const SubDisk* OnePieceOf(const DiskModel& model, std::uint32_t space) {
+  const DiskManagement::Space* volume = model.SpaceOf(space);
   if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
-    return std::nullopt;
-  const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
-  std::uint64_t before = 0;
-  std::uint64_t after = 0;
-  for (const auto& group : view->Target->Groups) {
+    return nullptr;
+  return volume->SubDisks.front().get();
+}
+
+/// The free rooms on either side of one piece: the free space of one piece on the piece's disk
+/// that ends where the piece starts, and the one that starts where it ends; null where none.
+struct FreeAround {
+  const SubDisk* Before = nullptr;
+  const SubDisk* After = nullptr;
+};
+
+FreeAround FindFreeAround(const DiskModel& model, const SubDisk& piece) {
+  FreeAround around;
+  for (const auto& group : model.Machine().Groups) {
     for (const auto& free : group ? group->Spaces : decltype(group->Spaces)()) {
       if (!free || DiskManagement::HasVolume(*free) || free->SubDisks.size() != 1 ||
           !free->SubDisks.front() || free->SubDisks.front()->DiskID != piece.DiskID)
         continue;
-      const DiskManagement::SubDisk& room = *free->SubDisks.front();
+      const SubDisk& room = *free->SubDisks.front();
       if (room.Start + room.Size == piece.Start)
-        before = room.Size;
+        around.Before = &room;
       if (room.Start == piece.Start + piece.Size)
-        after = room.Size;
+        around.After = &room;
     }
   }
-  const std::uint64_t fromItsStart = piece.Size + after;
+  return around;
+}
+
+/// Where a size is asked of a volume that a mapping laid, and no start: the offset that lays it
+/// from the start of the free space in front of it, where the room from its own start is too small
+/// for that size and the free space in front makes it enough. The service chose where the mapped
+/// volume starts; laid at the end of its room, the size would not fit from there.
+std::optional<std::uint64_t> OffsetForSize(const DiskModel& model, std::uint32_t space,
+                                           std::uint64_t size) {
+  const SubDisk* piece = OnePieceOf(model, space);
+  if (!piece)
+    return std::nullopt;
+  const FreeAround around = FindFreeAround(model, *piece);
+  const std::uint64_t before = around.Before ? around.Before->Size : 0;
+  const std::uint64_t fromItsStart = piece->Size + (around.After ? around.After->Size : 0);
   if (size <= fromItsStart || before == 0 || size - fromItsStart > before)
     return std::nullopt;
   return 0;
@@ -79,50 +98,37 @@ std::optional<std::uint64_t> OffsetForSize(const std::shared_ptr<DiskManagement:
 /// What `--use_all_space` grows the volume that a mapping laid in `room` to: from where the volume
 /// starts to the end of that room, whichever place in it the disk manager gave the volume (it
 /// chooses where a volume laid into free room starts). A volume put onto another keeps that one's
-/// place, and so takes its bytes; so does one whose place the view does not show as one piece
+/// place, and so takes its bytes; so does one whose place the model does not show as one piece
 /// inside the room's one piece.
-std::uint64_t SizeToRoomEnd(const std::shared_ptr<DiskManagement::View>& view, std::uint32_t laid,
+std::uint64_t SizeToRoomEnd(const DiskModel& model, std::uint32_t laid,
                             const DiskManagement::Space& room) {
-  const std::uint64_t whole = DiskManagement::BytesOf(room);
+  const std::uint64_t whole = DiskModel::BytesOf(room);
   if (room.SpaceVolume || room.SubDisks.size() != 1 || !room.SubDisks.front())
     return whole;
-  const std::shared_ptr<DiskManagement::Space> volume =
-      DiskManagement::FindSpaceById(DiskManagement::Helper(view ? view->Target : nullptr), laid);
-  if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
+  const SubDisk* piece = OnePieceOf(model, laid);
+  if (!piece)
     return whole;
-  const DiskManagement::SubDisk& free = *room.SubDisks.front();
-  const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
-  if (piece.DiskID != free.DiskID || piece.Start < free.Start ||
-      piece.Start - free.Start >= free.Size)
+  const SubDisk& free = *room.SubDisks.front();
+  if (piece->DiskID != free.DiskID || piece->Start < free.Start ||
+      piece->Start - free.Start >= free.Size)
     return whole;
-  return free.Size - (piece.Start - free.Start);
+  return free.Size - (piece->Start - free.Start);
 }
 
 /// Where `--use_all_space` has grown a volume to the end of its room and a start is then asked of
 /// it: the size that keeps it to that end from the start that the offset gives, so that the move
 /// takes the room from there rather than carry the whole room past its end. The offset counts from
 /// the start of the free space that ends right where the volume starts, else from the volume's own
-/// start. None where the view does not show the volume as one piece, or the start lies at or past
+/// start. None where the model does not show the volume as one piece, or the start lies at or past
 /// its end.
-std::optional<std::uint64_t> SizeFromOffsetToEnd(const std::shared_ptr<DiskManagement::View>& view,
-                                                 std::uint32_t space, std::uint64_t offset) {
-  const std::shared_ptr<DiskManagement::Space> volume =
-      DiskManagement::FindSpaceById(DiskManagement::Helper(view ? view->Target : nullptr), space);
-  if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
+std::optional<std::uint64_t> SizeFromOffsetToEnd(const DiskModel& model, std::uint32_t space,
+                                                 std::uint64_t offset) {
+  const SubDisk* piece = OnePieceOf(model, space);
+  if (!piece)
     return std::nullopt;
-  const DiskManagement::SubDisk& piece = *volume->SubDisks.front();
-  std::uint64_t from = piece.Start;
-  for (const auto& group : view->Target->Groups) {
-    for (const auto& free : group ? group->Spaces : decltype(group->Spaces)()) {
-      if (!free || DiskManagement::HasVolume(*free) || free->SubDisks.size() != 1 ||
-          !free->SubDisks.front() || free->SubDisks.front()->DiskID != piece.DiskID)
-        continue;
-      const DiskManagement::SubDisk& room = *free->SubDisks.front();
-      if (room.Start + room.Size == piece.Start)
-        from = room.Start;
-    }
-  }
-  const std::uint64_t end = piece.Start + piece.Size;
+  const FreeAround around = FindFreeAround(model, *piece);
+  const std::uint64_t from = around.Before ? around.Before->Start : piece->Start;
+  const std::uint64_t end = piece->Start + piece->Size;
   if (offset >= end - from)
     return std::nullopt;
   return end - from - offset;
@@ -131,11 +137,11 @@ std::optional<std::uint64_t> SizeFromOffsetToEnd(const std::shared_ptr<DiskManag
 /// The space of the volume of `space` in `before` once a revision of it has answered `revised`:
 /// its result, or where it answers none, the space of the volume's strid, which a revision keeps.
 /// The change may have numbered the spaces anew, so that the ID of before names another space now.
-std::uint32_t RevisedSpace(const DiskManagement::View& before, const DiskManagement::View& after,
-                           std::uint32_t space, const Context& revised) {
+std::uint32_t RevisedSpace(const DiskModel& before, const DiskModel& after, std::uint32_t space,
+                           const Context& revised) {
   if (revised.ResultPartitionId)
     return *revised.ResultPartitionId;
-  return GetPlannedSpaceNow(*after.Target, *before.Target, space)->ID;
+  return GetPlannedSpaceNow(after.Machine(), before.Machine(), space)->ID;
 }
 
 /// Runs a request whose failure means that the service could not map by itself.
@@ -151,17 +157,16 @@ void RunAutomap(RemoteAccess& target, Binding::RequestPtr request, Common::Error
     throw Error(code, text).SetNested(failure);
 }
 
-/// The view that a mapping answered, held to it, and to mapping each source with its result: a
-/// mapping that the view does not hold is no mapping the service could make, and one that leaves
+/// The model that a mapping answered, held to it, and to mapping each source with its result: a
+/// mapping that the model does not hold is no mapping the service could make, and one that leaves
 /// a source unmapped no mapping of what was asked; each fails as a mapping that failed.
-template <typename Mapped>
-std::shared_ptr<DiskManagement::View> HoldMapping(
-    const Binding::NewView<DiskManagement::View>& mapped, Mapped&& requireMapped,
-    Common::ErrorCode code, Common::MessageId text) {
+template <typename Answer, typename Mapped>
+DiskModel HoldMapping(const Answer& mapped, Mapped&& requireMapped, Common::ErrorCode code,
+                      Common::MessageId text) {
   try {
-    std::shared_ptr<DiskManagement::View> view = DiskManagement::UnmodelledView(mapped.Hold());
+    DiskModel model = mapped.Hold();
     std::forward<Mapped>(requireMapped)();
-    return view;
+    return model;
   } catch (const Error& refusal) {
     throw Error(code, text).SetNested(refusal);
   }
@@ -169,30 +174,43 @@ std::shared_ptr<DiskManagement::View> HoldMapping(
 
 }  // namespace
 
-DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
-  : Target(target), Options(options), View(CommandLine::GetView(target, {})) {
-  RequireDiskView(View);
+DiskModel SetBackupSource(RemoteAccess& target, DiskModel model, const std::u16string& sliceUri,
+                          const AccessManagement::Logon& credentials,
+                          const std::u16string& archivePassword, Context& context) {
+  const DiskManagement::ComputerIdentifier backup{
+      .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
+  auto sourced = model.Change(DiskManagement::SourceSetting{backup});
+  Call(target, DiskManagement::DiskManager::MakeSetSourceRequest(sourced, backup));
+  model = sourced.Hold();
+  RequireSource(model);
+  const Context asked = context;
+  auto applied = model.Change(DiskManagement::PartitionPlan{asked, context});
+  Call(target, MakeApplyRequest(applied, context));
+  model = applied.Hold();
+  RequireSource(model);
+  return model;
 }
 
+DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
+  : Target(target), Options(options), Model(DescribeMachine(target, {})) {}
+
 void DiskViewModel::SetSource() {
-  RequireDiskView(View);
   const std::u16string sliceUri = Options.GetSliceUri(Target);
   const AccessManagement::Logon credentials = Options.GetLocationCredentials();
   const std::u16string password = Options.GetArchivePassword();
-  View->SourceArchiveUri = sliceUri;
   Current.Code = OpenSource;
-  SetSourceAndApply(Target, sliceUri, credentials, password, Current, View);
-  RequireDiskView(View, /*withSource=*/true);
-  Options.SetSectorSize(GetDefaultSectorSize(*View->Source));
+  Model = SetBackupSource(Target, Model.WithSourceArchive(sliceUri), sliceUri, credentials,
+                          password, Current);
+  Options.SetSectorSize(GetDefaultSectorSize(Model.Machine(Side::Source)));
 }
 
 void DiskViewModel::FillTarget() {
-  RequireDiskView(View, /*withSource=*/true);
-  // The options read the layouts of this view while the mappings replace it.
-  Planned = View;
-  const DiskManagement::View& layouts = *Planned;
+  RequireSource(Model);
+  // The options read the layouts of this model while the mappings replace it.
+  Planned = Model;
+  const DiskModel& layouts = *Planned;
   const bool volumes = Options.IsVolumeRestore(layouts);
-  Options.OnViewPrepared(Target, View);
+  Options.OnViewPrepared(Target, Model);
 
   if (Options.HasTarget()) {
     if (!volumes) {
@@ -207,10 +225,7 @@ void DiskViewModel::FillTarget() {
 
   const ObjectList sources = Options.GetSourceObjects(layouts);
   const bool ofDisks =
-      sources.empty() ||
-      (sources.front().ID &&
-       DiskManagement::FindDiskById(DiskManagement::Helper(Planned ? Planned->Source : nullptr),
-                                    *sources.front().ID));
+      sources.empty() || (sources.front().ID && layouts.DiskOf(*sources.front().ID, Side::Source));
   if (volumes || !ofDisks) {
     AutomapVolumes(sources);
     ApplyPartitionSettings(/*automatic=*/true);
@@ -220,28 +235,28 @@ void DiskViewModel::FillTarget() {
 }
 
 void DiskViewModel::SetOptions() {
-  RequireDiskView(View, /*withSource=*/true);
+  RequireSource(Model);
   DiskManagement::RestoreBackupOptions settings;
   if (Options.GetUseRegistryDefaults().value_or(false))
     ApplyDefaultDiskRestoreOptions(GetProtectionConfiguration(Target).Restore, settings);
   Options.FillRestoreOptions(settings);
-  Binding::NewView<DiskManagement::View> set(View, DiskManagement::RecoverySetting{settings});
+  auto set = Model.Change(DiskManagement::RecoverySetting{settings});
   Call(Target, DiskManagement::DiskManager::MakeSetRestoreBackupOptionsRequest(set, settings));
-  View = DiskManagement::UnmodelledView(set.Hold());
-  RequireDiskView(View, /*withSource=*/true);
+  Model = set.Hold();
+  RequireSource(Model);
 
   DiskManagement::ApplyDriversOptions drivers;
   if (!Options.ApplyUniversalRestore(drivers.DriversStorages))
     return;
-  Binding::NewView<DiskManagement::View> applied(View, DiskManagement::Setting::Drivers);
+  auto applied = Model.Change(DiskManagement::Setting::Drivers);
   Call(Target, DiskManagement::DiskManager::MakeApplyDriversRequest(applied, {}, drivers));
-  View = DiskManagement::UnmodelledView(applied.Hold());
-  RequireDiskView(View, /*withSource=*/true);
+  Model = applied.Hold();
+  RequireSource(Model);
 }
 
 void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
   const SpacePtr targetSpace =
-      GetPlannedSpaceNow(*View->Target, *(Planned ? Planned : View)->Target, targetSpaceId);
+      GetPlannedSpaceNow(Model.Machine(), (Planned ? *Planned : Model).Machine(), targetSpaceId);
 
   Context context{.TargetSpaceId = targetSpace->ID,
                   .SourceSpaceId = sourceSpaceId,
@@ -253,18 +268,18 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
 
   // A change may renumber the new volume: each later step takes the ID of the last answer.
   if (Options.UseAllSpace()) {
-    const std::shared_ptr<DiskManagement::View> before = View;
-    Context grown{.Size = SizeToRoomEnd(View, *Current.ResultPartitionId, *targetSpace),
+    const DiskModel before = Model;
+    Context grown{.Size = SizeToRoomEnd(Model, *Current.ResultPartitionId, *targetSpace),
                   .TargetSpaceId = Current.ResultPartitionId,
                   .Code = PlanPartition};
     Apply(grown);
-    Current.ResultPartitionId = RevisedSpace(*before, *View, *grown.TargetSpaceId, grown);
+    Current.ResultPartitionId = RevisedSpace(before, Model, *grown.TargetSpaceId, grown);
   }
-  const std::shared_ptr<DiskManagement::View> before = View;
-  if (const auto revised = ReviseContext(Target, View, Options, *Current.ResultPartitionId))
+  const DiskModel before = Model;
+  if (const auto revised = ReviseContext(Target, Model, Options, *Current.ResultPartitionId))
     Current.ResultPartitionId = revised;
-  else if (View != before)
-    Current.ResultPartitionId = RevisedSpace(*before, *View, *Current.ResultPartitionId, Context{});
+  else if (&Model.Machine() != &before.Machine())  // a revision was answered, with no result
+    Current.ResultPartitionId = RevisedSpace(before, Model, *Current.ResultPartitionId, Context{});
 }
 
 void DiskViewModel::MapDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId) {
@@ -292,21 +307,19 @@ void DiskViewModel::MapMbr(std::uint32_t sourceDiskId, std::uint32_t targetDiskI
 
 void DiskViewModel::Apply(Context& context) {
   const Context asked = context;
-  Binding::NewView<DiskManagement::View> applied(View,
-                                                 DiskManagement::PartitionPlan{asked, context});
+  auto applied = Model.Change(DiskManagement::PartitionPlan{asked, context});
   Call(Target, MakeApplyRequest(applied, context));
-  View = DiskManagement::UnmodelledView(applied.Hold());
-  RequireDiskView(View, /*withSource=*/true);
+  Model = applied.Hold();
+  RequireSource(Model);
 }
 
 void DiskViewModel::CopyDisk(std::uint32_t sourceDiskId, std::uint32_t targetDiskId,
                              const CopyDiskOptions& options) {
-  Binding::NewView<DiskManagement::View> copied(
-      View, DiskManagement::DiskCopy::Sent(sourceDiskId, targetDiskId, options));
+  auto copied = Model.Change(DiskManagement::DiskCopy::Sent(sourceDiskId, targetDiskId, options));
   Call(Target, DiskManagement::DiskManager::MakeCopyDiskRequest(copied, sourceDiskId, targetDiskId,
                                                                 options));
-  View = DiskManagement::UnmodelledView(copied.Hold());
-  RequireDiskView(View, /*withSource=*/true);
+  Model = copied.Hold();
+  RequireSource(Model);
 }
 
 void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
@@ -314,17 +327,16 @@ void DiskViewModel::AutomapVolumes(const ObjectList& sources) {
   Options.FillVolumesAutomapOptions(options);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
-  Binding::NewView<DiskManagement::View> mapped(
-      View, DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs});
+  auto mapped = Model.Change(DiskManagement::VolumeAutomapping{sources, options, volumes, mbrs});
   RunAutomap(Target,
              DiskManagement::DiskManager::MakeAutomapVolumesRequest(mapped, sources, options,
                                                                     volumes, mbrs),
              Code::AutomapVolumesFailed, Msg::AutomapVolumesFailed);
-  View = HoldMapping(
+  Model = HoldMapping(
       mapped, [&] { RequireEachVolumeMapped(sources, volumes); }, Code::AutomapVolumesFailed,
       Msg::AutomapVolumesFailed);
   // A mapping of other sources, or of other places than those sent, is refused by the request.
-  RequireDiskView(View, /*withSource=*/true);
+  RequireSource(Model);
   if (const std::shared_ptr<Context> placed = FindFirstPlaced(volumes)) {
     Current.SourceSpaceId = placed->SourceSpaceId;
     Current.ResultPartitionId = placed->ResultPartitionId;
@@ -337,16 +349,15 @@ void DiskViewModel::AutomapDisks(const ObjectList& sources) {
                                               .KeepOriginalPartitionSizes = false};
   Options.FillDisksAutomapOptions(options);
   std::vector<Checkpoint> checkpoints;
-  Binding::NewView<DiskManagement::View> mapped(
-      View, DiskManagement::DiskAutomapping{sources, checkpoints});
+  auto mapped = Model.Change(DiskManagement::DiskAutomapping{sources, checkpoints});
   RunAutomap(
       Target,
       DiskManagement::DiskManager::MakeAutomapDisksRequest(mapped, sources, options, checkpoints),
       Code::AutomapDisksFailed, Msg::AutomapDisksFailed);
-  View = HoldMapping(
+  Model = HoldMapping(
       mapped, [&] { RequireEachDiskMapped(sources, checkpoints); }, Code::AutomapDisksFailed,
       Msg::AutomapDisksFailed);
-  RequireDiskView(View, /*withSource=*/true);
+  RequireSource(Model);
 }
 
 void DiskViewModel::ApplyPartitionSettings(bool automatic) {
@@ -361,11 +372,10 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
   }
   settings.SourceSpaceId = Current.SourceSpaceId.value_or(0);
   settings.TargetSpaceId = Current.ResultPartitionId;
-  if (settings.Size && !settings.Offset && View && View->Target)
-    settings.Offset = OffsetForSize(View, *Current.ResultPartitionId, *settings.Size);
-  else if (!automatic && Options.UseAllSpace() && settings.Offset && !settings.Size && View &&
-           View->Target)
-    settings.Size = SizeFromOffsetToEnd(View, *Current.ResultPartitionId, *settings.Offset);
+  if (settings.Size && !settings.Offset)
+    settings.Offset = OffsetForSize(Model, *Current.ResultPartitionId, *settings.Size);
+  else if (!automatic && Options.UseAllSpace() && settings.Offset && !settings.Size)
+    settings.Size = SizeFromOffsetToEnd(Model, *Current.ResultPartitionId, *settings.Offset);
   Apply(settings);
 }
 
@@ -378,7 +388,7 @@ void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
 
   // The run settings go with the call that the task makes, and not with the task's start.
   const Binding::RequestPtr recovery =
-      DiskManagement::DiskManager::MakePerformRequest(model.GetView());
+      model.GetModel().Request(DiskManagement::DiskManager::Perform);
   ApplyOperationSettings(*recovery, runSettings);
   RunRestoreTask(target, *recovery, handler);
 }

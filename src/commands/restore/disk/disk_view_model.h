@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "commands/restore/disk/disk_options_facade.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/operation_settings.h"
 #include "machine_lookups/disk_volume_lookup.h"
 
@@ -10,7 +13,8 @@ namespace CommandLine::RestoreCommand {
 
 /// Plans a disk recovery in the target's disk manager, which keeps the view of the backup and of
 /// the machine; the options come from the facade. Use it in this order, once each: construct (the
-/// view is made), SetSource, FillTarget, SetOptions, and then perform GetView. Every failure is
+/// model of the machine's view is made), SetSource, FillTarget, SetOptions, and then perform
+/// GetModel. Every failure is
 /// thrown, and nothing that was planned before it is undone.
 class DiskViewModel final : public SourceTargetMapper {
 public:
@@ -24,9 +28,9 @@ public:
   /// The settings of the recovery, and the drivers for other hardware.
   void SetOptions();
 
-  std::shared_ptr<DiskManagement::View> GetView() const { return View; }
+  const DiskManagement::DiskModel& GetModel() const { return Model; }
 
-  /// Each answer of the disk manager replaces the view; a mapped volume becomes the current one.
+  /// Each answer of the disk manager replaces the model; a mapped volume becomes the current one.
   /// The target's ID is that of the layout that the mapping began with: the space is found again
   /// in the view as it is now, and a target that an earlier mapping took is refused.
   void MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) override;
@@ -47,10 +51,18 @@ private:
   /// What the disk manager answered for the volume that was mapped last.
   DiskManagement::Context Current;
   DiskOptionsFacade& Options;
-  std::shared_ptr<DiskManagement::View> View;
-  /// The view whose layouts the options read when the mapping began; null until then.
-  std::shared_ptr<DiskManagement::View> Planned;
+  DiskManagement::DiskModel Model;
+  /// The model whose layouts the options read when the mapping began; none until then.
+  std::optional<DiskManagement::DiskModel> Planned;
 };
+
+/// Makes the backup of `sliceUri` the source of `model`, and then applies the context: the model
+/// as the disk manager answered, which holds its source. Throws the disk manager's failure.
+DiskManagement::DiskModel SetBackupSource(RemoteAccess& target, DiskManagement::DiskModel model,
+                                          const std::u16string& sliceUri,
+                                          const AccessManagement::Logon& credentials,
+                                          const std::u16string& archivePassword,
+                                          DiskManagement::Context& context);
 
 /// A whole disk recovery: plans it with a view model over `options`, and has a task of the target
 /// perform the view, with `runSettings` on the call that the task makes.

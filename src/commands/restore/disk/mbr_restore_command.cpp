@@ -1,10 +1,10 @@
 #include "commands/restore/common/common_restore_command.h"
 #include "commands/restore/disk/disk_restore_option_set.h"
 #include "commands/restore/disk/disk_selection.h"
+#include "commands/restore/disk/disk_view_model.h"
 #include "commands/restore/executors.h"
 #include "data/strings/obscurer_settings.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
-#include "domains/disk_new_view/new_view_hold.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
@@ -50,25 +50,26 @@ public:
     const std::u16string sliceUri = CommonOptions.ResolveSliceUri(target);
 
     DiskManagement::Context open{.Code = OpenSource};
-    DiskViewPtr view = OpenBackupDiskView(target, sliceUri, credentials, password, open);
-    Binding::NewView<DiskManagement::View> set(view, DiskManagement::RecoverySetting{settings});
+    DiskManagement::DiskModel model =
+        SetBackupSource(target, DescribeMachine(target, {}), sliceUri, credentials, password, open);
+    auto set = model.Change(DiskManagement::RecoverySetting{settings});
     Call(target, Manager::MakeSetRestoreBackupOptionsRequest(set, settings));
-    view = DiskManagement::UnmodelledView(set.Hold());
-    RequireDiskView(view, /*withSource=*/true);
+    model = set.Hold();
+    RequireSource(model);
 
     std::vector<std::uint32_t> sources;
     std::vector<std::uint32_t> targets;
-    GetSourceDiskIds(Options, *view->Source, sources);
-    GetTargetDiskIds(Options, *view->Target, targets);
+    GetSourceDiskIds(Options, model.Machine(DiskManagement::Side::Source), sources);
+    GetTargetDiskIds(Options, model.Machine(), targets);
     if (!sources.empty() && !targets.empty()) {
-      Binding::NewView<DiskManagement::View> copied(
-          view, DiskManagement::DiskCopy::Sent(sources.front(), targets.front(), MbrOnly));
+      auto copied =
+          model.Change(DiskManagement::DiskCopy::Sent(sources.front(), targets.front(), MbrOnly));
       Call(target, Manager::MakeCopyDiskRequest(copied, sources.front(), targets.front(), MbrOnly));
-      view = DiskManagement::UnmodelledView(copied.Hold());
-      RequireDiskView(view, /*withSource=*/true);
+      model = copied.Hold();
+      RequireSource(model);
     }
 
-    Binding::RequestPtr perform = Manager::MakePerformRequest(view);
+    Binding::RequestPtr perform = model.Request(Manager::Perform);
     ApplyOperationSettings(*perform, CommonOptions.GetTaskRunSettings());
     target.GetRequestTarget().Execute(std::move(perform), handler).ThrowIfFailed();
   }

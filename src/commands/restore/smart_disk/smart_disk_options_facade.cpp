@@ -9,7 +9,7 @@
 namespace CommandLine::RestoreCommand {
 namespace {
 
-using DiskManagement::View;
+using DiskManagement::DiskModel;
 using Ids = std::vector<std::uint32_t>;
 
 /// Works from the IDs that the patterns named in the view, which it keeps for its one machine.
@@ -19,13 +19,13 @@ public:
                          const SmartDiskRestoreOptions& options)
     : CommonOptionsFacade(common), Options(options), Start(options.Start.Optional()) {}
 
-  bool IsVolumeRestore(const View&) const override { return Options.Volumes.IsGiven(); }
+  bool IsVolumeRestore(const DiskModel&) const override { return Options.Volumes.IsGiven(); }
 
   bool HasTarget() const override {
     return Options.TargetDisks.IsGiven() || Options.TargetVolumes.IsGiven();
   }
 
-  void GetVolumePairs(const View& view, std::vector<SpacePair>& pairs) override {
+  void GetVolumePairs(const DiskModel& model, std::vector<SpacePair>& pairs) override {
     if (!Found.SourceSpaces)
       return;
     const Ids& sources = *Found.SourceSpaces;
@@ -38,7 +38,8 @@ public:
     if (!Found.TargetDisks || Found.TargetDisks->empty())
       ThrowNullOptional();
     // All the volumes go to one free space, on the last target disk.
-    const SpacePtr space = FindUnallocatedSpaceAt(*view.Target, Found.TargetDisks->back(), Start);
+    const SpacePtr space =
+        FindUnallocatedSpaceAt(model.Machine(), Found.TargetDisks->back(), Start);
     if (!space)
       throw Common::Error(Code::NoUnallocatedSpace, Format(Msg::UnallocatedSpaceNotFound,
                                                            Options.TargetDisks.Value().back()));
@@ -46,7 +47,7 @@ public:
       pairs.push_back({source, space->ID});
   }
 
-  std::list<DiskManagement::Object> GetSourceObjects(const View&) const override {
+  std::list<DiskManagement::Object> GetSourceObjects(const DiskModel&) const override {
     std::list<DiskManagement::Object> objects;
     for (const auto& ids : {Found.SourceDisks, Found.SourceSpaces}) {
       for (const std::uint32_t id : ids.value_or(Ids{}))
@@ -62,7 +63,7 @@ public:
       options.MinimalSize = Utils::SizeToBytes(Options.Size.Value(), SectorSize);
   }
 
-  void MapDisks(const View&, SourceTargetMapper& mapper) const override {
+  void MapDisks(const DiskModel&, SourceTargetMapper& mapper) const override {
     if (!Found.SourceDisks || !Found.TargetDisks)
       return;
     const Ids& sources = *Found.SourceDisks;
@@ -75,7 +76,7 @@ public:
   }
 
   /// A disk brings its MBR along; volumes have none of their own.
-  void MapMbrDisks(const View&, SourceTargetMapper&) const override {}
+  void MapMbrDisks(const DiskModel&, SourceTargetMapper&) const override {}
 
   bool IsExt2ToExt3() const override { return Options.Ext2To3.IsEnabled(); }
   bool IsFat16ToFat32() const override { return Options.Fat16To32.IsEnabled(); }
@@ -117,8 +118,8 @@ public:
     return wrote;
   }
 
-  void OnViewPrepared(RemoteAccess& target, const std::shared_ptr<View>& view) override {
-    ResolvePatterns(target, view, Options, Found);
+  void OnViewPrepared(RemoteAccess& target, const DiskModel& model) override {
+    ResolvePatterns(target, model, Options, Found);
   }
 
   void SetSectorSize(std::uint64_t bytes) override { SectorSize = bytes; }

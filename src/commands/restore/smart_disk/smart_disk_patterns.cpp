@@ -2,6 +2,7 @@
 #include "base/common/one_answer.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
 #include "commands/restore/smart_disk/smart_disk_restore_options.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "machine_lookups/disk_volume_lookup.h"
@@ -78,9 +79,13 @@ void RefuseTargetFoundTwice(const Ids& targets, const PatternList& option, Commo
 
 class Resolution {
 public:
-  Resolution(RemoteAccess& target, const DiskViewPtr& view, const SmartDiskRestoreOptions& options,
-             PatternIds& ids)
-    : Target(target), View(view), Options(options), Found(ids) {}
+  Resolution(RemoteAccess& target, const DiskManagement::DiskModel& model,
+             const SmartDiskRestoreOptions& options, PatternIds& ids)
+    : Target(target),
+      Model(model),
+      View(DiskManagement::UnmodelledView(model)),
+      Options(options),
+      Found(ids) {}
 
   void ResolveVolumePatterns() {
     if (!Options.Volumes.IsGiven())
@@ -94,7 +99,7 @@ public:
           });
       // A free space that the pattern matches is no source, as in every recovery.
       for (const auto& space : found)
-        RequireSourceVolume(*View->Source, space, typed);
+        RequireSourceVolume(Model.Machine(DiskManagement::Side::Source), space, typed);
       AppendSources(found, typed, sources);
     }
 
@@ -156,16 +161,18 @@ private:
   }
 
   RemoteAccess& Target;
-  const DiskViewPtr& View;
+  const DiskManagement::DiskModel& Model;
+  /// What the lookups of the patterns still read (machine_lookups/disk_manager_utils.h).
+  const DiskViewPtr View;
   const SmartDiskRestoreOptions& Options;
   PatternIds& Found;
 };
 
 }  // namespace
 
-void ResolvePatterns(RemoteAccess& target, const DiskViewPtr& view,
+void ResolvePatterns(RemoteAccess& target, const DiskManagement::DiskModel& model,
                      const SmartDiskRestoreOptions& options, PatternIds& ids) {
-  Resolution resolution(target, view, options, ids);
+  Resolution resolution(target, model, options, ids);
   resolution.ResolveVolumePatterns();
   resolution.ResolveDiskPatterns();
 }

@@ -68,11 +68,11 @@ struct PatternIds {
   std::optional<std::vector<std::uint32_t>> TargetSpaces;
 };
 
-/// Asks the disk manager, one request a pattern, what each names in `view`: the volumes first, and
+/// Asks the disk manager, one request a pattern, what each names in `model`: the volumes first, and
 /// then the disks, whose target disks replace those that the volumes found. A source pattern may
 /// name several objects, a target pattern exactly one. The first failure is thrown, with what was
 /// found before left in `ids`.
-void ResolvePatterns(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+void ResolvePatterns(RemoteAccess& target, const DiskManagement::DiskModel& model,
                      const SmartDiskRestoreOptions& options, PatternIds& ids);
 
 /// The facade of "recover smart_disk", for one machine. It reads both sets, which must outlive it.
