@@ -100,24 +100,28 @@ void AddGeneralFurtherValueNames(std::set<std::u16string>& names) {
 
 }  // namespace
 
-FurtherValueNames::FurtherValueNames(const Por::Unit& command, const Core::AddonSource& addons) {
-  AddGeneralFurtherValueNames(Names);
-  const Por::Unit* name = command.Find(CommandTree::CommandName);
-  if (!name)
-    return;
-  for (const CommandExecutor* executor : addons.GetAll<CommandExecutor>()) {
-    if (NamesCommand(*name, executor->GetWords()))
-      AddFurtherValueNames(*executor, Names);
-  }
+FurtherValueNames::FurtherValueNames(const Por::Unit& command, const Core::AddonSource& addons)
+  : Addons(&addons) {
+  if (const Por::Unit* name = command.Find(CommandTree::CommandName))
+    Command = *name;
 }
 
-FurtherValueNames::FurtherValueNames(const CommandExecutor& command) {
-  AddGeneralFurtherValueNames(Names);
-  AddFurtherValueNames(command, Names);
-}
+FurtherValueNames::FurtherValueNames(const CommandExecutor& command) : Executor(&command) {}
 
 bool FurtherValueNames::operator()(std::u16string_view name) const {
-  return Names.contains(Utils::ToLower(name));
+  if (!Names) {
+    Names.emplace();
+    AddGeneralFurtherValueNames(*Names);
+    if (Executor)
+      AddFurtherValueNames(*Executor, *Names);
+    if (Command) {
+      for (const CommandExecutor* executor : Addons->GetAll<CommandExecutor>()) {
+        if (NamesCommand(*Command, executor->GetWords()))
+          AddFurtherValueNames(*executor, *Names);
+      }
+    }
+  }
+  return Names->contains(Utils::ToLower(name));
 }
 
 std::size_t CountCommandWords(std::span<const std::u16string> tokens,

@@ -55,8 +55,13 @@ public:
   bool operator()(std::u16string_view name) const;
 
 private:
-  /// In lower case.
-  std::set<std::u16string> Names;
+  /// The line's "CommandName", if it has one, and the executors that may name it.
+  std::optional<Por::Unit> Command;
+  const Core::AddonSource* Addons = nullptr;
+  /// Or the command's executor.
+  const CommandExecutor* Executor = nullptr;
+  /// In lower case; read only when a word is asked about, as most lines have no further words.
+  mutable std::optional<std::set<std::u16string>> Names;
 };
 
 /// How many of the leading words of a line, the arguments before the first that is no word of a
