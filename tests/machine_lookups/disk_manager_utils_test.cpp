@@ -626,6 +626,41 @@ TEST_F(DiskManagerUtils, HoldsADiskFoundByAPatternToWhatThePatternNames) {
   }
 }
 
+TEST_F(DiskManagerUtils, HoldsWhatIsFoundInTheSourceOfAModelThatHasNoneToNothing) {
+  // Before a backup is set as its source, a model has only its target: a disk manager that
+  // answers a source lookup out of the target is believed about nothing.
+  Service.Handle(
+      Manager::FindSourceSpacesByPattern,
+      [](const ViewPtr& view, const std::u16string&, std::vector<std::shared_ptr<Space>>& found) {
+        found = {view->Target->Groups.at(0)->Spaces.at(0)};
+      });
+  Service.Handle(Manager::FindSourceDisksByPattern, [](const ViewPtr& view, const std::u16string&,
+                                                       std::vector<std::shared_ptr<Disk>>& found) {
+    found = {view->Target->Disks.at(0)};
+  });
+  const DiskModel machine = DescribeMachine(Target, {});
+  ASSERT_FALSE(machine.HasSource());
+  std::vector<std::shared_ptr<Space>> spaces;
+  EXPECT_EQ(ErrorOf([&] {
+              (void)FindSourceSpacesByPattern(Target, machine, u"vol-*", spaces);
+            }).GetCode(),
+            Code::AnswerContradicted);
+  std::vector<std::shared_ptr<Disk>> disks;
+  EXPECT_EQ(
+      ErrorOf([&] { (void)FindSourceDisksByPattern(Target, machine, u"disk-*", disks); }).GetCode(),
+      Code::AnswerContradicted);
+
+  // The target's own lookups find the same items there.
+  spaces.clear();
+  ASSERT_FALSE(FindTargetSpacesByPattern(Target, machine, u"C", 0, spaces));
+  ASSERT_THAT(spaces, testing::SizeIs(1));
+  EXPECT_EQ(spaces[0]->ID, 102u);
+  disks.clear();
+  ASSERT_FALSE(FindTargetDisksByPattern(Target, machine, u"1", 0, disks));
+  ASSERT_THAT(disks, testing::SizeIs(1));
+  EXPECT_EQ(disks[0]->ID, 1u);
+}
+
 TEST_F(DiskManagerUtils, GivesTheStridOfAVolumeInABackupByNumberOrPosition) {
   const BackupAccess backup{std::u16string(Slice), u"secret", {}};
   const auto strids = [&](std::initializer_list<std::u16string_view> texts, bool byNumber) {
