@@ -13,9 +13,9 @@ std::vector<std::u16string> GetVolumeMountStrids(RemoteAccess& target, const Bac
                                                  std::span<const VolumeVariant> specifications,
                                                  bool byNumber, std::string_view option) {
   DiskManagement::Context nothing;
-  const DiskViewPtr view = OpenBackupDiskView(target, backup.SliceUri, backup.LoginCredentials,
-                                              backup.ArchivePassword, nothing);
-  const Computer& source = *view->Source;
+  const DiskManagement::DiskModel model = OpenBackupDiskView(
+      target, backup.SliceUri, backup.LoginCredentials, backup.ArchivePassword, nothing);
+  const Computer& source = model.Machine(DiskManagement::Side::Source);
   std::vector<SpacePtr> spaces;
   for (const VolumeVariant& specification : specifications) {
     SpacePtr space = !byNumber && specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME

@@ -5,7 +5,6 @@
 
 #include "base/common/format.h"
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
@@ -21,11 +20,6 @@ namespace CommandLine {
 using DiskManagement::ComputerIdentifier;
 using DiskManagement::Context;
 namespace Manager = DiskManagement::DiskManager;
-
-void RequireDiskView(const DiskViewPtr& view, bool withSource) {
-  if (!view || !view->Target || (withSource && !view->Source))
-    throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
-}
 
 void RequireSource(const DiskManagement::DiskModel& model) {
   if (!model.HasSource())
@@ -51,6 +45,13 @@ std::u16string SpaceStrid(const DiskManagement::Space& space) {
   return space.SpaceVolume ? space.SpaceVolume->Strid : space.MountStrid;
 }
 
+/// The machine of the side searched, which holds what a pattern names; none where the model has
+/// no such side.
+const DiskManagement::Computer* Searched(const DiskManagement::DiskModel& model,
+                                         DiskManagement::Side side) {
+  return side == DiskManagement::Side::Target || model.HasSource() ? &model.Machine(side) : nullptr;
+}
+
 }  // namespace
 
 /// The door of the requests of spaces by a pattern, which the disk manager's definition names:
@@ -58,27 +59,27 @@ std::u16string SpaceStrid(const DiskManagement::Space& space) {
 /// is held to the pattern.
 class SpacePatternLookup {
 public:
-  static Common::Error FindSource(RemoteAccess& target, const DiskViewPtr& view,
+  static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
                                   const std::u16string& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
     Common::Error refusal = ExecuteRequest(
-        Manager::MakeFindSourceSpacesByPatternRequest(Key{}, view, pattern, spaces), target);
+        model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern, spaces), target);
     if (!refusal) {
       RefuseTwins(pattern, spaces, SpaceStrid);
-      HoldSpacesToPattern(view ? view->Source.get() : nullptr, pattern, spaces);
+      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Source), pattern, spaces);
     }
     return refusal;
   }
 
-  static Common::Error FindTarget(RemoteAccess& target, const DiskViewPtr& view,
+  static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
                                   const std::u16string& pattern, std::uint32_t sourceSpaceId,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
     Common::Error refusal = ExecuteRequest(
-        Manager::MakeFindTargetSpacesByPatternRequest(Key{}, view, pattern, sourceSpaceId, spaces),
+        model.Request(Manager::FindTargetSpacesByPattern, Key{}, pattern, sourceSpaceId, spaces),
         target);
     if (!refusal) {
       RefuseTwins(pattern, spaces, SpaceStrid);
-      HoldSpacesToPattern(view ? view->Target.get() : nullptr, pattern, spaces);
+      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Target), pattern, spaces);
     }
     return refusal;
   }
@@ -90,27 +91,27 @@ private:
 /// The door of the requests of disks by a pattern, as SpacePatternLookup is of the spaces'.
 class DiskPatternLookup {
 public:
-  static Common::Error FindSource(RemoteAccess& target, const DiskViewPtr& view,
+  static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
                                   const std::u16string& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(
-        Manager::MakeFindSourceDisksByPatternRequest(Key{}, view, pattern, disks), target);
+        model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern, disks), target);
     if (!refusal) {
       RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
-      HoldDisksToPattern(view ? view->Source.get() : nullptr, pattern, disks);
+      HoldDisksToPattern(Searched(model, DiskManagement::Side::Source), pattern, disks);
     }
     return refusal;
   }
 
-  static Common::Error FindTarget(RemoteAccess& target, const DiskViewPtr& view,
+  static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
                                   const std::u16string& pattern, std::uint32_t sourceDiskId,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(
-        Manager::MakeFindTargetDisksByPatternRequest(Key{}, view, pattern, sourceDiskId, disks),
+        model.Request(Manager::FindTargetDisksByPattern, Key{}, pattern, sourceDiskId, disks),
         target);
     if (!refusal) {
       RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
-      HoldDisksToPattern(view ? view->Target.get() : nullptr, pattern, disks);
+      HoldDisksToPattern(Searched(model, DiskManagement::Side::Target), pattern, disks);
     }
     return refusal;
   }
@@ -119,28 +120,28 @@ private:
   using Key = Binding::DoorKey<DiskPatternLookup>;
 };
 
-Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskViewPtr& view,
+Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
                                        const std::u16string& pattern,
                                        std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-  return DiskPatternLookup::FindSource(target, view, pattern, disks);
+  return DiskPatternLookup::FindSource(target, model, pattern, disks);
 }
 
-Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskViewPtr& view,
+Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
                                        const std::u16string& pattern, std::uint32_t sourceDiskId,
                                        std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-  return DiskPatternLookup::FindTarget(target, view, pattern, sourceDiskId, disks);
+  return DiskPatternLookup::FindTarget(target, model, pattern, sourceDiskId, disks);
 }
 
 Common::Error FindSourceSpacesByPattern(
-    RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
     std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-  return SpacePatternLookup::FindSource(target, view, pattern, spaces);
+  return SpacePatternLookup::FindSource(target, model, pattern, spaces);
 }
 
 Common::Error FindTargetSpacesByPattern(
-    RemoteAccess& target, const DiskViewPtr& view, const std::u16string& pattern,
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-  return SpacePatternLookup::FindTarget(target, view, pattern, sourceSpaceId, spaces);
+  return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, spaces);
 }
 
 DiskManagement::DiskModel DescribeMachine(RemoteAccess& target, const ComputerIdentifier& machine) {
@@ -149,33 +150,30 @@ DiskManagement::DiskModel DescribeMachine(RemoteAccess& target, const ComputerId
   return described.Hold();
 }
 
-DiskViewPtr GetView(RemoteAccess& target, const ComputerIdentifier& machine) {
-  return DiskManagement::UnmodelledView(DescribeMachine(target, machine));
-}
-
-void SetSourceAndApply(RemoteAccess& target, const std::u16string& sliceUri,
-                       const AccessManagement::Logon& credentials,
-                       const std::u16string& archivePassword, Context& context, DiskViewPtr& view) {
+DiskManagement::DiskModel SetBackupSource(RemoteAccess& target, DiskManagement::DiskModel model,
+                                          const std::u16string& sliceUri,
+                                          const AccessManagement::Logon& credentials,
+                                          const std::u16string& archivePassword, Context& context) {
   const ComputerIdentifier backup{
       .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
-  Binding::NewView<DiskManagement::View> sourced(view, DiskManagement::SourceSetting{backup});
+  auto sourced = model.Change(DiskManagement::SourceSetting{backup});
   Call(target, Manager::MakeSetSourceRequest(sourced, backup));
-  view = DiskManagement::UnmodelledView(sourced.Hold());
-  RequireDiskView(view, true);
+  model = sourced.Hold();
+  RequireSource(model);
   const Context asked = context;
-  Binding::NewView<DiskManagement::View> applied(view,
-                                                 DiskManagement::PartitionPlan{asked, context});
+  auto applied = model.Change(DiskManagement::PartitionPlan{asked, context});
   Call(target, Manager::MakeApplyRequest(applied, context));
-  view = DiskManagement::UnmodelledView(applied.Hold());
-  RequireDiskView(view, true);
+  model = applied.Hold();
+  RequireSource(model);
+  return model;
 }
 
-DiskViewPtr OpenBackupDiskView(RemoteAccess& target, const std::u16string& sliceUri,
-                               const AccessManagement::Logon& credentials,
-                               const std::u16string& archivePassword, Context& context) {
-  DiskViewPtr view = GetView(target, {});
-  SetSourceAndApply(target, sliceUri, credentials, archivePassword, context, view);
-  return view;
+DiskManagement::DiskModel OpenBackupDiskView(RemoteAccess& target, const std::u16string& sliceUri,
+                                             const AccessManagement::Logon& credentials,
+                                             const std::u16string& archivePassword,
+                                             Context& context) {
+  return SetBackupSource(target, DescribeMachine(target, {}), sliceUri, credentials,
+                         archivePassword, context);
 }
 
 }  // namespace CommandLine

@@ -35,16 +35,16 @@ public:
 
   std::u16string GetPath(RemoteAccess& target) const override {
     DiskManagement::Context open{.Code = OpenSource};
-    const DiskViewPtr view =
+    const DiskManagement::DiskModel model =
         OpenBackupDiskView(target, SliceUri, Credentials, ArchivePassword, open);
     std::list<DiskManagement::Object> objects{{.Strid = Item}};
-    Call(target, DiskManagement::DiskManager::MakeResolveStridsRequest(view, objects));
+    Call(target, model.Request(DiskManagement::DiskManager::ResolveStrids, objects));
     const std::optional<std::uint32_t> resolved = DiskManagement::ResolvedIds(objects).front();
     if (!resolved)
       ThrowUnresolved();
     const std::uint32_t id = *resolved;
 
-    const DiskManagement::Helper source(view ? view->Source : nullptr);
+    const DiskManagement::SourceHelper source(model);
     if (const auto disk = DiskManagement::FindDiskById(source, id))
       return Common::Format(u"{0}", disk->NtNumber);
 

@@ -108,40 +108,26 @@ HOLD_SPECIALIZED = re.compile(
 DISK_MODEL = "src/domains/disk_new_view/disk_model"
 UNMODELLED_VIEW = re.compile(r"\bUnmodelledView\b")
 UNMODELLED = {
-    # What the lookups of disks and spaces by a pattern still read (machine_lookups).
-    "src/commands/backup/disk/disk_backup_source.cpp",
-    "src/commands/restore/smart_disk/smart_disk_patterns.cpp",
-    "src/machine_lookups/disk_manager_utils.cpp",
+    # The plan of a recovery into a virtual machine, which sends the raw view on.
     "src/migration/restore_plan.cpp",
 }
 MODELLED = (
-    # Recovery into a virtual machine: what it finds in the views, and the mappings of its disks.
-    "src/machine_lookups/vm_recovery",
+    # The lookups of the machine's disks and of a backup's, by a pattern and otherwise, and the
+    # recovery into a virtual machine that they serve.
+    "src/machine_lookups",
     "src/migration/disk_mapping.cpp",
     "src/migration/disk_mapping.h",
-    # The copy of a disk onto another, and the task that carries out what a model plans.
-    "src/commands/backup/disk/clone_disk_command.cpp",
-    "src/commands/backup/disk/perform_task.cpp",
-    "src/commands/backup/disk/perform_task.h",
-    # The secure zone: its planners, its commands and options, its growth around a backup, and
-    # the sizes asked of it.
+    # The backup and the copy of disks, and the task that carries out what a model plans.
+    "src/commands/backup/disk",
+    # The secure zone: its planners, its commands and options.
     "src/domains/secure_zone",
     "src/commands/hsz",
     "src/command_shared/sal/hsz.cpp",
     "src/command_shared/sal/hsz.h",
     "src/command_shared/sal/hsz_options.cpp",
     "src/command_shared/sal/hsz_options.h",
-    "src/commands/backup/disk/secure_zone_resizing.cpp",
-    "src/machine_lookups/size_calculator.cpp",
-    "src/machine_lookups/size_calculator.h",
-    # The recovery of disks and volumes from a backup, and of an MBR; the smart recovery's facade
-    # and options.
-    "src/commands/restore/disk",
-    "src/commands/restore/smart_disk/smart_disk_options_facade.cpp",
-    "src/commands/restore/smart_disk/smart_disk_restore_command.cpp",
-    "src/commands/restore/smart_disk/smart_disk_restore_options.cpp",
-    "src/commands/restore/smart_disk/smart_disk_restore_options.h",
-    "src/commands/restore/smart_disk/smart_disk_error_codes.h",
+    # Every recovery from a backup: of disks and volumes, of an MBR, the smart one, and of files.
+    "src/commands/restore",
 )
 RAW_VIEW = re.compile(
     r"\bDiskManagement::View\b(?!\s*::)|\bDiskViewPtr\b|\bUnmodelledView\b"

@@ -32,6 +32,7 @@ using testing::ElementsAre;
 using Testing::ErrorOf;
 using testing::IsEmpty;
 namespace Manager = DiskManagement::DiskManager;
+using ViewPtr = std::shared_ptr<View>;
 
 constexpr Common::Guid MachineCGuid = Common::MakeGuid("C0000000-0000-4000-8000-00000000000C");
 constexpr Common::Guid BackupEGuid = Common::MakeGuid("E0000000-0000-4000-8000-00000000000E");
@@ -69,9 +70,9 @@ protected:
     Disks.AddBackup(std::u16string(Slice), MakeBackup(), u"secret");
   }
 
-  std::vector<std::string> ScriptLines(const DiskViewPtr& view) const {
+  std::vector<std::string> ScriptLines(const DiskModel& model) const {
     std::vector<std::string> lines;
-    std::istringstream script(view->Script);
+    std::istringstream script(model.Plan());
     for (std::string line; std::getline(script, line);)
       lines.push_back(line);
     return lines;
@@ -90,28 +91,28 @@ protected:
 
   /// Runs a change, and takes its new view as the commands do.
   template <typename Change, typename Make>
-  Common::Error Plan(DiskViewPtr& view, const Change& change, Make make) {
-    Binding::NewView<View> changed(view, change);
+  Common::Error Plan(DiskModel& model, const Change& change, Make make) {
+    Binding::NewView<View> changed = model.Change(change);
     if (Common::Error failure = ExecuteRequest(make(changed), Target))
       return failure;
-    view = DiskManagement::UnmodelledView(changed.Hold());
+    model = changed.Hold();
     return {};
   }
 
-  Common::Error Apply(DiskViewPtr& view, Context& context) {
+  Common::Error Apply(DiskModel& model, Context& context) {
     const Context asked = context;
-    return Plan(view, PartitionPlan{asked, context},
+    return Plan(model, PartitionPlan{asked, context},
                 [&](auto& changed) { return Manager::MakeApplyRequest(changed, context); });
   }
 
-  Common::Error Delete(DiskViewPtr& view, std::uint32_t id) {
-    return Plan(view, SpaceDeletion{id},
+  Common::Error Delete(DiskModel& model, std::uint32_t id) {
+    return Plan(model, SpaceDeletion{id},
                 [&](auto& changed) { return Manager::MakeDeleteRequest(changed, id); });
   }
 
-  Common::Error Convert(DiskViewPtr& view, const Object& disk, std::uint32_t id) {
+  Common::Error Convert(DiskModel& model, const Object& disk, std::uint32_t id) {
     const ConvertDiskOptions gpt{.PsType = u"PS_GPT"};
-    return Plan(view, DiskConversion{id, u"PS_GPT"},
+    return Plan(model, DiskConversion{id, u"PS_GPT"},
                 [&](auto& changed) { return Manager::MakeConvertDiskRequest(changed, disk, gpt); });
   }
 
@@ -132,10 +133,9 @@ protected:
 };
 
 TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) {
-  DiskViewPtr view = GetView(Target, {});
-  EXPECT_EQ(view->ID, 1u);
-  ASSERT_TRUE(view->Target);
-  const Computer& machine = *view->Target;
+  DiskModel view = DescribeMachine(Target, {});
+  EXPECT_EQ(UnmodelledView(view)->ID, 1u);
+  const Computer& machine = view.Machine();
   EXPECT_EQ(machine.Groups.at(0)->Spaces.at(2)->SpaceVolume->VolumeFileSystem->Label,
             u"HALVANE SZ");
 
@@ -143,17 +143,17 @@ TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) 
   Context grow{.Offset = 5 * MiB, .Size = 25 * MiB, .TargetSpaceId = 104u, .Code = 2};
   ASSERT_FALSE(Apply(view, grow));
   EXPECT_EQ(grow.ResultPartitionId, 204u);
-  const Space& zone = *view->Target->Groups.at(0)->Spaces.at(2);
+  const Space& zone = *view.Machine().Groups.at(0)->Spaces.at(2);
   EXPECT_EQ(zone.ID, 204u);
   EXPECT_EQ(zone.SubDisks.at(0)->Start, 46 * MiB);
   EXPECT_EQ(zone.Size, 25 * MiB);
-  EXPECT_EQ(view->Target->Groups.at(0)->Spaces.at(1)->Size, 5 * MiB);
+  EXPECT_EQ(view.Machine().Groups.at(0)->Spaces.at(1)->Size, 5 * MiB);
 
   // A volume in the free space at the end, of what is left there.
   Context create{.FileSystemType = u"FS_FAT32", .Label = u"New", .TargetSpaceId = 205u, .Code = 1};
   ASSERT_FALSE(Apply(view, create));
   EXPECT_EQ(create.ResultPartitionId, 305u);
-  const Space& created = *view->Target->Groups.at(0)->Spaces.at(3);
+  const Space& created = *view.Machine().Groups.at(0)->Spaces.at(3);
   EXPECT_EQ(created.Size, 29 * MiB);
   EXPECT_EQ(created.SpaceVolume->Number, 3u);
 
@@ -165,31 +165,31 @@ TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) 
   EXPECT_THAT(ScriptLines(view),
               ElementsAre("Apply code=2 target=104 offset=5242880 size=26214400 result=204",
                           "Apply code=1 target=205 fs=FS_FAT32 result=305"));
-  EXPECT_EQ(Disks.FindView(1)->Script, view->Script);
-  EXPECT_EQ(GetView(Target, {})->Target->Groups.at(0)->Spaces.size(), 4u);
+  EXPECT_EQ(Disks.FindView(1)->Script, view.Plan());
+  EXPECT_EQ(DescribeMachine(Target, {}).Machine().Groups.at(0)->Spaces.size(), 4u);
 }
 
 TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
   DiskLayout machine = MakeMachine();
   machine.AddDisk(2, 10 * MiB, {.Scheme = u"PS_NONE"});
   Disks.SetMachine(machine);
-  DiskViewPtr view = GetView(Target, {});
+  DiskModel view = DescribeMachine(Target, {});
 
   // The zone goes, and the free spaces around it become one.
   ASSERT_FALSE(Delete(view, 104));
-  const auto& spaces = view->Target->Groups.at(0)->Spaces;
+  const auto& spaces = view.Machine().Groups.at(0)->Spaces;
   ASSERT_EQ(spaces.size(), 2u);
   EXPECT_EQ(spaces.at(1)->ID, 203u);
   EXPECT_EQ(spaces.at(1)->Size, 59 * MiB);
   EXPECT_EQ(Delete(view, 203).GetCode(), DiskLayout::InvalidChangeCode);
 
   ASSERT_FALSE(Convert(view, {u"disk-2", {}}, 2));
-  EXPECT_EQ(view->Target->Groups.at(1)->Scheme, u"PS_GPT");
-  EXPECT_EQ(view->Target->Disks.at(1)->BaseSchema, u"PS_GPT");
+  EXPECT_EQ(view.Machine().Groups.at(1)->Scheme, u"PS_GPT");
+  EXPECT_EQ(view.Machine().Disks.at(1)->BaseSchema, u"PS_GPT");
   EXPECT_EQ(Convert(view, {u"", 1u}, 1).GetCode(), DiskLayout::InvalidChangeCode);
 
   Context nothing;
-  SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, view);
+  view = SetBackupSource(Target, view, std::u16string(Slice), {}, u"secret", nothing);
   std::vector<Checkpoint> volumes;
   std::vector<Checkpoint> mbrs;
   const std::list<Object> sources{{u"", 10002u}, {u"backed-up-E", std::nullopt}};
@@ -213,7 +213,7 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
 TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhatIsThere) {
   // A disk manager that plans nothing, and answers each context with the space it was sent: a
   // volume asked to be what it is already is no change to plan, a volume put there is.
-  Service.Handle(Manager::Apply, [](DiskViewPtr&, Context& context) {
+  Service.Handle(Manager::Apply, [](ViewPtr&, Context& context) {
     context.ResultPartitionId = context.TargetSpaceId;
   });
   const std::pair<Context, std::string> cases[] = {
@@ -234,7 +234,7 @@ TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhat
        "nothing more than the view that was sent"},
   };
   for (auto [context, refusal] : cases) {
-    DiskViewPtr view = GetView(Target, {});
+    DiskModel view = DescribeMachine(Target, {});
     const Common::Error result = ErrorOf([&] { Apply(view, context).ThrowIfFailed(); });
     ExpectTakenOrRefused(result, refusal);
   }
@@ -242,14 +242,14 @@ TEST_F(DiskManagerUtils, TakesARevisionAnsweredAsItWasSentOnlyWhereItAsksForWhat
 
 TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsCheckpointsSay) {
   Context nothing;
-  DiskViewPtr opened = GetView(Target, {});
-  SetSourceAndApply(Target, std::u16string(Slice), {}, u"secret", nothing, opened);
+  const DiskModel opened = SetBackupSource(Target, DescribeMachine(Target, {}),
+                                           std::u16string(Slice), {}, u"secret", nothing);
   // A disk manager that answers its checkpoints over the view as it was sent: the first volume is
   // said to be C (102), which was there before, the second the zone (104) or a free space (103).
   const auto answer = [&](bool planned, std::uint32_t second) {
     Service.Handle(
         Manager::AutomapVolumes,
-        [=](DiskViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
+        [=](ViewPtr& view, const std::list<Object>& sources, const VolumesAutomapOptions&,
             std::vector<Checkpoint>& volumes, std::vector<Checkpoint>&) {
           for (std::uint32_t result = 102; const Object& source : sources) {
             volumes.push_back({.Contexts = {std::make_shared<Context>(Context{
@@ -277,7 +277,7 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
   };
   for (const auto& [how, refusal] : volumeCases) {
     answer(how.first, how.second);
-    DiskViewPtr view = opened;
+    DiskModel view = opened;
     std::vector<Checkpoint> volumes;
     std::vector<Checkpoint> mbrs;
     const std::list<Object> sources{{u"", 10002u}, {u"", 10003u}};
@@ -291,13 +291,13 @@ TEST_F(DiskManagerUtils, TakesAnAutomaticMappingOnlyWhereItsViewPlansWhatItsChec
   }
 
   // A disk mapping answered over the view as it was sent maps nothing either.
-  Service.Handle(Manager::AutomapDisks, [](DiskViewPtr&, const std::list<Object>&,
+  Service.Handle(Manager::AutomapDisks, [](ViewPtr&, const std::list<Object>&,
                                            const DisksAutomapOptions&,
                                            std::vector<Checkpoint>& checkpoints) {
     checkpoints.push_back(
         {.Contexts = {std::make_shared<Context>(Context{.TargetSpaceId = 1, .SourceSpaceId = 1})}});
   });
-  DiskViewPtr view = opened;
+  DiskModel view = opened;
   std::vector<Checkpoint> checkpoints;
   const std::list<Object> disks{{u"", 1u}};
   const Common::Error result = ErrorOf([&] {
@@ -316,11 +316,11 @@ TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
       .Volume({.FileSystem = u"FS_EXT2", .Size = 10 * MiB})
       .Volume({.FileSystem = u"FS_NTFS", .Size = 10 * MiB});
   Disks.SetMachine(machine);
-  DiskViewPtr view = GetView(Target, {});
+  const DiskModel view = DescribeMachine(Target, {});
   const auto analyse = [&](std::uint32_t space) {
     Context context{.TargetSpaceId = space};
     Analysis analysis;
-    EXPECT_FALSE(ExecuteRequest(Manager::MakeAnalyseRequest(view, context, analysis), Target));
+    EXPECT_FALSE(ExecuteRequest(view.Request(Manager::Analyse, context, analysis), Target));
     return analysis.PossibleFilesystemTypes.value_or(std::set<std::u16string>{});
   };
   EXPECT_EQ(analyse(102), (std::set<std::u16string>{u"FS_EXT2", u"FS_EXT3FS"}));
@@ -328,27 +328,27 @@ TEST_F(DiskManagerUtils, AnalysesWhichFileSystemsAVolumeMayTake) {
 }
 
 TEST_F(DiskManagerUtils, ResolvesAndGeneratesStridsOfTheCurrentNumbers) {
-  DiskViewPtr view = GetView(Target, {});
+  const DiskModel view = DescribeMachine(Target, {});
   std::list<Object> named{{u"disk-1", std::nullopt}, {u"vol-1-1", std::nullopt}};
-  ASSERT_FALSE(ExecuteRequest(Manager::MakeResolveStridsRequest(view, named), Target));
+  ASSERT_FALSE(ExecuteRequest(view.Request(Manager::ResolveStrids, named), Target));
   EXPECT_THAT(named, ElementsAre(Object{u"disk-1", 1u}, Object{u"vol-1-1", 102u}));
 
   std::list<Object> numbered{{u"", 104u}};
-  ASSERT_FALSE(ExecuteRequest(Manager::MakeGenerateStridsRequest(view, numbered), Target));
+  ASSERT_FALSE(ExecuteRequest(view.Request(Manager::GenerateStrids, numbered), Target));
   EXPECT_EQ(numbered.front().Strid, u"vol-1-2");
 
   std::list<Object> unknown{{u"vol-9-9", std::nullopt}};
-  EXPECT_EQ(ExecuteRequest(Manager::MakeResolveStridsRequest(view, unknown), Target).GetCode(),
+  EXPECT_EQ(ExecuteRequest(view.Request(Manager::ResolveStrids, unknown), Target).GetCode(),
             DiskLayout::NotFoundCode);
 }
 
 TEST_F(DiskManagerUtils, OpensABackupAsTheSourceOnlyWithItsPassword) {
   Context nothing;
-  const DiskViewPtr view =
+  const DiskModel view =
       OpenBackupDiskView(Target, std::u16string(Slice), {u"ann", u"pw"}, u"secret", nothing);
-  ASSERT_TRUE(view->Source);
-  EXPECT_EQ(view->Source->Groups.at(0)->Spaces.at(1)->ID, 10003u);
-  EXPECT_EQ(view->SourceArchiveUri, Slice);
+  ASSERT_TRUE(view.HasSource());
+  EXPECT_EQ(view.Machine(Side::Source).Groups.at(0)->Spaces.at(1)->ID, 10003u);
+  EXPECT_EQ(UnmodelledView(view)->SourceArchiveUri, Slice);
   const auto [sent, backup] = Service.GetCalls(Manager::SetSource).at(0);
   EXPECT_EQ(backup, (ComputerIdentifier{0, std::u16string(Slice), u"secret", {u"ann", u"pw"}}));
   EXPECT_EQ(sent->ID, 1u);
@@ -371,16 +371,16 @@ TEST_F(DiskManagerUtils, SetsNoSourceWhenTheViewCannotBeHad) {
 }
 
 TEST_F(DiskManagerUtils, RefusesAReplyWithoutTheViewOrItsMachines) {
-  Service.Handle(Manager::GetView, [](DiskViewPtr& view, const ComputerIdentifier&) {
-    view = std::make_shared<View>();
-  });
-  EXPECT_EQ(ErrorOf([&] { GetView(Target, {}); }).GetCode(), Binding::Code::UnreadableReply);
+  Service.Handle(Manager::GetView,
+                 [](ViewPtr& view, const ComputerIdentifier&) { view = std::make_shared<View>(); });
+  EXPECT_EQ(ErrorOf([&] { DescribeMachine(Target, {}); }).GetCode(),
+            Binding::Code::UnreadableReply);
 
-  Service.Handle(Manager::GetView, [](DiskViewPtr& view, const ComputerIdentifier&) {
+  Service.Handle(Manager::GetView, [](ViewPtr& view, const ComputerIdentifier&) {
     view = std::make_shared<View>(View{.Target = std::make_shared<Computer>()});
   });
   Service.Handle(Manager::SetSource,
-                 [](DiskViewPtr& view, const ComputerIdentifier&) { view = nullptr; });
+                 [](ViewPtr& view, const ComputerIdentifier&) { view = nullptr; });
   // A change answered without the view is no view to take.
   Context nothing;
   EXPECT_EQ(ErrorOf([&] { OpenBackupDiskView(Target, u"b", {}, u"", nothing); }).GetCode(),
@@ -390,8 +390,7 @@ TEST_F(DiskManagerUtils, RefusesAReplyWithoutTheViewOrItsMachines) {
 
 TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   Context nothing;
-  const DiskViewPtr view =
-      OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
+  const DiskModel view = OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
   // The strid of the one space found, or nothing.
   const auto source = [&](const char16_t* pattern) {
     std::vector<std::shared_ptr<Space>> spaces;
@@ -449,15 +448,15 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
   };
   Service.Handle(
       Manager::FindSourceSpacesByPattern,
-      [&](const DiskViewPtr& view, const std::u16string&,
-          std::vector<std::shared_ptr<Space>>& found) { found = {answered(*view->Source)}; });
+      [&](const ViewPtr& view, const std::u16string&, std::vector<std::shared_ptr<Space>>& found) {
+        found = {answered(*view->Source)};
+      });
   Service.Handle(
       Manager::FindTargetSpacesByPattern,
-      [&](const DiskViewPtr& view, const std::u16string&, std::uint32_t,
+      [&](const ViewPtr& view, const std::u16string&, std::uint32_t,
           std::vector<std::shared_ptr<Space>>& found) { found = {answered(*view->Target)}; });
   Context nothing;
-  const DiskViewPtr view =
-      OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
+  const DiskModel view = OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
 
   struct Case {
     bool OfTarget;
@@ -551,16 +550,16 @@ TEST_F(DiskManagerUtils, HoldsADiskFoundByAPatternToWhatThePatternNames) {
       made->Strid = strid;
     return made;
   };
-  Service.Handle(
-      Manager::FindSourceDisksByPattern,
-      [&](const DiskViewPtr& view, const std::u16string&,
-          std::vector<std::shared_ptr<Disk>>& found) { found = {answered(*view->Source)}; });
+  Service.Handle(Manager::FindSourceDisksByPattern, [&](const ViewPtr& view, const std::u16string&,
+                                                        std::vector<std::shared_ptr<Disk>>& found) {
+    found = {answered(*view->Source)};
+  });
   Service.Handle(
       Manager::FindTargetDisksByPattern,
-      [&](const DiskViewPtr& view, const std::u16string&, std::uint32_t,
+      [&](const ViewPtr& view, const std::u16string&, std::uint32_t,
           std::vector<std::shared_ptr<Disk>>& found) { found = {answered(*view->Target)}; });
   Context nothing;
-  const DiskViewPtr view = OpenBackupDiskView(Target, slice, {}, u"secret", nothing);
+  const DiskModel view = OpenBackupDiskView(Target, slice, {}, u"secret", nothing);
 
   struct Case {
     bool OfTarget;
@@ -625,6 +624,41 @@ TEST_F(DiskManagerUtils, HoldsADiskFoundByAPatternToWhatThePatternNames) {
     });
     ExpectFoundOrRefused(result, disks.size(), each.Refusal);
   }
+}
+
+TEST_F(DiskManagerUtils, HoldsWhatIsFoundInTheSourceOfAModelThatHasNoneToNothing) {
+  // Before a backup is set as its source, a model has only its target: a disk manager that
+  // answers a source lookup out of the target is believed about nothing.
+  Service.Handle(
+      Manager::FindSourceSpacesByPattern,
+      [](const ViewPtr& view, const std::u16string&, std::vector<std::shared_ptr<Space>>& found) {
+        found = {view->Target->Groups.at(0)->Spaces.at(0)};
+      });
+  Service.Handle(Manager::FindSourceDisksByPattern, [](const ViewPtr& view, const std::u16string&,
+                                                       std::vector<std::shared_ptr<Disk>>& found) {
+    found = {view->Target->Disks.at(0)};
+  });
+  const DiskModel machine = DescribeMachine(Target, {});
+  ASSERT_FALSE(machine.HasSource());
+  std::vector<std::shared_ptr<Space>> spaces;
+  EXPECT_EQ(ErrorOf([&] {
+              (void)FindSourceSpacesByPattern(Target, machine, u"vol-*", spaces);
+            }).GetCode(),
+            Code::AnswerContradicted);
+  std::vector<std::shared_ptr<Disk>> disks;
+  EXPECT_EQ(
+      ErrorOf([&] { (void)FindSourceDisksByPattern(Target, machine, u"disk-*", disks); }).GetCode(),
+      Code::AnswerContradicted);
+
+  // The target's own lookups find the same items there.
+  spaces.clear();
+  ASSERT_FALSE(FindTargetSpacesByPattern(Target, machine, u"C", 0, spaces));
+  ASSERT_THAT(spaces, testing::SizeIs(1));
+  EXPECT_EQ(spaces[0]->ID, 102u);
+  disks.clear();
+  ASSERT_FALSE(FindTargetDisksByPattern(Target, machine, u"1", 0, disks));
+  ASSERT_THAT(disks, testing::SizeIs(1));
+  EXPECT_EQ(disks[0]->ID, 1u);
 }
 
 TEST_F(DiskManagerUtils, GivesTheStridOfAVolumeInABackupByNumberOrPosition) {

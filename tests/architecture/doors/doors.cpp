@@ -31,14 +31,15 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   const DiskManagement::Context sent = context;
   Binding::NewView<View> changed(view, DiskManagement::PartitionPlan{sent, context});
   [[maybe_unused]] const Binding::RequestPtr apply = Manager::MakeApplyRequest(changed, context);
-  // Spaces by a pattern are asked for by the one lookup, which holds them to the pattern.
+  // Spaces by a pattern are asked for by the one lookup, which sends them with a model and holds
+  // them to the pattern.
   Spaces spaces;
   [[maybe_unused]] const Common::Error found =
-      CommandLine::FindSourceSpacesByPattern(target, view, u"C", spaces);
+      CommandLine::FindSourceSpacesByPattern(target, model, u"C", spaces);
   // So are disks.
   Disks disks;
   [[maybe_unused]] const Common::Error foundDisks =
-      CommandLine::FindTargetDisksByPattern(target, view, u"disk-*", 0, disks);
+      CommandLine::FindTargetDisksByPattern(target, model, u"disk-*", 0, disks);
   // A described view is asked for by its holder, and read out of it only held.
   DiskManagement::DescribedView described;
   DiskManagement::ComputerIdentifier machine;
@@ -100,6 +101,14 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   static Binding::DoorKey<CommandLine::DiskPatternLookup> key;
 #elif WAY == 19  // ... with a key made of bytes: "no matching function for call to 'bit_cast"
   std::bit_cast<Binding::DoorKey<CommandLine::DiskPatternLookup>>(char{});
+#elif WAY == 36  // spaces by a pattern through a model, with a key made here: "is private within"
+  model.Request(Manager::FindSourceSpacesByPattern, {}, u"C", spaces);
+#elif WAY == 37  // disks so, with the key of the spaces' door: "no matching function"
+  [&](Binding::DoorKey<CommandLine::SpacePatternLookup> spacesKey) {
+    model.Request(Manager::FindSourceDisksByPattern, spacesKey, u"1", disks);
+  };
+#elif WAY == 38  // a lookup by a pattern handed the raw view: "invalid initialization of reference"
+  (void)CommandLine::FindSourceSpacesByPattern(target, view, u"C", spaces);
 #elif WAY == 22  // a described view, asked for without the key: "could not convert"
   Manager::MakeGetViewRequest(view, machine);
 #elif WAY == 23  // ... with a key made here: "is private within this context"

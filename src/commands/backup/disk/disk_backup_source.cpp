@@ -5,7 +5,6 @@
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/item_tree/sources/source_container.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/options/value_options.h"
@@ -48,7 +47,7 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
 /// the disk that a number finds there must also be the disk manager's answer for that number, which
 /// is held to it: a layout that names another disk in its place is refused. Each disk is named
 /// once.
-Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model,
                     const std::vector<std::u16string>& values) {
   // Every number first, so that one disk named twice ("1" and "01") is refused before anything
   // is asked.
@@ -62,9 +61,9 @@ Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::
       continue;
     }
     numbers.push_back(*number);
-    inLayout.push_back(GetDisk(*view->Target, numbers.back()));
+    inLayout.push_back(GetDisk(model.Machine(), numbers.back()));
   }
-  GetDiskIDs(*view->Target, numbers, "disk");
+  GetDiskIDs(model.Machine(), numbers, "disk");
 
   Strids strids;
   for (std::size_t each = 0; each < values.size(); ++each) {
@@ -73,7 +72,7 @@ Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::
     const std::u16string pattern =
         mine ? Common::Widen(std::to_string(mine->NtNumber)) : values[each];
     std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
-    if (Common::Error refusal = FindSourceDisksByPattern(target, view, pattern, disks))
+    if (Common::Error refusal = FindSourceDisksByPattern(target, model, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
       throw MakeUnmatchedPatternError(values[each]);
@@ -93,7 +92,7 @@ Strids ResolveDisks(RemoteAccess& target, const std::shared_ptr<DiskManagement::
 /// The volumes of the values: a name of the client's numbering (IsOwnVolumeName) found in the
 /// view as every disk command finds it, so that the disk manager never reads "Dyn4" or "c" its
 /// own way; any other text as the disk manager's pattern. Each volume so named is named once.
-Strids ResolveVolumes(RemoteAccess& target, const std::shared_ptr<DiskManagement::View>& view,
+Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& model,
                       const DiskSelection& selection) {
   Strids strids;
   std::vector<VolumeVariant> named;
@@ -102,14 +101,14 @@ Strids ResolveVolumes(RemoteAccess& target, const std::shared_ptr<DiskManagement
     const VolumeVariant volume = MakeVolumeVariant(value);
     if (IsOwnVolumeName(volume)) {
       // Free space is refused: it has no volume, and nothing to back up.
-      SpacePtr space = GetSourceSpace(*view->Target, volume, !selection.OssNumbers, std::nullopt);
+      SpacePtr space = GetSourceSpace(model.Machine(), volume, !selection.OssNumbers, std::nullopt);
       strids.insert(space->SpaceVolume->Strid);
       named.push_back(volume);
       found.push_back(std::move(space));
       continue;
     }
     std::vector<std::shared_ptr<DiskManagement::Space>> spaces;
-    if (Common::Error refusal = FindSourceSpacesByPattern(target, view, value, spaces))
+    if (Common::Error refusal = FindSourceSpacesByPattern(target, model, value, spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
       throw MakeUnmatchedPatternError(value);
@@ -133,21 +132,19 @@ Common::Error MakeNothingSelectedError(const DiskSelection& selection) {
 
 Gtob::Dto::ProtectionSet CreateSelectedDisksSource(RemoteAccess& target,
                                                    const DiskSelection& selection) {
-  // The backup's disks are those of the machine itself.
-  // The lookups of the patterns still read the raw view (machine_lookups/disk_manager_utils.h).
-  const std::shared_ptr<DiskManagement::View> view =
-      DiskManagement::UnmodelledView(DescribeMachine(target, {}).WithTargetAsSource());
+  // The backup's disks are those of the machine itself, which the lookups search as the source.
+  const DiskManagement::DiskModel model = DescribeMachine(target, {}).WithTargetAsSource();
 
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
   ItemProvider& items = target.GetItemProvider();
   if (selection.Disks) {
-    const Strids strids = ResolveDisks(target, view, *selection.Disks);
+    const Strids strids = ResolveDisks(target, model, *selection.Disks);
     items.DeliverItemsByType(DiskItemType, nullptr, MakeStridFilter(strids, include))
         .ThrowIfFailed();
   }
   if (selection.Volumes) {
-    const Strids strids = ResolveVolumes(target, view, selection);
+    const Strids strids = ResolveVolumes(target, model, selection);
     items.DeliverItemsByType(VolumeItemType, nullptr, MakeStridFilter(strids, include))
         .ThrowIfFailed();
   }

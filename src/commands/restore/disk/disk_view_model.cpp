@@ -174,23 +174,6 @@ DiskModel HoldMapping(const Answer& mapped, Mapped&& requireMapped, Common::Erro
 
 }  // namespace
 
-DiskModel SetBackupSource(RemoteAccess& target, DiskModel model, const std::u16string& sliceUri,
-                          const AccessManagement::Logon& credentials,
-                          const std::u16string& archivePassword, Context& context) {
-  const DiskManagement::ComputerIdentifier backup{
-      .ID = 0, .SliceUri = sliceUri, .Password = archivePassword, .LoginCredentials = credentials};
-  auto sourced = model.Change(DiskManagement::SourceSetting{backup});
-  Call(target, DiskManagement::DiskManager::MakeSetSourceRequest(sourced, backup));
-  model = sourced.Hold();
-  RequireSource(model);
-  const Context asked = context;
-  auto applied = model.Change(DiskManagement::PartitionPlan{asked, context});
-  Call(target, MakeApplyRequest(applied, context));
-  model = applied.Hold();
-  RequireSource(model);
-  return model;
-}
-
 DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
   : Target(target), Options(options), Model(DescribeMachine(target, {})) {}
 

@@ -56,14 +56,6 @@ private:
   std::optional<DiskManagement::DiskModel> Planned;
 };
 
-/// Makes the backup of `sliceUri` the source of `model`, and then applies the context: the model
-/// as the disk manager answered, which holds its source. Throws the disk manager's failure.
-DiskManagement::DiskModel SetBackupSource(RemoteAccess& target, DiskManagement::DiskModel model,
-                                          const std::u16string& sliceUri,
-                                          const AccessManagement::Logon& credentials,
-                                          const std::u16string& archivePassword,
-                                          DiskManagement::Context& context);
-
 /// A whole disk recovery: plans it with a view model over `options`, and has a task of the target
 /// perform the view, with `runSettings` on the call that the task makes.
 void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,

@@ -2,7 +2,6 @@
 #include "base/common/one_answer.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
 #include "commands/restore/smart_disk/smart_disk_restore_options.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "machine_lookups/disk_volume_lookup.h"
@@ -81,11 +80,7 @@ class Resolution {
 public:
   Resolution(RemoteAccess& target, const DiskManagement::DiskModel& model,
              const SmartDiskRestoreOptions& options, PatternIds& ids)
-    : Target(target),
-      Model(model),
-      View(DiskManagement::UnmodelledView(model)),
-      Options(options),
-      Found(ids) {}
+    : Target(target), Model(model), Options(options), Found(ids) {}
 
   void ResolveVolumePatterns() {
     if (!Options.Volumes.IsGiven())
@@ -95,7 +90,7 @@ public:
       const std::u16string pattern = PatternOfName(typed, Options.OssNumbers.IsEnabled());
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
-            return FindSourceSpacesByPattern(Target, View, pattern, spaces);
+            return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
           });
       // A free space that the pattern matches is no source, as in every recovery.
       for (const auto& space : found)
@@ -114,7 +109,7 @@ public:
             Find<SpaceList>(Options.TargetVolumes, Side::Target,
                             [&](SpaceList& spaces) {
                               return FindTargetSpacesByPattern(
-                                  Target, View,
+                                  Target, Model,
                                   PatternOfName(patterns[i], Options.OssNumbers.IsEnabled()),
                                   sources[i], spaces);
                             }),
@@ -137,7 +132,7 @@ public:
     for (const std::u16string& pattern : Options.Disks.Value()) {
       AppendSources(Find<DiskList>(Options.Disks, Side::Source,
                                    [&](DiskList& disks) {
-                                     return FindSourceDisksByPattern(Target, View, pattern, disks);
+                                     return FindSourceDisksByPattern(Target, Model, pattern, disks);
                                    }),
                     pattern, sources);
     }
@@ -156,14 +151,12 @@ public:
 private:
   DiskList FindTargetDisk(const std::u16string& pattern, std::uint32_t sourceDiskId) {
     return Find<DiskList>(Options.TargetDisks, Side::Target, [&](DiskList& disks) {
-      return FindTargetDisksByPattern(Target, View, pattern, sourceDiskId, disks);
+      return FindTargetDisksByPattern(Target, Model, pattern, sourceDiskId, disks);
     });
   }
 
   RemoteAccess& Target;
   const DiskManagement::DiskModel& Model;
-  /// What the lookups of the patterns still read (machine_lookups/disk_manager_utils.h).
-  const DiskViewPtr View;
   const SmartDiskRestoreOptions& Options;
   PatternIds& Found;
 };
