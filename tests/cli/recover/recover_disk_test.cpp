@@ -1279,5 +1279,23 @@ TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
   }
 }
 
+TEST_F(RecoverDisk, StopsAMoveToTheStartAskedThatTheFreeSpaceRightInFrontNeverLetsEnd) {
+  // Laid at the end of its room, the volume has a free space of one sector right in front of it
+  // after every answer, from which each revision counts: a revision moves it a sector nearer to
+  // 50 MiB, and 67 fall short.
+  Disks.AnswerLeavingAtEachStretchEnd(512, [](const std::string& choice) {
+    return choice == "where the new volume starts, on the last sector where it fits" ||
+           choice == "every choice at once, each as above";
+  });
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=2 --start=50mb --use_all_space"),
+              FailedWith(0x952730,
+                         "after 67 revisions that each moved it to the start of the "
+                         "free space right in front of it, short of byte 52428800"));
+  const Contexts contexts = AppliedContexts(Service);
+  EXPECT_EQ(std::ranges::count_if(contexts, [](const Context& each) { return each.Offset == 0u; }),
+            67);
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Testing

@@ -366,7 +366,6 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
     const FreeAround around = FindFreeAround(Model, *piece);
     const std::uint64_t from = around.Before ? around.Before->Start : piece->Start;
     if (from <= start) {
-      settings.TargetSpaceId = volume;
       settings.Offset = start - from;
       settings.Size = end - start;
       return;
@@ -383,6 +382,7 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
     const DiskModel before = Model;
     Apply(step);
     volume = RevisedSpace(before, Model, volume, step);
+    settings.TargetSpaceId = volume;
     piece = OnePieceOf(Model, volume);
     if (!piece)
       return;
