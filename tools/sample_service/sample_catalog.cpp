@@ -7,6 +7,7 @@
 #include "definitions/types/item_key/item_key_unit.h"
 #include "interfaces/location.h"
 #include "tests/support/fake_service/items/catalog_views.h"
+#include "tools/sample_service/sample_vaults.h"
 #include "types/catalog.h"
 
 namespace Sample {
@@ -99,14 +100,15 @@ struct Catalog::State {
   }
 
   LocationManagement::Location FindVault(const Text& uri) {
+    const Text asked = Sample::Vaults::AnsweredName(uri);
     const std::lock_guard lock(Mutex);
-    // Also the vault of a backup that the catalog names; any other is taken as it is given.
+    // Also the vault of a backup that the catalog names; any other is taken as it is answered.
     for (const auto& [vault, nodes] : Vaults) {
-      if (uri == vault || uri.starts_with(vault + u"#"))
+      if (asked == vault || asked.starts_with(vault + u"#"))
         return {.LocationUri = vault,
                 .Settings = {.Name = LastElement(vault), .StorageUri = vault}};
     }
-    return {.LocationUri = uri, .Settings = {.StorageUri = uri}};
+    return {.LocationUri = asked, .Settings = {.StorageUri = asked}};
   }
 
   std::mutex Mutex;

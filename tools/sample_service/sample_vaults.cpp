@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "domains/data_management/item_keys.h"
+#include "files/uri/backup_address.h"
 #include "files/uri/uri_utility.h"
 #include "interfaces/archive.h"
 #include "interfaces/location.h"
@@ -38,10 +39,23 @@ Text LastElement(const Text& path) {
 constexpr std::u16string_view ZoneName = u"hsz";
 constexpr std::u16string_view ZoneUri = u"velt:/hsz";
 
-/// A folder is one vault however many slashes end its path, and the zone one by each of its names.
+/// Whether the address is a path of this machine's folders.
+bool IsFolderPath(const Text& vaultUri) {
+  return vaultUri.starts_with(u'/') && !vaultUri.starts_with(u"//");
+}
+
+/// A folder is one vault however its path is spelt, read as the client reads a vault's address (a
+/// separator at its end is none, a run of them one), and the zone one by each of its names.
 Text Canonical(const Text& vaultUri) {
   if (Common::NamesSecureZone(vaultUri))
     return Text(ZoneName);
+  const std::optional<Common::VaultAddress> address = Common::ReadVaultAddress(vaultUri);
+  if (address && IsFolderPath(vaultUri) && address->Query.empty() && address->Fragment.empty()) {
+    Text path;
+    for (const Text& segment : address->Path)
+      path += u'/' + segment;
+    return path.empty() ? Text(u"/") : path;
+  }
   Text uri = vaultUri;
   while (uri.size() > 1 && uri.ends_with(u'/'))
     uri.pop_back();
@@ -83,9 +97,12 @@ Vaults::Vaults(Fake::FakeService& service, Fake::ItemTree tree, Text machineName
   : Tree(std::move(tree)), MachineName(std::move(machineName)) {
   // The zone's item answers to every name of the zone, as its vault does.
   Tree.SetAlias([](const Fake::ItemTree::Key& asked) -> std::optional<Fake::ItemTree::Key> {
-    if (asked.GetItemType() == DMS::VaultItemType && Common::NamesSecureZone(asked.GetLocalID()))
-      return DMS::MakeVaultItemKey(ZoneName);
-    return std::nullopt;
+    if (asked.GetItemType() != DMS::VaultItemType)
+      return std::nullopt;
+    const Text vault = Canonical(Text(asked.GetLocalID()));
+    if (vault == asked.GetLocalID())
+      return std::nullopt;
+    return DMS::MakeVaultItemKey(vault);
   });
   Serve(service);
   ServeLocations(service);
@@ -133,8 +150,7 @@ void Vaults::ServeLocations(Fake::FakeService& service) {
   service.Handle(ProbeManagement::ProbeManager::CheckLocationAccess,
                  [](auto&, auto&, std::uint32_t mode, std::uint32_t& granted) { granted = mode; });
   service.Handle(LocationManager::FindLocation, [](const Text& uri, auto&, bool, Location& found) {
-    found.LocationUri = uri;
-    found.Settings.StorageUri = uri;
+    found.LocationUri = found.Settings.StorageUri = AnsweredName(uri);
   });
   service.Handle(LocationManager::AddLocation,
                  [this](const LocationSettings& settings, const auto&, Text& uri) {
@@ -324,6 +340,10 @@ void Vaults::CheckNewArchive(const Text& vaultName, const Text& name) const {
 
 Text Vaults::CanonicalName(const Text& vaultUri) {
   return Canonical(vaultUri);
+}
+
+Text Vaults::AnsweredName(const Text& vaultUri) {
+  return IsFolderPath(vaultUri) ? Canonical(vaultUri) : vaultUri;
 }
 
 bool Vaults::IsArchive(const Text& uri) const {

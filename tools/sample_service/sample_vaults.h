@@ -82,6 +82,9 @@ public:
   void CheckNewArchive(const std::u16string& vaultUri, const std::u16string& name) const;
   /// The name by which the vault is kept, which some commands write in another way.
   static std::u16string CanonicalName(const std::u16string& vaultUri);
+  /// The address by which a lookup of the location answers that spelling: a folder's own path,
+  /// however it was spelt; any other address as asked.
+  static std::u16string AnsweredName(const std::u16string& vaultUri);
   std::u16string GetPassword(const std::u16string& archiveUri) const;
   /// Throws WrongPasswordCode unless the password opens the archive.
   void CheckPassword(const std::u16string& archiveUri, const std::u16string& password) const;

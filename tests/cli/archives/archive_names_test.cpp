@@ -2,8 +2,6 @@
 // or a backup, names that very row's archive or backup, among names that differ only in letter
 // case or hold blanks and commas.
 
-#include <sstream>
-
 #include "base/common/text_conversion.h"
 #include "interfaces/message_processor.h"
 #include "tests/cli/support/cli_test.h"
@@ -17,15 +15,6 @@ using Text = std::u16string;
 using Texts = std::vector<Text>;
 
 const auto DeleteSlicesId = Common::MakeGuid("08BE2B76-A95F-4FD4-AC32-AF26210E3A33");
-
-/// The first cell of each row of a raw listing.
-std::vector<std::string> Names(const std::string& rows) {
-  std::vector<std::string> names;
-  std::istringstream lines(rows);
-  for (std::string line; std::getline(lines, line);)
-    names.push_back(line.substr(0, line.find('\t')));
-  return names;
-}
 
 /// An archive as it is stored, and the backups that it holds.
 struct Stored {
@@ -56,7 +45,7 @@ protected:
 };
 
 TEST_F(ArchiveNames, NameTheRowsArchiveAndBackup) {
-  EXPECT_EQ(Names(Halvcmd("list archives --loc=/srv/vault --output=raw").Out),
+  EXPECT_EQ(CellsOfColumn(Halvcmd("list archives --loc=/srv/vault --output=raw").Out, 0),
             (std::vector<std::string>{"docs", "Docs", "web site, old"}));
 
   for (const Stored& archive : Archives) {
@@ -67,9 +56,9 @@ TEST_F(ArchiveNames, NameTheRowsArchiveAndBackup) {
     std::vector<std::string> expected;
     for (const Text& id : archive.Backups)
       expected.push_back(Common::Utf16ToUtf8(id));
-    EXPECT_EQ(Names(backups.Out), expected);
+    EXPECT_EQ(CellsOfColumn(backups.Out, 0), expected);
 
-    for (const std::string& id : Names(backups.Out)) {
+    for (const std::string& id : CellsOfColumn(backups.Out, 0)) {
       ASSERT_THAT(
           Halvcmd("delete backup --loc=/srv/vault '--arc=" + name + "' '--backup=" + id + "'"),
           Succeeded())

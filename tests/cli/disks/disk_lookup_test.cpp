@@ -8,6 +8,7 @@
 #include "interfaces/disk.h"
 #include "interfaces/migration.h"
 #include "interfaces/mount.h"
+#include "tests/cli/disks/served_recoveries.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -34,8 +35,7 @@ const std::string Mount = "mount " + Archive;
 const std::string SmartDisk = "recover smart_disk " + Archive;
 const std::string BackUp = "backup disk --loc=/vault --credentials=al,loc-s3cret --arc=new ";
 /// Into the machine that the backup was made of, which the disk manager describes as this one.
-const std::string RecoverVm =
-    "recover vm " + Archive + "--vmid=7A000000-0000-0000-0000-000000000002 ";
+const std::string RecoverVm = "recover vm " + Archive + WebVm;
 
 constexpr Common::Guid GuidOfG = Common::MakeGuid("6B29FC40-CA47-1067-B31D-00DD010662DA");
 const std::string G = "--volume=6B29FC40-CA47-1067-B31D-00DD010662DA ";
@@ -76,25 +76,7 @@ protected:
                        {.CreationTime = 1000, .MetaInformation = {{"vm", u"<vm>web</vm>"}}});
     Disks.SetMachine(Machine());
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Backup(), u"arc-s3cret");
-    Disks.ServeCopyDisk(Service);
-    Service.Succeed(DiskManager::SetRestoreBackupOptions);
-    Service.Succeed(DiskManager::SetSourceSelection);
-    Service.Succeed(DiskManager::ApplyDrivers);
-    Service.Succeed(MountArchive);
-
-    Vms.Add({.ID = Common::MakeGuid("5E000000-0000-0000-0000-000000000001"),
-             .Type = 5,
-             .FullPath = u"esx1",
-             .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-1"}, {u"Version", u"6.7.0"}}});
-    Vms.Add({.ID = Common::MakeGuid("7A000000-0000-0000-0000-000000000002"),
-             .Type = 4,
-             .FullPath = u"web",
-             .Parameters = {{u"Name", u"web"}, {u"Uri", u"vm://esx1/web"}}});
-    Service.Handle(Migration::GetVMInfoFromMeta, [](const Text&,
-                                                    MigrationManagement::VMInfo& info) {
-      info = {.Type = u"vmwesx", .Name = u"web", .ProcessorsCount = 2, .MemorySize = 4096 * MiB};
-    });
-    Service.Succeed(Migration::Restore);
+    ServeRecoveries(Service, Disks, Vms);
   }
 
   /// The source spaces that were planned into the target, in order.

@@ -2,8 +2,6 @@
 // commands, names that very row's disk or space: of the machine as a target, of the backup as a
 // source, with the operating system's numbers and with places.
 
-#include <sstream>
-
 #include "interfaces/disk.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
@@ -63,15 +61,6 @@ Fake::DiskLayout Backup() {
 }
 
 constexpr std::uint32_t DiskArchive = 2;
-
-/// The first cell of each row of a raw listing.
-std::vector<std::string> Names(const std::string& rows) {
-  std::vector<std::string> names;
-  std::istringstream lines(rows);
-  for (std::string line; std::getline(lines, line);)
-    names.push_back(line.substr(0, line.find('\t')));
-  return names;
-}
 
 /// A name that a listing shows, and the ID of what it names.
 struct Named {
@@ -161,7 +150,8 @@ TEST_F(SpaceNames, NameTheSpacesOfTheMachineAsTheCommandsTakeThem) {
       if (name == "{}")
         name = (row++)->Name;
     }
-    EXPECT_EQ(Names(Halvcmd("list disks --output=raw " + options).Out), shown) << options;
+    EXPECT_EQ(CellsOfColumn(Halvcmd("list disks --output=raw " + options).Out, 0), shown)
+        << options;
 
     ExpectEachNamesItsSpace(rows, RecoverDisk + options + "--volume=1-1 --target_volume={}", true);
   }
@@ -181,7 +171,7 @@ TEST_F(SpaceNames, NameTheVolumesOfTheBackupAsTheCommandsTakeThem) {
                   std::vector<Named>{{"1-1", 10002}, {"1-2", 10003}}}}) {
     std::vector<std::string> shown = {"type: disk", "Disk 1", basic[0].Name, basic[1].Name};
     shown.insert(shown.end(), after.begin(), after.end());
-    EXPECT_EQ(Names(Halvcmd(list + options).Out), shown) << options;
+    EXPECT_EQ(CellsOfColumn(Halvcmd(list + options).Out, 0), shown) << options;
 
     std::vector<Named> rows = basic;
     rows.insert(rows.end(), dynamic.begin(), dynamic.end());

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <sstream>
 
 #include "data/schema/unit_conversion.h"
 #include "interfaces/disk.h"
@@ -15,6 +14,7 @@
 #include "interfaces/migration.h"
 #include "interfaces/mount.h"
 #include "interfaces/profile_vault.h"
+#include "tests/cli/disks/served_recoveries.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -34,20 +34,27 @@ namespace ProfileVault = AccessManagement::ProfileVault;
 
 const std::string Archive = "--loc=/vault --arc=sys --password=arc-s3cret --backup=B1 ";
 
-/// The machine and the backup alike, each volume nearly empty. Disk 1: boot (number 1) and root
-/// (C, number 2) from its first MiB, then free space. Disk 2: E (number 2), free space, F (number
-/// 1), free space; its listings show the two free spaces the other way round. Disks 3 and 4: a
-/// dynamic group that lists X, 40 MiB into disk 3, before Y, which starts at disk 3's first MiB and
-/// goes on on disk 4; then the free spaces of disk 3 and of disk 4.
-Fake::DiskLayout Layout() {
+/// Disk 2's volumes E (number 2) and F (number 1), each nearly empty.
+const Fake::VolumeSpec VolumeE{.Number = 2, .Letter = u"E", .Size = 20 * MiB, .Free = 18 * MiB};
+const Fake::VolumeSpec VolumeF{.Number = 1, .Letter = u"F", .Size = 20 * MiB, .Free = 18 * MiB};
+
+/// Disk 1, its volumes nearly empty: boot (number 1) and root (C, number 2) from its first MiB,
+/// then free space.
+Fake::DiskLayout WithBootAndRoot() {
   Fake::DiskLayout layout;
   layout.AddDisk(1, 100 * MiB)
       .Volume({.Number = 1, .Label = u"boot", .Size = 10 * MiB, .Free = 8 * MiB})
       .Volume({.Number = 2, .Letter = u"C", .Label = u"root", .Size = 40 * MiB, .Free = 38 * MiB});
-  layout.AddDisk(2, 100 * MiB)
-      .Volume({.Number = 2, .Letter = u"E", .Size = 20 * MiB, .Free = 18 * MiB})
-      .Free(10 * MiB)
-      .Volume({.Number = 1, .Letter = u"F", .Size = 20 * MiB, .Free = 18 * MiB});
+  return layout;
+}
+
+/// The machine and the backup alike. Disk 1 as above. Disk 2: E, free space, F, free space; its
+/// listings show the two free spaces the other way round. Disks 3 and 4: a dynamic group that
+/// lists X, 40 MiB into disk 3, before Y, which starts at disk 3's first MiB and goes on on disk 4;
+/// then the free spaces of disk 3 and of disk 4.
+Fake::DiskLayout Layout() {
+  Fake::DiskLayout layout = WithBootAndRoot();
+  layout.AddDisk(2, 100 * MiB).Volume(VolumeE).Free(10 * MiB).Volume(VolumeF);
   layout.AddDynamicGroup({3, 4})
       .Volume({.Letter = u"X", .Free = 8 * MiB}, {{3, 10 * MiB, 40 * MiB}})
       .Volume({.Letter = u"Y", .Free = 18 * MiB}, {{3, 10 * MiB, MiB}, {4, 10 * MiB}});
@@ -99,15 +106,6 @@ std::vector<Row> Rows(std::uint32_t base, bool byNumber) {
   };
 }
 
-/// The first cell of each row of a raw listing.
-std::vector<std::string> Names(const std::string& rows) {
-  std::vector<std::string> names;
-  std::istringstream lines(rows);
-  for (std::string line; std::getline(lines, line);)
-    names.push_back(line.substr(0, line.find('\t')));
-  return names;
-}
-
 /// What a command was sent for the space that it was given, read from the calls since `since`:
 /// the ID of a space, or the strid of a volume.
 using Sent = std::function<std::optional<std::variant<std::uint32_t, Text>>(std::size_t since)>;
@@ -142,30 +140,12 @@ protected:
     Tree.Add({u"disk-2", "mms::disk::disk"}, between, u"Unallocated",
              Por::Composite{{"VolumeStart", 21 * MiB}, {"VolumeSize", 10 * MiB}});
     Disks.AddBackup(u"arl:/machine/vault/sys/B1", Layout(), u"arc-s3cret");
-    Disks.ServeCopyDisk(Service);
-    Service.Succeed(DiskManager::SetRestoreBackupOptions);
-    Service.Succeed(DiskManager::SetSourceSelection);
-    Service.Succeed(DiskManager::ApplyDrivers);
-    Service.Succeed(MountArchive);
+    ServeRecoveries(Service, Disks, Vms);
     Service.Succeed(ProfileVault::AddAccountToProfile);
     Service.Succeed(ProfileVault::DeleteAccountsFromProfileBySpec);
     // Every location is known, and a folder found there, for backup disk.
     Service.Succeed(LocationManagement::LocationManager::FindLocation);
     Service.Succeed(FileManagement::FileManager::GetFileInfo);
-
-    Vms.Add({.ID = Common::MakeGuid("5E000000-0000-0000-0000-000000000001"),
-             .Type = 5,
-             .FullPath = u"esx1",
-             .Parameters = {{u"Type", u"vmwesx"}, {u"VSHost", u"host-1"}, {u"Version", u"6.7.0"}}});
-    Vms.Add({.ID = Common::MakeGuid("7A000000-0000-0000-0000-000000000002"),
-             .Type = 4,
-             .FullPath = u"web",
-             .Parameters = {{u"Name", u"web"}, {u"Uri", u"vm://esx1/web"}}});
-    Service.Handle(Migration::GetVMInfoFromMeta, [](const Text&,
-                                                    MigrationManagement::VMInfo& info) {
-      info = {.Type = u"vmwesx", .Name = u"web", .ProcessorsCount = 2, .MemorySize = 4096 * MiB};
-    });
-    Service.Succeed(Migration::Restore);
   }
 
   /// The first context since the call `since` that planned a space into another: its source, or
@@ -275,9 +255,8 @@ TEST_F(TypedBack, EachNameThatTheListingsShowNamesItsRowInEveryCommand) {
   const std::vector<Command> backup = {
       {"recover disk " + Archive + "--volume={} --target_disk=2", false, false, applied,
        Planned(true)},
-      {"recover vm " + Archive + "--vmid=7A000000-0000-0000-0000-000000000002 --volume={} " +
-           "--target_disk=2",
-       false, false, applied, Planned(true)},
+      {"recover vm " + Archive + WebVm + "--volume={} " + "--target_disk=2", false, false, applied,
+       Planned(true)},
       {"mount " + Archive + "--volume={} --mount_point=/mnt/x", false, true, mounts, mounted},
   };
 
@@ -296,7 +275,8 @@ TEST_F(TypedBack, EachNameThatTheListingsShowNamesItsRowInEveryCommand) {
       if (name == "{}")
         name = (next++)->Name;
     }
-    EXPECT_EQ(Names(Halvcmd("list disks --output=raw " + options).Out), shown) << options;
+    EXPECT_EQ(CellsOfColumn(Halvcmd("list disks --output=raw " + options).Out, 0), shown)
+        << options;
 
     const std::vector<Row> ofBackup = Rows(10000, byNumber);
     shown = disks;
@@ -307,7 +287,8 @@ TEST_F(TypedBack, EachNameThatTheListingsShowNamesItsRowInEveryCommand) {
       if (name == "{}")
         name = (next++)->Name;
     }
-    EXPECT_EQ(Names(Halvcmd("list content --output=raw " + Archive + options).Out), shown)
+    EXPECT_EQ(CellsOfColumn(Halvcmd("list content --output=raw " + Archive + options).Out, 0),
+              shown)
         << options;
 
     ExpectEachNamesItsRow(ofMachine, machine, options);
@@ -333,16 +314,16 @@ TEST_F(TypedBack, RefusesEveryCommandOnAViewThatListsRootBeforeBoot) {
       ListRootBeforeBoot(*view.Source);
   });
   const std::string backUp = "backup disk --loc=/vault --arc=new ";
-  const std::string vm = "--vmid=7A000000-0000-0000-0000-000000000002 ";
   for (const std::string options : {"", " --oss_numbers=false"}) {
-    const std::vector<std::string> shown = Names(Halvcmd("list disks --output=raw" + options).Out);
+    const std::vector<std::string> shown =
+        CellsOfColumn(Halvcmd("list disks --output=raw" + options).Out, 0);
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 3),
               (std::vector<std::string>{"Disk 1", "1-1", "1-2"}));
     for (const std::string& line :
          {"recover disk " + Archive + "--volume=E --target_volume=1-1",
           "recover disk " + Archive + "--volume=1-1 --target_disk=2",
-          "recover vm " + Archive + vm + "--volume=1-1 --target_disk=2",
+          "recover vm " + Archive + WebVm + "--volume=1-1 --target_disk=2",
           "mount " + Archive + "--volume=1-1 --mount_point=/mnt/x", backUp + "--volume=1-1",
           std::string("create hsz --disk=1 --hsz_size=55mb --volume=1-1")}) {
       EXPECT_THAT(Halvcmd(line + options),
@@ -364,16 +345,9 @@ TEST_F(TypedBack, RefusesEveryCommandOnAViewThatListsRootBeforeBoot) {
 }
 
 TEST_F(TypedBack, TheZoneTakesRoomFromTheVolumeOfTheNameShownAndGivesItBack) {
-  // Disk 1 as above; disk 2 with E (number 2) and F (number 1), free space, and the zone.
-  Fake::DiskLayout zoned;
-  zoned.AddDisk(1, 100 * MiB)
-      .Volume({.Number = 1, .Label = u"boot", .Size = 10 * MiB, .Free = 8 * MiB})
-      .Volume({.Number = 2, .Letter = u"C", .Label = u"root", .Size = 40 * MiB, .Free = 38 * MiB});
-  zoned.AddDisk(2, 100 * MiB)
-      .Volume({.Number = 2, .Letter = u"E", .Size = 20 * MiB, .Free = 18 * MiB})
-      .Volume({.Number = 1, .Letter = u"F", .Size = 20 * MiB, .Free = 18 * MiB})
-      .Free(29 * MiB)
-      .Zone(20 * MiB);
+  // Disk 1 as above; disk 2 with E and F, free space, and the zone.
+  Fake::DiskLayout zoned = WithBootAndRoot();
+  zoned.AddDisk(2, 100 * MiB).Volume(VolumeE).Volume(VolumeF).Free(29 * MiB).Zone(20 * MiB);
   Disks.SetMachine(zoned);
   const auto applied = [this] { return Applied(); };
   const auto resized = [this](std::size_t since) { return Shrunk(since); };
@@ -385,7 +359,7 @@ TEST_F(TypedBack, TheZoneTakesRoomFromTheVolumeOfTheNameShownAndGivesItBack) {
     const std::string options = byNumber ? "" : "--oss_numbers=false";
     const std::string e = byNumber ? "2-2" : "2-1";
     const std::string f = byNumber ? "2-1" : "2-2";
-    EXPECT_EQ(Names(Halvcmd("list disks --output=raw " + options).Out),
+    EXPECT_EQ(CellsOfColumn(Halvcmd("list disks --output=raw " + options).Out, 0),
               (std::vector<std::string>{"Disk 1", "1-1", "1-2", "Unallocated-1-1", "Disk 2", e, f,
                                         "Unallocated-2-1", "2-3", "Unallocated-2-2"}))
         << options;

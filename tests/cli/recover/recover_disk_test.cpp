@@ -1213,16 +1213,23 @@ TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
   // Where no offset is asked, the disk manager lays the volume where it likes in its room: at its
   // start, a sector past it, or on the last sector where it fits. `--use_all_space` takes the
   // room from where the volume lies to the room's end at 100 MiB, and with a start of 50 MiB the
-  // room from there: in a revision that moves the volume and sizes it to that end at once.
+  // room from there: in a revision that moves the volume and sizes it to that end at once. Its
+  // offset counts from the start of the free space right in front of the volume, however the disk
+  // manager split the room there; where the start lies in front of that free space, the volume
+  // first moves to its start, a revision each, and the last revision moves it from there.
   const std::string intoTheRoom = "--volume=1-2 --target_volume=unallocated-2-1 --use_all_space";
   const std::string fromAStart = "--volume=1-2 --target_disk=2 --start=50mb --use_all_space";
+  const std::string fromFurtherIn = "--volume=1-2 --target_disk=2 --start=20mb --use_all_space";
   // The offset and the size of each revision after the mapping.
   using Revisions = std::vector<std::pair<std::optional<std::uint64_t>, std::uint64_t>>;
   const auto moved = std::pair(std::optional<std::uint64_t>(49 * MiB), 50 * MiB);
+  // Laid at 80 MiB, with the room in front split at 40 MiB, and at 20 MiB once it moved there.
+  const auto toItsFront = std::pair(std::optional<std::uint64_t>(0), std::uint64_t{0});
   struct Case {
     std::string Choice;
     std::string Options;
     Revisions Expected;
+    bool Split = false;
   };
   const Case cases[] = {
       {"", intoTheRoom, {{std::nullopt, 99 * MiB}}},
@@ -1231,11 +1238,24 @@ TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
       {"", fromAStart, {{std::nullopt, 99 * MiB}, moved}},
       {"a sector past the start of its room", fromAStart, {{std::nullopt, 99 * MiB - 512}, moved}},
       {"on the last sector where it fits", fromAStart, {{std::nullopt, 20 * MiB}, moved}},
+      {"on the last sector where it fits",
+       fromAStart,
+       {{std::nullopt, 20 * MiB}, {10 * MiB, 50 * MiB}},
+       true},
+      {"on the last sector where it fits",
+       fromFurtherIn,
+       {{std::nullopt, 20 * MiB}, toItsFront, {0, 80 * MiB}},
+       true},
   };
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.Options + " laid " + (each.Choice.empty() ? "at the start" : each.Choice));
+    SCOPED_TRACE(each.Options + " laid " + (each.Choice.empty() ? "at the start" : each.Choice) +
+                 (each.Split ? ", its room split" : ""));
     const std::string choice = "where the new volume starts, " + each.Choice;
-    Disks.AnswerWithOtherChoices([&](const std::string& one) { return one == choice; });
+    Disks.AnswerWithOtherChoices([&](const std::string& one) {
+      return one == choice ||
+             (each.Split && (one == "how the free room is split, each stretch in two free spaces" ||
+                             one == "every choice at once, each as above"));
+    });
     Disks.SetMachine(Machine());
     const std::size_t applied = AppliedContexts(Service).size();
 
@@ -1252,10 +1272,29 @@ TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
     }
     EXPECT_EQ(revisions, each.Expected);
     const std::vector<std::string> taken = Disks.TakeOtherChoices();
+    // A put that lays the volume and splits the room at once takes both choices in one answer.
     if (!each.Choice.empty()) {
-      EXPECT_THAT(taken, Contains(HasSubstr(choice)));
+      EXPECT_THAT(taken, Contains(HasSubstr(each.Split ? "every choice at once" : choice)));
     }
   }
+}
+
+TEST_F(RecoverDisk, StopsAMoveToTheStartAskedThatTheFreeSpaceRightInFrontNeverLetsEnd) {
+  // Laid at the end of its room, the volume has a free space of one sector right in front of it
+  // after every answer, from which each revision counts: a revision moves it a sector nearer to
+  // 50 MiB, and 67 fall short.
+  Disks.AnswerLeavingAtEachStretchEnd(512, [](const std::string& choice) {
+    return choice == "where the new volume starts, on the last sector where it fits" ||
+           choice == "every choice at once, each as above";
+  });
+  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=2 --start=50mb --use_all_space"),
+              FailedWith(0x952730,
+                         "after 67 revisions that each moved it to the start of the "
+                         "free space right in front of it, short of byte 52428800"));
+  const Contexts contexts = AppliedContexts(Service);
+  EXPECT_EQ(std::ranges::count_if(contexts, [](const Context& each) { return each.Offset == 0u; }),
+            67);
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "commands/restore/disk/disk_view_model.h"
 
+#include "base/common/format.h"
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/disk/context_revisor.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
 #include "domains/disk_new_view/disk_reckoning.h"
+#include "domains/disk_new_view/error_codes.h"
 #include "domains/secure_zone/disk_helper.h"
+#include "domains/secure_zone/room_in_front.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_error_codes.h"
@@ -115,25 +118,6 @@ std::uint64_t SizeToRoomEnd(const DiskModel& model, std::uint32_t laid,
   return free.Size - (piece->Start - free.Start);
 }
 
-/// Where `--use_all_space` has grown a volume to the end of its room and a start is then asked of
-/// it: the size that keeps it to that end from the start that the offset gives, so that the move
-/// takes the room from there rather than carry the whole room past its end. The offset counts from
-/// the start of the free space that ends right where the volume starts, else from the volume's own
-/// start. None where the model does not show the volume as one piece, or the start lies at or past
-/// its end.
-std::optional<std::uint64_t> SizeFromOffsetToEnd(const DiskModel& model, std::uint32_t space,
-                                                 std::uint64_t offset) {
-  const SubDisk* piece = OnePieceOf(model, space);
-  if (!piece)
-    return std::nullopt;
-  const FreeAround around = FindFreeAround(model, *piece);
-  const std::uint64_t from = around.Before ? around.Before->Start : piece->Start;
-  const std::uint64_t end = piece->Start + piece->Size;
-  if (offset >= end - from)
-    return std::nullopt;
-  return end - from - offset;
-}
-
 /// The space of the volume of `space` in `before` once a revision of it has answered `revised`:
 /// its result, or where it answers none, the space of the volume's strid, which a revision keeps.
 /// The change may have numbered the spaces anew, so that the ID of before names another space now.
@@ -238,9 +222,14 @@ void DiskViewModel::SetOptions() {
 }
 
 void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
+  const DiskModel& layouts = Planned ? *Planned : Model;
   const SpacePtr targetSpace =
-      GetPlannedSpaceNow(Model.Machine(), (Planned ? *Planned : Model).Machine(), targetSpaceId);
+      GetPlannedSpaceNow(Model.Machine(), layouts.Machine(), targetSpaceId);
 
+  // An offset asked counts from the first byte of the free room that the volume is put into.
+  const SubDisk* room =
+      DiskManagement::HasVolume(*targetSpace) ? nullptr : OnePieceOf(layouts, targetSpaceId);
+  RoomStart = room ? std::optional(room->Start) : std::nullopt;
   Context context{.TargetSpaceId = targetSpace->ID,
                   .SourceSpaceId = sourceSpaceId,
                   .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode())};
@@ -358,8 +347,46 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
   if (settings.Size && !settings.Offset)
     settings.Offset = OffsetForSize(Model, *Current.ResultPartitionId, *settings.Size);
   else if (!automatic && Options.UseAllSpace() && settings.Offset && !settings.Size)
-    settings.Size = SizeFromOffsetToEnd(Model, *Current.ResultPartitionId, *settings.Offset);
+    MoveInFrontOfStart(settings);
   Apply(settings);
+}
+
+void DiskViewModel::MoveInFrontOfStart(Context& settings) {
+  std::uint32_t volume = *settings.TargetSpaceId;
+  const SubDisk* piece = OnePieceOf(Model, volume);
+  if (!piece || !RoomStart)
+    return;
+  // The start asked, as a byte of the volume's disk, and the end of the room that the volume has
+  // grown to.
+  const std::uint64_t start = *RoomStart + *settings.Offset;
+  const std::uint64_t end = piece->Start + piece->Size;
+  if (start >= end)
+    return;
+  for (std::size_t revisions = 0;; ++revisions) {
+    const FreeAround around = FindFreeAround(Model, *piece);
+    const std::uint64_t from = around.Before ? around.Before->Start : piece->Start;
+    if (from <= start) {
+      settings.Offset = start - from;
+      settings.Size = end - start;
+      return;
+    }
+    // The start lies in front of the free space right in front, from which an offset counts: the
+    // volume moves to that free space's start first, a revision each, as any move over its room.
+    const DiskManagement::Space* moving = Model.SpaceOf(volume);
+    if (revisions == DiskManagement::MaxRevisionsOfAMove || !around.Before)
+      throw Error(
+          DiskManagement::Code::NewViewContradicted,
+          Common::Format(Msg::VolumeStartNotReached, DiskManagement::GetVolumeStrid(*moving),
+                         volume, piece->Start, revisions, start));
+    Context step{.Offset = 0, .TargetSpaceId = volume, .Code = PlanPartition};
+    const DiskModel before = Model;
+    Apply(step);
+    volume = RevisedSpace(before, Model, volume, step);
+    settings.TargetSpaceId = volume;
+    piece = OnePieceOf(Model, volume);
+    if (!piece)
+      return;
+  }
 }
 
 void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,

@@ -46,6 +46,13 @@ private:
   void AutomapDisks(const std::list<DiskManagement::Object>& sources);
   /// Gives the volume that was mapped last its placement, size and type, if any were asked for.
   void ApplyPartitionSettings(bool automatic);
+  /// Where `--use_all_space` has grown the volume of the settings to the end of its room and a
+  /// start is asked of it: makes the settings move it there and keep it to that end. An offset
+  /// counts from the start of the free space right in front of the volume, however the disk
+  /// manager split its room, so the volume first moves to the start of that free space while the
+  /// start asked lies in front of it, a revision each. Leaves the settings as they are where the
+  /// model does not show the volume as one piece, or the start lies at or past its end.
+  void MoveInFrontOfStart(DiskManagement::Context& settings);
 
   RemoteAccess& Target;
   /// What the disk manager answered for the volume that was mapped last.
@@ -54,6 +61,9 @@ private:
   DiskManagement::DiskModel Model;
   /// The model whose layouts the options read when the mapping began; none until then.
   std::optional<DiskManagement::DiskModel> Planned;
+  /// Where the free room that the volume mapped last was put into starts on its disk, in those
+  /// layouts; none where it was put onto a volume.
+  std::optional<std::uint64_t> RoomStart;
 };
 
 /// A whole disk recovery: plans it with a view model over `options`, and has a task of the target

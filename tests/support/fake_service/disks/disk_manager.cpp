@@ -160,11 +160,13 @@ public:
     Choosing = std::make_shared<OtherChoices>(std::move(only));
   }
 
-  void AnswerLeavingAtEachStretchEnd(std::uint64_t bytes) {
+  void AnswerLeavingAtEachStretchEnd(std::uint64_t bytes,
+                                     std::function<bool(const std::string&)> also) {
     const std::scoped_lock lock(Mutex);
     Choosing = std::make_shared<OtherChoices>(
-        [](const std::string& choice) {
-          return choice.starts_with("how the free room is split, with the bytes asked");
+        [also = std::move(also)](const std::string& choice) {
+          return choice.starts_with("how the free room is split, with the bytes asked") ||
+                 (also && also(choice));
         },
         bytes);
   }
@@ -640,8 +642,9 @@ void DiskManager::AnswerWithOtherChoices(std::function<bool(const std::string&)>
   Shared->AnswerWithOtherChoices(std::move(only));
 }
 
-void DiskManager::AnswerLeavingAtEachStretchEnd(std::uint64_t bytes) {
-  Shared->AnswerLeavingAtEachStretchEnd(bytes);
+void DiskManager::AnswerLeavingAtEachStretchEnd(std::uint64_t bytes,
+                                                std::function<bool(const std::string&)> also) {
+  Shared->AnswerLeavingAtEachStretchEnd(bytes, std::move(also));
 }
 
 std::vector<std::string> DiskManager::TakeOtherChoices() {

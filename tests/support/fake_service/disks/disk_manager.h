@@ -119,8 +119,10 @@ public:
   /// each stretch of free room of the disks that it touches in a free space of their own (of 0
   /// bytes where `bytes` is 0): right in front of a volume or the zone that a revision moved to
   /// the start of the free space in front of it, where the documents bound the free space there
-  /// to half of the room, so that no move ends.
-  void AnswerLeavingAtEachStretchEnd(std::uint64_t bytes);
+  /// to half of the room, so that no move ends. With `also`, the choices for which it holds too,
+  /// as AnswerWithOtherChoices takes them.
+  void AnswerLeavingAtEachStretchEnd(std::uint64_t bytes,
+                                     std::function<bool(const std::string&)> also = {});
   /// The names of the answers chosen so since the last time.
   std::vector<std::string> TakeOtherChoices();
 
