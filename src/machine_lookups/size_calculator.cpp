@@ -33,7 +33,7 @@ public:
     : View(std::move(view)), DiskNumber(diskNumber), Requested(size) {}
 
   std::uint64_t Calculate() const override {
-    return Utils::SizeToBytes(Requested, GetSectorSize(TargetOf(View), DiskNumber));
+    return Utils::SizeToBytes(Requested, GetSectorSize(View, DiskNumber));
   }
 
 private:
