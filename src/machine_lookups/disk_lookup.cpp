@@ -3,6 +3,7 @@
 
 #include "base/common/format.h"
 #include "base/common/trace.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/named_once.h"
 #include "framework/utils/string_utils.h"

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/size.h"
 #include "framework/utils/volume_variant.h"
 #include "types/disk.h"
@@ -34,6 +33,11 @@
 // Each section below is the work of one source file, named beside it; what those files share
 // lies in disk_layout_walks.h and disk_lookup_refusals.h. The volumes of a backup as the disk
 // manager opens them are found in backup_volume_strids.h.
+
+namespace DiskManagement {
+class DiskModel;
+enum class Side;
+}  // namespace DiskManagement
 
 namespace CommandLine {
 
@@ -64,7 +68,7 @@ GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32
 /// counts in its own. Throws Code::DiskNotFound, Code::InvalidArgument when another disk carries
 /// the number (as FindDisk), or Code::NoSectorSize when the disk tells none.
 std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, std::uint32_t number,
-                            DiskManagement::Side side = DiskManagement::Side::Target);
+                            DiskManagement::Side side);
 /// That of the first disk of that side's list, as GetSectorSize finds it by its number: the
 /// backup's first disk, in whose sectors the recoveries count `--size`, and `--start` where no
 /// target disk places it. 512 when it cannot be had, the failure traced. That includes a first

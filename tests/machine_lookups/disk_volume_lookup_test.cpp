@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "tests/support/errors.h"
@@ -67,8 +68,8 @@ protected:
 TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
   EXPECT_EQ(GetDiskID(Machine, 2), 2u);
   const DiskManagement::DiskModel model = ModelOf(Machine);
-  EXPECT_EQ(GetSectorSize(model, 2), 4096u);
-  EXPECT_EQ(GetSectorSize(model, 1), 512u);
+  EXPECT_EQ(GetSectorSize(model, 2, DiskManagement::Side::Target), 4096u);
+  EXPECT_EQ(GetSectorSize(model, 1, DiskManagement::Side::Target), 512u);
   EXPECT_EQ(GetDefaultSectorSize(model, DiskManagement::Side::Target), 512u);
   // A view of no source has no disks there.
   EXPECT_EQ(GetDefaultSectorSize(model, DiskManagement::Side::Source), 512u);
@@ -83,7 +84,8 @@ TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
 TEST_F(DiskVolumeLookup, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
   const DiskManagement::DiskModel empty = ModelOf({});
   EXPECT_EQ(GetDefaultSectorSize(empty, DiskManagement::Side::Target), 512u);
-  EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1); }).GetCode(), Code::DiskNotFound);
+  EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1, DiskManagement::Side::Target); }).GetCode(),
+            Code::DiskNotFound);
 
   // A disk that tells no sector makes no model, so no lookup meets one.
   Machine.Disks.at(0)->SectorSize = 0;
@@ -108,7 +110,7 @@ TEST(DiskSectors, CountEachDiskOfAGroupThatMixesSectorSizesInItsOwn) {
   };
   for (const auto& [disk, sector] : {Case{3, 4096}, Case{4, 512}, Case{5, 512}, Case{6, 4096}}) {
     SCOPED_TRACE(disk);
-    EXPECT_EQ(GetSectorSize(ModelOf(machine), disk), sector);
+    EXPECT_EQ(GetSectorSize(ModelOf(machine), disk, DiskManagement::Side::Target), sector);
     // 12 MiB into the disk, in its own sectors, is 1 MiB into its free space.
     std::optional<Size> start = Size{12 * MiB / sector, SizeMeasureUnit::Sectors};
     const SpacePtr space = FindUnallocatedSpaceAt(machine, GetDiskID(machine, disk), start);
