@@ -3,7 +3,7 @@
 
 #include "base/common/format.h"
 #include "base/common/trace.h"
-#include "domains/disk_new_view/disk_reckoning.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/named_once.h"
 #include "framework/utils/string_utils.h"
@@ -113,18 +113,21 @@ GroupPtr FindGroupByDiskID(const Computer& computer, std::uint32_t diskId) {
   return nullptr;
 }
 
-std::uint32_t GetSectorSize(const Computer& computer, std::uint32_t number) {
-  const std::uint32_t sector = DiskManagement::SectorOf(*GetDisk(computer, number));
+std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, std::uint32_t number,
+                            DiskManagement::Side side) {
+  const std::uint32_t sector = model.SectorOf(GetDisk(model.Machine(side), number)->ID, side);
   if (sector == 0)
     throw Error(Code::NoSectorSize, Msg::SectorSizeUnavailable);
   return sector;
 }
 
-std::uint64_t GetDefaultSectorSize(const Computer& computer) {
+std::uint64_t GetDefaultSectorSize(const DiskManagement::DiskModel& model,
+                                   DiskManagement::Side side) {
   try {
+    const Computer& computer = model.Machine(side);
     if (computer.Disks.empty() || !computer.Disks.front())
       throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
-    return GetSectorSize(computer, static_cast<std::uint32_t>(computer.Disks.front()->NtNumber));
+    return GetSectorSize(model, static_cast<std::uint32_t>(computer.Disks.front()->NtNumber), side);
   } catch (const Error& error) {
     Common::TraceError(Common::TraceLevel::Warning, error);
     return FallbackSectorSize;

@@ -34,6 +34,11 @@
 // lies in disk_layout_walks.h and disk_lookup_refusals.h. The volumes of a backup as the disk
 // manager opens them are found in backup_volume_strids.h.
 
+namespace DiskManagement {
+class DiskModel;
+enum class Side;
+}  // namespace DiskManagement
+
 namespace CommandLine {
 
 using DiskPtr = std::shared_ptr<DiskManagement::Disk>;
@@ -58,16 +63,19 @@ std::vector<std::uint32_t> GetDiskIDs(const DiskManagement::Computer& computer,
                                       std::string_view option);
 /// The first group with a space, free ones too, on the disk.
 GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-/// The sector size of the disk itself (SectorOf, disk_reckoning.h), whatever the other disks of
-/// its group tell: a count of sectors on a disk counts in its own. Throws Code::DiskNotFound,
-/// Code::InvalidArgument when another disk carries the number or the ID of the one found (as
-/// FindDisk), or Code::NoSectorSize when the disk tells none.
-std::uint32_t GetSectorSize(const DiskManagement::Computer& computer, std::uint32_t number);
-/// That of the first disk of the list, as GetSectorSize finds it by its number: the backup's first
-/// disk, in whose sectors the recoveries count `--size`, and `--start` where no target disk places
-/// it. 512 when it cannot be had, the failure traced. That includes a first disk whose number or ID
-/// another disk carries: the refusal of the twin is not passed on, and the sector size is then 512.
-std::uint64_t GetDefaultSectorSize(const DiskManagement::Computer& computer);
+/// The sector size of the disk of that number on that side of the model, as the model reads it
+/// (DiskModel::SectorOf), whatever the other disks of its group tell: a count of sectors on a disk
+/// counts in its own. Throws Code::DiskNotFound, Code::InvalidArgument when another disk carries
+/// the number (as FindDisk), or Code::NoSectorSize when the disk tells none.
+std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, std::uint32_t number,
+                            DiskManagement::Side side);
+/// That of the first disk of that side's list, as GetSectorSize finds it by its number: the
+/// backup's first disk, in whose sectors the recoveries count `--size`, and `--start` where no
+/// target disk places it. 512 when it cannot be had, the failure traced. That includes a first
+/// disk whose number another disk carries: the refusal of the twin is not passed on, and the
+/// sector size is then 512.
+std::uint64_t GetDefaultSectorSize(const DiskManagement::DiskModel& model,
+                                   DiskManagement::Side side);
 /// True for no groups.
 bool AreAllDisksFullyCopied(const DiskGroups& groups);
 

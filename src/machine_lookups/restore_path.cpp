@@ -50,7 +50,7 @@ public:
 
     // Dynamic volumes have no disk of their own to be named by.
     const auto space = DiskManagement::FindSpaceById(source, id);
-    if (!space || !space->SpaceVolume || DiskManagement::IsCompositeSpace(*space) ||
+    if (!space || !space->SpaceVolume || model.IsDynamic(*space, DiskManagement::Side::Source) ||
         space->SubDisks.empty() || !space->SubDisks.front())
       ThrowUnresolved();
     const auto disk = DiskManagement::FindDiskById(source, space->SubDisks.front()->DiskID);

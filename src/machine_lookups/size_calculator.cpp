@@ -33,7 +33,8 @@ public:
     : View(std::move(view)), DiskNumber(diskNumber), Requested(size) {}
 
   std::uint64_t Calculate() const override {
-    return Utils::SizeToBytes(Requested, GetSectorSize(TargetOf(View), DiskNumber));
+    return Utils::SizeToBytes(Requested,
+                              GetSectorSize(View, DiskNumber, DiskManagement::Side::Target));
   }
 
 private:

@@ -2,7 +2,6 @@
 
 #include "base/common/format.h"
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "machine_lookups/disk_volume_lookup.h"
@@ -223,7 +222,7 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
   bool made = false;
   {
     const DiskModel model = RequireSource(OpenSourceView(source, context, target));
-    plan.DiskOptions.SectorSize = GetSectorSize(model.Machine(Side::Source));
+    plan.DiskOptions.SectorSize = GetSectorSize(model, Side::Source);
     FillRestoreContext(plan.DiskOptions, context);
 
     VMInfo backup = GetVmInfoFromBackup(target, source);
@@ -289,7 +288,7 @@ void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Cont
     MapVolumes(plan, model, context, target);
   }
   // The one record that carries the view itself, as the migration service takes it.
-  parameters.DMView = DiskManagement::UnmodelledView(model);
+  model.GiveTo(parameters);
 }
 
 }  // namespace

@@ -166,11 +166,12 @@ VMConfiguration VMConfigurationBuilder::Build(std::uint16_t vmType, const Versio
       continue;
     --slot->Free;
 
+    const std::uint32_t sector = std::min(DiskManagement::SectorOf(*disk), maxSectorSize);
     VMDisk vmDisk{.Index = static_cast<std::uint32_t>(configuration.Disks.size() + 1),
                   .Type = static_cast<std::uint16_t>(slot->Kind),
-                  .SectorSize = std::min(DiskManagement::SectorOf(*disk), maxSectorSize),
+                  .SectorSize = sector,
                   .DeleteOnTermination = true};
-    const std::uint64_t reserve = ReservedSectors * vmDisk.SectorSize;
+    const std::uint64_t reserve = ReservedSectors * std::uint64_t{sector};
     const std::uint64_t reserves =
         disk->IsFullyCopied ? 1 : CountVolumesOfGroup(Computer, disk->GroupID);
     std::uint64_t size = disk->Size;

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "tests/support/errors.h"
@@ -53,6 +54,12 @@ std::pair<Common::ErrorCode, std::u16string> FailureOf(Action&& action) {
 
 using Failure = std::pair<Common::ErrorCode, std::u16string>;
 
+/// The model of a view whose target is the machine.
+DiskManagement::DiskModel ModelOf(const Computer& machine) {
+  return DiskManagement::DiskModel(std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Target = std::make_shared<Computer>(machine)}));
+}
+
 class DiskVolumeLookup : public testing::Test {
 protected:
   Computer Machine = MakeLayout().Build();
@@ -60,9 +67,14 @@ protected:
 
 TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
   EXPECT_EQ(GetDiskID(Machine, 2), 2u);
-  EXPECT_EQ(GetSectorSize(Machine, 2), 4096u);
-  EXPECT_EQ(GetSectorSize(Machine, 1), 512u);
-  EXPECT_EQ(GetDefaultSectorSize(Machine), 512u);
+  const DiskManagement::DiskModel model = ModelOf(Machine);
+  EXPECT_EQ(GetSectorSize(model, 2, DiskManagement::Side::Target), 4096u);
+  EXPECT_EQ(GetSectorSize(model, 1, DiskManagement::Side::Target), 512u);
+  EXPECT_EQ(GetDefaultSectorSize(model, DiskManagement::Side::Target), 512u);
+  // A view of no source has no disks there.
+  EXPECT_EQ(GetDefaultSectorSize(model, DiskManagement::Side::Source), 512u);
+  EXPECT_EQ(ErrorOf([&] { GetSectorSize(model, 2, DiskManagement::Side::Source); }).GetCode(),
+            Code::DiskNotFound);
   EXPECT_EQ(FindGroupByDiskID(Machine, 4)->ID, 108u);
   EXPECT_EQ(FindGroupByDiskID(Machine, 9), nullptr);
   EXPECT_EQ(FailureOf([&] { GetDisk(Machine, 7); }),
@@ -70,18 +82,14 @@ TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
 }
 
 TEST_F(DiskVolumeLookup, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther) {
-  const Computer empty;
-  EXPECT_EQ(GetDefaultSectorSize(empty), 512u);
-  EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1); }).GetCode(), Code::DiskNotFound);
+  const DiskManagement::DiskModel empty = ModelOf({});
+  EXPECT_EQ(GetDefaultSectorSize(empty, DiskManagement::Side::Target), 512u);
+  EXPECT_EQ(ErrorOf([&] { GetSectorSize(empty, 1, DiskManagement::Side::Target); }).GetCode(),
+            Code::DiskNotFound);
 
-  // A disk is of its own sectors, with or without a group; one that tells none has none.
-  Computer noGroup = Machine;
-  noGroup.Groups.clear();
-  EXPECT_EQ(GetSectorSize(noGroup, 2), 4096u);
+  // A disk that tells no sector makes no model, so no lookup meets one.
   Machine.Disks.at(0)->SectorSize = 0;
-  EXPECT_EQ(FailureOf([&] { GetSectorSize(Machine, 1); }),
-            Failure(Code::NoSectorSize, u"Failed to obtain sector size value."));
-  EXPECT_EQ(GetDefaultSectorSize(Machine), 512u);
+  EXPECT_ERROR(0x952730, ModelOf(Machine));
 }
 
 TEST(DiskSectors, CountEachDiskOfAGroupThatMixesSectorSizesInItsOwn) {
@@ -102,7 +110,7 @@ TEST(DiskSectors, CountEachDiskOfAGroupThatMixesSectorSizesInItsOwn) {
   };
   for (const auto& [disk, sector] : {Case{3, 4096}, Case{4, 512}, Case{5, 512}, Case{6, 4096}}) {
     SCOPED_TRACE(disk);
-    EXPECT_EQ(GetSectorSize(machine, disk), sector);
+    EXPECT_EQ(GetSectorSize(ModelOf(machine), disk, DiskManagement::Side::Target), sector);
     // 12 MiB into the disk, in its own sectors, is 1 MiB into its free space.
     std::optional<Size> start = Size{12 * MiB / sector, SizeMeasureUnit::Sectors};
     const SpacePtr space = FindUnallocatedSpaceAt(machine, GetDiskID(machine, disk), start);

@@ -13,6 +13,10 @@
 #include "requests/binding/request_impl.h"
 #include "types/disk.h"
 
+namespace MigrationManagement {
+struct VMRestoreParameters;
+}  // namespace MigrationManagement
+
 // The machine's disks as a planner, a lookup or a listing may read them: the disks, groups,
 // spaces, pieces and file systems of the target, and of the source where the view has one, made
 // by one constructor from any view that the disk manager answers (the machine's described view,
@@ -22,10 +26,11 @@
 // place that says what a planner may read of one.
 //
 // The view itself is not reachable from a model: what a request sends of it, the model gives to
-// the request (Change, Request), and what the planners read for themselves before is a member
-// here, computed once: the disk of an ID and its sector, the group of a disk and a space, a
-// space's partition style (its group's Scheme), a group's spaces in the order of their starts, a
-// volume's number and its place on its disk, and what a space uses and gives (disk_reckoning.h).
+// the request (Change, Request) or to the one record that carries it (GiveTo), and what the
+// planners read for themselves before is a member here, computed once: the disk of an ID and its
+// sector, the group of a disk and a space, a space's partition style (its group's Scheme), a
+// group's spaces in the order of their starts, a volume's number and its place on its disk, and
+// what a space uses and gives (disk_reckoning.h).
 //
 //     const DiskModel model = described.Hold();
 //     Binding::NewView<View> copied = model.Change(DiskCopy{...});
@@ -132,6 +137,14 @@ public:
   Binding::RequestPtr Request(
       const Binding::DoorMethod<Door, const std::shared_ptr<View>&, Rest...>& method,
       Binding::DoorKey<Door> key, std::type_identity_t<Rest>... rest) const;
+
+  /// Puts this model's view into the parameters of a recovery into a virtual machine, the one
+  /// record that carries a view to the migration service, which then performs what it plans.
+  /// Nothing else is given the view: a record of another type, even one derived from these
+  /// parameters or one with a field of the same name, takes the deleted overload below.
+  void GiveTo(MigrationManagement::VMRestoreParameters& parameters) const;
+  template <typename Other>
+  void GiveTo(Other& other) const = delete;
 
 private:
   /// What Sent asks of its caller, which only this class can make: a constructor cannot be

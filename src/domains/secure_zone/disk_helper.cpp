@@ -109,14 +109,6 @@ bool IsCompositeScheme(std::u16string_view scheme) {
   return PartitionStyle::IsDynamic(scheme);
 }
 
-bool IsCompositeSpace(const Space& space) {
-  return IsCompositeScheme(space.PsType);
-}
-
-bool IsGptSpace(const Space& space) {
-  return space.PsType == PartitionStyle::Gpt;
-}
-
 bool HasVolume(const Space& space) {
   return space.SpaceVolume != nullptr;
 }

@@ -62,9 +62,8 @@ std::shared_ptr<Disk> FindDiskById(const Helper& helper, std::uint32_t id);
 std::shared_ptr<Space> FindSpaceInGroup(const Helper& helper, std::size_t group, std::uint32_t id);
 
 /// Whether a volume manager lays out the spaces, rather than a partition table. Exact texts only.
+/// A space's own style is its group's, which the model tells (StyleOf, IsDynamic).
 bool IsCompositeScheme(std::u16string_view scheme);
-bool IsCompositeSpace(const Space& space);
-bool IsGptSpace(const Space& space);
 bool HasVolume(const Space& space);
 bool IsUnallocatedSpace(const Space& space);
 /// A volume with a file system of a known kind (HasFileSystem, disk_reckoning.h, which also

@@ -16,6 +16,8 @@ struct FreedSpaceEntry {
   std::u16string Strid;
   bool Receives = false;
   std::uint64_t Bytes = 0;
+  /// The bytes of a sector of the volume's disk, on whose whole sectors its pieces lie.
+  std::uint32_t Sector = 0;
 };
 
 /// The volumes of the group, and the entry that each receiver names.
@@ -61,7 +63,7 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
     if (space && IsHszSpace(*space))
       break;
     if (space && HasVolume(*space))
-      entries.Volumes.push_back({.Strid = GetVolumeStrid(*space)});
+      entries.Volumes.push_back({.Strid = GetVolumeStrid(*space), .Sector = view.SectorOf(*space)});
   }
   Strids volumes;
   for (const FreedSpaceEntry& entry : entries.Volumes)
@@ -109,8 +111,12 @@ void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
       static_cast<std::uint64_t>(std::ranges::count(entries, true, &FreedSpaceEntry::Receives));
   if (receiving == 0)
     return;
-  for (FreedSpaceEntry& entry : entries)
-    entry.Bytes = entry.Receives ? freed / receiving : 0;
+  // Each receiver grows by as many whole sectors of its disk as an even share holds: a share of
+  // bytes could end a volume, and start the next, off a sector. What is left stays free.
+  for (FreedSpaceEntry& entry : entries) {
+    const std::uint64_t sector = std::max<std::uint64_t>(entry.Sector, 1);
+    entry.Bytes = entry.Receives ? freed / receiving / sector * sector : 0;
+  }
   ShiftAndGrow(diskManager, view, groupName, entries);
 }
 

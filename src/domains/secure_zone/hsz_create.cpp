@@ -66,12 +66,14 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
                                ZoneSizeText(room, SizeRounding::Down)));
 
   const std::uint64_t first = std::min(size, lastRoom);
+  // The zone is of the partition style of its disk: the free space's group's.
+  const std::u16string_view style = view.StyleOf(last);
   Context context{.Offset = lastRoom - first,
                   .Size = first,
                   .FileSystemType = std::u16string(ZoneFileSystem),
-                  .PartitionType = last.PsType,
+                  .PartitionType = std::u16string(style),
                   .Label = std::u16string(HszLabel),
-                  .Primary = last.PsType == PartitionStyle::Gpt,
+                  .Primary = style == PartitionStyle::Gpt,
                   .TargetSpaceId = last.ID,
                   .Password = options.Password,
                   .Code = 1};
@@ -108,7 +110,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
   const auto zoneGroup = GetGroup(helper, group);
   if (!zoneGroup)
     throw Common::Error(Code::BadView, Msg::HszBadView);
-  CheckDisks(*zoneGroup).ThrowIfFailed();
+  CheckDisks(view, *zoneGroup).ThrowIfFailed();
   if (HasHsz(view))
     throw Common::Error(Code::ZoneExists, Msg::HszExists);
   const auto& spaces = zoneGroup->Spaces;

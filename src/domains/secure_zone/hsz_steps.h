@@ -56,10 +56,11 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
                      const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
                      std::uint64_t required);
 
-/// Grows each of `receivers` by an equal share of `freed` bytes, moving the volumes behind them
-/// towards the end of the disk. The remainder of the division stays unallocated. Where the zone is
-/// still there, only the volumes in front of it take part: those behind it are never moved. A
-/// receiver that is not among them, and a volume to move that is gone, are
+/// Grows each of `receivers` by an equal share of `freed` bytes, in whole sectors of its disk,
+/// moving the volumes behind them towards the end of the disk. What the shares leave (the
+/// remainder of the division, and of each share what makes no whole sector) stays unallocated.
+/// Where the zone is still there, only the volumes in front of it take part: those behind it are
+/// never moved. A receiver that is not among them, and a volume to move that is gone, are
 /// Code::VolumesNotFound.
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
                           const GroupName& groupName, const Strids& receivers, std::uint64_t freed);

@@ -129,18 +129,21 @@ Common::Error CheckForDiskCount(const DiskGroup& group) {
   return {};
 }
 
-Common::Error CheckForDiskType(const DiskGroup& group) {
+Common::Error CheckForDiskType(const DiskModel& model, const DiskGroup& group) {
   for (const auto& space : group.Spaces) {
-    if (space && space->PsType != PartitionStyle::Mbr && space->PsType != PartitionStyle::Gpt)
+    if (!space)
+      continue;
+    const std::u16string_view style = model.StyleOf(*space);
+    if (style != PartitionStyle::Mbr && style != PartitionStyle::Gpt)
       return Common::Error(Code::NonBasicDisk, Msg::HszNonBasicDisk);
   }
   return {};
 }
 
-Common::Error CheckDisks(const DiskGroup& group) {
+Common::Error CheckDisks(const DiskModel& model, const DiskGroup& group) {
   if (Common::Error failure = CheckForDiskCount(group))
     return failure;
-  return CheckForDiskType(group);
+  return CheckForDiskType(model, group);
 }
 
 Common::Error CollectUninitializedDisks(std::list<Object>& disks,
@@ -164,7 +167,7 @@ Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, DiskModel& view
   try {
     for (const Object& disk : disks) {
       auto converted =
-          view.Change(DiskConversion{disk.ID.value_or(0), options.PsType.value_or(u"")});
+          view.Change(DiskConversion{disk.ID.value_or(0), std::u16string(partitionStyle)});
       diskManager.ConvertDisk(converted, disk, options).ThrowIfFailed();
       view = converted.Hold();
     }

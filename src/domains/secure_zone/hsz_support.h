@@ -56,9 +56,10 @@ std::shared_ptr<Space> LastSpace(std::span<const std::shared_ptr<Space>> spaces)
 
 /// The zone lives on one disk of its own: the group has one disk, and each space one piece of it.
 Common::Error CheckForDiskCount(const DiskGroup& group);
-/// Each space is under a partition table.
-Common::Error CheckForDiskType(const DiskGroup& group);
-Common::Error CheckDisks(const DiskGroup& group);
+/// Each space is under a partition table: its partition style (the model's StyleOf, its group's
+/// Scheme) is MBR or GPT. A group of no spaces passes.
+Common::Error CheckForDiskType(const DiskModel& model, const DiskGroup& group);
+Common::Error CheckDisks(const DiskModel& model, const DiskGroup& group);
 
 /// Plans the partition that the context describes, and takes the view answered only once it holds
 /// that volume (see new_view_hold.h); the context then holds the answer. Throws the first failure.

@@ -126,8 +126,8 @@ std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number) {
   return GetDisk(computer, number)->ID;
 }
 
-std::uint32_t GetSectorSize(const Computer& computer) {
-  return static_cast<std::uint32_t>(CommandLine::GetDefaultSectorSize(computer));
+std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, DiskManagement::Side side) {
+  return static_cast<std::uint32_t>(CommandLine::GetDefaultSectorSize(model, side));
 }
 
 SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t diskId,

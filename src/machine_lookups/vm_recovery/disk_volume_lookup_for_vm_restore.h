@@ -57,9 +57,9 @@ DiskPtr GetDiskByID(const Computer& computer, std::uint32_t diskId);
 DiskPtr GetDisk(const Computer& computer, std::uint32_t number);
 std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number);
 
-/// That of the first disk of the group that the first disk lies in; 512, traced, when there is
-/// none.
-std::uint32_t GetSectorSize(const Computer& computer);
+/// That of the first disk of that side of the model (CommandLine::GetDefaultSectorSize); 512,
+/// traced, when there is none.
+std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, DiskManagement::Side side);
 
 /// The first free space on the disk that holds the offset (its first byte too), counted in the
 /// sector size of its group's first disk; without an offset, the first free space on the disk. On

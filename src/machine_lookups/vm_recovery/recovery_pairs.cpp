@@ -266,23 +266,23 @@ void CheckSourcesAndTargetNames(const DiskRestoreOptionsWrapper& wrapper,
 DiskManagement::Computer PlanNewMachineDisks(const std::vector<VMDisk>& disks) {
   DiskManagement::Computer computer;
   std::uint32_t nextId = 0;
-  for (const VMDisk& each : disks) {
+  for (const VMDisk& vmDisk : disks) {
     const auto id = static_cast<std::uint32_t>(computer.Disks.size() + 1);
     // Named as the disk manager names a disk, so that the machine is one that disks can have.
     const auto disk = std::make_shared<DiskManagement::Disk>(DiskManagement::Disk{
         .ID = id,
-        .Size = each.Size,
-        .SectorSize = each.SectorSize == 0 ? DefaultSectorSize : each.SectorSize,
-        .NtNumber = each.Index,
+        .Size = vmDisk.Size,
+        .SectorSize = vmDisk.SectorSize == 0 ? DefaultSectorSize : vmDisk.SectorSize,
+        .NtNumber = vmDisk.Index,
         .Strid = u"disk-" + Common::Widen(std::to_string(id))});
     const auto group = std::make_shared<DiskManagement::DiskGroup>();
     group->ID = ++nextId;
     const auto space = std::make_shared<DiskManagement::Space>();
     space->ID = ++nextId;
-    space->Size = each.Size;
+    space->Size = vmDisk.Size;
     space->GroupID = group->ID;
-    space->FreeSpace = each.Size;
-    const DiskManagement::SubDisk piece{.DiskID = id, .Start = 0, .Size = each.Size};
+    space->FreeSpace = vmDisk.Size;
+    const DiskManagement::SubDisk piece{.DiskID = id, .Start = 0, .Size = vmDisk.Size};
     space->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(piece));
     disk->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(piece));
     disk->GroupID = group->ID;

@@ -134,8 +134,6 @@ TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
     EXPECT_TRUE(IsCompositeScheme(scheme)) << Common::Utf16ToUtf8(scheme);
   for (const auto* scheme : {u"PS_GPT", u"PS_MBR", u"PS_NONE", u"ps_lvm", u""})
     EXPECT_FALSE(IsCompositeScheme(scheme)) << Common::Utf16ToUtf8(scheme);
-  EXPECT_TRUE(IsGptSpace(*MakeSpace(1, 1, nullptr, u"PS_GPT")));
-  EXPECT_TRUE(IsCompositeSpace(*MakeSpace(1, 1, nullptr, u"PS_LVM")));
 }
 
 TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
@@ -160,18 +158,43 @@ TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
   EXPECT_EQ(GetHszSpace(nullptr), nullptr);
 }
 
+/// The model of a machine of the layout, and its first group.
+struct LaidOut {
+  explicit LaidOut(const Fake::DiskLayout& layout)
+    : Model(std::make_shared<View>(View{.Target = std::make_shared<Computer>(layout.Build())})) {}
+
+  const DiskGroup& First() const { return *Model.Machine().Groups.front(); }
+
+  DiskModel Model;
+};
+
 TEST(HszSupport, TheZoneNeedsOneBasicDisk) {
-  const auto twoPieces = MakeSpace(12, 5);
-  twoPieces->SubDisks.push_back(std::make_shared<SubDisk>());
-  EXPECT_FALSE(
-      CheckDisks(*MakeGroup(10, {MakeSpace(11, 5, nullptr, u"PS_GPT"), MakeFreeSpace(12, 1)})));
-  EXPECT_FALSE(CheckDisks(*MakeGroup(10, {})));
-  for (const auto& group :
-       {MakeGroup(10, {MakeSpace(11, 5)}, 2), MakeGroup(10, {twoPieces}),
-        MakeGroup(10, {MakeSpace(11, 5), MakeSpace(12, 5, nullptr, u"PS_DYNAMIC")})}) {
-    const Common::Error failure = CheckDisks(*group);
+  using Fake::MiB;
+  Fake::DiskLayout mbr;
+  mbr.AddDisk(1, 100 * MiB).Volume({.Size = 40 * MiB});
+  Fake::DiskLayout gpt;
+  gpt.AddDisk(1, 100 * MiB, {.Scheme = u"PS_GPT"}).Volume({.Size = 40 * MiB});
+  for (const auto* layout : {&mbr, &gpt}) {
+    const LaidOut laid(*layout);
+    EXPECT_FALSE(CheckDisks(laid.Model, laid.First()));
+  }
+  EXPECT_FALSE(CheckDisks(LaidOut(mbr).Model, *MakeGroup(10, {})));
+
+  // Two disks; a volume of two pieces of one disk; one disk under a volume manager, whose
+  // spaces each lie on one piece of it.
+  Fake::DiskLayout twoDisks;
+  twoDisks.AddDynamicGroup({3, 4}).Volume({}, {{3, 10 * MiB}});
+  Fake::DiskLayout twoPieces;
+  twoPieces.AddDynamicGroup({3}).Volume({}, {{3, 10 * MiB}, {3, 10 * MiB}});
+  Fake::DiskLayout managed;
+  managed.AddDynamicGroup({5}, u"PS_LVM").Volume({}, {{5, 10 * MiB}});
+  for (const auto* layout : {&twoDisks, &twoPieces, &managed}) {
+    const LaidOut laid(*layout);
+    const Common::Error failure = CheckDisks(laid.Model, laid.First());
     EXPECT_EQ(failure.GetCode(), Code::NonBasicDisk);
     EXPECT_EQ(failure.GetText(), u"Cannot create Secure Zone on non-basic disks.");
+    // The one disk under a volume manager fails by its style alone.
+    EXPECT_EQ(!CheckForDiskCount(laid.First()), layout == &managed);
   }
 }
 

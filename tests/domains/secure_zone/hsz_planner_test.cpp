@@ -475,6 +475,24 @@ TEST_F(Deletion, SharesTheZoneEvenlyAndLeavesTheRemainder) {
                   Planned{"change", u"B", 3 * S, 103 * S}, Planned{"change", u"A", Kept, 103 * S}));
 }
 
+TEST_F(Deletion, SharesTheZoneInWholeSectorsOfTheDisk) {
+  // In sectors: A 0-100 | B 100-200 | free 200-991 | zone 991-1000. Half of the zone's 9 sectors
+  // would end A, and start B, in the middle of a sector: each takes 4, and one stays free.
+  for (const std::uint64_t sector : {512u, 4096u}) {
+    SCOPED_TRACE(sector);
+    const std::uint64_t S = sector;
+    LayoutFixture disk{
+        {{.Strid = u"disk-1",
+          .Size = 1000 * S,
+          .Volumes = {{u"A", 0, 100 * S, 0}, {u"B", 100 * S, 100 * S, 0}, Zone(991 * S, 9 * S)},
+          .SectorSize = static_cast<std::uint32_t>(sector)}}};
+    ASSERT_FALSE(PrepareHSZDelete(disk.DiskManager, disk.View, IdsIn(disk, {u"A", u"B"})));
+    EXPECT_THAT(disk.GetPlan(), ElementsAre(Planned{"delete", u"zone", Kept, Kept},
+                                            Planned{"change", u"B", 4 * S, 104 * S},
+                                            Planned{"change", u"A", Kept, 104 * S}));
+  }
+}
+
 TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
   Common::Error failure = Delete(Ids({u"E", u"zone"}));
   EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound);

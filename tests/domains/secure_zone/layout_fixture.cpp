@@ -52,24 +52,22 @@ void Number(
   }
 }
 
-/// The sector of every disk: the blocks of the file systems are as large.
-constexpr std::uint32_t Sector = 512;
-
-std::shared_ptr<Volume> MakeVolume(const ModelVolume& model, std::uint32_t number) {
+std::shared_ptr<Volume> MakeVolume(const ModelVolume& model, std::uint32_t number,
+                                   std::uint32_t sector) {
   const bool zone = model.Label == ZoneLabel;
   auto fileSystem =
       std::make_shared<FileSystem>(FileSystem{.Label = model.Label,
                                               .Size = model.Size,
-                                              .BlockSize = Sector,
-                                              .BlockCount = model.Size / Sector,
-                                              .FreeBlockCount = (model.Size - model.Used) / Sector,
+                                              .BlockSize = sector,
+                                              .BlockCount = model.Size / sector,
+                                              .FreeBlockCount = (model.Size - model.Used) / sector,
                                               .FSType = zone ? u"FS_FAT32" : u"FS_NTFS"});
   return std::make_shared<Volume>(Volume{.VolumeFileSystem = fileSystem,
                                          .Number = number,
                                          .Strid = model.Strid,
                                          .HumanName = model.Label,
                                          .IsPrimary = model.Primary,
-                                         .SectorSize = Sector});
+                                         .SectorSize = sector});
 }
 
 /// A disk manager numbers the volumes of a disk from 1, in the order in which they were made.
@@ -109,7 +107,7 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
     const auto diskId = static_cast<std::uint32_t>(d + 1);
     auto disk = std::make_shared<Disk>(Disk{.ID = diskId,
                                             .Size = model.Size,
-                                            .SectorSize = Sector,
+                                            .SectorSize = model.SectorSize,
                                             .BaseSchema = model.Style,
                                             .NtNumber = diskId,
                                             .Strid = model.Strid});
@@ -121,8 +119,9 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
           .ID = ++id,
           .Size = piece.Size,
           .SubDisks = {subDisk},
-          .SpaceVolume =
-              piece.Volume ? MakeVolume(*piece.Volume, NumberOf(model, *piece.Volume)) : nullptr,
+          .SpaceVolume = piece.Volume ? MakeVolume(*piece.Volume, NumberOf(model, *piece.Volume),
+                                                   model.SectorSize)
+                                      : nullptr,
           .DisplayName = piece.Volume ? piece.Volume->Label : u"",
           .GroupID = group->ID,
           .PsType = model.Style,

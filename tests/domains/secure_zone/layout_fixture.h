@@ -34,6 +34,8 @@ struct ModelDisk {
   std::uint64_t Size = 0;
   std::u16string Style = u"PS_MBR";
   std::vector<ModelVolume> Volumes = {};
+  /// The bytes of the disk's sector; the blocks of its file systems are as large.
+  std::uint32_t SectorSize = 512;
 };
 
 /// One change that the planner asked for, with the space it named: a volume's strid, or "free@N"

@@ -171,14 +171,20 @@ TEST(DiskVolumeLookupForVmRestore, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny
 
 TEST(DiskVolumeLookupForVmRestore, FailsForMissingDisksButFallsBackToTheUsualSectorSize) {
   const DiskManagement::Computer empty;
-  EXPECT_EQ(GetSectorSize(empty), 512u);
+  const auto modelOf = [](DiskManagement::Computer machine) {
+    return DiskManagement::DiskModel(std::make_shared<DiskManagement::View>(
+        DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(machine)}));
+  };
+  EXPECT_EQ(GetSectorSize(modelOf(empty), DiskManagement::Side::Target), 512u);
   EXPECT_EQ(FailureOf([&] { GetDisk(empty, 1); }),
             (Failure{Code::DiskNotFound, u"Failed to find the disk ID by its number."}));
   EXPECT_ERROR(Code::DiskNotFound, GetDiskByID(empty, 1));
 
   DiskLayout large;
   large.AddDisk(4, 100 * MiB, {.SectorSize = 4096}).Volume({.Size = 10 * MiB});
-  EXPECT_EQ(GetSectorSize(large.Build()), 4096u);
+  EXPECT_EQ(GetSectorSize(modelOf(large.Build()), DiskManagement::Side::Target), 4096u);
+  // The machine of a backup is the view's source.
+  EXPECT_EQ(GetSectorSize(modelOf(large.Build()), DiskManagement::Side::Source), 512u);
   EXPECT_EQ(GetDiskID(MakeMachine(), 3), 3u);
 }
 

@@ -168,7 +168,7 @@ void DiskViewModel::SetSource() {
   Current.Code = OpenSource;
   Model = SetBackupSource(Target, Model.WithSourceArchive(sliceUri), sliceUri, credentials,
                           password, Current);
-  Options.SetSectorSize(GetDefaultSectorSize(Model.Machine(Side::Source)));
+  Options.SetSectorSize(GetDefaultSectorSize(Model, Side::Source));
 }
 
 void DiskViewModel::FillTarget() {

@@ -1,0 +1,36 @@
+// The one record that a model puts its view into, and each way that a caller could write to have
+// the view given to something else. As it stands, this file gives the view to the parameters of a
+// recovery into a virtual machine and compiles; compile_doors.py compiles it again once for each
+// WAY below and holds the compiler to refusing it, for the reason given.
+
+#include <memory>
+
+#include "domains/disk_new_view/disk_model.h"
+#include "interfaces/migration.h"
+
+namespace {
+
+/// A record of one's own, with a field named as the one that carries the view.
+struct OwnRecord {
+  std::shared_ptr<DiskManagement::View> DMView;
+};
+
+/// A record that passes for the parameters.
+struct PassingRecord : MigrationManagement::VMRestoreParameters {};
+
+[[maybe_unused]] void GiveTheView(const DiskManagement::DiskModel& model) {
+  MigrationManagement::VMRestoreParameters parameters;
+  model.GiveTo(parameters);
+#if WAY == 40  // to the parameters of a backup, which carry a view too: "use of deleted function"
+  MigrationManagement::VMBackupParameters backup;
+  model.GiveTo(backup);
+#elif WAY == 41  // to a record of one's own: "use of deleted function"
+  OwnRecord own;
+  model.GiveTo(own);
+#elif WAY == 42  // to a record derived from the parameters: "use of deleted function"
+  PassingRecord passing;
+  model.GiveTo(passing);
+#endif
+}
+
+}  // namespace
