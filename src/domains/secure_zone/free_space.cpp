@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/common/format.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
@@ -11,13 +12,16 @@
 namespace DiskManagement {
 namespace {
 
-/// A volume of the zone's disk in front of the zone.
+/// A volume of the zone's disk that takes part: in front of the room that the zone frees, or,
+/// once the zone is gone, behind it.
 struct FreedSpaceEntry {
   std::u16string Strid;
   bool Receives = false;
   std::uint64_t Bytes = 0;
   /// The bytes of a sector of the volume's disk, on whose whole sectors its pieces lie.
   std::uint32_t Sector = 0;
+  /// Whether it lies behind the freed room, which it reaches by moving towards the disk's start.
+  bool Behind = false;
 };
 
 /// The volumes of the group, and the entry that each receiver names.
@@ -53,17 +57,50 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
   ApplyContext(diskManager, view, context);
 }
 
+/// Moves the volume towards the start of the disk by `shift`, over the free space right in front
+/// of it, and grows it by `growth` if it has one.
+void ShiftLeftAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
+                        const GroupName& groupName, const std::u16string& volume,
+                        std::uint64_t shift, std::optional<std::uint64_t> growth) {
+  const TargetStridHelper helper(diskManager, view);
+  const auto& spaces = FindGroup(helper, groupName)->Spaces;
+  const auto named = FindVolumeSpace(helper, spaces, volume);
+  if (!named)
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
+  const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
+  // An offset counts from the start of the unallocated space just before the volume, so the move
+  // lies within it.
+  const auto before = FreeSpaceBefore(spaces, *named);
+  const std::uint64_t room = before ? RoomOf(*before) : 0;
+  if (room < shift)
+    throw Common::Error(Code::Contradiction,
+                        Format(Msg::HszRoomBehindShort, room, (*found)->ID, shift));
+
+  Context context{.TargetSpaceId = (*found)->ID, .Code = 2};
+  context.Offset = room - shift;
+  if (growth)
+    context.Size = BytesOf(**found) + *growth;
+  ApplyContext(diskManager, view, context);
+}
+
 /// The volumes of the group in their order, up to the zone where it is there: the zone keeps its
-/// end, so what it frees lies in front of it, and the volumes behind it stay where they are.
+/// end, so what it frees lies in front of it, and the volumes behind it stay where they are. Once
+/// the zone is gone, the room it freed begins at `freedAt` of its disk, and the volumes from there
+/// on lie behind it.
 Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
-                       const GroupName& groupName, const Strids& receivers) {
+                       const GroupName& groupName, const Strids& receivers,
+                       std::optional<std::uint64_t> freedAt = std::nullopt) {
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
   for (const auto& space : FindGroup(helper, groupName)->Spaces) {
     if (space && IsHszSpace(*space))
       break;
-    if (space && HasVolume(*space))
-      entries.Volumes.push_back({.Strid = GetVolumeStrid(*space), .Sector = view.SectorOf(*space)});
+    if (space && HasVolume(*space)) {
+      const bool behind = freedAt && !space->SubDisks.empty() && space->SubDisks.front() &&
+                          space->SubDisks.front()->Start >= *freedAt;
+      entries.Volumes.push_back(
+          {.Strid = GetVolumeStrid(*space), .Sector = view.SectorOf(*space), .Behind = behind});
+    }
   }
   Strids volumes;
   for (const FreedSpaceEntry& entry : entries.Volumes)
@@ -80,17 +117,23 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
   return entries;
 }
 
-/// From the last volume to the first that receives: each moves by what the receivers in front of
-/// it grow, and a receiver grows by its bytes.
+/// In front of the freed room, from the last volume to the first that receives: each moves by
+/// what the receivers in front of it grow, and a receiver grows by its bytes. Behind it, from the
+/// first volume to the last that receives: each moves towards the start of the disk by what it and
+/// the receivers behind it grow, so that the room reaches them, and a receiver grows by its bytes;
+/// the volumes behind the last receiver stay where they are.
 void ShiftAndGrow(const DiskManager_Proxy& diskManager, DiskModel& view, const GroupName& groupName,
                   const std::vector<FreedSpaceEntry>& entries) {
   std::size_t remaining = 0;
   std::uint64_t ahead = 0;
+  std::uint64_t behind = 0;
   for (const FreedSpaceEntry& entry : entries) {
-    remaining += entry.Receives ? 1 : 0;
-    ahead += entry.Receives ? entry.Bytes : 0;
+    remaining += entry.Receives && !entry.Behind ? 1 : 0;
+    (entry.Behind ? behind : ahead) += entry.Receives ? entry.Bytes : 0;
   }
   for (auto entry = entries.rbegin(); entry != entries.rend() && remaining > 0; ++entry) {
+    if (entry->Behind)
+      continue;
     if (entry->Receives) {
       --remaining;
       ahead -= entry->Bytes;
@@ -98,15 +141,23 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, DiskModel& view, const G
     ShiftRightAndResize(diskManager, view, groupName, entry->Strid, ahead,
                         entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
   }
+  for (auto entry = entries.begin(); entry != entries.end() && behind > 0; ++entry) {
+    if (!entry->Behind)
+      continue;
+    ShiftLeftAndResize(diskManager, view, groupName, entry->Strid, behind,
+                       entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
+    if (entry->Receives)
+      behind -= entry->Bytes;
+  }
 }
 
 }  // namespace
 
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
-                          const GroupName& groupName, const Strids& receivers,
-                          std::uint64_t freed) {
+                          const GroupName& groupName, const Strids& receivers, std::uint64_t freed,
+                          std::optional<std::uint64_t> freedAt) {
   std::vector<FreedSpaceEntry> entries =
-      CollectEntries(diskManager, view, groupName, receivers).Volumes;
+      CollectEntries(diskManager, view, groupName, receivers, freedAt).Volumes;
   const auto receiving =
       static_cast<std::uint64_t>(std::ranges::count(entries, true, &FreedSpaceEntry::Receives));
   if (receiving == 0)

@@ -35,10 +35,14 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, DiskModel& view,
   }
 
   const std::uint64_t freed = BytesOf(*zone);
+  // The room lies where the zone began: the volumes behind it reach it towards the disk's start.
+  const std::optional<std::uint64_t> freedAt = zone->SubDisks.empty() || !zone->SubDisks.front()
+                                                   ? std::nullopt
+                                                   : std::optional(zone->SubDisks.front()->Start);
   auto deleted = view.Change(SpaceDeletion{zone->ID});
   diskManager.Delete(deleted, zone->ID).ThrowIfFailed();
   view = deleted.Hold();
-  AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
+  AllocateNewFreeSpace(diskManager, view, groupName, growing, freed, freedAt);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,10 +61,15 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
 /// moving the volumes behind them towards the end of the disk. What the shares leave (the
 /// remainder of the division, and of each share what makes no whole sector) stays unallocated.
 /// Where the zone is still there, only the volumes in front of it take part: those behind it are
-/// never moved. A receiver that is not among them, and a volume to move that is gone, are
-/// Code::VolumesNotFound.
+/// never moved. Once it is gone, the room it freed begins at byte `freedAt` of its disk: the
+/// volumes in front of the room move towards the end of the disk as above, those behind it towards
+/// its start by what the receivers among them and behind them take, and those behind the last
+/// receiver stay where they are. A receiver that is not among them, and a volume to move that is
+/// gone, are Code::VolumesNotFound; a volume behind the room with less free space right in front of
+/// it than it is to move over is Code::Contradiction.
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
-                          const GroupName& groupName, const Strids& receivers, std::uint64_t freed);
+                          const GroupName& groupName, const Strids& receivers, std::uint64_t freed,
+                          std::optional<std::uint64_t> freedAt = std::nullopt);
 
 /// Grows the zone towards the start of its disk to `size` bytes, keeping its end, over the free
 /// room right in front of it: a step for each free space there, however the disk manager split

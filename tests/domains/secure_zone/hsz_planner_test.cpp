@@ -493,6 +493,43 @@ TEST_F(Deletion, SharesTheZoneInWholeSectorsOfTheDisk) {
   }
 }
 
+TEST_F(Deletion, LeavesTheVolumesBehindTheZoneWhereTheyAreButForThoseThatTakeItsRoom) {
+  // In MiB: A 0-300 | zone 300-500 | B 500-700 | C 700-1000, the disk full: the room that the
+  // zone frees lies in front of B, which reaches it towards the start of the disk, never its end.
+  struct Case {
+    std::vector<std::u16string> Receivers;
+    std::vector<Planned> Plan;
+  };
+  const Planned deleted{"delete", u"zone", Kept, Kept};
+  // A third of 200 MiB in whole sectors of 512 bytes: B moves over what it and C take.
+  const std::uint64_t third = 200 * MiB / 3 / 512 * 512;
+  const Case cases[] = {
+      {{u"A"}, {deleted, Change(u"A", Kept, 500)}},
+      {{u"B"}, {deleted, Change(u"B", 0, 400)}},
+      {{u"C"}, {deleted, Change(u"B", 0, Kept), Change(u"C", 0, 500)}},
+      {{u"A", u"C"},
+       {deleted, Change(u"A", Kept, 400), Change(u"B", 0, Kept), Change(u"C", 0, 400)}},
+      {{u"A", u"B", u"C"},
+       {deleted, Planned{"change", u"A", Kept, 300 * MiB + third},
+        Planned{"change", u"B", 200 * MiB - 3 * third, 200 * MiB + third},
+        Planned{"change", u"C", 0, 300 * MiB + third}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Receivers));
+    LayoutFixture disk{{{.Strid = u"disk-1",
+                         .Size = 1000 * MiB,
+                         .Volumes = {{u"A", 0, 300 * MiB, 0},
+                                     Zone(300 * MiB, 200 * MiB),
+                                     {u"B", 500 * MiB, 200 * MiB, 0},
+                                     {u"C", 700 * MiB, 300 * MiB, 0}}}}};
+    const Common::Error failure =
+        PrepareHSZDelete(disk.DiskManager, disk.View, IdsIn(disk, c.Receivers));
+    ASSERT_FALSE(failure) << std::hex << failure.GetCode() << " "
+                          << Common::Utf16ToUtf8(failure.GetText());
+    EXPECT_THAT(disk.GetPlan(), ElementsAreArray(c.Plan));
+  }
+}
+
 TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {
   Common::Error failure = Delete(Ids({u"E", u"zone"}));
   EXPECT_EQ(failure.GetCode(), Code::VolumesNotFound);

@@ -70,10 +70,23 @@ std::shared_ptr<Volume> MakeVolume(const ModelVolume& model, std::uint32_t numbe
                                          .SectorSize = sector});
 }
 
-/// A disk manager numbers the volumes of a disk from 1, in the order in which they were made.
+/// A disk manager numbers the volumes of a disk from 1, in the order in which they were made, and
+/// a volume keeps its number when another is deleted.
 std::uint32_t NumberOf(const ModelDisk& disk, const ModelVolume& volume) {
   const auto found = std::ranges::find(disk.Volumes, volume.Strid, &ModelVolume::Strid);
+  if (found != disk.Volumes.end() && found->Number != 0)
+    return found->Number;
   return static_cast<std::uint32_t>(found - disk.Volumes.begin()) + 1;
+}
+
+std::vector<ModelDisk> Numbered(std::vector<ModelDisk> disks) {
+  for (ModelDisk& disk : disks) {
+    for (std::size_t at = 0; at < disk.Volumes.size(); ++at) {
+      if (disk.Volumes[at].Number == 0)
+        disk.Volumes[at].Number = static_cast<std::uint32_t>(at) + 1;
+    }
+  }
+  return disks;
 }
 
 }  // namespace
@@ -96,7 +109,7 @@ ModelVolume Zone(std::uint64_t start, std::uint64_t size) {
 }
 
 LayoutFixture::LayoutFixture(std::vector<ModelDisk> disks)
-  : Disks(std::move(disks)), View(GetView()) {
+  : Disks(Numbered(std::move(disks))), View(GetView()) {
   Serve();
 }
 
@@ -206,11 +219,15 @@ void LayoutFixture::Apply(Context& context) {
     placed = start;
     if (space->Volume || !context.Size || start + *context.Size > space->Start + space->Size)
       throw Common::Error(Refused, u"The partition does not fit.");
+    std::uint32_t number = 1;
+    for (const ModelVolume& other : disk.Volumes)
+      number = std::max(number, NumberOf(disk, other) + 1);
     disk.Volumes.push_back({.Strid = u"new",
                             .Start = start,
                             .Size = *context.Size,
                             .Label = context.Label.value_or(u""),
-                            .Primary = context.Primary.value_or(false)});
+                            .Primary = context.Primary.value_or(false),
+                            .Number = number});
   } else if (context.Code == 2 && space->Volume) {
     // The offset counts from the unallocated space just before the volume, if there is one.
     const auto pieces = CutIntoSpaces(disk);

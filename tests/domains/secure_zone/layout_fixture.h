@@ -27,6 +27,9 @@ struct ModelVolume {
   /// Another text that the disk manager takes for the same volume.
   std::u16string Alias = {};
   bool Primary = false;
+  /// Its number on the disk, which it keeps while others come and go; 0 numbers it by its place in
+  /// the disk's list, from 1, as the fixture is made.
+  std::uint32_t Number = 0;
 };
 
 struct ModelDisk {
