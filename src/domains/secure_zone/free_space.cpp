@@ -34,10 +34,14 @@ std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper, const Grou
   return GetGroup(helper, FindNamedGroup(helper, groupName));
 }
 
-/// Moves the volume towards the end of the disk by `shift`, and grows it by `growth` if it has one.
-void ShiftRightAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
-                         const GroupName& groupName, const std::u16string& volume,
-                         std::uint64_t shift, std::optional<std::uint64_t> growth) {
+/// Which way a volume moves over its disk.
+enum class Towards { End, Start };
+
+/// Moves the volume by `shift` towards the end of the disk, or towards its start over the free
+/// space right in front of it, and grows it by `growth` if it has one.
+void ShiftAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
+                    const GroupName& groupName, const std::u16string& volume, Towards towards,
+                    std::uint64_t shift, std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
   const auto& spaces = FindGroup(helper, groupName)->Spaces;
   // Passed over, the volume would be left where those in front of it grow into it.
@@ -46,38 +50,18 @@ void ShiftRightAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   // An offset counts from the start of the unallocated space just before the volume.
-  if (const auto before = FreeSpaceBefore(spaces, *named))
-    shift += RoomOf(*before);
-
-  Context context{.TargetSpaceId = (*found)->ID, .Code = 2};
-  if (shift != 0)
-    context.Offset = shift;
-  if (growth)
-    context.Size = BytesOf(**found) + *growth;
-  ApplyContext(diskManager, view, context);
-}
-
-/// Moves the volume towards the start of the disk by `shift`, over the free space right in front
-/// of it, and grows it by `growth` if it has one.
-void ShiftLeftAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
-                        const GroupName& groupName, const std::u16string& volume,
-                        std::uint64_t shift, std::optional<std::uint64_t> growth) {
-  const TargetStridHelper helper(diskManager, view);
-  const auto& spaces = FindGroup(helper, groupName)->Spaces;
-  const auto named = FindVolumeSpace(helper, spaces, volume);
-  if (!named)
-    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-  const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
-  // An offset counts from the start of the unallocated space just before the volume, so the move
-  // lies within it.
   const auto before = FreeSpaceBefore(spaces, *named);
   const std::uint64_t room = before ? RoomOf(*before) : 0;
-  if (room < shift)
-    throw Common::Error(Code::Contradiction,
-                        Format(Msg::HszRoomBehindShort, room, (*found)->ID, shift));
 
   Context context{.TargetSpaceId = (*found)->ID, .Code = 2};
-  context.Offset = room - shift;
+  if (towards == Towards::End && shift + room != 0) {
+    context.Offset = shift + room;
+  } else if (towards == Towards::Start) {
+    if (room < shift)
+      throw Common::Error(Code::Contradiction,
+                          Format(Msg::HszRoomBehindShort, room, (*found)->ID, shift));
+    context.Offset = room - shift;
+  }
   if (growth)
     context.Size = BytesOf(**found) + *growth;
   ApplyContext(diskManager, view, context);
@@ -138,14 +122,14 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, DiskModel& view, const G
       --remaining;
       ahead -= entry->Bytes;
     }
-    ShiftRightAndResize(diskManager, view, groupName, entry->Strid, ahead,
-                        entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
+    ShiftAndResize(diskManager, view, groupName, entry->Strid, Towards::End, ahead,
+                   entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
   }
   for (auto entry = entries.begin(); entry != entries.end() && behind > 0; ++entry) {
     if (!entry->Behind)
       continue;
-    ShiftLeftAndResize(diskManager, view, groupName, entry->Strid, behind,
-                       entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
+    ShiftAndResize(diskManager, view, groupName, entry->Strid, Towards::Start, behind,
+                   entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
     if (entry->Receives)
       behind -= entry->Bytes;
   }
