@@ -1279,21 +1279,21 @@ TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
   }
 }
 
-TEST_F(RecoverDisk, StopsAMoveToTheStartAskedThatTheFreeSpaceRightInFrontNeverLetsEnd) {
+TEST_F(RecoverDisk, StopsAMoveToTheStartAskedWhereTheFreeSpaceRightInFrontHoldsLessThanItsHalf) {
   // Laid at the end of its room, the volume has a free space of one sector right in front of it
-  // after every answer, from which each revision counts: a revision moves it a sector nearer to
-  // 50 MiB, and 67 fall short.
+  // after every answer, from which each revision counts. The documents bound that split as they
+  // bound every move over a room: after a revision to the start of the free space right in front,
+  // that free space holds at least half of the room still in front, so the second revision is not
+  // asked.
   Disks.AnswerLeavingAtEachStretchEnd(512, [](const std::string& choice) {
     return choice == "where the new volume starts, on the last sector where it fits" ||
            choice == "every choice at once, each as above";
   });
   EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=2 --start=50mb --use_all_space"),
-              FailedWith(0x952730,
-                         "after 67 revisions that each moved it to the start of the "
-                         "free space right in front of it, short of byte 52428800"));
+              FailedWith(0x952730, "answered revision 1 of the volume 'vol-2-1'"));
   const Contexts contexts = AppliedContexts(Service);
   EXPECT_EQ(std::ranges::count_if(contexts, [](const Context& each) { return each.Offset == 0u; }),
-            67);
+            1);
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 

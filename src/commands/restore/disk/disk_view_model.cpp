@@ -1,5 +1,7 @@
 #include "commands/restore/disk/disk_view_model.h"
 
+#include <algorithm>
+
 #include "base/common/format.h"
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/disk/context_revisor.h"
@@ -7,6 +9,7 @@
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/secure_zone/disk_helper.h"
+#include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/room_in_front.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
@@ -363,8 +366,23 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
   if (start >= end)
     return;
   for (std::size_t revisions = 0;; ++revisions) {
-    const FreeAround around = FindFreeAround(Model, *piece);
-    const std::uint64_t from = around.Before ? around.Before->Start : piece->Start;
+    const DiskManagement::Space* moving = Model.SpaceOf(volume);
+    const DiskManagement::DiskGroup* group = moving ? Model.GroupOf(*moving) : nullptr;
+    if (!group)
+      return;
+    const auto& spaces = group->Spaces;
+    const auto at = static_cast<std::size_t>(
+        std::ranges::find(spaces, moving, &std::shared_ptr<DiskManagement::Space>::get) -
+        spaces.begin());
+    // The room in front as every move over it reads it, held to the bound that ends the move.
+    DiskManagement::RoomInFront room;
+    try {
+      room = DiskManagement::FindRoomInFront(Model, spaces, at, revisions);
+    } catch (const DiskManagement::StoppedStep& stopped) {
+      throw stopped.Refusal;
+    }
+    const SubDisk* next = room.Next ? OnePieceOf(Model, room.Next->ID) : nullptr;
+    const std::uint64_t from = next ? next->Start : piece->Start;
     if (from <= start) {
       settings.Offset = start - from;
       settings.Size = end - start;
@@ -372,8 +390,7 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
     }
     // The start lies in front of the free space right in front, from which an offset counts: the
     // volume moves to that free space's start first, a revision each, as any move over its room.
-    const DiskManagement::Space* moving = Model.SpaceOf(volume);
-    if (revisions == DiskManagement::MaxRevisionsOfAMove || !around.Before)
+    if (!next)
       throw Error(
           DiskManagement::Code::NewViewContradicted,
           Common::Format(Msg::VolumeStartNotReached, DiskManagement::GetVolumeStrid(*moving),
