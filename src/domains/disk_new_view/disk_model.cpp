@@ -205,6 +205,13 @@ std::uint64_t DiskModel::RoomOf(const Space& space) {
   return DiskManagement::RoomOf(space);
 }
 
+const SubDisk* DiskModel::FreePieceInFront(const SubDisk& piece, Side side) const {
+  return DiskManagement::FreePieceInFront(Machine(side), piece);
+}
+const SubDisk* DiskModel::FreePieceBehind(const SubDisk& piece, Side side) const {
+  return DiskManagement::FreePieceBehind(Machine(side), piece);
+}
+
 const std::shared_ptr<View>& DiskModel::Sent(Passage) const {
   return Model->Described;
 }

@@ -109,6 +109,12 @@ public:
   /// pieces.
   std::uint32_t PlaceOnDisk(const Space& space, Side side = Side::Target) const;
 
+  /// The piece of a free space that ends where `piece` starts on its disk, from which a revision's
+  /// `Offset` of the volume lying there counts, and the one that starts where it ends; null where
+  /// none does (disk_reckoning.h, as the hold of a revision's answer reads them).
+  const SubDisk* FreePieceInFront(const SubDisk& piece, Side side = Side::Target) const;
+  const SubDisk* FreePieceBehind(const SubDisk& piece, Side side = Side::Target) const;
+
   /// What a space takes, uses and gives (disk_reckoning.h).
   static std::uint64_t BytesOf(const Space& space);
   static std::uint64_t UsedBytes(const Space& space);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace DiskManagement {
 namespace {
@@ -78,6 +80,38 @@ std::uint32_t SectorOf(const Computer& machine, std::uint32_t diskId) {
       return SectorOf(*disk);
   }
   return 0;
+}
+
+namespace {
+
+/// The last piece of a free space on the disk for which `touches` holds.
+template <typename Touches>
+const SubDisk* FreePieceWhere(const Computer& machine, std::uint32_t diskId, Touches touches) {
+  const SubDisk* found = nullptr;
+  for (const auto& group : machine.Groups) {
+    for (const auto& space : group ? group->Spaces : std::vector<std::shared_ptr<Space>>()) {
+      if (!space || space->SpaceVolume)
+        continue;
+      for (const auto& free : space->SubDisks) {
+        if (free && free->DiskID == diskId && touches(*free))
+          found = free.get();
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+const SubDisk* FreePieceInFront(const Computer& machine, const SubDisk& piece) {
+  return FreePieceWhere(machine, piece.DiskID,
+                        [&](const SubDisk& free) { return free.Start + free.Size == piece.Start; });
+}
+
+const SubDisk* FreePieceBehind(const Computer& machine, const SubDisk& piece) {
+  return FreePieceWhere(machine, piece.DiskID, [&](const SubDisk& free) {
+    return free.Start == piece.Start + piece.Size;
+  });
 }
 
 }  // namespace DiskManagement

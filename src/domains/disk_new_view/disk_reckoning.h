@@ -55,4 +55,12 @@ std::uint32_t SectorOf(const Disk& disk);
 /// lists none.
 std::uint32_t SectorOf(const Computer& machine, std::uint32_t diskId);
 
+/// The piece of a free space of the machine that ends where `piece` starts on its disk: where a
+/// revision's `Offset` of the volume lying there counts from. Null where none does, and the offset
+/// counts from the volume's own start.
+const SubDisk* FreePieceInFront(const Computer& machine, const SubDisk& piece);
+/// The piece of a free space of the machine that starts where `piece` ends on its disk; null
+/// where none does.
+const SubDisk* FreePieceBehind(const Computer& machine, const SubDisk& piece);
+
 }  // namespace DiskManagement

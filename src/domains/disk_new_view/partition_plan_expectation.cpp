@@ -6,6 +6,7 @@
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/change_asked.h"
 #include "domains/disk_new_view/change_expectation.h"
+#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/room_and_pieces.h"
 #include "domains/disk_new_view/service_choices.h"
 #include "messages/disk_new_view.h"
@@ -192,15 +193,8 @@ ChoiceScope ScopeOf(const Applied& apply, const Space& placed, bool laidNew,
 /// The start that a revision's offset names: that many bytes from the start of the free space
 /// that ends where the volume starts on its disk in the view sent, else from the volume's own.
 std::uint64_t OffsetFrom(const Computer& sent, const SubDisk& volume) {
-  std::uint64_t from = volume.Start;
-  for (const SpacePtr& space : SpacesOf(sent)) {
-    for (const auto& piece :
-         space->SpaceVolume ? std::vector<std::shared_ptr<SubDisk>>() : space->SubDisks) {
-      if (piece && piece->DiskID == volume.DiskID && piece->Start + piece->Size == volume.Start)
-        from = piece->Start;
-    }
-  }
-  return from;
+  const SubDisk* free = FreePieceInFront(sent, volume);
+  return free ? free->Start : volume.Start;
 }
 
 /// The volume made takes the place of the space asked, and the free room of each disk under the

@@ -60,30 +60,6 @@ const SubDisk* OnePieceOf(const DiskModel& model, std::uint32_t space) {
   return volume->SubDisks.front().get();
 }
 
-/// The free rooms on either side of one piece: the free space of one piece on the piece's disk
-/// that ends where the piece starts, and the one that starts where it ends; null where none.
-struct FreeAround {
-  const SubDisk* Before = nullptr;
-  const SubDisk* After = nullptr;
-};
-
-FreeAround FindFreeAround(const DiskModel& model, const SubDisk& piece) {
-  FreeAround around;
-  for (const auto& group : model.Machine().Groups) {
-    for (const auto& free : group ? group->Spaces : decltype(group->Spaces)()) {
-      if (!free || DiskManagement::HasVolume(*free) || free->SubDisks.size() != 1 ||
-          !free->SubDisks.front() || free->SubDisks.front()->DiskID != piece.DiskID)
-        continue;
-      const SubDisk& room = *free->SubDisks.front();
-      if (room.Start + room.Size == piece.Start)
-        around.Before = &room;
-      if (room.Start == piece.Start + piece.Size)
-        around.After = &room;
-    }
-  }
-  return around;
-}
-
 /// Where a size is asked of a volume that a mapping laid, and no start: the offset that lays it
 /// from the start of the free space in front of it, where the room from its own start is too small
 /// for that size and the free space in front makes it enough. The service chose where the mapped
@@ -93,9 +69,10 @@ std::optional<std::uint64_t> OffsetForSize(const DiskModel& model, std::uint32_t
   const SubDisk* piece = OnePieceOf(model, space);
   if (!piece)
     return std::nullopt;
-  const FreeAround around = FindFreeAround(model, *piece);
-  const std::uint64_t before = around.Before ? around.Before->Size : 0;
-  const std::uint64_t fromItsStart = piece->Size + (around.After ? around.After->Size : 0);
+  const SubDisk* inFront = model.FreePieceInFront(*piece);
+  const SubDisk* behind = model.FreePieceBehind(*piece);
+  const std::uint64_t before = inFront ? inFront->Size : 0;
+  const std::uint64_t fromItsStart = piece->Size + (behind ? behind->Size : 0);
   if (size <= fromItsStart || before == 0 || size - fromItsStart > before)
     return std::nullopt;
   return 0;
