@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "command_shared/listing/listed_disk.h"
 #include "command_shared/listing/volume_item.h"
 #include "machine_lookups/space_numbering.h"
 #include "messages/disk_listing.h"
@@ -37,7 +38,7 @@ bool IsOneOf(const std::string& type, const std::string_view (&types)[N]) {
 /// A row to print: a disk, the heading of the dynamic volumes, or a volume or free space with its
 /// space in the machine that the numbering reads.
 struct DiskConsumer::Row {
-  std::unique_ptr<DiskItem> Disk;
+  std::unique_ptr<ListedDisk> Disk;
   bool IsHeading = false;
   std::optional<Item> SpaceItem;
   std::shared_ptr<Space> Record;
@@ -53,7 +54,7 @@ DiskConsumer::DiskConsumer(ItemProvider& items, TablePrinter& table, TextView& o
 DiskConsumer::~DiskConsumer() = default;
 
 bool DiskConsumer::Consume(Item item) {
-  auto disk = std::make_unique<DiskItem>(std::move(item), Settings);
+  auto disk = std::make_unique<ListedDisk>(std::move(item), Settings);
   const std::string& type = disk->GetKey().GetItemType();
   const DriveItemBase& parent = *disk;
   if (IsOneOf(type, DiskTypes)) {

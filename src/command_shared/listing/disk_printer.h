@@ -14,9 +14,10 @@ namespace CommandLine {
 
 /// Prints the disks of a machine's or a virtual machine's disk tree in the order in which they are
 /// delivered, each followed by its volumes and free spaces, and the dynamic volumes after the line
-/// "Dynamic volumes:", each row under the name by which the commands take it back: the one
-/// numbering (space_numbering.h) names them, over the disks and spaces that the tree delivered,
-/// a volume "<disk>-<n>" by the operating system's number or by its place on the disk, a free
+/// "Dynamic volumes:", each row under the name by which the commands take it back: a disk is
+/// "Disk <disk>" (listed_disk.h), and the one numbering (space_numbering.h) names the spaces, over
+/// the disks and spaces that the tree delivered, a volume "<disk>-<n>" by the operating system's
+/// number or by its place on the disk, a free
 /// space "Unallocated-<disk>-<k>", and the spaces of the dynamic groups "Dyn<n>" and
 /// "Unallocated-Dyn<k>". Places on a disk go by where the spaces start ("VolumeStart"), not by
 /// the order of the items. Items of other types are passed over.
