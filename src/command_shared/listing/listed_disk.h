@@ -11,18 +11,15 @@ namespace CommandLine {
 /// it back as they take its bare number.
 std::u16string DiskName(std::uint64_t number);
 
-/// A disk in a disk listing, named by its "DiskNumber", the number that the names of its volumes
-/// carry, whatever name the item displays: a service may name its disks by the order in which it
-/// lists them, and one disk would then show two numbers, one of them another disk's. Its other
-/// cells are those of the DiskItem.
+/// A disk in a disk listing under the name that the listing gives it: that of its number in the
+/// listing's machine, which the names of its volumes carry, whatever name the item displays (a
+/// service may name its disks by the order in which it lists them). Its other cells are those of
+/// the DiskItem.
 class ListedDisk final : public DriveItemBase {
 public:
-  ListedDisk(Gtob::Gxt::Item source, DiskPrintSettings options);
+  ListedDisk(Gtob::Gxt::Item source, DiskPrintSettings options, std::u16string name);
 
-  std::uint32_t GetDiskNumber() const { return Disk.GetDiskNumber(); }
-  std::uint32_t GetSectorSize() const { return Disk.GetSectorSize(); }
-
-  std::u16string GetNumber() const override { return DiskName(GetDiskNumber()); }
+  std::u16string GetNumber() const override { return Name; }
   std::u16string GetPartition() const override { return Disk.GetPartition(); }
   std::u16string GetFlags() const override { return Disk.GetFlags(); }
   std::u16string GetStart() const override { return Disk.GetStart(); }
@@ -33,6 +30,7 @@ public:
 
 private:
   const DiskItem Disk;
+  const std::u16string Name;
 };
 
 }  // namespace CommandLine
