@@ -98,6 +98,33 @@ std::uint64_t SizeToRoomEnd(const DiskModel& model, std::uint32_t laid,
   return free.Size - (piece->Start - free.Start);
 }
 
+/// In a dynamic group, which lists its spaces in no order of their starts and may gather several
+/// stretches of a disk in one free space, the free room right in front of a volume's piece, read
+/// from its disk's pieces: the free piece right in front, from whose start a revision's offset
+/// counts; null where none lies there. Held as every move over a room is held (room_in_front.h):
+/// after a revision, a piece right in front that holds less than half of the free room there, in
+/// whole sectors, is refused before the next revision is asked. A piece of 0 bytes moves nothing,
+/// and the move stops at it.
+const SubDisk* HeldFreePieceInFront(const DiskModel& model, const SubDisk& piece,
+                                    const DiskManagement::Space& moving, std::size_t revisions) {
+  const SubDisk* next = model.FreePieceInFront(piece);
+  if (!next)
+    return nullptr;
+  // Each free piece further in front starts before the one behind it, so the walk ends.
+  std::uint64_t room = 0;
+  for (const SubDisk* free = next; free && free->Size > 0; free = model.FreePieceInFront(*free))
+    room += free->Size;
+  if (revisions > 0 && next->Size > 0) {
+    const std::uint64_t sector = std::max<std::uint64_t>(model.SectorOf(piece.DiskID), 1);
+    if (const std::uint64_t half = room / sector / 2 * sector; next->Size < half)
+      throw Error(DiskManagement::Code::NewViewContradicted,
+                  Common::Format(Msg::VolumeRoomInFrontSplit, revisions,
+                                 DiskManagement::GetVolumeStrid(moving), moving.ID, room,
+                                 next->Size, half));
+  }
+  return next;
+}
+
 /// The space of the volume of `space` in `before` once a revision of it has answered `revised`:
 /// its result, or where it answers none, the space of the volume's strid, which a revision keeps.
 /// The change may have numbered the spaces anew, so that the ID of before names another space now.
@@ -219,14 +246,8 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
     throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
 
   // A change may renumber the new volume: each later step takes the ID of the last answer.
-  if (Options.UseAllSpace()) {
-    const DiskModel before = Model;
-    Context grown{.Size = SizeToRoomEnd(Model, *Current.ResultPartitionId, *targetSpace),
-                  .TargetSpaceId = Current.ResultPartitionId,
-                  .Code = PlanPartition};
-    Apply(grown);
-    Current.ResultPartitionId = RevisedSpace(before, Model, *grown.TargetSpaceId, grown);
-  }
+  if (Options.UseAllSpace())
+    TakeRoom(*targetSpace);
   const DiskModel before = Model;
   if (const auto revised = ReviseContext(Target, Model, Options, *Current.ResultPartitionId))
     Current.ResultPartitionId = revised;
@@ -331,9 +352,39 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
   Apply(settings);
 }
 
+void DiskViewModel::TakeRoom(const DiskManagement::Space& room) {
+  const std::uint32_t laid = *Current.ResultPartitionId;
+  const std::uint64_t toItsEnd = SizeToRoomEnd(Model, laid, room);
+  const SubDisk* piece = OnePieceOf(Model, laid);
+  // A start asked of the volume moves it there once its settings are applied, sized to this end;
+  // so does nothing of the room in front of it where it lies at the room's start, or where the
+  // model shows it in no one piece of that room.
+  Context asked;
+  Options.FillVolumeContext(asked);
+  const bool startAsked = asked.Offset && !asked.Size;
+  const DiskModel before = Model;
+  const bool further = !startAsked && piece && RoomStart && piece->Start > *RoomStart &&
+                       toItsEnd < DiskModel::BytesOf(room);
+  if (!further) {
+    Context grown{.Size = toItsEnd, .TargetSpaceId = laid, .Code = PlanPartition};
+    Apply(grown);
+    Current.ResultPartitionId = RevisedSpace(before, Model, laid, grown);
+    return;
+  }
+  // Laid further in, the volume moves to the room's start and takes it all, to the room's end.
+  Context whole{.TargetSpaceId = laid, .Code = PlanPartition};
+  if (!MoveToStart(whole, *RoomStart, piece->Start + toItsEnd))
+    return;
+  const SubDisk* moved = OnePieceOf(Model, *whole.TargetSpaceId);
+  if (moved && moved->Start == *RoomStart && !Model.FreePieceInFront(*moved))
+    whole.Offset.reset();
+  const DiskModel last = Model;
+  Apply(whole);
+  Current.ResultPartitionId = RevisedSpace(last, Model, *whole.TargetSpaceId, whole);
+}
+
 void DiskViewModel::MoveInFrontOfStart(Context& settings) {
-  std::uint32_t volume = *settings.TargetSpaceId;
-  const SubDisk* piece = OnePieceOf(Model, volume);
+  const SubDisk* piece = OnePieceOf(Model, *settings.TargetSpaceId);
   if (!piece || !RoomStart)
     return;
   // The start asked, as a byte of the volume's disk, and the end of the room that the volume has
@@ -342,32 +393,43 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
   const std::uint64_t end = piece->Start + piece->Size;
   if (start >= end)
     return;
-  for (std::size_t revisions = 0;; ++revisions) {
+  MoveToStart(settings, start, end);
+}
+
+bool DiskViewModel::MoveToStart(Context& settings, std::uint64_t start, std::uint64_t end) {
+  std::uint32_t volume = *settings.TargetSpaceId;
+  const SubDisk* piece = OnePieceOf(Model, volume);
+  for (std::size_t revisions = 0; piece; ++revisions) {
     const DiskManagement::Space* moving = Model.SpaceOf(volume);
     const DiskManagement::DiskGroup* group = moving ? Model.GroupOf(*moving) : nullptr;
     if (!group)
-      return;
-    const auto& spaces = group->Spaces;
-    const auto at = static_cast<std::size_t>(
-        std::ranges::find(spaces, moving, &std::shared_ptr<DiskManagement::Space>::get) -
-        spaces.begin());
-    // The room in front as every move over it reads it, held to the bound that ends the move.
-    DiskManagement::RoomInFront room;
-    try {
-      room = DiskManagement::FindRoomInFront(Model, spaces, at, revisions);
-    } catch (const DiskManagement::StoppedStep& stopped) {
-      throw stopped.Refusal;
+      return false;
+    const SubDisk* next = nullptr;
+    if (Model.IsDynamic(*moving)) {
+      next = HeldFreePieceInFront(Model, *piece, *moving, revisions);
+    } else {
+      const auto& spaces = group->Spaces;
+      const auto at = static_cast<std::size_t>(
+          std::ranges::find(spaces, moving, &std::shared_ptr<DiskManagement::Space>::get) -
+          spaces.begin());
+      // The room in front as every move over it reads it, held to the bound that ends the move.
+      DiskManagement::RoomInFront room;
+      try {
+        room = DiskManagement::FindRoomInFront(Model, spaces, at, revisions);
+      } catch (const DiskManagement::StoppedStep& stopped) {
+        throw stopped.Refusal;
+      }
+      next = room.Next ? OnePieceOf(Model, room.Next->ID) : nullptr;
     }
-    const SubDisk* next = room.Next ? OnePieceOf(Model, room.Next->ID) : nullptr;
     const std::uint64_t from = next ? next->Start : piece->Start;
     if (from <= start) {
       settings.Offset = start - from;
       settings.Size = end - start;
-      return;
+      return true;
     }
     // The start lies in front of the free space right in front, from which an offset counts: the
     // volume moves to that free space's start first, a revision each, as any move over its room.
-    if (!next)
+    if (!next || next->Size == 0 || revisions >= DiskManagement::MaxRevisionsOfAMove)
       throw Error(
           DiskManagement::Code::NewViewContradicted,
           Common::Format(Msg::VolumeStartNotReached, DiskManagement::GetVolumeStrid(*moving),
@@ -378,9 +440,8 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
     volume = RevisedSpace(before, Model, volume, step);
     settings.TargetSpaceId = volume;
     piece = OnePieceOf(Model, volume);
-    if (!piece)
-      return;
   }
+  return false;
 }
 
 void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
