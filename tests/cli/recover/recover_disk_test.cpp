@@ -230,6 +230,43 @@ TEST_F(RecoverDisk, CtrlCDuringTheReindexThatSucceedsSaysSoAndBeginsNothingMore)
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+// Ctrl-C while the disk manager reads the disks or plans the recovery in its view, between the
+// revisions of a move to a start too, which it never answers: only plans were sent, so the
+// command says that the disks are as they were, not that its work may still be running.
+TEST_F(RecoverDisk, SaysThatTheDisksAreAsTheyWereWhenInterruptedWhileItPlans) {
+  const std::string toAStart = "--volume=1-2 --target_disk=2 --start=50mb --use_all_space";
+  const struct {
+    std::string Options;
+    Fake::MethodKey Call;
+    /// How many calls of it pass before the one held.
+    std::size_t Passing;
+  } cases[] = {
+      {"--disk=1 --target_disk=2", GetView, 0},
+      {"--disk=1 --target_disk=2", SetSource, 0},
+      {"--disk=1 --target_disk=2", CopyDisk, 0},
+      {"--disk=1 --target_disk=2", SetRestoreBackupOptions, 0},
+      {"--disk=1 --target_disk=2 --ur_path=/srv/drivers", ApplyDrivers, 0},
+      // The source opened, the volume put, grown and moving to its start.
+      {toAStart, Apply, 1},
+      {toAStart, Apply, 2},
+      {toAStart, Apply, 3},
+  };
+  for (const auto& [options, call, passing] : cases) {
+    SCOPED_TRACE(options + " at " + std::to_string(passing));
+    Disks.AnswerWithOtherChoices([](const std::string& one) {
+      return one == "where the new volume starts, on the last sector where it fits";
+    });
+    Disks.SetMachine(Machine());
+    const auto run = InterruptAt(call, passing, Recover + options);
+    EXPECT_EQ(run.Status, -SIGINT);
+    EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the disk manager was asked "
+                                   "to plan the recovery in its view, before its task was sent: "
+                                   "the disks are as they were."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(RecoverDisk, ShowsNoPasswordAnywhere) {
   Folder.Write("params",
                "--loc=/vault\n--credentials=al,loc-s3cret\n--arc=sys\n--password=arc-s3cret\n"

@@ -10,6 +10,7 @@
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
 #include "framework/utils/parameter_errors.h"
+#include "framework/utils/reads_before_work.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -71,6 +72,16 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+    // Until the task is sent, the disk manager only plans the copy in its view; an interrupt then
+    // leaves the disks as they were.
+    const DiskManagement::DiskModel model =
+        ReadBeforeWork(Msg::CloneDiskPlanInterrupted, [&] { return Plan(target); });
+    RunPerformTask(target, model, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
+                   TaskWaiting::UnlessAsync, handler);
+  }
+
+private:
+  DiskManagement::DiskModel Plan(RemoteAccess& target) const {
     DiskManagement::DiskModel model = DescribeMachine(target, {});
     const DiskPtr source = FindCloneDisk(model.Machine(), Options.Source.Value());
     const DiskPtr destination = FindCloneDisk(model.Machine(), Options.Target.Value());
@@ -85,9 +96,7 @@ public:
                                                            Options.RebootAfter.Optional()};
     auto set = model.Change(DiskManagement::RecoverySetting{restore});
     Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
-    model = set.Hold();
-    RunPerformTask(target, model, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
-                   TaskWaiting::UnlessAsync, handler);
+    return set.Hold();
   }
 };
 

@@ -12,6 +12,7 @@
 #include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/room_in_front.h"
 #include "framework/utils/execute_request.h"
+#include "framework/utils/reads_before_work.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -166,15 +167,19 @@ DiskModel HoldMapping(const Answer& mapped, Mapped&& requireMapped, Common::Erro
 }  // namespace
 
 DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
-  : Target(target), Options(options), Model(DescribeMachine(target, {})) {}
+  : Target(target), Options(options), Model(ReadBeforeWork(Msg::DiskRecoveryPlanInterrupted, [&] {
+      return DescribeMachine(target, {});
+    })) {}
 
 void DiskViewModel::SetSource() {
   const std::u16string sliceUri = Options.GetSliceUri(Target);
   const AccessManagement::Logon credentials = Options.GetLocationCredentials();
   const std::u16string password = Options.GetArchivePassword();
   Current.Code = OpenSource;
-  Model = SetBackupSource(Target, Model.WithSourceArchive(sliceUri), sliceUri, credentials,
-                          password, Current);
+  Model = ReadBeforeWork(Msg::DiskRecoveryPlanInterrupted, [&] {
+    return SetBackupSource(Target, Model.WithSourceArchive(sliceUri), sliceUri, credentials,
+                           password, Current);
+  });
   Options.SetSectorSize(GetDefaultSectorSize(Model, Side::Source));
 }
 
@@ -446,10 +451,14 @@ bool DiskViewModel::MoveToStart(Context& settings, std::uint64_t start, std::uin
 
 void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
                      const OperationSettings& runSettings, JobExecutionHandler& handler) {
+  // Until the task is sent, the disk manager only plans in its view; an interrupt then leaves the
+  // disks as they were. The archive's reindex, which the source may need first, tells its own.
   DiskViewModel model(target, options);
   model.SetSource();
-  model.FillTarget();
-  model.SetOptions();
+  ReadBeforeWork(Msg::DiskRecoveryPlanInterrupted, [&] {
+    model.FillTarget();
+    model.SetOptions();
+  });
 
   // The run settings go with the call that the task makes, and not with the task's start.
   const Binding::RequestPtr recovery =
