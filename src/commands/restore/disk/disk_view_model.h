@@ -54,7 +54,7 @@ private:
   /// end alone, and its settings then move it there (MoveInFrontOfStart). A volume put onto
   /// another takes that one's bytes, as does one that the model does not show as one piece of
   /// the room's one piece, or that lies in a dynamic group.
-  void TakeRoom(const DiskManagement::Space& room);
+  void TakeRoom(const DiskManagement::ModelSpace& room);
   /// Where `--use_all_space` has grown the volume of the settings to the end of its room and a
   /// start is asked of it: makes the settings move it there and keep it to that end (MoveToStart).
   /// Leaves the settings as they are where the model does not show the volume as one piece, or
