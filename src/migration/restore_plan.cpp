@@ -112,7 +112,7 @@ void MapVolumes(MigrationRestorePlan& plan, DiskModel& model, Context& context,
     context.ResultPartitionId.reset();
     context.SourceSpaceId = source;
     context.TargetSpaceId =
-        CommandLine::GetPlannedSpaceNow(model.Machine(), planned.Machine(), into)->ID;
+        CommandLine::GetPlannedSpaceNow(model.Layout(), planned.Layout(), into).Id();
     ApplyContext(model, context, target);
     ReviseOptions(target, model, plan.DiskOptions, context.ResultPartitionId.value_or(0));
   }

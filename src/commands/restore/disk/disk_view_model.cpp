@@ -132,7 +132,7 @@ std::uint32_t RevisedSpace(const DiskModel& before, const DiskModel& after, std:
                            const Context& revised) {
   if (revised.ResultPartitionId)
     return *revised.ResultPartitionId;
-  return GetPlannedSpaceNow(after.Machine(), before.Machine(), space)->ID;
+  return GetPlannedSpaceNow(after.Layout(), before.Layout(), space).Id();
 }
 
 /// Runs a request whose failure means that the service could not map by itself.
@@ -235,15 +235,15 @@ void DiskViewModel::SetOptions() {
 
 void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
   const DiskModel& layouts = Planned ? *Planned : Model;
-  const SpacePtr targetSpace =
-      GetPlannedSpaceNow(Model.Machine(), layouts.Machine(), targetSpaceId);
+  // The space put into, of the model before the put, which stays alive with it.
+  const DiskModel sent = Model;
+  const ModelSpace into = GetPlannedSpaceNow(sent.Layout(), layouts.Layout(), targetSpaceId);
 
   // An offset asked counts from the first byte of the free room that the volume is put into.
-  const std::optional<ModelSpace> into = Model.Layout().SpaceOfId(targetSpace->ID);
   const std::optional<ModelPiece> room =
-      into && !into->IsVolume() ? OnePieceOf(layouts, targetSpaceId) : std::nullopt;
+      into.IsVolume() ? std::nullopt : OnePieceOf(layouts, targetSpaceId);
   RoomStart = room ? std::optional(room->Start) : std::nullopt;
-  Context context{.TargetSpaceId = targetSpace->ID,
+  Context context{.TargetSpaceId = into.Id(),
                   .SourceSpaceId = sourceSpaceId,
                   .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode())};
   Apply(context);
@@ -252,8 +252,8 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
     throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
 
   // A change may renumber the new volume: each later step takes the ID of the last answer.
-  if (Options.UseAllSpace() && into)
-    TakeRoom(*into);
+  if (Options.UseAllSpace())
+    TakeRoom(into);
   const DiskModel before = Model;
   if (const auto revised = ReviseContext(Target, Model, Options, *Current.ResultPartitionId))
     Current.ResultPartitionId = revised;
