@@ -155,7 +155,7 @@ std::vector<std::uint32_t> HszOptions::ResolveTarget(const DiskManagement::DiskM
     if (!space)
       throw MakeInvalidVolumeNumberError(text);
     // The zone gives room to, and takes it from, the volumes around it, never itself.
-    if (typed.AreAll && DiskManagement::IsHszSpace(*space))
+    if (typed.AreAll && DiskManagement::IsHszSpace(view, *space))
       continue;
     ids.push_back(space->ID);
   }

@@ -77,7 +77,7 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
   for (const auto& space : FindGroup(helper, groupName)->Spaces) {
-    if (space && IsHszSpace(*space))
+    if (space && IsHszSpace(view, *space))
       break;
     if (space && HasVolume(*space)) {
       const bool behind = freedAt && !space->SubDisks.empty() && space->SubDisks.front() &&

@@ -123,7 +123,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
     return;
   }
 
-  const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
+  const GroupVolumes onDisk = CollectGroupVolumes(view, spaces, selected);
 
   if (onDisk.Unallocated >= size) {
     DoVolumesResize(diskManager, view, groupName, onDisk.Volumes, {}, size);

@@ -52,8 +52,8 @@ void GrowZone(const DiskManager_Proxy& diskManager, DiskModel& view, std::uint64
       return;
     // A step is to be asked: the zone must still be on the disk that the plan began on.
     const auto zone = FindZone(diskManager, view, planned, group, at);
-    const RoomInFront room =
-        FindRoomInFront(view, GetGroup(TargetHelper(view), group)->Spaces, at, revisions);
+    const RoomInFront room = FindRoomInFront(view, GetGroup(TargetHelper(view), group)->Spaces, at,
+                                             revisions, zone.get());
     const std::uint64_t zoneBytes = BytesOf(*zone);
     if (room.Bytes < size - zoneBytes)
       throw Common::Error(Code::SizeUnavailable,
@@ -99,7 +99,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
   const auto& spaces = GetGroup(helper, group)->Spaces;
   // The zone grows towards the start of its disk, over what lies in front of it.
-  const GroupVolumes inFront = CollectGroupVolumes(std::span(spaces).first(at), selected);
+  const GroupVolumes inFront = CollectGroupVolumes(view, std::span(spaces).first(at), selected);
   if (const std::uint64_t available = current + inFront.Unallocated + inFront.Givable;
       size > available)
     throw Common::Error(Code::SizeUnavailable,

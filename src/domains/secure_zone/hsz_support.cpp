@@ -9,10 +9,21 @@
 
 namespace DiskManagement {
 
-bool IsHszSpace(const Space& space) {
+namespace {
+
+/// The one reader of the zone's label: every other question of which space is the zone asks
+/// FindHszSpace, which holds the label to one volume.
+bool CarriesZoneLabel(const Space& space) {
   return space.SpaceVolume && space.SpaceVolume->VolumeFileSystem &&
          space.SpaceVolume->VolumeFileSystem->Label == HszLabel;
 }
+
+/// The volume as the refusal of a second zone names it.
+std::u16string DescribeLabelled(const Space& space) {
+  return Format(Msg::HszVolumeInPlan, space.SpaceVolume->Strid, space.ID);
+}
+
+}  // namespace
 
 bool FindHszSpace(const std::shared_ptr<const Computer>& computer, std::size_t& group,
                   std::size_t& space) {
@@ -20,19 +31,31 @@ bool FindHszSpace(const std::shared_ptr<const Computer>& computer, std::size_t& 
   space = 0;
   if (!computer)
     return false;
+  const Space* found = nullptr;
   for (std::size_t g = 0; g < computer->Groups.size(); ++g) {
     if (!computer->Groups[g])
       continue;
     const auto& spaces = computer->Groups[g]->Spaces;
     for (std::size_t s = 0; s < spaces.size(); ++s) {
-      if (spaces[s] && IsHszSpace(*spaces[s])) {
-        group = g;
-        space = s;
-        return true;
-      }
+      if (!spaces[s] || !CarriesZoneLabel(*spaces[s]))
+        continue;
+      // Only the label tells the zone: of two so labelled, either could be a volume of the user's
+      // that a change of the zone would delete, shrink or grow.
+      if (found)
+        throw Common::Error(Code::SameObject,
+                            Format(Msg::HszLabelledTwice, HszLabel, DescribeLabelled(*found),
+                                   DescribeLabelled(*spaces[s])));
+      found = spaces[s].get();
+      group = g;
+      space = s;
     }
   }
-  return false;
+  return found != nullptr;
+}
+
+bool IsHszSpace(const DiskModel& view, const Space& space) {
+  const auto zone = GetHszZoneTarget(view);
+  return zone && zone.get() == &space;
 }
 
 bool FindHszSpaceInView(const DiskModel& view, std::size_t& group, std::size_t& space) {

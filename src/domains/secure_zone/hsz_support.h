@@ -14,14 +14,16 @@
 // What the secure-zone planners share: how the zone is recognised, the checks of its disk, and the
 // partition tables given to blank disks.
 //
-// The zone is the first space, groups in order and spaces of each in order, whose volume has a file
-// system labelled exactly "HALVANE SZ".
+// The zone is the one space whose volume has a file system labelled exactly "HALVANE SZ". A view
+// that gives the label to two volumes has no zone that a change could be planned on: every lookup
+// of the zone refuses it with Code::SameObject, naming both, before anything is planned.
 
 namespace DiskManagement {
 
 inline constexpr std::u16string_view HszLabel = u"HALVANE SZ";
 
-bool IsHszSpace(const Space& space);
+/// Whether the space of the model's target is the zone.
+bool IsHszSpace(const DiskModel& view, const Space& space);
 
 /// False, with both indices 0, when there is no zone or no computer.
 bool FindHszSpace(const std::shared_ptr<const Computer>& computer, std::size_t& group,

@@ -17,8 +17,8 @@ namespace DiskManagement {
 namespace {
 
 /// The space as a refusal names it: the zone, or a volume by its strid, with its number.
-std::u16string Describe(const Space& space) {
-  if (IsHszSpace(space))
+std::u16string Describe(const Space& space, const Space* zone) {
+  if (&space == zone)
     return Format(Msg::HszZoneInPlan, space.ID);
   return Format(Msg::HszVolumeInPlan, GetVolumeStrid(space), space.ID);
 }
@@ -31,14 +31,14 @@ std::u16string Describe(const Space& space) {
 }  // namespace
 
 RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
-                            std::size_t at, std::size_t revisions) {
+                            std::size_t at, std::size_t revisions, const Space* zone) {
   return FindRoomInFront([&view](const Space& free) { return view.SectorOf(free); }, spaces, at,
-                         revisions);
+                         revisions, zone);
 }
 
 RoomInFront FindRoomInFront(const std::function<std::uint64_t(const Space&)>& sectorOf,
                             std::span<const std::shared_ptr<Space>> spaces, std::size_t at,
-                            std::size_t revisions) {
+                            std::size_t revisions, const Space* zone) {
   const RoomBefore room = FreeRoomBefore(spaces, at);
   if (room.Bytes == 0)
     return {};
@@ -46,16 +46,16 @@ RoomInFront FindRoomInFront(const std::function<std::uint64_t(const Space&)>& se
   const Space& moving = *spaces[at];
   const std::uint64_t nextRoom = RoomOf(*next);
   if (nextRoom == 0)
-    Stop(Format(Msg::HszFreeSpaceInFrontEmpty, next->ID, Describe(moving), room.Bytes));
+    Stop(Format(Msg::HszFreeSpaceInFrontEmpty, next->ID, Describe(moving, zone), room.Bytes));
   if (revisions > 0) {
     // A disk that tells no sector counts in bytes.
     const std::uint64_t sector = std::max<std::uint64_t>(sectorOf(*next), 1);
     if (const std::uint64_t half = room.Bytes / sector / 2 * sector; nextRoom < half)
-      Stop(Format(Msg::HszRoomInFrontSplit, revisions, Describe(moving), room.Bytes, next->ID,
+      Stop(Format(Msg::HszRoomInFrontSplit, revisions, Describe(moving, zone), room.Bytes, next->ID,
                   nextRoom, half));
   }
   if (revisions >= MaxRevisionsOfAMove)
-    Stop(Format(Msg::HszMoveWithoutEnd, room.Bytes, Describe(moving), revisions));
+    Stop(Format(Msg::HszMoveWithoutEnd, room.Bytes, Describe(moving, zone), revisions));
   return {next, room.Bytes};
 }
 

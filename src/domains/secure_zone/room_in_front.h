@@ -41,13 +41,14 @@ struct RoomInFront {
 /// (hsz_planning.h), before it is asked: a free space of 0 bytes right in front of further room,
 /// which no offset can move past; after a revision, a free space right in front that holds less
 /// than half of the room there; and a move that has made MaxRevisionsOfAMove revisions already.
+/// The refusal names the space that moves as the zone where it is `zone`.
 RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
-                            std::size_t at, std::size_t revisions);
+                            std::size_t at, std::size_t revisions, const Space* zone = nullptr);
 /// The same, with the sector of the disk of a free space as `sectorOf` tells it (the model's,
 /// above); a sector of 0 counts in bytes.
 RoomInFront FindRoomInFront(const std::function<std::uint64_t(const Space&)>& sectorOf,
                             std::span<const std::shared_ptr<Space>> spaces, std::size_t at,
-                            std::size_t revisions);
+                            std::size_t revisions, const Space* zone = nullptr);
 
 /// Stops the plan where the free space listed last on the disk, in which the zone is to be made,
 /// holds 0 bytes while `room` bytes lie in front of it: a zone made there could never grow over

@@ -31,12 +31,12 @@ bool IsNamedBy(const TargetStridHelper& helper, const std::u16string& strid, con
   return FindSameObject(helper, strid, names).has_value();
 }
 
-std::optional<ShrinkEntry> MakeShrinkEntry(const Space& space) {
+std::optional<ShrinkEntry> MakeShrinkEntry(const DiskModel& view, const Space& space) {
   const std::uint64_t size = BytesOf(space);
-  const std::uint64_t used = GetMinimumVolumeSize(space, false);
+  const std::uint64_t used = GetMinimumVolumeSize(view, space, false);
   if (size == used)
     return std::nullopt;
-  const std::uint64_t border = GetMinimumVolumeSize(space, true);
+  const std::uint64_t border = GetMinimumVolumeSize(view, space, true);
   ShrinkEntry entry{.Strid = GetVolumeStrid(space),
                     .Size = size,
                     .Used = used,
@@ -88,7 +88,8 @@ void MoveToRoomStart(const DiskManager_Proxy& diskManager, DiskModel& view,
 
 }  // namespace
 
-GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
+GroupVolumes CollectGroupVolumes(const DiskModel& view,
+                                 std::span<const std::shared_ptr<Space>> spaces,
                                  const std::vector<std::uint32_t>& selected) {
   GroupVolumes group;
   for (const auto& space : spaces) {
@@ -101,7 +102,7 @@ GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
     }
     group.Volumes.push_back(GetVolumeStrid(*space));
     // The zone never makes room for itself.
-    if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end()) {
+    if (!IsHszSpace(view, *space) && std::ranges::find(selected, space->ID) != selected.end()) {
       group.Shrinkable.push_back(group.Volumes.back());
       group.Givable += GivableBytes(*space);
     }
@@ -109,8 +110,8 @@ GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
   return group;
 }
 
-std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve) {
-  if (IsHszSpace(space))
+std::uint64_t GetMinimumVolumeSize(const DiskModel& view, const Space& space, bool withReserve) {
+  if (IsHszSpace(view, space))
     return 0;
   // What the volume can give is what it does not use, by the larger count of its file system's
   // blocks and of its free bytes; one whose file system tells nothing gives nothing.
@@ -134,7 +135,7 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
   const auto met = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
   const Space& target = **met;
   const std::uint64_t size = BytesOf(target);
-  if (size == GetMinimumVolumeSize(target, false))
+  if (size == GetMinimumVolumeSize(view, target, false))
     return size;
 
   // The unallocated space just before the volume counts too, however many free spaces hold it.
@@ -145,12 +146,12 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
     if (!*at)
       continue;
     // The zone grows only over what lies in front of it.
-    if (IsHszSpace(**at))
+    if (IsHszSpace(view, **at))
       break;
     if (IsUnallocatedSpace(**at)) {
       unallocated += RoomOf(**at);
     } else if (IsNamedBy(helper, GetVolumeStrid(**at), shrinkable)) {
-      if (auto entry = MakeShrinkEntry(**at))
+      if (auto entry = MakeShrinkEntry(view, **at))
         entries.push_back(std::move(*entry));
     }
   }
@@ -191,7 +192,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
     const auto space = GetSpace(helper, foundGroup, foundSpace);
     if (!space)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-    if (IsHszSpace(*space))
+    if (IsHszSpace(view, *space))
       return;
 
     Context context{.Offset = 0, .TargetSpaceId = space->ID, .Code = 2};

@@ -1259,6 +1259,33 @@ TEST_F(Zone, AMachineWithoutAZoneHasNoneToResizeOrDelete) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(Zone, RefusesAViewThatGivesTheZonesLabelToAnotherVolumeAndChangesNothing) {
+  // srv, listed before the zone, carries its label too: either could be the user's data.
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 200 * MiB)
+      .Volume(
+          {.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 96 * MiB, .Free = 10 * MiB})
+      .Free(50 * MiB)
+      .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB});
+  SetMachine(machine);
+  constexpr std::string_view both =
+      "Disk Manager gives more than one volume the label 'HALVANE SZ', by which Secure Zone is "
+      "known: the volume 'vol-2-1' (space 105) and the volume 'vol-2-2' (space 107). Nothing is "
+      "planned on a view that shows two zones.";
+  for (const char* command :
+       {"delete hsz", "delete hsz --volume=2-1", "delete hsz --disk=2", "resize hsz",
+        "resize hsz --hsz_size=60mb", "resize hsz --hsz_size=20mb --volume=1",
+        "resize hsz --disk=2", "create hsz --disk=1 --hsz_size=50mb",
+        "create hsz --disk=2 --hsz_size=50mb"}) {
+    SCOPED_TRACE(command);
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x95271F, both));
+    EXPECT_THAT(ListZoneCalls(Service), Not(Contains("Delete")));
+    EXPECT_THAT(ListZoneCalls(Service), Not(Contains("Apply")));
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(Zone, RefusesBadOptionsBeforeSendingAnything) {
   const std::pair<const char*, Common::ErrorCode> cases[] = {
       {"create hsz", 0x1512004},

@@ -136,12 +136,12 @@ TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
     EXPECT_FALSE(IsCompositeScheme(scheme)) << Common::Utf16ToUtf8(scheme);
 }
 
-TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
+TEST(HszSupport, TheZoneIsTheOneVolumeLabelledExactly) {
   const auto zone = MakeSpace(13, 5, MakeFileSystem(u"HALVANE SZ"));
   const auto view =
       MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"Halvane SZ")), MakeSpace(12, 5),
                                MakeFreeSpace(14, 5)}),
-                MakeGroup(20, {zone, MakeSpace(21, 5, MakeFileSystem(u"HALVANE SZ"))})});
+                MakeGroup(20, {MakeSpace(21, 5, MakeFileSystem(u"HALVANE SZ ")), zone})});
   EXPECT_EQ(GetHszSpace(view->Target), zone);
   std::uint32_t group = 0;
   std::uint32_t space = 0;
@@ -156,6 +156,32 @@ TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
   EXPECT_EQ(g, 0u);
   EXPECT_EQ(s, 0u);
   EXPECT_EQ(GetHszSpace(nullptr), nullptr);
+
+  // A second volume of the label, in another group or in the zone's, makes neither the zone:
+  // every lookup refuses the view, naming both.
+  for (const bool sameGroup : {false, true}) {
+    SCOPED_TRACE(sameGroup);
+    auto twice = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"HALVANE SZ"))}),
+                           MakeGroup(20, {MakeSpace(21, 5, MakeFileSystem(u"data")),
+                                          MakeSpace(22, 5, MakeFileSystem(u"HALVANE SZ"))})});
+    if (sameGroup) {
+      twice->Target->Groups[0]->Spaces[0]->SpaceVolume->VolumeFileSystem->Label = u"data";
+      twice->Target->Groups[1]->Spaces[0]->SpaceVolume->VolumeFileSystem->Label = u"HALVANE SZ";
+    }
+    const std::u16string both = sameGroup
+                                    ? u"the volume 'v' (space 21) and the volume 'v' (space 22)"
+                                    : u"the volume 'v' (space 11) and the volume 'v' (space 22)";
+    try {
+      GetHszSpace(twice->Target);
+      ADD_FAILURE() << "two zones taken";
+    } catch (const Common::Error& refusal) {
+      EXPECT_EQ(refusal.GetCode(), Code::SameObject);
+      EXPECT_EQ(refusal.GetText(),
+                u"Disk Manager gives more than one volume the label 'HALVANE SZ', by which Secure "
+                u"Zone is known: " +
+                    both + u". Nothing is planned on a view that shows two zones.");
+    }
+  }
 }
 
 /// The model of a machine of the layout, and its first group.
@@ -198,18 +224,32 @@ TEST(HszSupport, TheZoneNeedsOneBasicDisk) {
   }
 }
 
+/// The model of a machine without disks, of which no space is the zone.
+DiskModel NoDisks() {
+  return DiskModel(std::make_shared<View>(View{.Target = std::make_shared<Computer>()}));
+}
+
 TEST(VolumeShrink, KeepsAQuarterOfTheVolumeAsFarAsItsFreeSpaceGoes) {
+  const DiskModel none = NoDisks();
   const auto fileSystem = std::make_shared<FileSystem>(
       FileSystem{.BlockSize = 1, .BlockCount = 1000, .FreeBlockCount = 600, .FSType = u"FS_EXT4"});
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), false), 400u);
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), true), 650u);
+  EXPECT_EQ(GetMinimumVolumeSize(none, *MakeSpace(1, 1000, fileSystem), false), 400u);
+  EXPECT_EQ(GetMinimumVolumeSize(none, *MakeSpace(1, 1000, fileSystem), true), 650u);
   fileSystem->FreeBlockCount = 100;
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), true), 1000u);
+  EXPECT_EQ(GetMinimumVolumeSize(none, *MakeSpace(1, 1000, fileSystem), true), 1000u);
   // A quarter of 3 bytes is none.
   fileSystem->BlockCount = 3;
   fileSystem->FreeBlockCount = 2;
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 3, fileSystem), true), 1u);
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, MakeFileSystem(u"HALVANE SZ")), true), 0u);
+  EXPECT_EQ(GetMinimumVolumeSize(none, *MakeSpace(1, 3, fileSystem), true), 1u);
+  // The zone needs nothing.
+  using Fake::MiB;
+  Fake::DiskLayout zoned;
+  zoned.AddDisk(1, 100 * MiB)
+      .Volume({.Size = 40 * MiB})
+      .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 40 * MiB});
+  const LaidOut laid(zoned);
+  EXPECT_EQ(GetMinimumVolumeSize(laid.Model, *laid.First().Spaces.at(1), true), 0u);
+  EXPECT_EQ(GetMinimumVolumeSize(laid.Model, *laid.First().Spaces.front(), false), 40 * MiB);
 }
 
 TEST(VolumeShrink, KeepsWhatTheBytesOrTheBlocksSayIsUsedAndAllOfAVolumeThatTellsNothing) {
@@ -238,7 +278,7 @@ TEST(VolumeShrink, KeepsWhatTheBytesOrTheBlocksSayIsUsedAndAllOfAVolumeThatTells
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(GetMinimumVolumeSize(*c.Volume, false), c.Minimum);
+    EXPECT_EQ(GetMinimumVolumeSize(NoDisks(), *c.Volume, false), c.Minimum);
   }
 }
 

@@ -60,12 +60,13 @@ std::shared_ptr<DiskGroup> GetZoneGroup(const DiskModel& view) {
 }
 
 /// The volumes of the zone's disk in front of the zone, in their order.
-std::vector<std::shared_ptr<Space>> ListVolumesInFront(const DiskGroup& group) {
+std::vector<std::shared_ptr<Space>> ListVolumesInFront(const DiskModel& view,
+                                                       const DiskGroup& group) {
   std::vector<std::shared_ptr<Space>> volumes;
   for (const auto& space : group.Spaces) {
     if (!space)
       continue;
-    if (IsHszSpace(*space))
+    if (IsHszSpace(view, *space))
       break;
     if (HasVolume(*space))
       volumes.push_back(space);
@@ -104,11 +105,11 @@ ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sour
   const std::shared_ptr<DiskGroup> group = GetZoneGroup(view);
   std::vector<std::uint32_t> givers;
   for (const auto& space : group->Spaces) {
-    if (space && !IsHszSpace(*space))
+    if (space && !IsHszSpace(view, *space))
       givers.push_back(space->ID);
   }
   ZoneGrowth growth{.Size = std::max(used + needed, MinimumHszSize)};
-  const std::vector<std::shared_ptr<Space>> before = ListVolumesInFront(*group);
+  const std::vector<std::shared_ptr<Space>> before = ListVolumesInFront(view, *group);
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
   PrepareHSZIncrease(diskManager, view, givers, growth.Size).ThrowIfFailed();
 
