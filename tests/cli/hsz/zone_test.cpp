@@ -815,6 +815,35 @@ TEST_F(Zone, TakesTheRoomThatEachStepFreedHoweverTheDiskManagerSplitsIt) {
   }
 }
 
+TEST_F(Zone, DeleteMovesAVolumeBehindTheZoneOverEachFreeSpaceOfTheRoomItFreed) {
+  // Disk 2: srv, the zone, boot and 50 MiB free. However the disk manager splits the zone's room
+  // (at its middle, or past its first sector), boot ends at its end, grown by the whole room.
+  const char* splits[] = {"how the free room is split, each stretch in two free spaces",
+                          "where the free room is split, past the first sector of each stretch"};
+  for (const char* split : splits) {
+    SCOPED_TRACE(split);
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+    machine.AddDisk(2, 200 * MiB)
+        .Volume({.Letter = u"S", .Size = 90 * MiB, .Free = 10 * MiB})
+        .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 40 * MiB})
+        .Volume({.Letter = u"B", .Size = 20 * MiB, .Free = 10 * MiB});
+    SetMachine(machine);
+    Disks.AnswerWithOtherChoices([split](const std::string& choice) { return choice == split; });
+    const std::size_t run = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd("delete hsz --volume=2-3"), Succeeded());
+    ASSERT_THAT(Work.GetTasks(), SizeIs(run + 1));
+    const auto view = GetPlannedView(Work.GetTasks().back());
+    EXPECT_EQ(ListVolumeSizes(*view, 1), (std::vector<std::uint64_t>{90 * MiB, 60 * MiB}));
+    // boot starts where srv ends.
+    const auto& spaces = view->Target->Groups.at(1)->Spaces;
+    ASSERT_TRUE(spaces.at(0)->SpaceVolume && spaces.at(1)->SpaceVolume);
+    const SubDisk& srv = *spaces.at(0)->SubDisks.at(0);
+    EXPECT_EQ(spaces.at(1)->SubDisks.at(0)->Start, srv.Start + srv.Size);
+    EXPECT_THAT(Disks.TakeOtherChoices(), Contains(HasSubstr(split)));
+  }
+}
+
 /// Disk 1 is GPT, with 20 MiB of free space, C, and 59 MiB of free space at its end.
 Fake::DiskLayout MakeLoneVolumeMachine() {
   Fake::DiskLayout machine;
