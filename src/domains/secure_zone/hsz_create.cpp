@@ -85,10 +85,14 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size,
                   const std::u16string& password,
                   const std::function<bool()>& isUefiBootAvailable) {
+  // A zone that is there is told first: no other answer could make a second, and the volumes or
+  // the size asked would send the user after what does not matter. Giving blank disks a table
+  // makes no zone, so nothing below changes what this finds.
+  if (HasHsz(view))
+    throw Common::Error(Code::ZoneExists, Msg::HszExists);
   if (selected.empty())
     throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
-  if (size < MinimumHszSize)
-    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  RequireMinimumSize(size);
 
   TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
@@ -111,8 +115,6 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
   if (!zoneGroup)
     throw Common::Error(Code::BadView, Msg::HszBadView);
   CheckDisks(view, *zoneGroup).ThrowIfFailed();
-  if (HasHsz(view))
-    throw Common::Error(Code::ZoneExists, Msg::HszExists);
   const auto& spaces = zoneGroup->Spaces;
   if (spaces.empty())
     throw Common::Error(Code::BadView, Msg::HszBadView);

@@ -72,8 +72,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size) {
   if (selected.empty())
     throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
-  if (size < MinimumHszSize)
-    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  RequireMinimumSize(size);
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
   GroupName groupName;
@@ -134,8 +133,7 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, DiskMode
   std::size_t at = 0;
   if (!FindHszSpaceInView(view, group, at) || !GetGroupName(helper, group, groupName))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
-  if (size < MinimumHszSize)
-    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  RequireMinimumSize(size);
   const TargetHelper current(view);
   const auto zone = GetSpace(current, group, at);
   if (const std::uint64_t held = UsedBytes(*zone); size < held)

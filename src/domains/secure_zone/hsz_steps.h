@@ -30,6 +30,9 @@ struct GroupVolumes {
   std::uint64_t Givable = 0;
 };
 
+/// Refuses a zone smaller than MinimumHszSize with Code::ZoneTooSmall, naming both sizes.
+void RequireMinimumSize(std::uint64_t size);
+
 GroupVolumes CollectGroupVolumes(const DiskModel& view,
                                  std::span<const std::shared_ptr<Space>> spaces,
                                  const std::vector<std::uint32_t>& selected);

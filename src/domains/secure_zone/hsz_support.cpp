@@ -4,7 +4,10 @@
 #include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_planner.h"
+#include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/strid_helper.h"
+#include "domains/secure_zone/zone_size_text.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
@@ -140,6 +143,13 @@ std::shared_ptr<Space> LastSpace(std::span<const std::shared_ptr<Space>> spaces)
                                  other ? other->ID : 0, behind ? behind->Start : 0));
   }
   return spaces.back();
+}
+
+void RequireMinimumSize(std::uint64_t size) {
+  if (size < MinimumHszSize)
+    throw Common::Error(Code::ZoneTooSmall,
+                        Format(Msg::HszSizeTooSmall, ZoneSizeText(size, SizeRounding::Down),
+                               ZoneSizeText(MinimumHszSize, SizeRounding::Up)));
 }
 
 Common::Error CheckForDiskCount(const DiskGroup& group) {

@@ -304,9 +304,35 @@ TEST_F(Zone, GivesABlankDiskTheStyleOfThisMachinesFirmware) {
   EXPECT_EQ(std::get<2>(converted[0]).PsType, Uefi::IsUefiBootAvailable() ? u"PS_GPT" : u"PS_MBR");
 }
 
+TEST_F(Zone, CreateTellsThatTheZoneExistsBeforeAnythingElse) {
+  // Disk 1 has no unallocated space, so no volume is selected without --volume; disk 3 is blank.
+  Fake::DiskLayout full;
+  full.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 99 * MiB});
+  Fake::DiskLayout machine = full;
+  machine.AddDisk(2, 100 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB});
+  machine.AddDisk(3, 100 * MiB, {.Scheme = u"PS_NONE"});
+  SetMachine(machine);
+  for (const char* command :
+       {"create hsz --disk=1 --hsz_size=60mb", "create hsz --disk=2 --hsz_size=10mb",
+        "create hsz --disk=3 --hsz_size=60mb"}) {
+    SCOPED_TRACE(command);
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x952713, "Secure Zone already exists."));
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::ConvertDisk), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  // Without a zone, the disk without unallocated space selects nothing.
+  SetMachine(full);
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=60mb"),
+              FailedWith(0x952715, "No volumes were selected. The operation is aborted."));
+}
+
 TEST_F(CreateZone, StopsAtAPlanningErrorBeforeThePasswordIsTouched) {
   EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=10mb --password=pw"),
-              FailedWith(0x95271A, "The requested size of Secure Zone is too small."));
+              FailedWith(0x95271A,
+                         "The requested size of Secure Zone, 10mb (10485760 bytes), is "
+                         "too small: the least is 50mb (52428800 bytes)."));
   EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
@@ -476,10 +502,14 @@ TEST_F(ExistingZone, RefusesToGrowTheZoneBeyondWhatItsDiskCanGive) {
 }
 
 TEST_F(ExistingZone, RefusesASizeBelowTheMinimumBeforePlanningIt) {
-  for (const char* size : {"25mb", "5mb"}) {
+  const std::pair<const char*, const char*> sizes[] = {
+      {"49mb", "49mb (51380224 bytes)"}, {"51199kb", "51199kb (52427776 bytes)"}, {"5mb", "5mb"}};
+  for (const auto& [size, told] : sizes) {
     EXPECT_THAT(Halvcmd(std::string("resize hsz --volume=1 --hsz_size=") + size),
-                FailedWith(0x95271A, "The requested size of Secure Zone is too small."))
+                FailedWith(0x95271A, std::string("The requested size of Secure Zone, ") + told))
         << size;
+    EXPECT_THAT(Halvcmd(std::string("resize hsz --volume=1 --hsz_size=") + size),
+                FailedWith(0x95271A, "is too small: the least is 50mb (52428800 bytes)."));
   }
   EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
@@ -1345,6 +1375,15 @@ TEST_F(Zone, DescribesTheParametersOfCreation) {
       "--host=<IP address or hostname>\n--credentials=<user name>,<password>,encrypted\n"
       "--renew_hash_cache\n--address=<IP addresses or hostnames>\n\nAccess to a specific "
       "service within a machine (Halvane Corvath Advanced only)\n\n--service={mms|hms}\n");
+}
+
+TEST_F(Zone, OffersInTheHelpOfResizeAndDeleteTheDiskAndNoSizeThatResizeRefuses) {
+  const std::string resize = Halvcmd("help resize hsz").Out;
+  EXPECT_THAT(resize, HasSubstr("Parameters\n\n--hsz_size=<size>{s|kb|mb|gb}\n\n--disk=<disk "
+                                "number>\n\n--volume="));
+  EXPECT_THAT(resize, Not(HasSubstr("unallocated")));
+  EXPECT_THAT(Halvcmd("help delete hsz").Out,
+              HasSubstr("Parameters\n\n--disk=<disk number>\n--volume=<volume numbers>\n"));
 }
 
 /// Disk 2 holds srv, of 96 MiB, the volumes `others`, and then free space to its end.

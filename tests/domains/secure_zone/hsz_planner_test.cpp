@@ -206,7 +206,8 @@ TEST_F(Creation, RefusesBeforeChangingAnything) {
        Code::NoVolumesSelected,
        u"No volumes were selected. The operation is aborted."},
       {Ids({u"C"}), 50 * MiB - 1, Code::ZoneTooSmall,
-       u"The requested size of Secure Zone is too small."},
+       u"The requested size of Secure Zone, 51199kb (52428799 bytes), is too small: the least is "
+       u"50mb (52428800 bytes)."},
       {{9999}, 100 * MiB, Code::VolumesNotFound, u"Failed to locate the required volumes."},
       // Only unallocated space is selected, and it is 300 MiB in all.
       {{Layout.FreeIdAt(0, 300)},
