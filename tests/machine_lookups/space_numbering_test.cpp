@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/disk_model_facts.h"
+
 namespace CommandLine {
 namespace {
 
@@ -94,6 +96,18 @@ const Named Names[] = {
 };
 
 void ExpectNames(const Computer& machine, const std::string& listed) {
+  // The model's own machine of the same facts, as a listing makes it, names each space alike.
+  const DiskManagement::ModelMachine own(DiskManagement::FactsOf(machine));
+  for (const auto& [id, byNumber, byPlace] : Names) {
+    const std::optional<DiskManagement::ModelSpace> space = own.SpaceOfId(id);
+    ASSERT_TRUE(space) << id;
+    EXPECT_EQ(NameOf(*space, true), byNumber) << id << listed;
+    EXPECT_EQ(NameOf(*space, false), byPlace) << id << listed;
+  }
+  ASSERT_TRUE(own.VolumeAt(1, 2));
+  EXPECT_EQ(own.VolumeAt(1, 2)->Id(), 106u) << listed;
+  EXPECT_FALSE(own.VolumeAt(1, 4)) << listed;
+
   const SpaceNumbering numbering(machine);
   for (const auto& [id, byNumber, byPlace] : Names) {
     // A copy of the space, as from another copy of the machine, is found by its ID.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/view_validity.h"
@@ -16,6 +17,8 @@ namespace DiskManagement {
 
 struct DiskModel::Held {
   std::shared_ptr<View> Described;
+  ModelMachine Target;
+  ModelMachine Source;
 };
 
 namespace {
@@ -45,7 +48,9 @@ DiskModel::DiskModel(std::shared_ptr<View> view) {
   if (!view || !view->Target)
     throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
   RequirePossible(view.get());
-  Model = std::make_shared<const Held>(Held{std::move(view)});
+  ModelMachine target(FactsOf(*view->Target));
+  ModelMachine source = view->Source ? ModelMachine(FactsOf(*view->Source)) : ModelMachine();
+  Model = std::make_shared<const Held>(Held{std::move(view), std::move(target), std::move(source)});
 }
 
 DiskModel DiskModel::WithTarget(Computer target) const {
@@ -69,6 +74,10 @@ DiskModel DiskModel::WithSourceArchive(std::u16string sliceUri) const {
 
 bool DiskModel::HasSource() const {
   return Model->Described->Source != nullptr;
+}
+
+const ModelMachine& DiskModel::Layout(Side side) const {
+  return side == Side::Target ? Model->Target : Model->Source;
 }
 
 const Computer& DiskModel::Machine(Side side) const {
@@ -104,9 +113,12 @@ std::uint32_t DiskModel::SectorOf(std::uint32_t diskId, Side side) const {
 }
 
 std::uint32_t DiskModel::SectorOf(const Space& space, Side side) const {
-  if (space.SubDisks.empty() || !space.SubDisks.front())
-    return 0;
-  return SectorOf(space.SubDisks.front()->DiskID, side);
+  std::uint32_t sector = 0;
+  for (const auto& piece : space.SubDisks) {
+    if (piece)
+      sector = std::max(sector, SectorOf(piece->DiskID, side));
+  }
+  return sector;
 }
 
 const DiskGroup* DiskModel::GroupOfDisk(std::uint32_t diskId, Side side) const {

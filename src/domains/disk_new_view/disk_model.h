@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domains/disk_new_view/change_kinds.h"
+#include "domains/disk_new_view/model_layout.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/binding/request_impl.h"
 #include "types/disk.h"
@@ -26,13 +27,16 @@ struct VMRestoreParameters;
 // place that says what a planner may read of one.
 //
 // The view itself is not reachable from a model: what a request sends of it, the model gives to
-// the request (Change, Request) or to the one record that carries it (GiveTo), and what the
-// planners read for themselves before is a member here, computed once: the disk of an ID and its
-// sector, the group of a disk and a space, a space's partition style (its group's Scheme), a
-// group's spaces in the order of their starts, a volume's number and its place on its disk, and
-// what a space uses and gives (disk_reckoning.h).
+// the request (Change, Request) or to the one record that carries it (GiveTo). What a planner
+// reads is the model's own machine of each side (Layout, model_layout.h): its disks, groups,
+// spaces, pieces, volumes and file systems, read-only and computed once, with the one numbering
+// of its spaces and one sector of a space (the largest of its disks'). The members below that
+// give records (Machine, SharedMachine, DiskOf, GroupOf, GroupOfDisk, SpaceOf, SpacesInOrder,
+// FreePieceInFront, FreePieceBehind and those that take a record) are for the callers not yet
+// moved onto Layout, and go once none is left.
 //
 //     const DiskModel model = described.Hold();
+//     for (const ModelDisk& disk : model.Layout().Disks()) ...
 //     Binding::NewView<View> copied = model.Change(DiskCopy{...});
 //     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
 //     const DiskModel next = copied.Hold();
@@ -63,6 +67,9 @@ public:
 
   /// Whether the view has a source machine, as one does once a backup is set as its source.
   bool HasSource() const;
+  /// The disks, groups and spaces of that side, read-only (model_layout.h), made once with the
+  /// model; an empty machine for a source that the view does not have.
+  const ModelMachine& Layout(Side side = Side::Target) const;
   /// The machine of that side; the source only where HasSource.
   const Computer& Machine(Side side = Side::Target) const;
   /// The same, shared with the model, for a walker that holds the machine; null where the view has
@@ -79,7 +86,8 @@ public:
   /// that disk is in, as the reckoning reads it (SectorOf, disk_reckoning.h). 0 where no disk has
   /// the ID, or the disk tells none.
   std::uint32_t SectorOf(std::uint32_t diskId, Side side = Side::Target) const;
-  /// The sector of the disk that the space's first piece lies on; 0 for a space of no pieces.
+  /// The sector of the space: the largest of the disks that its pieces lie on, a whole number of
+  /// sectors of each (ModelSpace::Sector); 0 for a space of no pieces.
   std::uint32_t SectorOf(const Space& space, Side side = Side::Target) const;
 
   /// The group that lists the disk of that ID; null where none.

@@ -1,5 +1,6 @@
 #include "domains/disk_new_view/disk_model.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,120 @@ TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
   EXPECT_EQ(DiskModel::RoomOf(Named(model, u"root")), 0u);
 }
 
+/// The space of the machine whose volume has the strid.
+ModelSpace Volume(const ModelMachine& machine, std::u16string_view strid) {
+  for (const ModelSpace& space : machine.Spaces()) {
+    if (space.Strid() == strid)
+      return space;
+  }
+  throw std::logic_error("no such volume");
+}
+
+std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {
+  std::vector<std::uint32_t> ids;
+  for (const ModelSpace& space : spaces)
+    ids.push_back(space.Id());
+  return ids;
+}
+
+TEST(DiskModel, GivesEachFactOfTheMachineThroughItsOwnTypes) {
+  const DiskModel model(Machine());
+  const ModelMachine& machine = model.Layout();
+  ASSERT_EQ(machine.Disks().size(), 3u);
+  const ModelDisk three = machine.Disks()[1];
+  EXPECT_EQ(three.Id(), 3u);
+  EXPECT_EQ(three.Number(), 3u);
+  EXPECT_EQ(three.Size(), 100 * MiB);
+  EXPECT_EQ(three.Sector(), 4096u);
+  EXPECT_EQ(three.Strid(), u"disk-3");
+  EXPECT_EQ(three.Scheme(), u"PS_DYNAMIC");
+  ASSERT_TRUE(three.Group());
+  EXPECT_EQ(three.Group()->Id(), 20u);
+  EXPECT_EQ(machine.DiskOfId(3), three);
+  EXPECT_FALSE(machine.DiskOfId(2));
+
+  // Groups and spaces share a numbering: a group's ID names no space, a space's no group.
+  EXPECT_FALSE(machine.SpaceOfId(20));
+  EXPECT_FALSE(machine.GroupOfId(102));
+  const ModelGroup dynamic = *machine.GroupOfId(20);
+  EXPECT_TRUE(dynamic.IsDynamic());
+  EXPECT_EQ(dynamic.Scheme(), u"PS_DYNAMIC");
+  ASSERT_EQ(dynamic.Disks().size(), 2u);
+  EXPECT_EQ(dynamic.Disks()[1].Id(), 4u);
+  // As listed: data, logs, room, vol.
+  EXPECT_EQ(IdsOf(dynamic.Spaces()), (std::vector<std::uint32_t>{104, 105, 106, 107}));
+
+  const ModelSpace root = *machine.SpaceOfId(102);
+  EXPECT_EQ(root.Strid(), u"root");
+  EXPECT_EQ(root.MountStrid(), u"mount-root");
+  EXPECT_EQ(root.Number(), 2u);
+  EXPECT_EQ(root.Group().Id(), 10u);
+  EXPECT_EQ(root.Style(), u"PS_MBR");
+  EXPECT_FALSE(root.IsDynamic());
+  EXPECT_EQ(root.Sector(), 512u);
+  EXPECT_EQ(root.FirstDisk()->Id(), 1u);
+  EXPECT_EQ(root.Pieces().size(), 1u);
+  EXPECT_EQ(root.Pieces()[0], (ModelPiece{.DiskId = 1, .Start = 21 * MiB, .Size = 40 * MiB}));
+  EXPECT_TRUE(root.HasPieceOn(1));
+  EXPECT_FALSE(root.HasPieceOn(3));
+  EXPECT_EQ(Volume(machine, u"logs").Sector(), 4096u);
+  EXPECT_EQ(Volume(machine, u"data").Sector(), 512u);
+
+  // What a space uses and gives: root is half free and holds no file system, the room is all
+  // its bytes.
+  EXPECT_EQ(root.Bytes(), 40 * MiB);
+  EXPECT_EQ(root.UsedBytes(), 20 * MiB);
+  EXPECT_EQ(root.UnusedBytes(), 20 * MiB);
+  EXPECT_EQ(root.GivableBytes(), 0u);
+  EXPECT_EQ(root.Room(), 0u);
+  const ModelSpace room = *machine.SpaceOfId(103);
+  EXPECT_FALSE(room.IsVolume());
+  EXPECT_EQ(room.Volume(), nullptr);
+  EXPECT_EQ(room.Number(), 0u);
+  EXPECT_EQ(room.Room(), 39 * MiB);
+  EXPECT_EQ(room.UnusedBytes(), 39 * MiB);
+
+  // The free piece on either side of a piece, from which an offset counts.
+  EXPECT_EQ(machine.FreePieceBehind(root.Pieces()[0]), room.Pieces()[0]);
+  EXPECT_FALSE(machine.FreePieceInFront(root.Pieces()[0]));
+
+  // The numbering: the places of a disk's volumes by where they start, the dynamic spaces as
+  // their groups list them.
+  EXPECT_EQ(IdsOf(machine.VolumesOn(3)), (std::vector<std::uint32_t>{107, 105}));
+  EXPECT_EQ(IdsOf(three.Volumes()), (std::vector<std::uint32_t>{107, 105}));
+  EXPECT_EQ(IdsOf(three.FreeSpaces()), (std::vector<std::uint32_t>{106}));
+  EXPECT_EQ(Volume(machine, u"logs").PlaceOn(3), 2u);
+  EXPECT_EQ(Volume(machine, u"logs").PlaceOn(4), 0u);
+  EXPECT_EQ(Volume(machine, u"vol").DynamicPlace(), 4u);
+  EXPECT_EQ(room.DynamicPlace(), 0u);
+  EXPECT_EQ(machine.SpaceOfId(106)->DynamicFreePlace(), 1u);
+  EXPECT_EQ(machine.DynamicFreeAt(1), machine.SpaceOfId(106));
+
+  // The source of a view without one is an empty machine.
+  EXPECT_TRUE(model.Layout(Side::Source).Disks().empty());
+  EXPECT_FALSE(model.Layout(Side::Source).Holds(root));
+  EXPECT_TRUE(machine.Holds(root));
+}
+
+TEST(DiskModel, CountsASpaceOverDisksOfTwoSectorsInTheLargerOne) {
+  MachineFacts facts;
+  facts.Disks = {{.Id = 3, .Number = 3, .Size = 100 * MiB, .Sector = 4096},
+                 {.Id = 4, .Number = 4, .Size = 100 * MiB, .Sector = 512}};
+  facts.Groups = {{.Id = 20,
+                   .Scheme = u"PS_DYNAMIC",
+                   .DiskIds = {3, 4},
+                   .Spaces = {{.Id = 101,
+                               .Pieces = {{.DiskId = 4, .Start = MiB, .Size = MiB},
+                                          {.DiskId = 3, .Start = MiB, .Size = MiB}},
+                               .Volume = ModelVolume{.Number = 1}}}}};
+  const ModelMachine machine(std::move(facts));
+  const ModelSpace spanned = machine.Spaces().front();
+  EXPECT_EQ(spanned.Sector(), 4096u);
+  // Each disk keeps its own, in which counts of sectors on it count.
+  EXPECT_EQ(spanned.FirstDisk()->Sector(), 512u);
+  EXPECT_EQ(spanned.Bytes(), 2 * MiB);
+}
+
 TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   const std::shared_ptr<View> view = Machine();
   view->Source = Machine()->Target;
@@ -183,6 +298,9 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs", Side::Source), Side::Source), 2u);
   // The target is as it was.
   EXPECT_NE(model.DiskOf(4), nullptr);
+  EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
+  EXPECT_EQ(IdsOf(model.Layout(Side::Source).VolumesOn(3)), (std::vector<std::uint32_t>{107, 105}));
+  EXPECT_TRUE(model.Layout().DiskOfId(4));
 
   // A machine yet to be made, beside the same source, is held by the same rules.
   const DiskModel planned = model.WithTarget(*Machine()->Target);
