@@ -46,17 +46,16 @@ public:
 
     const DiskManagement::SourceHelper source(model);
     if (const auto disk = DiskManagement::FindDiskById(source, id))
-      return Common::Format(u"{0}", disk->NtNumber);
+      return Common::Format(u"{0}", disk->Number());
 
     // Dynamic volumes have no disk of their own to be named by.
     const auto space = DiskManagement::FindSpaceById(source, id);
-    if (!space || !space->SpaceVolume || model.IsDynamic(*space, DiskManagement::Side::Source) ||
-        space->SubDisks.empty() || !space->SubDisks.front())
+    if (!space || !space->IsVolume() || space->IsDynamic() || space->Pieces().empty())
       ThrowUnresolved();
-    const auto disk = DiskManagement::FindDiskById(source, space->SubDisks.front()->DiskID);
+    const auto disk = DiskManagement::FindDiskById(source, space->Pieces().front().DiskId);
     if (!disk)
       ThrowUnresolved();
-    return Common::Format(u"{0}-{1}", disk->NtNumber, space->SpaceVolume->Number);
+    return Common::Format(u"{0}-{1}", disk->Number(), space->Number());
   }
 
 private:

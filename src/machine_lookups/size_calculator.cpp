@@ -53,7 +53,7 @@ public:
     std::uint64_t free = 0;
     for (const std::uint32_t id : SpaceIds) {
       if (const auto space = DiskManagement::FindSpaceById(target, id))
-        free += DiskManagement::RoomOf(*space) + DiskManagement::GivableBytes(*space);
+        free += space->Room() + space->GivableBytes();
     }
     return std::max((free + MinimalZoneSize) / 2, MinimalZoneSize);
   }

@@ -29,11 +29,12 @@ std::uint32_t FindZoneDisk(const DiskManagement::DiskModel& view) {
   if (!zone)
     throw Error(Code::HszNotFound, Msg::HszCannotBeFound);
   const DiskManagement::TargetHelper helper(view);
-  std::uint32_t position = 0;
-  if (zone->SubDisks.empty() || !zone->SubDisks.back() ||
-      !DiskManagement::GetDiskPosition(helper, zone->SubDisks.back()->DiskID, position))
+  const auto disk = zone->Pieces().empty()
+                        ? std::nullopt
+                        : DiskManagement::FindDiskById(helper, zone->Pieces().back().DiskId);
+  if (!disk)
     throw Error(Code::DiskNotFound, Msg::HszDiskNotFound);
-  return static_cast<std::uint32_t>(view.Machine().Disks[position - 1]->NtNumber);
+  return static_cast<std::uint32_t>(disk->Number());
 }
 
 /// What the user wrote, for a message.
@@ -155,7 +156,8 @@ std::vector<std::uint32_t> HszOptions::ResolveTarget(const DiskManagement::DiskM
     if (!space)
       throw MakeInvalidVolumeNumberError(text);
     // The zone gives room to, and takes it from, the volumes around it, never itself.
-    if (typed.AreAll && DiskManagement::IsHszSpace(view, *space))
+    if (const auto zone = DiskManagement::GetHszZoneTarget(view);
+        typed.AreAll && zone && zone->Id() == space->ID)
       continue;
     ids.push_back(space->ID);
   }

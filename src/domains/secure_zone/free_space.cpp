@@ -2,7 +2,6 @@
 #include <optional>
 
 #include "base/common/format.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -31,13 +30,14 @@ struct Entries {
   std::vector<std::size_t> OfReceiver;
 };
 
-std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper, const GroupName& groupName) {
-  return GetGroup(helper, FindNamedGroup(helper, groupName));
+/// The spaces of the group, which live as long as the helper.
+std::span<const ModelSpace> FindGroupSpaces(const TargetStridHelper& helper,
+                                            const GroupName& groupName) {
+  return GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces();
 }
 
 /// The volume's space in the group as the step before answered it.
-std::size_t FindMoving(const TargetStridHelper& helper,
-                       std::span<const std::shared_ptr<Space>> spaces,
+std::size_t FindMoving(const TargetStridHelper& helper, std::span<const ModelSpace> spaces,
                        const std::u16string& volume) {
   // Passed over, the volume would be left where those in front of it grow into it.
   const auto named = FindVolumeSpace(helper, spaces, volume);
@@ -51,16 +51,16 @@ void ShiftTowardsEnd(const DiskManager_Proxy& diskManager, DiskModel& view,
                      const GroupName& groupName, const std::u16string& volume, std::uint64_t shift,
                      std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
-  const auto& spaces = FindGroup(helper, groupName)->Spaces;
+  const auto spaces = FindGroupSpaces(helper, groupName);
   const std::size_t at = FindMoving(helper, spaces, volume);
   // An offset counts from the start of the unallocated space just before the volume.
   const auto before = FreeSpaceBefore(spaces, at);
-  const std::uint64_t room = before ? RoomOf(*before) : 0;
-  Context context{.TargetSpaceId = spaces[at]->ID, .Code = 2};
+  const std::uint64_t room = before ? before->Room() : 0;
+  Context context{.TargetSpaceId = spaces[at].Id(), .Code = 2};
   if (shift + room != 0)
     context.Offset = shift + room;
   if (growth)
-    context.Size = BytesOf(*spaces[at]) + *growth;
+    context.Size = spaces[at].Bytes() + *growth;
   ApplyContext(diskManager, view, context);
 }
 
@@ -75,19 +75,19 @@ void ShiftTowardsStart(const DiskManager_Proxy& diskManager, DiskModel& view,
                        std::uint64_t shift, std::optional<std::uint64_t> growth) {
   for (std::size_t revisions = 0;; ++revisions) {
     const TargetStridHelper helper(diskManager, view);
-    const auto& spaces = FindGroup(helper, groupName)->Spaces;
+    const auto spaces = FindGroupSpaces(helper, groupName);
     const std::size_t at = FindMoving(helper, spaces, volume);
-    const Space& moving = *spaces[at];
-    const RoomInFront room = FindRoomInFront(view, spaces, at, revisions);
+    const ModelSpace moving = spaces[at];
+    const RoomInFront room = FindRoomInFront(spaces, at, revisions);
     if (room.Bytes < shift)
       throw Common::Error(Code::Contradiction,
-                          Format(Msg::HszRoomBehindShort, room.Bytes, moving.ID, shift));
-    const std::uint64_t next = room.Next ? RoomOf(*room.Next) : 0;
-    Context context{.Offset = 0, .TargetSpaceId = moving.ID, .Code = 2};
+                          Format(Msg::HszRoomBehindShort, room.Bytes, moving.Id(), shift));
+    const std::uint64_t next = room.Next ? room.Next->Room() : 0;
+    Context context{.Offset = 0, .TargetSpaceId = moving.Id(), .Code = 2};
     if (next >= shift) {
       context.Offset = next - shift;
       if (growth)
-        context.Size = BytesOf(moving) + *growth;
+        context.Size = moving.Bytes() + *growth;
       ApplyContext(diskManager, view, context);
       return;
     }
@@ -105,14 +105,14 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
                        std::optional<std::uint64_t> freedAt = std::nullopt) {
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
-  for (const auto& space : FindGroup(helper, groupName)->Spaces) {
-    if (space && IsHszSpace(view, *space))
+  for (const ModelSpace& space : FindGroupSpaces(helper, groupName)) {
+    if (IsHszSpace(view, space))
       break;
-    if (space && HasVolume(*space)) {
-      const bool behind = freedAt && !space->SubDisks.empty() && space->SubDisks.front() &&
-                          space->SubDisks.front()->Start >= *freedAt;
+    if (space.IsVolume()) {
+      const bool behind =
+          freedAt && !space.Pieces().empty() && space.Pieces().front().Start >= *freedAt;
       entries.Volumes.push_back(
-          {.Strid = GetVolumeStrid(*space), .Sector = view.SectorOf(*space), .Behind = behind});
+          {.Strid = space.Strid(), .Sector = space.Sector(), .Behind = behind});
     }
   }
   Strids volumes;

@@ -33,14 +33,14 @@ struct GroupVolumes {
 /// Refuses a zone smaller than MinimumHszSize with Code::ZoneTooSmall, naming both sizes.
 void RequireMinimumSize(std::uint64_t size);
 
-GroupVolumes CollectGroupVolumes(const DiskModel& view,
-                                 std::span<const std::shared_ptr<Space>> spaces,
+GroupVolumes CollectGroupVolumes(const DiskModel& view, std::span<const ModelSpace> spaces,
                                  const std::vector<std::uint32_t>& selected);
 
 /// The least size to which the volume can shrink: its bytes less what it can give (GivableBytes,
 /// disk_reckoning.h), and with `withReserve` also a quarter of its size as far as that goes. The
 /// zone itself needs nothing.
-std::uint64_t GetMinimumVolumeSize(const DiskModel& view, const Space& space, bool withReserve);
+std::uint64_t GetMinimumVolumeSize(const DiskModel& view, const ModelSpace& space,
+                                   bool withReserve);
 
 /// The new size of `volume` when `required` bytes are to be gathered from the unallocated space
 /// from `volume` onwards, up to the zone, and from the volumes of `shrinkable` there, spreading the

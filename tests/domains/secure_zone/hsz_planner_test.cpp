@@ -75,7 +75,7 @@ protected:
 
   std::uint64_t ZoneSize() const {
     const auto zone = GetHszZoneTarget(Layout.View);
-    return zone ? zone->Size / MiB : 0;
+    return zone ? zone->Bytes() / MiB : 0;
   }
 
   LayoutFixture Layout;
@@ -131,7 +131,7 @@ TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort
     ASSERT_FALSE(PrepareHSZCreation(layout.DiskManager, layout.View, ids, c.Size * MiB, u"",
                                     [] { return false; }));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
-    EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Size * MiB);
+    EXPECT_EQ(GetHszZoneTarget(layout.View)->Bytes(), c.Size * MiB);
   }
 }
 
@@ -189,8 +189,8 @@ TEST_F(Creation, TakesAllThatAVolumeTooSmallToKeepAReserveHasFree) {
       tiny.DiskManager, tiny.View, IdsIn(tiny, {u"A", u"B"}), 60 * MiB, u"", [] { return false; });
   ASSERT_FALSE(made) << made;
   // A gives what it has free, and the zone takes all the room that the volumes gathered.
-  EXPECT_GE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB);
-  EXPECT_LE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB + S);
+  EXPECT_GE(GetHszZoneTarget(tiny.View)->Bytes(), 60 * MiB);
+  EXPECT_LE(GetHszZoneTarget(tiny.View)->Bytes(), 60 * MiB + S);
 }
 
 TEST_F(Creation, RefusesBeforeChangingAnything) {
@@ -273,7 +273,7 @@ TEST_F(Increase, TakesTheSpaceBeforeTheZoneAndMovesOrShrinksTheVolumesInFront) {
     const auto ids = IdsIn(layout, c.Selected);
     ASSERT_FALSE(PrepareHSZIncrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
-    EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Grown * MiB);
+    EXPECT_EQ(GetHszZoneTarget(layout.View)->Bytes(), c.Grown * MiB);
   }
 }
 

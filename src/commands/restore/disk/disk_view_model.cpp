@@ -358,7 +358,7 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
     } catch (const DiskManagement::StoppedStep& stopped) {
       throw stopped.Refusal;
     }
-    const SubDisk* next = room.Next ? OnePieceOf(Model, room.Next->ID) : nullptr;
+    const SubDisk* next = room.Next ? OnePieceOf(Model, room.Next->Id()) : nullptr;
     const std::uint64_t from = next ? next->Start : piece->Start;
     if (from <= start) {
       settings.Offset = start - from;
