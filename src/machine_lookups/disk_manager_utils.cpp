@@ -47,9 +47,9 @@ std::u16string SpaceStrid(const DiskManagement::Space& space) {
 
 /// The machine of the side searched, which holds what a pattern names; none where the model has
 /// no such side.
-const DiskManagement::Computer* Searched(const DiskManagement::DiskModel& model,
-                                         DiskManagement::Side side) {
-  return side == DiskManagement::Side::Target || model.HasSource() ? &model.Machine(side) : nullptr;
+const DiskManagement::ModelMachine* Searched(const DiskManagement::DiskModel& model,
+                                             DiskManagement::Side side) {
+  return side == DiskManagement::Side::Target || model.HasSource() ? &model.Layout(side) : nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "machine_lookups/restore_path.h"
 
 #include "base/common/format.h"
-#include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
@@ -44,15 +43,15 @@ public:
       ThrowUnresolved();
     const std::uint32_t id = *resolved;
 
-    const DiskManagement::SourceHelper source(model);
-    if (const auto disk = DiskManagement::FindDiskById(source, id))
+    const DiskManagement::ModelMachine& source = model.Layout(DiskManagement::Side::Source);
+    if (const auto disk = source.DiskOfId(id))
       return Common::Format(u"{0}", disk->Number());
 
     // Dynamic volumes have no disk of their own to be named by.
-    const auto space = DiskManagement::FindSpaceById(source, id);
-    if (!space || !space->IsVolume() || space->IsDynamic() || space->Pieces().empty())
+    const auto space = source.SpaceOfId(id);
+    if (!space || !space->IsVolume() || space->IsDynamic())
       ThrowUnresolved();
-    const auto disk = DiskManagement::FindDiskById(source, space->Pieces().front().DiskId);
+    const auto disk = space->FirstDisk();
     if (!disk)
       ThrowUnresolved();
     return Common::Format(u"{0}-{1}", disk->Number(), space->Number());

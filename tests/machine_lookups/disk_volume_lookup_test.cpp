@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/common/text_conversion.h"
 #include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_error_codes.h"
@@ -128,6 +129,32 @@ TEST_F(DiskVolumeLookup, FindsSpacesOfADiskByNumberAndPosition) {
   EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 3)), 0u);
 }
 
+TEST_F(DiskVolumeLookup, FindsInTheModelsOwnMachineTheSpaceThatEachNameOfTheListingsNames) {
+  const DiskManagement::DiskModel model = ModelOf(Machine);
+  const ModelMachine& own = model.Layout();
+  const std::pair<std::u16string_view, std::uint32_t> named[] = {{u"1-1", 102},
+                                                                 {u"C", 102},
+                                                                 {u"1-2", 104},
+                                                                 {u"2-1", 107},
+                                                                 {u"D", 107},
+                                                                 {u"E", 109},
+                                                                 {u"Dyn2", 110},
+                                                                 {u"Unallocated-Dyn", 111},
+                                                                 {u"Unallocated-Dyn2", 112}};
+  for (const auto& [name, id] : named) {
+    const FoundSpace space = GetSpace(own, MakeVolumeVariant(name));
+    ASSERT_TRUE(space) << Common::Utf16ToUtf8(name);
+    EXPECT_EQ(space->Id(), id) << Common::Utf16ToUtf8(name);
+    EXPECT_TRUE(own.Holds(*space));
+  }
+  // A free space by its place, and the place of a volume read back as its number.
+  EXPECT_EQ(GetTargetSpace(own, MakeVolumeVariant(u"Unallocated-1-2"), true, std::nullopt)->Id(),
+            105u);
+  EXPECT_EQ(GetSourceSpace(own, MakeVolumeVariant(u"1-2"), true, std::nullopt).Number(), 2u);
+  EXPECT_EQ(GetDisk(own, 2).Sector(), 4096u);
+  EXPECT_FALSE(FindDisk(own, 9));
+}
+
 TEST_F(DiskVolumeLookup, FindsFreeSpaceByIndexAndByAnOffsetInside) {
   EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 2)), 105u);
   EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 0)), 0u);
@@ -169,7 +196,7 @@ TEST_F(DiskVolumeLookup, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
 }
 
 TEST_F(DiskVolumeLookup, AreAllDisksFullyCopiedUnlessOneIsNot) {
-  EXPECT_TRUE(AreAllDisksFullyCopied({}));
+  EXPECT_TRUE(AreAllDisksFullyCopied(DiskGroups{}));
   EXPECT_TRUE(AreAllDisksFullyCopied(Machine.Groups));
   Machine.Groups.at(2)->Disks.at(1)->IsFullyCopied = false;
   EXPECT_FALSE(AreAllDisksFullyCopied(Machine.Groups));
