@@ -16,9 +16,9 @@
 // later is seen only after ResetFromView. Nothing here is a generated record, and nothing is
 // written.
 //
-// Groups and spaces share one numbering, so a number names either a group or a space; lookups by ID
-// test each group before its spaces. Indices count from 0. An index out of range gives 0, none or
-// false.
+// The planners walk a group by the places of its spaces; a disk, a group or a space of an ID is the
+// machine's own lookup (ModelMachine::DiskOfId, GroupOfId, SpaceOfId), the one way to find one.
+// Indices count from 0. An index out of range gives none or false.
 
 namespace DiskManagement {
 
@@ -47,20 +47,13 @@ public:
   explicit TargetHelper(const DiskModel& model) : Helper(model.Layout()) {}
 };
 
-std::size_t GetSpaceCount(const Helper& helper, std::size_t group);
 std::optional<ModelGroup> GetGroup(const Helper& helper, std::size_t group);
 std::optional<ModelSpace> GetSpace(const Helper& helper, std::size_t group, std::size_t space);
 
-/// The indices of the group or space numbered `id`; a group gives space index 0.
-bool FindObjectIndices(const Helper& helper, std::uint32_t id, std::size_t& group,
-                       std::size_t& space);
-/// None when `id` names a group.
-std::optional<ModelSpace> FindSpaceById(const Helper& helper, std::uint32_t id);
-/// False when `id` names a group.
+/// The index of the group that holds the space of the ID; false where the ID names a group or
+/// nothing.
 bool FindGroupIndexOfSpace(const Helper& helper, std::uint32_t id, std::size_t& group);
-/// The place of the disk among the machine's disks, counted from 1.
-bool GetDiskPosition(const Helper& helper, std::uint32_t id, std::uint32_t& position);
-std::optional<ModelDisk> FindDiskById(const Helper& helper, std::uint32_t id);
+/// The space of the ID where the group of the index holds it.
 std::optional<ModelSpace> FindSpaceInGroup(const Helper& helper, std::size_t group,
                                            std::uint32_t id);
 

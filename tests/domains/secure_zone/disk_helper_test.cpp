@@ -64,7 +64,7 @@ ModelMachine MachineOf(const View& view) {
   return ModelMachine(FactsOf(*view.Target));
 }
 
-TEST(DiskHelper, FindsGroupsBeforeTheirSpacesAndCountsDisksFromOne) {
+TEST(DiskHelper, FindsTheGroupOfASpaceAndTheSpaceOfAGroupByTheirPlaces) {
   const auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5), MakeFreeSpace(12, 5)}),
                               MakeGroup(15, {}), MakeGroup(20, {MakeSpace(21, 5)})});
   const Helper helper(MachineOf(*view));
@@ -72,41 +72,23 @@ TEST(DiskHelper, FindsGroupsBeforeTheirSpacesAndCountsDisksFromOne) {
     return helper.GetMachine().Groups()[group].Spaces();
   };
   std::size_t group = 9;
-  std::size_t space = 9;
-
-  EXPECT_TRUE(FindObjectIndices(helper, 10, group, space));
-  EXPECT_EQ(group, 0u);
-  EXPECT_EQ(space, 0u);
-  EXPECT_TRUE(FindObjectIndices(helper, 21, group, space));
-  EXPECT_EQ(group, 2u);
-  EXPECT_EQ(space, 0u);
-  EXPECT_FALSE(FindObjectIndices(helper, 13, group, space));
-
-  EXPECT_EQ(FindSpaceById(helper, 10), std::nullopt);
-  EXPECT_EQ(FindSpaceById(helper, 12), spaces(0)[1]);
   EXPECT_FALSE(FindGroupIndexOfSpace(helper, 20, group));
+  EXPECT_FALSE(FindGroupIndexOfSpace(helper, 13, group));
   EXPECT_TRUE(FindGroupIndexOfSpace(helper, 21, group));
   EXPECT_EQ(group, 2u);
+  EXPECT_TRUE(FindGroupIndexOfSpace(helper, 12, group));
+  EXPECT_EQ(group, 0u);
   EXPECT_EQ(FindSpaceInGroup(helper, 0, 21), std::nullopt);
   EXPECT_EQ(FindSpaceInGroup(helper, 2, 21), spaces(2)[0]);
-  EXPECT_EQ(GetSpaceCount(helper, 0), 2u);
-  EXPECT_EQ(GetSpaceCount(helper, 1), 0u);
-  EXPECT_EQ(GetSpaceCount(helper, 3), 0u);
+  EXPECT_EQ(FindSpaceInGroup(helper, 2, 20), std::nullopt);
+  EXPECT_EQ(GetGroup(helper, 1)->Id(), 15u);
+  EXPECT_EQ(GetGroup(helper, 3), std::nullopt);
   EXPECT_EQ(GetSpace(helper, 0, 2), std::nullopt);
   EXPECT_EQ(GetSpace(helper, 0, 1)->Id(), 12u);
 
-  std::uint32_t position = 0;
-  EXPECT_TRUE(GetDiskPosition(helper, 3, position));
-  EXPECT_EQ(position, 2u);
-  EXPECT_FALSE(GetDiskPosition(helper, 2, position));
-  EXPECT_EQ(FindDiskById(helper, 7)->Id(), 7u);
-  EXPECT_EQ(FindDiskById(helper, 2), std::nullopt);
-
   const Helper empty{ModelMachine()};
-  EXPECT_FALSE(FindObjectIndices(empty, 10, group, space));
+  EXPECT_FALSE(FindGroupIndexOfSpace(empty, 11, group));
   EXPECT_EQ(GetGroup(empty, 0), std::nullopt);
-  EXPECT_EQ(GetSpaceCount(empty, 0), 0u);
-  EXPECT_FALSE(GetDiskPosition(empty, 7, position));
 }
 
 TEST(DiskHelper, SeesANewLayoutOnlyWhenReset) {
