@@ -46,7 +46,7 @@ struct ReplicateBackupOptions {
 /// The URIs of the archive's backups, in the order of the item tree, after its index is rebuilt.
 std::vector<std::u16string> ListBackupUris(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
-  const ArchiveAddress address{.LocationUri = location.GetUri(&target),
+  const ArchiveAddress address{.LocationUri = FindVaultUri(target, location),
                                .Credentials = location.GetLogon(),
                                .Name = archive.GetArchiveName().value_or(u""),
                                .Password = archive.GetPassword().value_or(u"")};

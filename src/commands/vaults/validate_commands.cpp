@@ -124,7 +124,7 @@ std::unique_ptr<TablePrinter> OpenRowsTable(ViewFactory& views, std::span<const 
 void RegisterArchivePassword(RemoteAccess& target, const ArchiveOption& archive,
                              const std::u16string& password) {
   const LocationOption& location = archive.GetLocationOption();
-  const Sal::Vault vault(target, location.GetLocation(&target).value_or(u""), location.GetLogon());
+  const Sal::Vault vault(target, FindVaultUri(target, location), location.GetLogon());
   const std::u16string address =
       vault.GetArchive(archive.GetArchiveName().value_or(u""), password).GetKey().GetLocalID();
 
