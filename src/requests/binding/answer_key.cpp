@@ -130,14 +130,33 @@ bool IsSameKey(std::u16string_view one, std::u16string_view other, KeyComparison
                                                    IndexText(std::u16string(other), comparison));
 }
 
-/// Whether `inner` lies within `outer`, both compared already.
-bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
+/// Whether `inner` lies within `outer`, both compared already, as written: a separator, a '?' or
+/// a '#' follows `outer` in it.
+bool LiesWithinAsWritten(std::u16string_view inner, std::u16string_view outer) {
   if (outer.empty() || !inner.starts_with(outer) || inner.size() == outer.size())
     return false;
   const bool onLinux = IsLinuxPath(outer);
   const char16_t next = inner[outer.size()];
   return IsSeparator(next, onLinux) || next == u'?' || next == u'#' ||
          IsSeparator(outer.back(), onLinux);
+}
+
+/// Whether `inner` lies within `outer`, both compared already. Within a location (a key without a
+/// '#') by the place that each names, read as every reader of a vault's address reads it: the
+/// location of `inner`, before the locator of what lies in it if it has one, is in a folder below
+/// that of `outer`, or is that one with more after it, so that `/srv/backups/../other` is not
+/// within `/srv/backups`. Within the address of what lies in a vault, as written.
+bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
+  if (outer.empty())
+    return false;
+  const std::optional<Common::VaultAddress> place =
+      outer.find(u'#') == outer.npos ? Common::ReadVaultAddress(outer) : std::nullopt;
+  if (!place)
+    return LiesWithinAsWritten(inner, outer);
+  const std::optional<std::size_t> mark = Common::FindLocatorMark(inner);
+  const std::optional<Common::VaultAddress> within =
+      Common::ReadVaultAddress(inner.substr(0, mark.value_or(inner.size())));
+  return within && Common::LiesWithin(*within, *place, mark.has_value());
 }
 
 /// The key as it is compared, in place where it can be, else in `copy`.
