@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
 #include "data/schema/unit_conversion.h"
 #include "domains/data_management/item_keys.h"
 #include "files/uri/backup_address.h"
@@ -295,6 +297,7 @@ TEST_F(ArchiveCommands, FindTheArchiveInTheVaultThatTheServiceAnswersForTheOneTy
     Archives.AddBackup(archive, u"B1", {.CreationTime = 1700000000});
     Archives.AddBackup(archive, u"B2", {.CreationTime = 1700003600});
   }
+  Service.Succeed(AccessManagement::ProfileVault::AddTempAccount);
   // The service knows each vault by its own address, and answers for it by any spelling of that.
   Service.Handle(LocationManagement::LocationManager::FindLocation,
                  [](const std::u16string& uri, auto&, bool, LocationManagement::Location& found) {
@@ -305,7 +308,8 @@ TEST_F(ArchiveCommands, FindTheArchiveInTheVaultThatTheServiceAnswersForTheOneTy
                    }
                  });
   const auto expectVaultNamedAsAnswered = [&](std::size_t queried, std::size_t reindexed,
-                                              const std::u16string& own, const std::string& line) {
+                                              const std::u16string& own, const std::string& line,
+                                              bool viewsTheVault = true) {
     std::size_t vaultQueries = 0;
     const std::vector<Fake::ItemQuery> queries = Tree.GetQueries();
     for (std::size_t i = queried; i < queries.size(); ++i) {
@@ -316,7 +320,7 @@ TEST_F(ArchiveCommands, FindTheArchiveInTheVaultThatTheServiceAnswersForTheOneTy
         }
       }
     }
-    EXPECT_GT(vaultQueries, 0u) << line;
+    EXPECT_EQ(vaultQueries > 0, viewsTheVault) << line;
     const auto reindexing = Service.GetCalls(ArchiveManagement::ArchiveManager::ReindexLocation);
     for (std::size_t i = reindexed; i < reindexing.size(); ++i)
       EXPECT_EQ(std::get<0>(reindexing[i]), own) << line;
@@ -338,22 +342,33 @@ TEST_F(ArchiveCommands, FindTheArchiveInTheVaultThatTheServiceAnswersForTheOneTy
     EXPECT_THAT(backups.Out, testing::StartsWith("B1\t"));
     EXPECT_THAT(backups.Out, HasSubstr("\nB2\t"));
 
+    // Each line, and whether it views the vault itself: those that leave the vault to the
+    // service name it there, and a consolidation that keeps the newest backup looks up no list.
+    std::vector<std::pair<std::string, bool>> commands;
     for (const auto& [line, readsBackups] : Lines) {
-      if (line.starts_with("delete hsz_files"))
-        continue;
-      const std::string command = WithArchive(line, "settings", typed);
+      if (!line.starts_with("delete hsz_files"))
+        commands.emplace_back(WithArchive(line, "settings", typed), true);
+    }
+    commands.emplace_back("consolidate backup --loc=" + typed + " --arc=settings --password=pw",
+                          false);
+    commands.emplace_back("validate vault --loc=" + typed, false);
+    commands.emplace_back("export archive --loc=" + typed + " --target=/srv/copies", false);
+    for (const auto& [command, viewsTheVault] : commands) {
       queried = Tree.GetQueries().size();
       reindexed = Service.GetCalls(ArchiveManagement::ArchiveManager::ReindexLocation).size();
       const std::size_t sent = Work.GetMessages().size();
       const auto run = Halvcmd(command);
       EXPECT_THAT(run.Err, Not(HasSubstr("There is no archive"))) << command;
-      expectVaultNamedAsAnswered(queried, reindexed, own, command);
-      // The message that reindexes the archive names the vault so too.
+      expectVaultNamedAsAnswered(queried, reindexed, own, command, viewsTheVault);
+      // Every message names the vault so too, the one that reindexes the archive first.
       const std::vector<Tol::CommandMessage> messages = Work.GetMessages();
       for (std::size_t i = sent; i < messages.size(); ++i) {
         if (Common::GuidToString(messages[i].Command) == ReindexCommand) {
           EXPECT_EQ(messages[i].Argument->Get<std::u16string>("LocationUri"), own) << command;
         }
+        EXPECT_THAT(Common::Utf16ToUtf8(Por::Util::DumpUnit(*messages[i].Argument)),
+                    Not(HasSubstr(typed)))
+            << command;
       }
     }
   }
