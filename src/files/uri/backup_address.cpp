@@ -62,6 +62,15 @@ std::vector<std::u16string> Resolve(std::vector<std::u16string> segments) {
   return resolved;
 }
 
+/// Whether the text writes an authority, empty or not: "//" after its scheme, or at its start.
+bool WritesAuthority(std::u16string_view text, std::u16string_view scheme) {
+  std::u16string_view rest = text;
+  if (text.size() > scheme.size() && text[scheme.size()] == u':' &&
+      ToAsciiLowerText(text.substr(0, scheme.size())) == scheme)
+    rest = text.substr(scheme.size() + 1);
+  return rest.size() >= 2 && Uri::IsSlash(rest[0]) && Uri::IsSlash(rest[1]);
+}
+
 std::optional<Uri> ReadUri(std::u16string_view text) {
   if (text.empty())
     return std::nullopt;
@@ -227,8 +236,10 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
       decoded.emplace_back(segment);
   } else {
     const std::u16string& path = uri->GetWrittenPath();
-    // A path after a host begins at its root whether or not a separator is written.
-    vault.Rooted = !vault.Host.empty() || (!path.empty() && Uri::IsSlash(path.front()));
+    // A path after an authority, such as a host, begins at its root whether or not a separator is
+    // written: "file://" is "file:///".
+    vault.Rooted = !vault.Host.empty() || WritesAuthority(text, vault.Scheme) ||
+                   (!path.empty() && Uri::IsSlash(path.front()));
     try {
       for (const std::u16string_view segment : SplitSegments(path))
         decoded.push_back(Uri::DecodeText(segment));

@@ -83,6 +83,12 @@ bool IsSeparator(char16_t c, bool onLinux) {
   return c == u'/' || (c == u'\\' && !onLinux);
 }
 
+/// Whether the path ends with a separator that means nothing: any but the root, which a path of one
+/// separator is, and one right after a scheme (`smb:/`, where `smb:` has no root).
+bool EndsWithIdleSeparator(std::u16string_view path, bool onLinux) {
+  return path.size() > 1 && IsSeparator(path.back(), onLinux) && path[path.size() - 2] != u':';
+}
+
 /// The key as it is compared, where it needs no copy: none for a path whose separators come
 /// several in a row, which only Compared brings to the form of the others.
 std::optional<std::u16string_view> ComparedInPlace(std::u16string_view key,
@@ -92,12 +98,13 @@ std::optional<std::u16string_view> ComparedInPlace(std::u16string_view key,
   const bool onLinux = IsLinuxPath(key);
   if (onLinux && key.find(u"//") != key.npos)
     return std::nullopt;
-  if (key.size() > 1 && IsSeparator(key.back(), onLinux))
+  if (EndsWithIdleSeparator(key, onLinux))
     key.remove_suffix(1);
   return key;
 }
 
-/// The key as it is compared: a path with a run of separators as one, and none at its end.
+/// The key as it is compared: a path with a run of separators as one, and none at its end but a
+/// root.
 std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
   if (const std::optional<std::u16string_view> inPlace = ComparedInPlace(key, comparison))
     return std::u16string(*inPlace);
@@ -106,7 +113,7 @@ std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
     if (c != u'/' || !path.ends_with(u'/'))
       path += c;
   }
-  if (path.size() > 1 && path.back() == u'/')
+  if (EndsWithIdleSeparator(path, /*onLinux=*/true))
     path.pop_back();
   return path;
 }

@@ -17,7 +17,8 @@
 // segments are resolved, a host is one host in any letter case, and each name of the secure zone
 // is the zone; the path's letter case counts, so that a storage that tells `/srv/Backups` from
 // `/srv/backups` is never taken for the other. Any other path, such as an archive's address, is
-// compared letter for letter, but that one separator at its end means nothing.
+// compared letter for letter, but that one separator at its end means nothing (unless it is the
+// root of a path after a scheme, as in "smb:/").
 //
 // An item of a method of two keys is the item asked by both: where it answers by its second key
 // alone, and its first names something else, the request asks again by that first key, and the

@@ -21,6 +21,9 @@ TEST(PathKey, IsTheSamePathAsAVaultsAddressIsRead) {
       {u"/srv/vault", u"/srv/vault//", true},
       {u"/srv/vault", u"/srv/vault/a", false},
       {u"", u"/", false},
+      // The root is no separator at the end: "smb:" has none, while an authority has it.
+      {u"smb:/", u"smb:", false},
+      {u"file://", u"file:///", true},
       // A Linux path has one separator, however many are written in a row, and \ in a name.
       {u"/srv//vault", u"/srv/vault", true},
       {u"//", u"/", true},
