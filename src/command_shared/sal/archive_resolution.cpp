@@ -12,13 +12,14 @@
 #include "requests/binding/answer_key.h"
 
 namespace CommandLine {
+
 std::u16string FindVaultUri(RemoteAccess& target, const LocationOption& location) {
   return FindVaultUri(target, location.GetUri(&target), location.GetLogon());
 }
 
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
-  std::u16string typed = RequireValue(location.GetLocation(&target));
+  const std::u16string typed = RequireValue(location.GetLocation(&target));
   return {.LocationUri = FindVaultUri(target, typed, location.GetLogon()),
           .Credentials = location.GetLogon(),
           .Name = RequireValue(archive.GetArchiveName()),
