@@ -213,6 +213,7 @@ public:
   std::vector<WrittenValue> GetWritten() const override { return Inner.GetWritten(); }
   const std::u16string* FindPlainText() const override { return Inner.FindPlainText(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
+  bool IsGeneral() const override { return Inner.IsGeneral(); }
 
 private:
   const CommandOption& Inner;

@@ -32,6 +32,9 @@ public:
 
   /// Whether any consumer has taken it so far.
   virtual bool IsUsed() const = 0;
+  /// Whether the general options of the run (such as --output or --log) took it, before the
+  /// command's own were offered it.
+  virtual bool IsGeneral() const = 0;
 
 protected:
   ~CommandOption() = default;

@@ -89,6 +89,7 @@ public:
   /// Only where an option of one value takes it so.
   const std::u16string* FindPlainText() const override { return Plain; }
   bool IsUsed() const override { return Option.IsUsed(); }
+  bool IsGeneral() const override { return Option.IsGeneral(); }
 
 private:
   const CommandOption& Option;

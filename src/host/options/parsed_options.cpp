@@ -66,6 +66,8 @@ public:
 
   bool IsUsed() const override { return Used; }
   void MarkUsed() { Used = true; }
+  bool IsGeneral() const override { return General; }
+  void MarkGeneral() { General = Used; }
 
 private:
   const Por::Array& GetTexts() const {
@@ -81,6 +83,7 @@ private:
 
   Por::Unit Written;
   bool Used = false;
+  bool General = false;
 };
 
 ParsedOptions::ParsedOptions(Por::Unit& command) {
@@ -104,6 +107,8 @@ void ParsedOptions::SetEnvironmentOptions(const EnvironmentOptions& environment)
   std::erase_if(Options, [](const Option& option) {
     return option.IsUsed() && option.Matches("credentials", {});
   });
+  for (Option& option : Options)
+    option.MarkGeneral();
 }
 
 void ParsedOptions::ConsumeBy(std::span<OptionConsumer* const> consumers) {
