@@ -27,21 +27,6 @@ const Computer* MachineOf(const View& view, Side side) {
   return side == Side::Target ? view.Target.get() : view.Source.get();
 }
 
-/// Where a space starts: the place of the disk of its first piece among the machine's disks,
-/// then the piece's start. A space of no pieces, or whose first piece lies on no disk, sorts
-/// after all others.
-std::tuple<std::size_t, std::uint64_t> StartOf(const Computer& machine, const Space& space) {
-  constexpr std::tuple<std::size_t, std::uint64_t> Nowhere{SIZE_MAX, UINT64_MAX};
-  if (space.SubDisks.empty() || !space.SubDisks.front())
-    return Nowhere;
-  const SubDisk& first = *space.SubDisks.front();
-  for (std::size_t place = 0; place < machine.Disks.size(); ++place) {
-    if (machine.Disks[place] && machine.Disks[place]->ID == first.DiskID)
-      return {place, first.Start};
-  }
-  return Nowhere;
-}
-
 }  // namespace
 
 DiskModel::DiskModel(std::shared_ptr<View> view) {
@@ -104,12 +89,9 @@ const Disk* DiskModel::DiskOf(std::uint32_t id, Side side) const {
   return nullptr;
 }
 
-const Disk* DiskModel::DiskOf(const SubDisk& piece, Side side) const {
-  return DiskOf(piece.DiskID, side);
-}
-
 std::uint32_t DiskModel::SectorOf(std::uint32_t diskId, Side side) const {
-  return DiskManagement::SectorOf(Machine(side), diskId);
+  const std::optional<ModelDisk> disk = Layout(side).DiskOfId(diskId);
+  return disk ? disk->Sector() : 0;
 }
 
 std::uint32_t DiskModel::SectorOf(const Space& space, Side side) const {
@@ -119,19 +101,6 @@ std::uint32_t DiskModel::SectorOf(const Space& space, Side side) const {
       sector = std::max(sector, SectorOf(piece->DiskID, side));
   }
   return sector;
-}
-
-const DiskGroup* DiskModel::GroupOfDisk(std::uint32_t diskId, Side side) const {
-  // A disk is listed by one group, once.
-  for (const auto& group : Machine(side).Groups) {
-    if (!group)
-      continue;
-    for (const auto& disk : group->Disks) {
-      if (disk && disk->ID == diskId)
-        return group.get();
-    }
-  }
-  return nullptr;
 }
 
 const DiskGroup* DiskModel::GroupOf(const Space& space, Side side) const {
@@ -160,63 +129,9 @@ std::u16string_view DiskModel::StyleOf(const Space& space, Side side) const {
   return group ? std::u16string_view(group->Scheme) : std::u16string_view();
 }
 
-bool DiskModel::IsDynamic(const Space& space, Side side) const {
-  return PartitionStyle::IsDynamic(StyleOf(space, side));
-}
-
-std::vector<std::shared_ptr<Space>> DiskModel::SpacesInOrder(const DiskGroup& group,
-                                                             Side side) const {
-  const Computer& machine = Machine(side);
-  std::vector<std::shared_ptr<Space>> spaces;
-  for (const auto& space : group.Spaces) {
-    if (space)
-      spaces.push_back(space);
-  }
-  std::stable_sort(spaces.begin(), spaces.end(), [&machine](const auto& one, const auto& other) {
-    return StartOf(machine, *one) < StartOf(machine, *other);
-  });
-  return spaces;
-}
-
-std::uint32_t DiskModel::NumberOf(const Space& space) const {
-  return space.SpaceVolume ? space.SpaceVolume->Number : 0;
-}
-
-std::uint32_t DiskModel::PlaceOnDisk(const Space& space, Side side) const {
-  if (!space.SpaceVolume || space.SubDisks.empty() || !space.SubDisks.front())
-    return 0;
-  const DiskGroup* group = GroupOf(space, side);
-  if (!group)
-    return 0;
-  const std::uint32_t disk = space.SubDisks.front()->DiskID;
-  std::uint32_t place = 0;
-  for (const auto& each : SpacesInOrder(*group, side)) {
-    if (!each->SpaceVolume || each->SubDisks.empty() || !each->SubDisks.front() ||
-        each->SubDisks.front()->DiskID != disk)
-      continue;
-    ++place;
-    if (each.get() == &space || each->ID == space.ID)
-      return place;
-  }
-  return 0;
-}
-
 std::uint64_t DiskModel::BytesOf(const Space& space) {
   return DiskManagement::BytesOf(space);
 }
-std::uint64_t DiskModel::UsedBytes(const Space& space) {
-  return DiskManagement::UsedBytes(space);
-}
-std::uint64_t DiskModel::UnusedBytes(const Space& space) {
-  return DiskManagement::UnusedBytes(space);
-}
-std::uint64_t DiskModel::GivableBytes(const Space& volume) {
-  return DiskManagement::GivableBytes(volume);
-}
-std::uint64_t DiskModel::RoomOf(const Space& space) {
-  return DiskManagement::RoomOf(space);
-}
-
 const SubDisk* DiskModel::FreePieceInFront(const SubDisk& piece, Side side) const {
   return DiskManagement::FreePieceInFront(Machine(side), piece);
 }

@@ -105,11 +105,20 @@ const Space& Named(const DiskModel& model, std::u16string_view strid, Side side 
   throw std::logic_error("no such volume");
 }
 
-std::vector<std::u16string> Order(const std::vector<std::shared_ptr<Space>>& spaces) {
-  std::vector<std::u16string> names;
-  for (const auto& space : spaces)
-    names.push_back(space->SpaceVolume ? space->SpaceVolume->Strid : u"free");
-  return names;
+/// The space of the machine whose volume has the strid.
+ModelSpace Volume(const ModelMachine& machine, std::u16string_view strid) {
+  for (const ModelSpace& space : machine.Spaces()) {
+    if (space.Strid() == strid)
+      return space;
+  }
+  throw std::logic_error("no such volume");
+}
+
+std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {
+  std::vector<std::uint32_t> ids;
+  for (const ModelSpace& space : spaces)
+    ids.push_back(space.Id());
+  return ids;
 }
 
 TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
@@ -128,10 +137,6 @@ TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
   EXPECT_EQ(model.SectorOf(Named(model, u"logs")), 4096u);
   EXPECT_EQ(model.SectorOf(Named(model, u"data")), 512u);
 
-  ASSERT_NE(model.GroupOfDisk(4), nullptr);
-  EXPECT_EQ(model.GroupOfDisk(4)->ID, 20u);
-  EXPECT_EQ(model.GroupOfDisk(1)->ID, 10u);
-  EXPECT_EQ(model.GroupOfDisk(2), nullptr);
   EXPECT_EQ(model.GroupOf(Named(model, u"root"))->ID, 10u);
 
   // Groups and spaces share a numbering: a group's ID names no space.
@@ -141,48 +146,7 @@ TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
 
   EXPECT_EQ(model.StyleOf(Named(model, u"logs")), u"PS_DYNAMIC");
   EXPECT_EQ(model.StyleOf(Named(model, u"boot")), u"PS_MBR");
-  EXPECT_TRUE(model.IsDynamic(Named(model, u"vol")));
-  EXPECT_FALSE(model.IsDynamic(Named(model, u"root")));
-
-  // By the place of their disk among the machine's (1, 3, 4), then by their starts.
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3))),
-            (std::vector<std::u16string>{u"vol", u"logs", u"free", u"data"}));
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(1))),
-            (std::vector<std::u16string>{u"boot", u"root", u"free"}));
-
-  // A volume's number, and its place among the volumes of its disk.
-  EXPECT_EQ(model.NumberOf(Named(model, u"root")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"boot")), 1u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"root")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"vol")), 1u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"data")), 1u);
-  const Space* room = model.SpaceOf(103);
-  ASSERT_TRUE(room && !room->SpaceVolume);
-  EXPECT_EQ(model.NumberOf(*room), 0u);
-  EXPECT_EQ(model.PlaceOnDisk(*room), 0u);
-
-  // What a space uses and gives: root is half free, the room all of its bytes.
   EXPECT_EQ(DiskModel::BytesOf(Named(model, u"root")), 40 * MiB);
-  EXPECT_EQ(DiskModel::UsedBytes(Named(model, u"root")), 20 * MiB);
-  EXPECT_EQ(DiskModel::RoomOf(*room), 39 * MiB);
-  EXPECT_EQ(DiskModel::RoomOf(Named(model, u"root")), 0u);
-}
-
-/// The space of the machine whose volume has the strid.
-ModelSpace Volume(const ModelMachine& machine, std::u16string_view strid) {
-  for (const ModelSpace& space : machine.Spaces()) {
-    if (space.Strid() == strid)
-      return space;
-  }
-  throw std::logic_error("no such volume");
-}
-
-std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {
-  std::vector<std::uint32_t> ids;
-  for (const ModelSpace& space : spaces)
-    ids.push_back(space.Id());
-  return ids;
 }
 
 TEST(DiskModel, GivesEachFactOfTheMachineThroughItsOwnTypes) {
@@ -293,9 +257,7 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   ASSERT_TRUE(model.HasSource());
   EXPECT_EQ(model.DiskOf(4, Side::Source), nullptr);
   EXPECT_EQ(model.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3, Side::Source), Side::Source)),
-            (std::vector<std::u16string>{u"vol", u"logs", u"free"}));
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs", Side::Source), Side::Source), 2u);
+  EXPECT_EQ(Volume(model.Layout(Side::Source), u"logs").PlaceOn(3), 2u);
   // The target is as it was.
   EXPECT_NE(model.DiskOf(4), nullptr);
   EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
@@ -319,8 +281,8 @@ TEST(DiskModel, TakesItsTargetAsItsSourceAndNamesTheBackupToOpenWithoutChangingI
   ASSERT_TRUE(own.HasSource());
   EXPECT_FALSE(machine.HasSource());
   EXPECT_EQ(own.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(own.PlaceOnDisk(Named(own, u"logs", Side::Source), Side::Source),
-            own.PlaceOnDisk(Named(own, u"logs")));
+  EXPECT_EQ(Volume(own.Layout(Side::Source), u"logs").PlaceOn(3),
+            Volume(own.Layout(), u"logs").PlaceOn(3));
 
   const DiskModel opened = own.WithSourceArchive(u"/srv/backups/system");
   EXPECT_EQ(DiskManagement::UnmodelledView(opened)->SourceArchiveUri, u"/srv/backups/system");
@@ -363,27 +325,28 @@ TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
   DescribedView described;
   ASSERT_FALSE(described.Ask(Manager, {}));
   const DiskModel model = described.Hold();
-  ASSERT_EQ(model.Machine().Groups.size(), 1u);
-  const DiskGroup& group = *model.Machine().Groups.at(0);
-  ASSERT_EQ(group.Spaces.size(), 2u);
-  const Space& room = *model.SpacesInOrder(group).at(1);
-  ASSERT_EQ(room.SpaceVolume, nullptr);
+  ASSERT_EQ(model.Layout().Groups().size(), 1u);
+  const ModelGroup group = model.Layout().Groups()[0];
+  ASSERT_EQ(group.Spaces().size(), 2u);
+  const ModelSpace room = group.Spaces()[1];
+  ASSERT_FALSE(room.IsVolume());
 
   Context create;
   create.Code = 1;
-  create.TargetSpaceId = room.ID;
+  create.TargetSpaceId = room.Id();
   create.Size = 20 * Fake::MiB;
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating = model.Change(PartitionPlan{create, created});
   ASSERT_FALSE(Manager.Apply(creating, created));
   const DiskModel after = creating.Hold();
-  const Space* made = after.SpaceOf(created.ResultPartitionId.value_or(0));
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(DiskModel::BytesOf(*made), 20 * Fake::MiB);
-  EXPECT_EQ(after.PlaceOnDisk(*made), 2u);
+  const std::optional<ModelSpace> made =
+      after.Layout().SpaceOfId(created.ResultPartitionId.value_or(0));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Bytes(), 20 * Fake::MiB);
+  EXPECT_EQ(made->PlaceOn(made->FirstDisk()->Id()), 2u);
   // The model it was made from is as it was.
-  EXPECT_EQ(model.Machine().Groups.at(0)->Spaces.size(), 2u);
+  EXPECT_EQ(model.Layout().Groups()[0].Spaces().size(), 2u);
 
   // A described view that no disks could have gives no model.
   Disks.AlterViews([](View& answered) {
