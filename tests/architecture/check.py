@@ -134,10 +134,13 @@ RAW_VIEW = re.compile(
     r"|\bshared_ptr\s*<\s*(?:const\s+)?(?:::)?(?:DiskManagement::)?View\s*>"
     r"|\busing\s+(?:::)?DiskManagement::View\s*;"
 )
-# A disk's sector and a space's partition style have one reader each, the model's (SectorOf,
-# StyleOf: a space's style is its group's Scheme), which the folders moved onto it call rather
-# than read the records' fields: a read of a field `SectorSize` or `PsType`, by a member access or
-# a pointer to the member. A designated initialiser or an assignment (`.SectorSize = ...`) writes
+# A disk's sector and a space's partition style have one reader each, the model's (its own
+# machine's ModelDisk::Sector and ModelSpace::Style, model_layout.h), which the folders moved onto
+# it call rather than read the records' fields: a read of a field `SectorSize` or `PsType`, by a
+# member access or a pointer to the member. The model's own types give no record, so a folder that
+# reads them alone can read no field: this list and this pattern stand only while the model still
+# gives records to the callers not yet moved (Machine, SharedMachine, DiskOf, SpaceOf, GroupOf),
+# and go with those members. A designated initialiser or an assignment (`.SectorSize = ...`) writes
 # the field of a record being made and is no read; a comparison (`==`) or a compound assignment
 # is; a call of a function of the name (a report row's accessor) reads no record's field.
 # Records of other kinds that carry a field of the same name are read by the expressions listed
