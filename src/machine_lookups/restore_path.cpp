@@ -6,6 +6,7 @@
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
+#include "machine_lookups/space_numbering.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -26,11 +27,12 @@ private:
 class RestoreVolumePath final : public RestorePath {
 public:
   RestoreVolumePath(std::u16string item, std::u16string sliceUri, std::u16string archivePassword,
-                    AccessManagement::Logon credentials)
+                    AccessManagement::Logon credentials, bool byNumber)
     : Item(std::move(item)),
       SliceUri(std::move(sliceUri)),
       ArchivePassword(std::move(archivePassword)),
-      Credentials(std::move(credentials)) {}
+      Credentials(std::move(credentials)),
+      ByNumber(byNumber) {}
 
   std::u16string GetPath(RemoteAccess& target) const override {
     DiskManagement::Context open{.Code = OpenSource};
@@ -54,7 +56,11 @@ public:
     const auto disk = space->FirstDisk();
     if (!disk)
       ThrowUnresolved();
-    return Common::Format(u"{0}-{1}", disk->Number(), space->Number());
+    // The name that the listings show of it, and the recover commands take back.
+    const std::u16string name = NameOn(*space, *disk, ByNumber);
+    if (name.empty())
+      ThrowUnresolved();
+    return name;
   }
 
 private:
@@ -66,6 +72,7 @@ private:
   const std::u16string SliceUri;
   const std::u16string ArchivePassword;
   const AccessManagement::Logon Credentials;
+  const bool ByNumber;
 };
 
 }  // namespace
@@ -76,9 +83,11 @@ std::unique_ptr<RestorePath> CreateAsIsRestorePath(std::u16string item) {
 
 std::unique_ptr<RestorePath> CreateRestoreVolumePath(std::u16string item, std::u16string sliceUri,
                                                      std::u16string archivePassword,
-                                                     AccessManagement::Logon credentials) {
+                                                     AccessManagement::Logon credentials,
+                                                     bool byNumber) {
   return std::make_unique<RestoreVolumePath>(std::move(item), std::move(sliceUri),
-                                             std::move(archivePassword), std::move(credentials));
+                                             std::move(archivePassword), std::move(credentials),
+                                             byNumber);
 }
 
 }  // namespace CommandLine
