@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <list>
-#include <tuple>
 #include <utility>
 
-#include "definitions/types/disk/partition_style.h"
 #include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/disk_new_view/disk_model_unmodelled.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/view_validity.h"
 #include "messages/ipc.h"
 #include "requests/binding/error_codes.h"
@@ -80,15 +77,6 @@ const std::string& DiskModel::Plan() const {
   return Model->Described->Script;
 }
 
-const Disk* DiskModel::DiskOf(std::uint32_t id, Side side) const {
-  // A disk ID names one disk: the first of an ID is the one that the rules held.
-  for (const auto& disk : Machine(side).Disks) {
-    if (disk && disk->ID == id)
-      return disk.get();
-  }
-  return nullptr;
-}
-
 std::uint32_t DiskModel::SectorOf(std::uint32_t diskId, Side side) const {
   const std::optional<ModelDisk> disk = Layout(side).DiskOfId(diskId);
   return disk ? disk->Sector() : 0;
@@ -103,40 +91,10 @@ std::uint32_t DiskModel::SectorOf(const Space& space, Side side) const {
   return sector;
 }
 
-const DiskGroup* DiskModel::GroupOf(const Space& space, Side side) const {
-  // Each space is listed once, by the group that its GroupID names.
-  for (const auto& group : Machine(side).Groups) {
-    if (group && group->ID == space.GroupID)
-      return group.get();
-  }
-  return nullptr;
-}
-
-const Space* DiskModel::SpaceOf(std::uint32_t id, Side side) const {
-  for (const auto& group : Machine(side).Groups) {
-    if (!group || group->ID == id)
-      continue;
-    for (const auto& space : group->Spaces) {
-      if (space && space->ID == id)
-        return space.get();
-    }
-  }
-  return nullptr;
-}
-
 std::u16string_view DiskModel::StyleOf(const Space& space, Side side) const {
-  const DiskGroup* group = GroupOf(space, side);
-  return group ? std::u16string_view(group->Scheme) : std::u16string_view();
-}
-
-std::uint64_t DiskModel::BytesOf(const Space& space) {
-  return DiskManagement::BytesOf(space);
-}
-const SubDisk* DiskModel::FreePieceInFront(const SubDisk& piece, Side side) const {
-  return DiskManagement::FreePieceInFront(Machine(side), piece);
-}
-const SubDisk* DiskModel::FreePieceBehind(const SubDisk& piece, Side side) const {
-  return DiskManagement::FreePieceBehind(Machine(side), piece);
+  // Each space is listed once, by the group that its GroupID names.
+  const std::optional<ModelGroup> group = Layout(side).GroupOfId(space.GroupID);
+  return group ? std::u16string_view(group->Scheme()) : std::u16string_view();
 }
 
 const std::shared_ptr<View>& DiskModel::Sent(Passage) const {

@@ -31,9 +31,8 @@ struct VMRestoreParameters;
 // reads is the model's own machine of each side (Layout, model_layout.h): its disks, groups,
 // spaces, pieces, volumes and file systems, read-only and computed once, with the one numbering
 // of its spaces and one sector of a space (the largest of its disks'). The members below that
-// give records or take them (Machine, SharedMachine, DiskOf, GroupOf, SpaceOf, SectorOf, StyleOf,
-// BytesOf, FreePieceInFront, FreePieceBehind) are for the callers not yet moved onto Layout, and
-// go once none is left.
+// give records or take them (Machine, SharedMachine, SectorOf, StyleOf) are for the callers not
+// yet moved onto Layout, and go once none is left.
 //
 //     const DiskModel model = described.Hold();
 //     for (const ModelDisk& disk : model.Layout().Disks()) ...
@@ -78,8 +77,6 @@ public:
   /// The plan of changes so far, as the service wrote it.
   const std::string& Plan() const;
 
-  /// The disk of that ID on that side; null where none.
-  const Disk* DiskOf(std::uint32_t id, Side side = Side::Target) const;
   /// The bytes of a sector of the disk of that ID: the one sector that every count in sectors of
   /// that disk is in, as the reckoning reads it (SectorOf, disk_reckoning.h). 0 where no disk has
   /// the ID, or the disk tells none.
@@ -88,24 +85,9 @@ public:
   /// sectors of each (ModelSpace::Sector); 0 for a space of no pieces.
   std::uint32_t SectorOf(const Space& space, Side side = Side::Target) const;
 
-  /// The group that lists the space; null where none.
-  const DiskGroup* GroupOf(const Space& space, Side side = Side::Target) const;
-  /// The space or the group of that ID (they are numbered together): the space, null where the ID
-  /// names a group or nothing.
-  const Space* SpaceOf(std::uint32_t id, Side side = Side::Target) const;
-
   /// The partition style of a space: its group's Scheme, whatever the space's own PsType says.
   /// Empty for a space of no group.
   std::u16string_view StyleOf(const Space& space, Side side = Side::Target) const;
-
-  /// The piece of a free space that ends where `piece` starts on its disk, from which a revision's
-  /// `Offset` of the volume lying there counts, and the one that starts where it ends; null where
-  /// none does (disk_reckoning.h, as the hold of a revision's answer reads them).
-  const SubDisk* FreePieceInFront(const SubDisk& piece, Side side = Side::Target) const;
-  const SubDisk* FreePieceBehind(const SubDisk& piece, Side side = Side::Target) const;
-
-  /// What a space takes (disk_reckoning.h).
-  static std::uint64_t BytesOf(const Space& space);
 
   /// The new view that a change of this model is sent with: the model gives the request its view.
   template <ChangeKind Kind>

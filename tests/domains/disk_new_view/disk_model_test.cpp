@@ -125,11 +125,9 @@ TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
   const DiskModel model(Machine());
   EXPECT_FALSE(model.HasSource());
   EXPECT_EQ(model.Plan(), "plan\n");
-  ASSERT_NE(model.DiskOf(3), nullptr);
-  EXPECT_EQ(model.DiskOf(3)->Strid, u"disk-3");
-  EXPECT_EQ(model.DiskOf(2), nullptr);
 
-  // Each disk's own sector, and a space's that of the disk it lies on.
+  // Each disk's own sector, and a space's that of the disk it lies on, for the records that the
+  // zone still reads.
   EXPECT_EQ(model.SectorOf(1), 512u);
   EXPECT_EQ(model.SectorOf(3), 4096u);
   EXPECT_EQ(model.SectorOf(4), 512u);
@@ -137,16 +135,8 @@ TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
   EXPECT_EQ(model.SectorOf(Named(model, u"logs")), 4096u);
   EXPECT_EQ(model.SectorOf(Named(model, u"data")), 512u);
 
-  EXPECT_EQ(model.GroupOf(Named(model, u"root"))->ID, 10u);
-
-  // Groups and spaces share a numbering: a group's ID names no space.
-  EXPECT_EQ(model.SpaceOf(20), nullptr);
-  ASSERT_NE(model.SpaceOf(102), nullptr);
-  EXPECT_EQ(model.SpaceOf(102)->SpaceVolume->Strid, u"root");
-
   EXPECT_EQ(model.StyleOf(Named(model, u"logs")), u"PS_DYNAMIC");
   EXPECT_EQ(model.StyleOf(Named(model, u"boot")), u"PS_MBR");
-  EXPECT_EQ(DiskModel::BytesOf(Named(model, u"root")), 40 * MiB);
 }
 
 TEST(DiskModel, GivesEachFactOfTheMachineThroughItsOwnTypes) {
@@ -255,11 +245,10 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   view->Source->Groups.at(1)->Spaces.erase(view->Source->Groups.at(1)->Spaces.begin());
   const DiskModel model(view);
   ASSERT_TRUE(model.HasSource());
-  EXPECT_EQ(model.DiskOf(4, Side::Source), nullptr);
+  EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
   EXPECT_EQ(model.SectorOf(3, Side::Source), 4096u);
   EXPECT_EQ(Volume(model.Layout(Side::Source), u"logs").PlaceOn(3), 2u);
   // The target is as it was.
-  EXPECT_NE(model.DiskOf(4), nullptr);
   EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
   EXPECT_EQ(IdsOf(model.Layout(Side::Source).VolumesOn(3)), (std::vector<std::uint32_t>{107, 105}));
   EXPECT_TRUE(model.Layout().DiskOfId(4));
@@ -267,8 +256,8 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   // A machine yet to be made, beside the same source, is held by the same rules.
   const DiskModel planned = model.WithTarget(*Machine()->Target);
   EXPECT_EQ(planned.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(planned.DiskOf(4, Side::Source), nullptr);
-  EXPECT_NE(planned.DiskOf(4), nullptr);
+  EXPECT_FALSE(planned.Layout(Side::Source).DiskOfId(4));
+  EXPECT_TRUE(planned.Layout().DiskOfId(4));
   Computer impossible = *Machine()->Target;
   impossible.Disks.front() = std::make_shared<Disk>(*impossible.Disks.front());
   impossible.Disks.front()->SubDisks.clear();
