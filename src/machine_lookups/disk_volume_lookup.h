@@ -34,8 +34,7 @@
 //
 // Each section below is the work of one source file, named beside it; what those files share
 // lies in disk_layout_walks.h and disk_lookup_refusals.h. The volumes of a backup as the disk
-// manager opens them are found in backup_volume_strids.h. The last section gives the same lookups
-// of a machine's record, for the callers that still hold records (record_lookups.cpp).
+// manager opens them are found in backup_volume_strids.h.
 
 namespace DiskManagement {
 class DiskModel;
@@ -257,18 +256,5 @@ std::u16string TargetVolumeText(const VolumeVariant& specification);
 /// would overwrite the first. `targets[i]` names the target of `pairs[first + i]`.
 void RequireOwnTargetSpace(const std::vector<SpacePair>& pairs, std::size_t first,
                            const std::vector<VolumeVariant>& targets, std::string_view option);
-
-// The same lookups of a machine's record, for the secure zone's options, which still hold records
-// rather than a model's machine (record_lookups.cpp): each finds, as its form above, in the
-// machine of the record's facts (DiskManagement::FactsOf), and gives back the record's own disk,
-// group or space. They go once no caller is left.
-
-DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
-std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
-GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                                 std::uint32_t number);
-SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                          std::uint32_t index);
 
 }  // namespace CommandLine

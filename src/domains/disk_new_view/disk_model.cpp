@@ -68,33 +68,8 @@ const Computer& DiskModel::Machine(Side side) const {
   return machine ? *machine : None;
 }
 
-std::shared_ptr<const Computer> DiskModel::SharedMachine(Side side) const {
-  const Computer* machine = MachineOf(*Model->Described, side);
-  return machine ? std::shared_ptr<const Computer>(Model, machine) : nullptr;
-}
-
 const std::string& DiskModel::Plan() const {
   return Model->Described->Script;
-}
-
-std::uint32_t DiskModel::SectorOf(std::uint32_t diskId, Side side) const {
-  const std::optional<ModelDisk> disk = Layout(side).DiskOfId(diskId);
-  return disk ? disk->Sector() : 0;
-}
-
-std::uint32_t DiskModel::SectorOf(const Space& space, Side side) const {
-  std::uint32_t sector = 0;
-  for (const auto& piece : space.SubDisks) {
-    if (piece)
-      sector = std::max(sector, SectorOf(piece->DiskID, side));
-  }
-  return sector;
-}
-
-std::u16string_view DiskModel::StyleOf(const Space& space, Side side) const {
-  // Each space is listed once, by the group that its GroupID names.
-  const std::optional<ModelGroup> group = Layout(side).GroupOfId(space.GroupID);
-  return group ? std::u16string_view(group->Scheme()) : std::u16string_view();
 }
 
 const std::shared_ptr<View>& DiskModel::Sent(Passage) const {

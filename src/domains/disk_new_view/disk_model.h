@@ -30,9 +30,8 @@ struct VMRestoreParameters;
 // the request (Change, Request) or to the one record that carries it (GiveTo). What a planner
 // reads is the model's own machine of each side (Layout, model_layout.h): its disks, groups,
 // spaces, pieces, volumes and file systems, read-only and computed once, with the one numbering
-// of its spaces and one sector of a space (the largest of its disks'). The members below that
-// give records or take them (Machine, SharedMachine, SectorOf, StyleOf) are for the callers not
-// yet moved onto Layout, and go once none is left.
+// of its spaces and one sector of a space (the largest of its disks'). Machine, which gives the
+// record of a machine, is for the one caller not yet moved onto Layout, and goes with it.
 //
 //     const DiskModel model = described.Hold();
 //     for (const ModelDisk& disk : model.Layout().Disks()) ...
@@ -69,25 +68,11 @@ public:
   /// The disks, groups and spaces of that side, read-only (model_layout.h), made once with the
   /// model; an empty machine for a source that the view does not have.
   const ModelMachine& Layout(Side side = Side::Target) const;
-  /// The machine of that side; the source only where HasSource.
+  /// The record of that side's machine, for the one caller left that estimates a backup's size
+  /// from it; the source only where HasSource. It goes once that caller reads Layout.
   const Computer& Machine(Side side = Side::Target) const;
-  /// The same, shared with the model, for a walker that holds the machine; null where the view has
-  /// no such machine.
-  std::shared_ptr<const Computer> SharedMachine(Side side = Side::Target) const;
   /// The plan of changes so far, as the service wrote it.
   const std::string& Plan() const;
-
-  /// The bytes of a sector of the disk of that ID: the one sector that every count in sectors of
-  /// that disk is in, as the reckoning reads it (SectorOf, disk_reckoning.h). 0 where no disk has
-  /// the ID, or the disk tells none.
-  std::uint32_t SectorOf(std::uint32_t diskId, Side side = Side::Target) const;
-  /// The sector of the space: the largest of the disks that its pieces lie on, a whole number of
-  /// sectors of each (ModelSpace::Sector); 0 for a space of no pieces.
-  std::uint32_t SectorOf(const Space& space, Side side = Side::Target) const;
-
-  /// The partition style of a space: its group's Scheme, whatever the space's own PsType says.
-  /// Empty for a space of no group.
-  std::u16string_view StyleOf(const Space& space, Side side = Side::Target) const;
 
   /// The new view that a change of this model is sent with: the model gives the request its view.
   template <ChangeKind Kind>

@@ -95,16 +95,6 @@ std::shared_ptr<View> Machine() {
   return std::make_shared<View>(View{.Script = "plan\n", .Target = machine, .ID = 7});
 }
 
-const Space& Named(const DiskModel& model, std::u16string_view strid, Side side = Side::Target) {
-  for (const auto& group : model.Machine(side).Groups) {
-    for (const auto& space : group->Spaces) {
-      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
-        return *space;
-    }
-  }
-  throw std::logic_error("no such volume");
-}
-
 /// The space of the machine whose volume has the strid.
 ModelSpace Volume(const ModelMachine& machine, std::u16string_view strid) {
   for (const ModelSpace& space : machine.Spaces()) {
@@ -121,26 +111,10 @@ std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {
   return ids;
 }
 
-TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
+TEST(DiskModel, GivesEachFactOfTheMachineThroughItsOwnTypes) {
   const DiskModel model(Machine());
   EXPECT_FALSE(model.HasSource());
   EXPECT_EQ(model.Plan(), "plan\n");
-
-  // Each disk's own sector, and a space's that of the disk it lies on, for the records that the
-  // zone still reads.
-  EXPECT_EQ(model.SectorOf(1), 512u);
-  EXPECT_EQ(model.SectorOf(3), 4096u);
-  EXPECT_EQ(model.SectorOf(4), 512u);
-  EXPECT_EQ(model.SectorOf(2), 0u);
-  EXPECT_EQ(model.SectorOf(Named(model, u"logs")), 4096u);
-  EXPECT_EQ(model.SectorOf(Named(model, u"data")), 512u);
-
-  EXPECT_EQ(model.StyleOf(Named(model, u"logs")), u"PS_DYNAMIC");
-  EXPECT_EQ(model.StyleOf(Named(model, u"boot")), u"PS_MBR");
-}
-
-TEST(DiskModel, GivesEachFactOfTheMachineThroughItsOwnTypes) {
-  const DiskModel model(Machine());
   const ModelMachine& machine = model.Layout();
   ASSERT_EQ(machine.Disks().size(), 3u);
   const ModelDisk three = machine.Disks()[1];
@@ -246,16 +220,15 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   const DiskModel model(view);
   ASSERT_TRUE(model.HasSource());
   EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
-  EXPECT_EQ(model.SectorOf(3, Side::Source), 4096u);
+  EXPECT_EQ(model.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
   EXPECT_EQ(Volume(model.Layout(Side::Source), u"logs").PlaceOn(3), 2u);
   // The target is as it was.
-  EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
   EXPECT_EQ(IdsOf(model.Layout(Side::Source).VolumesOn(3)), (std::vector<std::uint32_t>{107, 105}));
   EXPECT_TRUE(model.Layout().DiskOfId(4));
 
   // A machine yet to be made, beside the same source, is held by the same rules.
   const DiskModel planned = model.WithTarget(*Machine()->Target);
-  EXPECT_EQ(planned.SectorOf(3, Side::Source), 4096u);
+  EXPECT_EQ(planned.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
   EXPECT_FALSE(planned.Layout(Side::Source).DiskOfId(4));
   EXPECT_TRUE(planned.Layout().DiskOfId(4));
   Computer impossible = *Machine()->Target;
@@ -269,7 +242,7 @@ TEST(DiskModel, TakesItsTargetAsItsSourceAndNamesTheBackupToOpenWithoutChangingI
   const DiskModel own = machine.WithTargetAsSource();
   ASSERT_TRUE(own.HasSource());
   EXPECT_FALSE(machine.HasSource());
-  EXPECT_EQ(own.SectorOf(3, Side::Source), 4096u);
+  EXPECT_EQ(own.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
   EXPECT_EQ(Volume(own.Layout(Side::Source), u"logs").PlaceOn(3),
             Volume(own.Layout(), u"logs").PlaceOn(3));
 
