@@ -34,8 +34,7 @@
 //
 // Each section below is the work of one source file, named beside it; what those files share
 // lies in disk_layout_walks.h and disk_lookup_refusals.h. The volumes of a backup as the disk
-// manager opens them are found in backup_volume_strids.h. The last section gives the same lookups
-// of a machine's record, for the callers that still hold records (record_lookups.cpp).
+// manager opens them are found in backup_volume_strids.h.
 
 namespace DiskManagement {
 class DiskModel;
@@ -257,71 +256,5 @@ std::u16string TargetVolumeText(const VolumeVariant& specification);
 /// would overwrite the first. `targets[i]` names the target of `pairs[first + i]`.
 void RequireOwnTargetSpace(const std::vector<SpacePair>& pairs, std::size_t first,
                            const std::vector<VolumeVariant>& targets, std::string_view option);
-
-// The same lookups of a machine's record, for the callers that still hold records rather than a
-// model's machine (record_lookups.cpp): each finds, as its form above, in the machine of the
-// record's facts (DiskManagement::FactsOf), and gives back the record's own disk or space. They
-// go once no caller is left.
-
-DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
-DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
-std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
-std::vector<std::uint32_t> GetDiskIDs(const DiskManagement::Computer& computer,
-                                      std::span<const std::uint32_t> numbers,
-                                      std::string_view option);
-GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-bool AreAllDisksFullyCopied(const DiskGroups& groups);
-SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                                 std::uint32_t number);
-SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                          std::uint32_t index);
-/// `matches` is given the record's own volume and space.
-SpacePtr FindOneVolume(
-    const DiskManagement::Computer& computer,
-    const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
-    std::u16string_view named);
-SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                              std::uint32_t index);
-SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                                std::optional<Utils::Size>& start);
-/// `space` is one of `before`'s, found as itself or else by its ID.
-SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
-                       const DiskManagement::Space& space);
-SpacePtr GetPlannedSpaceNow(const DiskManagement::Computer& now,
-                            const DiskManagement::Computer& planned, std::uint32_t plannedId);
-/// All spaces of the dynamic groups, free ones too, in the order that names them.
-std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
-bool HasDynamicSpaces(const DiskGroups& groups);
-SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
-                         const VolumeVariant& specification);
-SpacePtr FindNamedVolume(const DiskManagement::Computer& computer,
-                         const VolumeVariant& specification,
-                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
-SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
-                        const VolumeVariant& specification,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
-SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
-void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
-                         std::span<const SpacePtr> answered);
-void HoldDisksToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
-                        std::span<const DiskPtr> answered);
-VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
-                          const VolumeVariant& specification, bool byPlace);
-const SpacePtr& RequireSourceVolume(const DiskManagement::Computer& computer, const SpacePtr& space,
-                                    std::u16string_view named);
-SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
-                        const VolumeVariant& specification, bool byPlace,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
-std::vector<SpacePtr> GetSourceSpaces(const DiskManagement::Computer& computer,
-                                      std::span<const VolumeVariant> specifications, bool byPlace,
-                                      const std::optional<std::vector<std::uint32_t>>& diskNumbers,
-                                      std::string_view option);
-/// `spaces[i]` is what `specifications[i]` named; null ones are no space.
-void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
-                          std::span<const VolumeVariant> specifications, std::string_view option);
-SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
-                        const VolumeVariant& specification, bool byPlace,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 
 }  // namespace CommandLine

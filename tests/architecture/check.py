@@ -134,12 +134,15 @@ RAW_VIEW = re.compile(
     r"|\bshared_ptr\s*<\s*(?:const\s+)?(?:::)?(?:DiskManagement::)?View\s*>"
     r"|\busing\s+(?:::)?DiskManagement::View\s*;"
 )
-# A disk's sector and a space's partition style have one reader each, the model's (SectorOf,
-# StyleOf: a space's style is its group's Scheme), which the folders moved onto it call rather
-# than read the records' fields: a read of a field `SectorSize` or `PsType`, by a member access or
-# a pointer to the member. A designated initialiser or an assignment (`.SectorSize = ...`) writes
-# the field of a record being made and is no read; a comparison (`==`) or a compound assignment
-# is; a call of a function of the name (a report row's accessor) reads no record's field.
+# A disk's sector and a space's partition style have one reader each, the model's (its own
+# machine's ModelDisk::Sector and ModelSpace::Style, model_layout.h), which the folders moved onto
+# it call rather than read the records' fields: a read of a field `SectorSize` or `PsType`, by a
+# member access or a pointer to the member. The model's own types give no record, so a folder that
+# reads them alone can read no field: this list and this pattern stand only while the model still
+# gives a record to the one caller not yet moved (Machine), and go with that member. A designated
+# initialiser or an assignment (`.SectorSize = ...`) writes the field of a record being made and
+# is no read; a comparison (`==`) or a compound assignment is; a call of a function of the name (a
+# report row's accessor) reads no record's field.
 # Records of other kinds that carry a field of the same name are read by the expressions listed
 # here for their files, each with what it is.
 MODEL_FOLDER = "src/domains/disk_new_view/"
@@ -537,7 +540,7 @@ def check_model_reads(sources, modelled=MODELLED, others=OTHER_RECORDS):
             faults.append(
                 f"{path}:{line_of(text, each.start())}: reads the field {field} of a record, "
                 "where its folder reads a disk's sector and a space's style through the model "
-                "(SectorOf, StyleOf in domains/disk_new_view/disk_model.h)")
+                "(ModelDisk::Sector, ModelSpace::Style in domains/disk_new_view/model_layout.h)")
     return faults
 
 

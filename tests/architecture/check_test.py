@@ -459,8 +459,9 @@ class ArchitectureTest(unittest.TestCase):
                     self.assertEqual(
                         check_model_reads(dict(sound, **{path: "\n" + read}), moved, others),
                         [f"{path}:2: reads the field {field} of a record, where its folder reads "
-                         "a disk's sector and a space's style through the model (SectorOf, "
-                         "StyleOf in domains/disk_new_view/disk_model.h)"])
+                         "a disk's sector and a space's style through the model "
+                         "(ModelDisk::Sector, ModelSpace::Style in "
+                         "domains/disk_new_view/model_layout.h)"])
 
     def test_a_code_is_found_in_every_form_that_compiles(self):
         # Each declares the code 0x2E, named Lost, on its second line.

@@ -412,6 +412,24 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   EXPECT_THAT(disks, testing::SizeIs(1));
   ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", 1, disks));
   EXPECT_THAT(disks, IsEmpty());
+
+  // The same lookups answer the model's own items of the side searched.
+  std::vector<DiskManagement::ModelSpace> own;
+  ASSERT_FALSE(FindTargetSpacesByPattern(Target, view, u"C", 10002, own));
+  ASSERT_THAT(own, testing::SizeIs(1));
+  EXPECT_EQ(own[0].Id(), 102u);
+  EXPECT_TRUE(view.Layout().Holds(own[0]));
+  own.clear();
+  ASSERT_FALSE(FindSourceSpacesByPattern(Target, view, u"oss_number#1-3", own));
+  ASSERT_THAT(own, testing::SizeIs(1));
+  EXPECT_EQ(own[0].Strid(), u"backed-up-E");
+  EXPECT_TRUE(view.Layout(DiskManagement::Side::Source).Holds(own[0]));
+  std::vector<DiskManagement::ModelDisk> ownDisks;
+  ASSERT_FALSE(FindSourceDisksByPattern(Target, view, u"1", ownDisks));
+  ASSERT_THAT(ownDisks, testing::SizeIs(1));
+  EXPECT_EQ(ownDisks[0].Number(), 1u);
+  ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", 1, ownDisks));
+  EXPECT_THAT(ownDisks, testing::SizeIs(1));
 }
 
 /// What a lookup by a pattern came to: the one item found, where nothing is to be refused, or else
@@ -649,6 +667,11 @@ TEST_F(DiskManagerUtils, HoldsWhatIsFoundInTheSourceOfAModelThatHasNoneToNothing
   EXPECT_EQ(
       ErrorOf([&] { (void)FindSourceDisksByPattern(Target, machine, u"disk-*", disks); }).GetCode(),
       Code::AnswerContradicted);
+  std::vector<DiskManagement::ModelSpace> own;
+  EXPECT_EQ(
+      ErrorOf([&] { (void)FindSourceSpacesByPattern(Target, machine, u"vol-*", own); }).GetCode(),
+      Code::AnswerContradicted);
+  EXPECT_THAT(own, IsEmpty());
 
   // The target's own lookups find the same items there.
   spaces.clear();

@@ -95,80 +95,6 @@ std::shared_ptr<View> Machine() {
   return std::make_shared<View>(View{.Script = "plan\n", .Target = machine, .ID = 7});
 }
 
-const Space& Named(const DiskModel& model, std::u16string_view strid, Side side = Side::Target) {
-  for (const auto& group : model.Machine(side).Groups) {
-    for (const auto& space : group->Spaces) {
-      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
-        return *space;
-    }
-  }
-  throw std::logic_error("no such volume");
-}
-
-std::vector<std::u16string> Order(const std::vector<std::shared_ptr<Space>>& spaces) {
-  std::vector<std::u16string> names;
-  for (const auto& space : spaces)
-    names.push_back(space->SpaceVolume ? space->SpaceVolume->Strid : u"free");
-  return names;
-}
-
-TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
-  const DiskModel model(Machine());
-  EXPECT_FALSE(model.HasSource());
-  EXPECT_EQ(model.Plan(), "plan\n");
-  ASSERT_NE(model.DiskOf(3), nullptr);
-  EXPECT_EQ(model.DiskOf(3)->Strid, u"disk-3");
-  EXPECT_EQ(model.DiskOf(2), nullptr);
-
-  // Each disk's own sector, and a space's that of the disk it lies on.
-  EXPECT_EQ(model.SectorOf(1), 512u);
-  EXPECT_EQ(model.SectorOf(3), 4096u);
-  EXPECT_EQ(model.SectorOf(4), 512u);
-  EXPECT_EQ(model.SectorOf(2), 0u);
-  EXPECT_EQ(model.SectorOf(Named(model, u"logs")), 4096u);
-  EXPECT_EQ(model.SectorOf(Named(model, u"data")), 512u);
-
-  ASSERT_NE(model.GroupOfDisk(4), nullptr);
-  EXPECT_EQ(model.GroupOfDisk(4)->ID, 20u);
-  EXPECT_EQ(model.GroupOfDisk(1)->ID, 10u);
-  EXPECT_EQ(model.GroupOfDisk(2), nullptr);
-  EXPECT_EQ(model.GroupOf(Named(model, u"root"))->ID, 10u);
-
-  // Groups and spaces share a numbering: a group's ID names no space.
-  EXPECT_EQ(model.SpaceOf(20), nullptr);
-  ASSERT_NE(model.SpaceOf(102), nullptr);
-  EXPECT_EQ(model.SpaceOf(102)->SpaceVolume->Strid, u"root");
-
-  EXPECT_EQ(model.StyleOf(Named(model, u"logs")), u"PS_DYNAMIC");
-  EXPECT_EQ(model.StyleOf(Named(model, u"boot")), u"PS_MBR");
-  EXPECT_TRUE(model.IsDynamic(Named(model, u"vol")));
-  EXPECT_FALSE(model.IsDynamic(Named(model, u"root")));
-
-  // By the place of their disk among the machine's (1, 3, 4), then by their starts.
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3))),
-            (std::vector<std::u16string>{u"vol", u"logs", u"free", u"data"}));
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(1))),
-            (std::vector<std::u16string>{u"boot", u"root", u"free"}));
-
-  // A volume's number, and its place among the volumes of its disk.
-  EXPECT_EQ(model.NumberOf(Named(model, u"root")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"boot")), 1u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"root")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"vol")), 1u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"data")), 1u);
-  const Space* room = model.SpaceOf(103);
-  ASSERT_TRUE(room && !room->SpaceVolume);
-  EXPECT_EQ(model.NumberOf(*room), 0u);
-  EXPECT_EQ(model.PlaceOnDisk(*room), 0u);
-
-  // What a space uses and gives: root is half free, the room all of its bytes.
-  EXPECT_EQ(DiskModel::BytesOf(Named(model, u"root")), 40 * MiB);
-  EXPECT_EQ(DiskModel::UsedBytes(Named(model, u"root")), 20 * MiB);
-  EXPECT_EQ(DiskModel::RoomOf(*room), 39 * MiB);
-  EXPECT_EQ(DiskModel::RoomOf(Named(model, u"root")), 0u);
-}
-
 /// The space of the machine whose volume has the strid.
 ModelSpace Volume(const ModelMachine& machine, std::u16string_view strid) {
   for (const ModelSpace& space : machine.Spaces()) {
@@ -187,6 +113,8 @@ std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {
 
 TEST(DiskModel, GivesEachFactOfTheMachineThroughItsOwnTypes) {
   const DiskModel model(Machine());
+  EXPECT_FALSE(model.HasSource());
+  EXPECT_EQ(model.Plan(), "plan\n");
   const ModelMachine& machine = model.Layout();
   ASSERT_EQ(machine.Disks().size(), 3u);
   const ModelDisk three = machine.Disks()[1];
@@ -291,22 +219,18 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   view->Source->Groups.at(1)->Spaces.erase(view->Source->Groups.at(1)->Spaces.begin());
   const DiskModel model(view);
   ASSERT_TRUE(model.HasSource());
-  EXPECT_EQ(model.DiskOf(4, Side::Source), nullptr);
-  EXPECT_EQ(model.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3, Side::Source), Side::Source)),
-            (std::vector<std::u16string>{u"vol", u"logs", u"free"}));
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs", Side::Source), Side::Source), 2u);
-  // The target is as it was.
-  EXPECT_NE(model.DiskOf(4), nullptr);
   EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
+  EXPECT_EQ(model.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
+  EXPECT_EQ(Volume(model.Layout(Side::Source), u"logs").PlaceOn(3), 2u);
+  // The target is as it was.
   EXPECT_EQ(IdsOf(model.Layout(Side::Source).VolumesOn(3)), (std::vector<std::uint32_t>{107, 105}));
   EXPECT_TRUE(model.Layout().DiskOfId(4));
 
   // A machine yet to be made, beside the same source, is held by the same rules.
   const DiskModel planned = model.WithTarget(*Machine()->Target);
-  EXPECT_EQ(planned.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(planned.DiskOf(4, Side::Source), nullptr);
-  EXPECT_NE(planned.DiskOf(4), nullptr);
+  EXPECT_EQ(planned.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
+  EXPECT_FALSE(planned.Layout(Side::Source).DiskOfId(4));
+  EXPECT_TRUE(planned.Layout().DiskOfId(4));
   Computer impossible = *Machine()->Target;
   impossible.Disks.front() = std::make_shared<Disk>(*impossible.Disks.front());
   impossible.Disks.front()->SubDisks.clear();
@@ -318,9 +242,9 @@ TEST(DiskModel, TakesItsTargetAsItsSourceAndNamesTheBackupToOpenWithoutChangingI
   const DiskModel own = machine.WithTargetAsSource();
   ASSERT_TRUE(own.HasSource());
   EXPECT_FALSE(machine.HasSource());
-  EXPECT_EQ(own.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(own.PlaceOnDisk(Named(own, u"logs", Side::Source), Side::Source),
-            own.PlaceOnDisk(Named(own, u"logs")));
+  EXPECT_EQ(own.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
+  EXPECT_EQ(Volume(own.Layout(Side::Source), u"logs").PlaceOn(3),
+            Volume(own.Layout(), u"logs").PlaceOn(3));
 
   const DiskModel opened = own.WithSourceArchive(u"/srv/backups/system");
   EXPECT_EQ(DiskManagement::UnmodelledView(opened)->SourceArchiveUri, u"/srv/backups/system");
@@ -363,27 +287,28 @@ TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
   DescribedView described;
   ASSERT_FALSE(described.Ask(Manager, {}));
   const DiskModel model = described.Hold();
-  ASSERT_EQ(model.Machine().Groups.size(), 1u);
-  const DiskGroup& group = *model.Machine().Groups.at(0);
-  ASSERT_EQ(group.Spaces.size(), 2u);
-  const Space& room = *model.SpacesInOrder(group).at(1);
-  ASSERT_EQ(room.SpaceVolume, nullptr);
+  ASSERT_EQ(model.Layout().Groups().size(), 1u);
+  const ModelGroup group = model.Layout().Groups()[0];
+  ASSERT_EQ(group.Spaces().size(), 2u);
+  const ModelSpace room = group.Spaces()[1];
+  ASSERT_FALSE(room.IsVolume());
 
   Context create;
   create.Code = 1;
-  create.TargetSpaceId = room.ID;
+  create.TargetSpaceId = room.Id();
   create.Size = 20 * Fake::MiB;
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating = model.Change(PartitionPlan{create, created});
   ASSERT_FALSE(Manager.Apply(creating, created));
   const DiskModel after = creating.Hold();
-  const Space* made = after.SpaceOf(created.ResultPartitionId.value_or(0));
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(DiskModel::BytesOf(*made), 20 * Fake::MiB);
-  EXPECT_EQ(after.PlaceOnDisk(*made), 2u);
+  const std::optional<ModelSpace> made =
+      after.Layout().SpaceOfId(created.ResultPartitionId.value_or(0));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Bytes(), 20 * Fake::MiB);
+  EXPECT_EQ(made->PlaceOn(made->FirstDisk()->Id()), 2u);
   // The model it was made from is as it was.
-  EXPECT_EQ(model.Machine().Groups.at(0)->Spaces.size(), 2u);
+  EXPECT_EQ(model.Layout().Groups()[0].Spaces().size(), 2u);
 
   // A described view that no disks could have gives no model.
   Disks.AlterViews([](View& answered) {
