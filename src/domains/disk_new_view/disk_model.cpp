@@ -18,14 +18,6 @@ struct DiskModel::Held {
   ModelMachine Source;
 };
 
-namespace {
-
-const Computer* MachineOf(const View& view, Side side) {
-  return side == Side::Target ? view.Target.get() : view.Source.get();
-}
-
-}  // namespace
-
 DiskModel::DiskModel(std::shared_ptr<View> view) {
   if (!view || !view->Target)
     throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
@@ -60,12 +52,6 @@ bool DiskModel::HasSource() const {
 
 const ModelMachine& DiskModel::Layout(Side side) const {
   return side == Side::Target ? Model->Target : Model->Source;
-}
-
-const Computer& DiskModel::Machine(Side side) const {
-  static const Computer None;
-  const Computer* machine = MachineOf(*Model->Described, side);
-  return machine ? *machine : None;
 }
 
 const std::string& DiskModel::Plan() const {

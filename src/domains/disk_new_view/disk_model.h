@@ -68,9 +68,6 @@ public:
   /// The disks, groups and spaces of that side, read-only (model_layout.h), made once with the
   /// model; an empty machine for a source that the view does not have.
   const ModelMachine& Layout(Side side = Side::Target) const;
-  /// The record of that side's machine, for the one caller left that estimates a backup's size
-  /// from it; the source only where HasSource. It goes once that caller reads Layout.
-  const Computer& Machine(Side side = Side::Target) const;
   /// The plan of changes so far, as the service wrote it.
   const std::string& Plan() const;
 

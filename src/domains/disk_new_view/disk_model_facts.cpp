@@ -35,7 +35,8 @@ std::optional<ModelVolume> FactsOf(const Volume* volume) {
                                        .Size = system->Size,
                                        .BlockSize = system->BlockSize,
                                        .BlockCount = system->BlockCount,
-                                       .FreeBlockCount = system->FreeBlockCount};
+                                       .FreeBlockCount = system->FreeBlockCount,
+                                       .HasErrors = !system->FSErrors.empty()};
   return facts;
 }
 

@@ -71,6 +71,8 @@ struct ModelFileSystem {
   std::uint64_t BlockSize = 0;
   std::uint64_t BlockCount = 0;
   std::uint64_t FreeBlockCount = 0;
+  /// Whether the disk manager tells of errors in it, as a damaged file system has.
+  bool HasErrors = false;
 };
 
 /// The volume of an allocated space.

@@ -22,29 +22,30 @@ namespace {
 using namespace DiskManagement;
 
 /// What a backup of the space would put into the zone, at most.
-std::uint64_t EstimateBackupSize(const Space& space) {
-  if (!HasVolume(space))
+std::uint64_t EstimateBackupSize(const ModelSpace& space) {
+  const ModelVolume* volume = space.Volume();
+  if (!volume)
     return 0;
   // A damaged file system, or one of no kind that tells what it uses, is copied sector by sector.
-  return HasFileSystem(space) && !HasFileSystemErrors(space) ? UsedBytes(space) : BytesOf(space);
+  return space.HasFileSystem() && !volume->FileSystem->HasErrors ? space.UsedBytes()
+                                                                 : space.Bytes();
 }
 
 /// A space chosen both as a part of its disk and by itself counts twice: the estimate errs on the
 /// side of room.
-std::uint64_t EstimateBackupSize(const Computer& machine, const std::set<std::u16string>& strids) {
+std::uint64_t EstimateBackupSize(const ModelMachine& machine,
+                                 const std::set<std::u16string>& strids) {
   std::uint64_t total = 0;
-  for (const auto& group : machine.Groups) {
-    if (!group)
-      continue;
+  for (const ModelGroup& group : machine.Groups()) {
     const bool wholeGroup = std::ranges::any_of(
-        group->Disks, [&](const auto& disk) { return disk && strids.contains(disk->Strid); });
-    for (const auto& space : group->Spaces) {
-      if (space && wholeGroup)
-        total += EstimateBackupSize(*space);
+        group.Disks(), [&](const ModelDisk& disk) { return strids.contains(disk.Strid()); });
+    for (const ModelSpace& space : group.Spaces()) {
+      if (wholeGroup)
+        total += EstimateBackupSize(space);
     }
-    for (const auto& space : group->Spaces) {
-      if (space && space->SpaceVolume && strids.contains(space->SpaceVolume->Strid))
-        total += EstimateBackupSize(*space);
+    for (const ModelSpace& space : group.Spaces()) {
+      if (space.IsVolume() && strids.contains(space.Volume()->Strid))
+        total += EstimateBackupSize(space);
     }
   }
   return total;
@@ -96,7 +97,7 @@ ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sour
   std::set<std::u16string> strids;
   for (const auto& item : source.Inclusions)
     strids.insert(item.Key.GetLocalID());
-  const std::uint64_t needed = EstimateBackupSize(view.Machine(), strids);
+  const std::uint64_t needed = EstimateBackupSize(view.Layout(), strids);
   if (free >= needed)
     return {};
 
