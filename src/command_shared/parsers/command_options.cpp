@@ -208,9 +208,10 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
         continue;
       // A value written as a name and a value of their own, "--arc=system--password=pw" or
       // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
-      if (!currentIsSecret && shown.Masked)
-        std::ranges::move(GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), form,
-                                           Held::AfterName),
+      const std::u16string_view value = std::u16string_view(*token).substr(*valueStart);
+      if (!currentIsSecret &&
+          (shown.Masked || (form != ArgumentForm::CommandLine && value.find(u'%') != value.npos)))
+        std::ranges::move(GetKeptBackParts(value, form, Held::AfterName),
                           std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, *valueStart));
       continue;

@@ -120,13 +120,14 @@ bool PartsNameFromValue(char16_t unit) {
   return IsEqualsSign(unit) || unit == u':' || unit == 0xFE13 || unit == 0xFE55 || unit == 0xFF1A;
 }
 
-/// How many units of a value that an option took are shown: all but what follows a "--" and then
-/// a '=' or a ':' of any width, whatever characters stand between them.
+/// How many units of a value that an option took are shown: all but what follows a dash of any
+/// width (FindAfterDash) and then a '=' or a ':' of any width, whatever characters stand between
+/// them.
 std::size_t KeptOfValue(std::u16string_view value) {
-  const std::size_t dashes = value.find(u"--");
-  if (dashes == value.npos)
+  const std::size_t after = FindAfterDash(value);
+  if (after == value.npos)
     return value.size();
-  for (std::size_t index = dashes + 2; index < value.size(); ++index) {
+  for (std::size_t index = after; index < value.size(); ++index) {
     if (PartsNameFromValue(value[index]))
       return index + 1;
   }
@@ -506,7 +507,9 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, Argument
       parts.emplace_back(text.substr(kept));
   };
   keepBack(value);
-  if (parts.empty())
+  // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
+  // "x --password=pw".
+  if (parts.empty() && (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
     return parts;
   // Unquoted and with its variables in place, as a path or a name that the request carries.
   WrittenValue read;

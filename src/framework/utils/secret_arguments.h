@@ -16,8 +16,8 @@
 // history and every refusal call:
 //
 // - as typed: the command's words, the names of the options that it takes, and the values that
-//   they took of options that hold no secret, but for what follows a "--" and then a '=' or a ':'
-//   of any width inside such a value (MaskValue: "--arc=docs--password=*");
+//   they took of options that hold no secret, but for what follows a dash of any width and then a
+//   '=' or a ':' of any width inside such a value (MaskValue: "--arc=docs--password=*");
 // - as '*': the values of a secret's option and of one that the command does not take, and every
 //   further word after the first value of an option that takes no further values, up to the next
 //   option ("--arc=system * *");
@@ -61,8 +61,9 @@ inline constexpr std::size_t AllWords = static_cast<std::size_t>(-1);
 /// shown. Empty when every name counts as taken.
 using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 
-/// A value that an option took, as every text shows it: without what follows a "--" and then a '='
-/// or a ':' of any width ("docs--password=*"), and without the password of an address in it.
+/// A value that an option took, as every text shows it: without what follows a dash of any width
+/// (FindAfterDash) and then a '=' or a ':' of any width ("docs--password=*", "x\u2014pw=*"), and
+/// without the password of an address in it.
 std::u16string MaskValue(std::u16string_view value);
 
 /// Where the reader places a word of a line.

@@ -311,13 +311,16 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
   }
 }
 
-// Each as one '*', whatever its length; so is what follows a "--" and a '=' of any width inside a
-// value, whatever the letters between them.
+// Each as one '*', whatever its length; so is what follows a dash and a '=' of any width inside a
+// value, whatever the letters between them and whatever the dash's kind or width.
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   const std::pair<std::string, std::string> comments[] = {
       {"ftp://al:hunter2@nas", "ftp://al:*@nas"},
       {"x--new_password=hunter2", "x--new_password=*"},
       {"x--p\u0430ss\u200Bword\uFF1Dhunter2", "x--p\u0430ss\u200Bword\uFF1D*"},
+      {"x\u2014password=hunter2", "x\u2014password=*"},
+      {"\uFF0D\uFF0Dnew_password\uFF1Ahunter2", "\uFF0D\uFF0Dnew_password\uFF1A*"},
+      {"x\u2212pw:hunter2", "x\u2212pw:*"},
   };
   StockedService stocked(Folder);
   std::size_t runs = 0;
