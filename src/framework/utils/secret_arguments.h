@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,19 +33,35 @@
 
 namespace CommandLine {
 
-/// The names under which the command set declares its options that hold secrets: each option of
-/// the kind is declared under one of them (SecretOptionName), so the list is the declarations'.
-inline constexpr std::string_view SecretOptionNames[] = {
-    "password", "credentials", "new_password", "recovery_password", "vmconnection_credentials"};
+/// A name under which the command set declares an option that holds a secret, and how many values
+/// its declarations take up to the password: a user and then a password, or the password alone.
+struct DeclaredSecret {
+  std::string_view Name;
+  std::size_t ValuesUpToPassword;
+};
 
-/// The name of an option that holds a secret, checked against SecretOptionNames as it is compiled.
+/// The names under which the command set declares its options that hold secrets: each option of
+/// the kind is declared under one of them (SecretOptionName), which holds its kind to the number of
+/// values here, so the list is the declarations'. "credentials" is declared as a user and a
+/// password, and in some commands as the password alone: the line awaits the most.
+inline constexpr DeclaredSecret SecretOptionNames[] = {{"password", 1},
+                                                       {"credentials", 2},
+                                                       {"new_password", 1},
+                                                       {"recovery_password", 1},
+                                                       {"vmconnection_credentials", 2}};
+
+/// The name of an option that holds a secret, checked against SecretOptionNames as it is compiled:
+/// where `Values` is not 0, the list gives the name as many values up to its password as the
+/// declaring option takes, which are those that the line awaits after it.
+template <std::size_t Values = 0>
 struct SecretOptionName {
   consteval SecretOptionName(const char* name) : Name(name) {
     bool declared = false;
-    for (const std::string_view secret : SecretOptionNames)
-      declared = declared || secret == Name;
+    for (const DeclaredSecret& secret : SecretOptionNames)
+      declared =
+          declared || (secret.Name == Name && (Values == 0 || secret.ValuesUpToPassword == Values));
     if (!declared)
-      throw "an option that holds a secret is named in SecretOptionNames";
+      throw "an option that holds a secret is named in SecretOptionNames, with its values";
   }
 
   std::string_view Name;
@@ -96,10 +113,14 @@ enum class Place {
 };
 
 /// A word as the reader placed it: it shows its first `Kept` units, and then '*' where `Masked`.
+/// `Secret` where it is Hidden as a value that a secret's declared name, or a word written as an
+/// option that no reader reads as one, awaits: the reader takes it as that value, where the value
+/// of an option that the command does not take is only kept back.
 struct PlacedWord {
   Place Where;
   std::size_t Kept;
   bool Masked;
+  bool Secret = false;
 };
 
 /// Places the words of one line, one after the other, as the command's reader does.
@@ -126,6 +147,10 @@ public:
   void StartFile();
 
 private:
+  /// Where the value of an option that takes further values may end in the name of a secret's
+  /// option, keeps back the words after it, up to the next option.
+  void HideAfterSecretName(std::u16string_view value);
+
   const OptionNameCheck IsTaken;
   const OptionNameCheck IsKnown;
   const OptionNameCheck TakesFurther;
@@ -136,6 +161,9 @@ private:
   bool FurtherOnly = false;
   /// Words written as options that are taken as a secret's values where they stand.
   std::size_t AwaitedValues = 0;
+  /// Whether the words hidden are awaited by a secret's declared name or an option written wrong,
+  /// not only by an option that the command does not take.
+  bool AwaitingSecret = false;
   bool AfterOption = false;
   /// Whether the next word that is no option is the first value of the option before it.
   bool AwaitsValue = false;
@@ -145,6 +173,50 @@ private:
 
 /// The word as it is shown where it was placed. This is what every text shown of a line is made of.
 std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed);
+
+/// Whether the word shows as typed where it was placed, told without making what shows of it.
+bool ShowsAsTyped(std::u16string_view token, PlacedWord placed);
+
+/// What the parser places of one line as it reads it, and what shows of each of its words: the one
+/// record of what every text shown of the line holds, which the parser keeps with the command that
+/// it builds (CommandTree::RawCommand, CommandTree::ShownWords, each option's CommandTree::Shown).
+class LinePlacing {
+public:
+  /// Of the leading words that are no option, the first `commandWords` are the command's. What the
+  /// command takes is told by `isTaken` and `takesFurther`, of the command's entry.
+  LinePlacing(OptionNameCheck isTaken, std::size_t commandWords, OptionNameCheck takesFurther)
+    : Placer(std::move(isTaken), {}, commandWords, std::move(takesFurther)) {}
+
+  /// Places the next word, and where it is one of the line's own, not of a file of parameters,
+  /// writes what shows of it into the line.
+  PlacedWord Place(std::u16string_view token, bool ofLine);
+  /// Writes a word that stands for a file of parameters into the line as an option's shows, where
+  /// it is one of the line's own. No value follows it.
+  void NameFile(std::u16string_view token, bool ofLine);
+  /// The words of a file of parameters follow (WordPlacer::StartFile).
+  void StartFile() { Placer.StartFile(); }
+
+  /// The line as it is shown: its words parted by blanks, but for the secrets that were empty.
+  std::u16string TakeText() { return std::move(Text); }
+  /// Each word of the line as it is shown, where that differs from how it was typed, and nil where
+  /// it does not; empty where every word shows as typed.
+  Por::Array TakeWords();
+
+private:
+  void Write(std::u16string_view token, PlacedWord placed);
+
+  WordPlacer Placer;
+  std::u16string Text;
+  /// One for each word of the line, once one shows otherwise than typed.
+  Por::Array Words;
+  std::size_t WordCount = 0;
+  bool Started = false;
+};
+
+/// What shows of a value, the part of its word from `start`, where it was placed: none where it
+/// shows as typed, so that a long value is not copied.
+std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,
+                                              std::size_t start);
 
 /// The same, as a refusal shows a word that it names: each character that shows nothing written as
 /// its code point ("<U+200F>--password=*"), so that the word is not taken for another.
@@ -193,6 +265,11 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
                                              std::size_t commandWords = AllWords,
                                              const OptionNameCheck& takesFurther = {});
 
+/// Each of the line's `typed` words as the parser placed it into `command`
+/// (CommandTree::ShownWords): one for each word.
+std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
+                                          const Por::Unit& command);
+
 /// Whether any argument is shown otherwise than as it is, told without making the shown copies.
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {},
                   std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});
@@ -203,11 +280,10 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 std::size_t commandWords = AllWords,
                                 const OptionNameCheck& takesFurther = {});
 
-/// A copy for showing, never for sending: each option of a command tree at any depth as the line
-/// shows it, the passwords in addresses masked, and all that Por::Util::MaskedCopy does.
-/// Of its command's words, the first `commandWords` are shown.
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken = {},
-                                    std::size_t commandWords = AllWords,
-                                    const OptionNameCheck& takesFurther = {});
+/// A copy for showing, never for sending: each option of a command tree at any depth, and its
+/// command's words, as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), the
+/// passwords in addresses masked, what the line keeps back kept back (KeepBackInTraces), and all
+/// that Por::Util::MaskedCopy does.
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree);
 
 }  // namespace CommandLine

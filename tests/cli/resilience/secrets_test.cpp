@@ -209,17 +209,19 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       Folder.Write("log", "");
     }
   }
+  EXPECT_TRUE(Service.GetHellos().empty());
   // Nor is a word written as an option of a name that the command does not take, where a
-  // password is still awaited: it is more likely that password than an option.
+  // password is still awaited: it is more likely that password than an option, and the reader
+  // takes it as the password that it shows it as.
   for (const std::string word : {"--password --hunter2", "--credentials al --hunter2",
                                  "--password= --hunter2=x", "--pasword --hunter2"}) {
     for (const RunResult& run : runEachWay(word)) {
       const std::string told = run.Out + run.Err + Folder.Read("log");
       EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
+      EXPECT_THAT(told, Not(HasSubstr("is empty"))) << word << told;
       Folder.Write("log", "");
     }
   }
-  EXPECT_TRUE(Service.GetHellos().empty());
 }
 
 // A word that follows a file of parameters is refused before the command reads its options,
