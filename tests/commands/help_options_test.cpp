@@ -213,6 +213,9 @@ public:
   std::vector<WrittenValue> GetWritten() const override { return Inner.GetWritten(); }
   const std::u16string* FindPlainText() const override { return Inner.FindPlainText(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
+  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
+    return Inner.GetShownValues();
+  }
 
 private:
   const CommandOption& Inner;

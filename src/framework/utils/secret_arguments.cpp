@@ -542,6 +542,34 @@ std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedW
   return shown;
 }
 
+std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
+                                        std::span<const std::u16string> members) {
+  std::vector<std::u16string> shownMembers;
+  const bool cut = shown.ends_with(Mask);
+  const std::u16string_view kept = shown.substr(0, shown.size() - (cut ? Mask.size() : 0));
+  const bool keptAsTyped = written.starts_with(kept);
+  std::size_t cursor = 0;
+  for (const std::u16string& member : members) {
+    if (shown == Mask) {
+      shownMembers.emplace_back(Mask);
+      continue;
+    }
+    const std::size_t at = keptAsTyped ? written.find(member, cursor) : written.npos;
+    if (at == written.npos) {
+      shownMembers.push_back(MaskValue(member));
+      continue;
+    }
+    cursor = at + member.size();
+    if (cursor <= kept.size())
+      shownMembers.push_back(MaskValue(member));
+    else if (at < kept.size())
+      shownMembers.push_back(std::u16string(written.substr(at, kept.size() - at)).append(Mask));
+    else
+      shownMembers.emplace_back(Mask);
+  }
+  return shownMembers;
+}
+
 std::u16string ShowRefused(std::u16string_view token, PlacedWord placed) {
   return ShowCharacters(ShowPlaced(token, placed));
 }

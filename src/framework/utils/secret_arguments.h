@@ -213,6 +213,13 @@ private:
   bool Started = false;
 };
 
+/// What shows of each of the `members` that a value text `written` reads as, where the text shows
+/// as `shown`: a member in the part of the text that shows as typed shows so, one that reaches
+/// past it as much of it as lies in it and '*', and one after it as '*'; where the text shows
+/// otherwise, as a password of an address does, each member as MaskValue shows it.
+std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
+                                        std::span<const std::u16string> members);
+
 /// What shows of a value, the part of its word from `start`, where it was placed: none where it
 /// shows as typed, so that a long value is not copied.
 std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,

@@ -107,5 +107,24 @@ TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
   }
 }
 
+// A list's value after a word that may name a secret's option, whether that word is its first
+// value, a member of it or a further one, shows as '*', and so does what follows a ':' or a '='
+// after such a name in a value: the error that refuses the value quotes it so.
+TEST_F(ShownValues, OfAListAreQuotedAsTheLineShowsThem) {
+  const std::string backup = "backup file";
+  const std::string vault = " --loc=/vault --arc=docs";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--include=/etc /home PASSWORD:" + Password, "The path 'PASSWORD:*' of parameter 'include'"},
+      {"--include=/etc /new_password " + Password, "The path '*' of parameter 'include'"},
+      {"--include new_password " + Password, "The path 'new_password' of parameter 'include'"},
+      {"--include=password " + Password, "The path 'password' of parameter 'include'"},
+      {"--include=/etc,NEW_PASSWORD " + Password, "The path 'NEW_PASSWORD' of parameter 'include'"},
+      {"--include=/etc,/new-password " + Password, "The path '*' of parameter 'include'"},
+      {"--include /etc new\uFF3Fpassword " + Password, "The path 'new\uFF3Fpassword'"},
+  };
+  for (const auto& [include, shown] : cases)
+    ExpectShown(backup, include + vault, shown);
+}
+
 }  // namespace
 }  // namespace Testing
