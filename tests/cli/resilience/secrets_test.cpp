@@ -347,6 +347,33 @@ TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   }
 }
 
+// A list's further value after one that may name a secret's option, first or further, a member or
+// a word of its own, shows as '*' there too.
+TEST_F(Secrets, OfAListAreOverwrittenInTheProcessListWhileTheCommandRuns) {
+  const std::pair<std::string, std::string> includes[] = {
+      {"--include /new_password /hunter2", "--include /new_password *"},
+      {"--include=/etc,/NEW-password /hunter2 /x", "--include=/etc,/NEW-password * *"},
+      {"--include /etc /new-Password /hunter2 /x", "--include /etc /new-Password * *"},
+  };
+  StockedService stocked(Folder);
+  std::size_t runs = 0;
+  for (const auto& [include, shownInclude] : includes) {
+    for (const char* path : {"/new_password", "/hunter2", "/x", "/NEW-password", "/new-Password"})
+      Fake::AddFile(stocked.Tree, Common::Utf8ToUtf16(path));
+    stocked.Service.Hold(Tol::MessageProcessor::Process);
+    Process process = Start("backup file " + include + " --loc=/vault --arc=docs", stocked.Reach());
+    stocked.Service.AwaitCalls(Tol::MessageProcessor::Process, ++runs);
+
+    std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+    std::string shown(std::istreambuf_iterator<char>(list), {});
+    stocked.Service.Release(Tol::MessageProcessor::Process);
+    std::ranges::replace(shown, '\0', ' ');
+    EXPECT_THAT(shown,
+                testing::EndsWith(" backup file " + shownInclude + " --loc=/vault --arc=docs "));
+    EXPECT_THAT(process.Wait(), Succeeded());
+  }
+}
+
 /// What the command takes is known only once the line is parsed: a mistyped name is hidden then.
 TEST_F(Secrets, OfAMistypedOptionAreOverwrittenInTheProcessListOnceTheCommandIsKnown) {
   // The console waits at its prompt with the options of its line, which it does not read.
