@@ -80,6 +80,7 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
   const LineNames names = known(name);
   const OptionNameCheck& isTaken = names.IsTaken;
   LinePlacing placing(isTaken, isHelp ? AllWords : names.CommandWords, names.TakesFurther);
+  placing.Reserve(written);
   // Each word is placed as it is taken: first the command's, then those of its options.
   const std::size_t optionsStart = read.size() - rest.size();
   for (const std::u16string& word : std::span(written).first(optionsStart))

@@ -491,9 +491,17 @@ bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
   if (IsHidden(placed))
     return token.empty() || token == Mask;
   const std::u16string_view kept = token.substr(0, placed.Kept);
-  if (placed.Masked && token.substr(placed.Kept) != Mask)
+  const std::u16string_view rest = token.substr(kept.size());
+  if (placed.Masked ? rest != Mask : !rest.empty())
     return false;
   return kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept;
+}
+
+void LinePlacing::Reserve(std::span<const std::u16string> tokens) {
+  std::size_t size = tokens.size();
+  for (const std::u16string& token : tokens)
+    size += token.size();
+  Text.reserve(size);
 }
 
 PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine) {
@@ -652,45 +660,21 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
 
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
                   std::size_t commandWords, const OptionNameCheck& takesFurther) {
+  // Each is told apart from what it is shown as without making that.
   WordPlacer placer(isTaken, {}, commandWords, takesFurther);
-  for (const std::u16string& token : tokens) {
-    // Each is told apart from what it is shown as without making that.
-    const PlacedWord placed = placer.Place(token);
-    if (IsHidden(placed)) {
-      if (!token.empty() && token != Mask)
-        return true;
-      continue;
-    }
-    const std::u16string_view kept = std::u16string_view(token).substr(0, placed.Kept);
-    if (placed.Masked && token.substr(placed.Kept) != Mask)
-      return true;
-    if (kept.find(u'@') != kept.npos && Common::MaskAddressPassword(kept) != kept)
-      return true;
-  }
-  return false;
+  return !std::ranges::all_of(tokens, [&](const std::u16string& token) {
+    return ShowsAsTyped(token, placer.Place(token));
+  });
 }
 
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken, std::size_t commandWords,
                                 const OptionNameCheck& takesFurther) {
-  // Written once into its room: a line of some MiB is neither copied a token at a time first nor
-  // grown by doubling.
-  std::size_t size = tokens.size();
+  LinePlacing placing(isTaken, commandWords, takesFurther);
+  placing.Reserve(tokens);
   for (const std::u16string& token : tokens)
-    size += token.size();
-  std::u16string text;
-  text.reserve(size);
-  WordPlacer placer(isTaken, {}, commandWords, takesFurther);
-  bool first = true;
-  for (const std::u16string& token : tokens) {
-    const PlacedWord placed = placer.Place(token);
-    if (IsHidden(placed) && token.empty())
-      continue;
-    if (!std::exchange(first, false))
-      text += u' ';
-    AppendPlaced(text, token, placed);
-  }
-  return text;
+    placing.Place(token, /*ofLine=*/true);
+  return placing.TakeText();
 }
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree) {

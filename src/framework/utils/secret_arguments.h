@@ -187,6 +187,9 @@ public:
   LinePlacing(OptionNameCheck isTaken, std::size_t commandWords, OptionNameCheck takesFurther)
     : Placer(std::move(isTaken), {}, commandWords, std::move(takesFurther)) {}
 
+  /// Makes room for the line shown of these words at once: a line of some MiB is written once into
+  /// its room, not grown by doubling.
+  void Reserve(std::span<const std::u16string> tokens);
   /// Places the next word, and where it is one of the line's own, not of a file of parameters,
   /// writes what shows of it into the line.
   PlacedWord Place(std::u16string_view token, bool ofLine);
