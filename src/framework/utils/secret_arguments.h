@@ -12,19 +12,21 @@
 #include "framework/utils/unplaced_words.h"
 
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. What is shown of
-// a line is written from where the reader places each word (WordPlacer), never from how a word is
-// spelt, by one function (ShowPlaced) that the log, the trace, the process list, the console's
-// history and every refusal call:
+// a line is written from where the parser places each word as it takes it (WordPlacer, held by the
+// parser's LinePlacing), never from how a word is spelt. The parser keeps that placing with the
+// command that it builds, and the log, the trace, the process list, the console's history and
+// every message that quotes a value write from it; before the command is known, as in the process
+// list at the start, the line is placed by the same rules without the command's options:
 //
 // - as typed: the command's words, the names of the options that it takes, and the values that
 //   they took of options that hold no secret, but for what follows a dash of any width and then a
 //   '=' or a ':' of any width inside such a value (MaskValue: "--arc=docs--password=*");
 // - as '*': the values of a secret's option and of one that the command does not take, and every
-//   further word after the first value of an option that takes no further values, up to the next
-//   option ("--arc=system * *");
+//   further word after the first value of an option that takes no further values, or after a word
+//   before any option, up to the next option ("--arc=system * *");
 // - a further value of an option that takes them (its command declares it) as a word of its own
-//   shows, but the words after one that may name a secret's option, up to the next option, as '*'
-//   ("--include=/a new_password *");
+//   shows, but the words after one that may name a secret's option, which may be the first value
+//   or its last member, up to the next option, as '*' ("--include=/a new_password *");
 // - a word written as an option that no reader reads as one ("\u200F--password=pw",
 //   "x--pasword"): what leads its name and the Latin letters, digits and '_' of that name
 //   ("<U+200F>--password=*", "x*"), and '*' for every word after it up to the next option;
@@ -268,8 +270,11 @@ void KeepBackInTraces(std::vector<std::u16string> parts);
 /// and the password that each secret's option takes, the second member of credentials.
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options);
 
-/// Each argument as it is shown (ShowPlaced). One for each argument: a secret that was empty stays
-/// empty. Of the leading words that are no option, the first `commandWords` are the command's.
+/// Each argument of a line that no parser has read yet as it is shown (ShowPlaced), as the process
+/// list shows it at the start: by the rules of the placing, with what `isTaken`, `commandWords`
+/// and `takesFurther` tell of the command, where anything. One for each argument: a secret that was
+/// empty stays empty. Of the leading words that are no option, the first `commandWords` are the
+/// command's. Once the line is parsed, its words show as the parser placed them (ShowLineWords).
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken = {},
                                              std::size_t commandWords = AllWords,
@@ -284,7 +289,9 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {},
                   std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});
 
-/// The arguments as they are shown, as one line, without the empty secrets.
+/// The arguments as they are shown, as one line, without the empty secrets: as the parser's
+/// placing writes it (LinePlacing), of a line that no parser reads, such as one that the console
+/// keeps in its history where the parser refused it.
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken = {},
                                 std::size_t commandWords = AllWords,
