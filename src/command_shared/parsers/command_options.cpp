@@ -185,13 +185,12 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
                        IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
         throw Error(Code::StrayValue,
                     Format(Msg::ArgumentNotRecognized, ShowRefused(*token, shown)));
-      // What a value taken keeps back as a word of its own, the trace and every text shown keep
-      // back: all of it where the line shows none of it, as where it follows a word that may be an
-      // option written wrong ("x--pasword pw") or the name of a secret ("new_password pw").
-      const bool hidden = shownAsSecret || shown.Where == Place::Further;
-      std::ranges::move(GetKeptBackParts(*token, form, hidden ? Held::Whole : Held::OwnWord),
-                        std::back_inserter(keptBack));
+      // What the line keeps back of a value taken, the trace and every text shown keep back: all
+      // of it where the line shows none of it, as where it follows a word that may be an option
+      // written wrong ("x--pasword pw") or the name of a secret ("new_password pw").
       std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, 0);
+      std::ranges::move(GetKeptBackParts(*token, shownValue, form, /*ownWord=*/true),
+                        std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, 0), std::move(shownValue));
       continue;
     }
@@ -210,12 +209,12 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
         continue;
       // A value written as a name and a value of their own, "--arc=system--password=pw" or
       // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
-      const std::u16string_view value = std::u16string_view(*token).substr(*valueStart);
-      if (!currentIsSecret &&
-          (shown.Masked || (form != ArgumentForm::CommandLine && value.find(u'%') != value.npos)))
-        std::ranges::move(GetKeptBackParts(value, form, Held::AfterName),
-                          std::back_inserter(keptBack));
       std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, *valueStart);
+      if (!currentIsSecret)
+        std::ranges::move(
+            GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), shownValue, form,
+                             /*ownWord=*/false),
+            std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, *valueStart), std::move(shownValue));
       continue;
     }

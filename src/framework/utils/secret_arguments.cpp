@@ -593,17 +593,29 @@ std::u16string ShowRefusedWord(std::u16string_view token) {
   return ShowRefused(token, WordPlacer().Place(token));
 }
 
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, ArgumentForm form,
-                                             Held held) {
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
+                                             const std::optional<std::u16string>& shown,
+                                             ArgumentForm form, bool ownWord) {
   std::vector<std::u16string> parts;
+  const bool whole = shown && *shown == Mask;
+  // As the place keeps back of a value read: all of it, or what follows what MaskValue shows of
+  // it, and of a word of its own what follows its first '=' too.
   const auto keepBack = [&](std::u16string_view text) {
-    const std::size_t kept = held == Held::Whole     ? 0
-                             : held == Held::OwnWord ? PlaceOwnWord(Place::Value, text).Kept
-                                                     : KeptOfValue(text);
+    const std::size_t kept = whole     ? 0
+                             : ownWord ? PlaceOwnWord(Place::Value, text).Kept
+                                       : KeptOfValue(text);
     if (kept < text.size())
       parts.emplace_back(text.substr(kept));
   };
   keepBack(value);
+  // And what follows the part that the placing shows of it, as of a further value that may name a
+  // secret's option ("PASSWORD:pw").
+  if (shown && !whole && shown->ends_with(Mask)) {
+    const std::u16string_view kept = std::u16string_view(*shown).substr(0, shown->size() - 1);
+    if (value.starts_with(kept) && kept.size() < value.size() &&
+        (parts.empty() || parts.front().size() < value.size() - kept.size()))
+      parts.emplace_back(value.substr(kept.size()));
+  }
   // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
   // "x --password=pw".
   if (parts.empty() && (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
@@ -617,8 +629,16 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, Argument
   }
   // The option of a list takes each member on its own, as a request carries it or an error
   // quotes it: "pw" of "pw,/srv".
-  if (read.Members.size() > 1)
+  if (read.Members.size() > 1) {
     std::ranges::for_each(read.Members, keepBack);
+    if (shown && !whole) {
+      const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
+      for (std::size_t member = 0; member < read.Members.size(); ++member) {
+        if (shownMembers[member] == Mask)
+          parts.push_back(read.Members[member]);
+      }
+    }
+  }
   if (read.Text != value && !read.Text.empty())
     keepBack(read.Text);
   return parts;

@@ -242,21 +242,15 @@ std::u16string ShowRefusedOptionName(std::u16string_view token);
 /// A word that no option places, as its refusal shows it, where nothing comes before it.
 std::u16string ShowRefusedWord(std::u16string_view token);
 
-/// How much of a value that an option took every text that quotes it keeps back.
-enum class Held {
-  /// What MaskValue keeps back of a value after its option's '='.
-  AfterName,
-  /// Of a word of its own, also what follows its first '=' ("pasword=*").
-  OwnWord,
-  /// All of it, as of a secret's.
-  Whole,
-};
-
 /// What every text that may quote a value that an option took keeps back of it (KeepBackInTraces),
-/// as `held` says, as written and, where they differ, as its option reads it, the whole and each
-/// member of a list.
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, ArgumentForm form,
-                                             Held held);
+/// as its place keeps it back (`shown` is what shows of it, none where it shows as typed): all of
+/// it where it shows as '*', else what follows the part that shows and, of the value as read,
+/// what follows what MaskValue shows of it, or where it is a word of its own (`ownWord`) its first
+/// '=' too; as written and, where they differ, as its option reads it, the whole and each member
+/// of a list. A variable's text keeps back what MaskValue keeps back of it.
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
+                                             const std::optional<std::u16string>& shown,
+                                             ArgumentForm form, bool ownWord);
 
 /// Keeps the parts that the line being read keeps back of the values that its options took
 /// (GetKeptBackParts), in place of those of the line before, for a trace to keep them back wherever
