@@ -214,6 +214,9 @@ public:
   const std::u16string* FindPlainText() const override { return Inner.FindPlainText(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
   bool IsGeneral() const override { return Inner.IsGeneral(); }
+  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
+    return Inner.GetShownValues();
+  }
 
 private:
   const CommandOption& Inner;
