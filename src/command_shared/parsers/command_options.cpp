@@ -209,12 +209,14 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
         continue;
       // A value written as a name and a value of their own, "--arc=system--password=pw" or
       // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
+      // A secret's value shows in no text of the line, but what its request carries beside the
+      // password, such as the user name of credentials, is traced: that keeps back what a value
+      // of its own would ("--credentials=--password=pw" carries the user "--password=*").
       std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, *valueStart);
-      if (!currentIsSecret)
-        std::ranges::move(
-            GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), shownValue, form,
-                             /*ownWord=*/false),
-            std::back_inserter(keptBack));
+      std::ranges::move(
+          GetKeptBackParts(std::u16string_view(*token).substr(*valueStart),
+                           currentIsSecret ? std::nullopt : shownValue, form, /*ownWord=*/false),
+          std::back_inserter(keptBack));
       current->ExtractOptionValues(TakeValue(*token, *valueStart), std::move(shownValue));
       continue;
     }
