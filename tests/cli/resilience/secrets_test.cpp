@@ -359,5 +359,53 @@ TEST_F(Secrets, OfAMistypedOptionAreOverwrittenInTheProcessListOnceTheCommandIsK
   EXPECT_THAT(process.Wait(), Succeeded());
 }
 
+// The words after an option's value that the option does not take, and the further values of a
+// list after one that names a secret's option, are kept back up to the next option: the log, the
+// trace and the process list show them as '*', through every way in, whether the command then
+// refuses the line or not.
+TEST_F(Secrets, AfterAWordThatNoOptionTakesOrASecretsNameInAListAreKeptBack) {
+  const std::pair<std::string, std::string> lines[] = {
+      // Further words that an option of one value does not take.
+      {"list backups --loc=/vault --arc=docs new\uFF3Fpassword hunter2",
+       "list backups --log=log --loc=/vault --arc=docs * *"},
+      {"list backups --loc=/vault --arc=docs x+y hunter2 --output=raw",
+       "list backups --log=log --loc=/vault --arc=docs * * --output=raw"},
+      // Further values of a list after a secret's name, which the list takes.
+      {"backup file --loc=/vault --arc=docs --include=/etc new_password hunter2",
+       "backup file --log=log --loc=/vault --arc=docs --include=/etc new_password *"},
+      {"backup file --loc=/vault --arc=docs --include=/etc /a Credentials al hunter2 --split=1",
+       "backup file --log=log --loc=/vault --arc=docs --include=/etc /a Credentials * * --split=1"},
+  };
+  StockedService stocked(Folder);
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
+  for (const auto& [line, shown] : lines) {
+    std::string logged = line;
+    logged.insert(logged.find(" -"), " --log=log");
+    Folder.Write("log", "");
+    const RunResult run = Halvcmd(logged, traced);
+    EXPECT_THAT(Folder.Read("log"), HasSubstr("<command>" + shown + "</command>")) << line;
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hunter"))) << line;
+    std::string listed;
+    RunListed(logged, listed, stocked.Reach());
+    EXPECT_THAT(listed, testing::EndsWith(shown + " ")) << line;
+
+    // The same line from a file of parameters, in a batch and at the console.
+    const std::size_t options = line.find(" -");
+    Folder.Write("arguments", line.substr(options + 1) + "\n");
+    Folder.Write("batch", logged + "\n");
+    const std::pair<std::string, Launch> ways[] = {
+        {line.substr(0, options) + " --log=log -f=arguments", traced},
+        {"run batch --loc=batch", traced},
+        {"console", {.Input = logged + "\nexit\n", .Environment = traced.Environment}},
+    };
+    for (const auto& [command, launch] : ways) {
+      Folder.Write("log", "");
+      const RunResult inner = Halvcmd(command, launch);
+      EXPECT_THAT(inner.Out + inner.Err + Folder.Read("log"), Not(HasSubstr("hunter")))
+          << command << ": " << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Testing
