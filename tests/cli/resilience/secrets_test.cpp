@@ -407,5 +407,64 @@ TEST_F(Secrets, AfterAWordThatNoOptionTakesOrASecretsNameInAListAreKeptBack) {
   }
 }
 
+// A value that an error refuses is named by what the log shows of it: what follows a secret's
+// option behind a dash of any width, the text that a variable gave, a further value of a list
+// after a secret's name, each kept back as the line keeps it back.
+TEST_F(Secrets, OfARefusedValueAreKeptBackWhereTheErrorNamesIt) {
+  struct Refusal {
+    std::string Line;
+    std::string Error;
+  };
+  const Refusal refusals[] = {
+      {"list backups --loc=/vault --arc=x\u2014password=hunter2",
+       "There is no archive 'x\u2014password=*'"},
+      {"list backups --loc=/vault --arc=\uFF0D\uFF0Dnew_password:hunter2",
+       "There is no archive '\uFF0D\uFF0Dnew_password:*'"},
+      {"list backups --loc=/vault --arc=%ARCHIVE%", "There is no archive 'x --password=*'"},
+      {"backup file --include=/etc /home PASSWORD:hunter2 --loc=/vault --arc=docs",
+       "The path 'PASSWORD:*' of parameter 'include' is not absolute."},
+      {"backup file --include=/etc /new_password hunter2 --loc=/vault --arc=docs",
+       "The path '*' of parameter 'include' is not absolute."},
+  };
+  StockedService stocked(Folder);
+  const Launch traced = stocked.Reach(
+      {.Environment = {{"HALVANE_TRACE", "debug"}, {"ARCHIVE", "x --password=hunter2"}}});
+  for (const auto& [line, error] : refusals) {
+    // A variable is read in a batch, not on the command line, which the shell reads.
+    const bool variable = line.find('%') != line.npos;
+    std::string logged = line;
+    logged.insert(logged.find(" -"), " --log=log");
+    Folder.Write("batch", logged + "\n");
+    Folder.Write("log", "");
+    const RunResult run =
+        variable ? Halvcmd("run batch --loc=batch", traced) : Halvcmd(logged, traced);
+    const std::string told = run.Out + run.Err + Folder.Read("log");
+    EXPECT_THAT(run.Err, HasSubstr(error)) << line;
+    EXPECT_THAT(told, Not(HasSubstr("hunter"))) << line;
+  }
+}
+
+// The values that the line keeps back are kept back in the trace of each request that carries
+// them too: a further value of a list after a secret's name, and what follows a secret's option
+// in a logon's user name.
+TEST_F(Secrets, OfTheLineAreKeptBackInTheTraceOfTheRequestsThatCarryThem) {
+  const std::string lines[] = {
+      "backup file --loc=/vault --arc=docs --include=/etc --exclude_names=a new-password hunter2",
+      "export archive --loc=/vault --credentials=--password=hunter2",
+      "export archive --loc=/vault --credentials=x\u2014password:hunter2",
+  };
+  StockedService stocked(Folder);
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
+  std::string everything;
+  for (const std::string& line : lines) {
+    const RunResult run = Halvcmd(line, traced);
+    EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("hunter"))) << line;
+    everything += run.Err;
+  }
+  // The requests were traced.
+  EXPECT_THAT(everything, HasSubstr("ExclusionMasks"));
+  EXPECT_THAT(everything, HasSubstr("UserName"));
+}
+
 }  // namespace
 }  // namespace Testing
