@@ -132,6 +132,7 @@ std::vector<Shape> ListShapes(const std::string& option) {
       // "/x--password=pw", is refused as the line is read, which ends a batch.)
       {named + "/etc /home PASSWORD:" + Password, "PASSWORD:"},
       {named + "/etc /new_password " + Password, "/new_password "},
+      {named + "/etc /new_password /" + Password, "/new_password "},
       // The name as the list's first value, in any letter case or spelling.
       {"--" + option + " new_password " + Password, "new_password "},
       {named + "password " + Password, "password "},
@@ -210,7 +211,8 @@ enum class Way { Line, File, Xml };
 /// The families of values that a test gives.
 enum class Family { Dashes, Variables, Lists };
 
-class SecretsInValues : public CliTest, public testing::WithParamInterface<std::tuple<Family, int>> {
+class SecretsInValues : public CliTest,
+                        public testing::WithParamInterface<std::tuple<Family, int>> {
 protected:
   SecretsInValues() {
     const std::vector<Shape> variables = VariableTexts();

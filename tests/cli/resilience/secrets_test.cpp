@@ -466,5 +466,16 @@ TEST_F(Secrets, OfTheLineAreKeptBackInTheTraceOfTheRequestsThatCarryThem) {
   EXPECT_THAT(everything, HasSubstr("UserName"));
 }
 
+// A word that no option takes, before any option, is refused; the words after it, which may be a
+// secret's name and its password, show in no channel, the process list among them.
+TEST_F(Secrets, AfterAWordBeforeAnyOptionAreKeptBack) {
+  const std::string line = "list backups x+y new_password hunter2 --loc=/vault --log=log";
+  std::string listed;
+  const RunResult run = RunListed(line, listed);
+  EXPECT_THAT(run, FailedWith(0x151004E, "Parameter 'x+y' is not recognized."));
+  EXPECT_THAT(listed, HasSubstr(" list backups x+y "));
+  EXPECT_THAT(listed + run.Out + run.Err, Not(HasSubstr("hunter")));
+}
+
 }  // namespace
 }  // namespace Testing
