@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "framework/utils/command_tree.h"
 #include "host/runner/addon_collection.h"
 #include "tests/cli/resilience/stocked_service.h"
+#include "tests/support/fake_service/system/system_reports.h"
 
 extern "C" void LoadAddons(Core::AddonRegistry* registry);
 
@@ -82,12 +84,35 @@ bool IsGeneral(const std::string& option) {
     }
     std::set<std::string> many;
     for (const auto& [option, count] : commands) {
-      if (count * 3 > EveryCommand().size())
+      if (count * 2 > EveryCommand().size())
         many.insert(option);
     }
     return many;
   }();
   return general.contains(option);
+}
+
+/// The commands of one of so many parts, which give about as many options each: the indices of
+/// their entries.
+std::vector<std::size_t> CommandsOfPart(int parts, int part) {
+  const std::vector<Command>& all = EveryCommand();
+  const auto weigh = [&](std::size_t index) {
+    return std::ranges::count_if(all[index].Options,
+                                 [](const auto& name) { return !IsGeneral(name); });
+  };
+  std::vector<std::size_t> heaviestFirst(all.size());
+  std::iota(heaviestFirst.begin(), heaviestFirst.end(), 0);
+  std::ranges::stable_sort(heaviestFirst, std::greater{}, weigh);
+  std::vector<std::ptrdiff_t> loads(parts);
+  std::vector<std::size_t> commands;
+  for (const std::size_t index : heaviestFirst) {
+    const auto lightest = std::ranges::min_element(loads);
+    *lightest += weigh(index);
+    if (lightest - loads.begin() == part)
+      commands.push_back(index);
+  }
+  std::ranges::sort(commands);
+  return commands;
 }
 
 /// The names under which the command set declares the options that hold secrets.
@@ -215,6 +240,7 @@ class SecretsInValues : public CliTest,
                         public testing::WithParamInterface<std::tuple<Family, int>> {
 protected:
   SecretsInValues() {
+    Reports.ServeCollected("report");
     const std::vector<Shape> variables = VariableTexts();
     for (std::size_t index = 0; index < variables.size(); ++index)
       Variables["V" + std::to_string(index)] = variables[index].Value;
@@ -282,7 +308,7 @@ protected:
     // A line that the batch cannot read as a command's ends it: the last one shows that none did.
     lines += "list vaults --log=logs/end\n";
     Folder.Write("batch", lines);
-    Folder.Write("logs/none", "");
+    Folder.Write("logs/none", "");  // makes the folder of the lines' logs
     static constexpr const char* Ways[] = {"", " (from -f)", " (from XML)"};
     for (const bool atConsole : {false, true}) {
       Launch launch = Reach(true);
@@ -314,6 +340,8 @@ protected:
 
   std::map<std::string, std::optional<std::string>> Variables;
   StockedService Stocked{Folder};
+  /// A system report, which the service otherwise never gives.
+  Fake::SystemReports Reports{Stocked.Service, Stocked.Model};
   Findings Seen;
   Findings Listed;
   std::size_t Quoted = 0;
@@ -344,7 +372,7 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
   std::vector<Case> onTheLine;
   std::vector<std::pair<Case, Way>> together;
   std::size_t next = static_cast<std::size_t>(part);
-  for (std::size_t index = part; index < commands.size(); index += PartsOf(family)) {
+  for (const std::size_t index : CommandsOfPart(PartsOf(family), part)) {
     const Command& command = commands[index];
     for (std::size_t option = 0; option < command.Options.size(); ++option) {
       const std::string& name = command.Options[option];
