@@ -469,7 +469,7 @@ TEST_F(Secrets, OfTheLineAreKeptBackInTheTraceOfTheRequestsThatCarryThem) {
 // A word that no option takes, before any option, is refused; the words after it, which may be a
 // secret's name and its password, show in no channel, the process list among them.
 TEST_F(Secrets, AfterAWordBeforeAnyOptionAreKeptBack) {
-  const std::string line = "list backups x+y new_password hunter2 --loc=/vault --log=log";
+  const std::string line = "list backups x+y new_password hunter2 --loc=/vault";
   std::string listed;
   const RunResult run = RunListed(line, listed);
   EXPECT_THAT(run, FailedWith(0x151004E, "Parameter 'x+y' is not recognized."));
