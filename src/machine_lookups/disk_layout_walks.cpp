@@ -5,18 +5,11 @@
 
 namespace CommandLine::Detail {
 
-using DiskManagement::Computer;
-
-std::vector<DiskPtr> DisksOfId(const Computer& computer, std::uint32_t diskId) {
-  std::vector<DiskPtr> found;
-  std::ranges::copy_if(computer.Disks, std::back_inserter(found),
-                       [&](const DiskPtr& one) { return one && one->ID == diskId; });
+std::vector<ModelDisk> DisksOfId(const ModelMachine& machine, std::uint32_t diskId) {
+  std::vector<ModelDisk> found;
+  std::ranges::copy_if(machine.Disks(), std::back_inserter(found),
+                       [&](const ModelDisk& one) { return one.Id() == diskId; });
   return found;
-}
-
-DiskPtr FirstDiskOfId(const Computer& computer, std::uint32_t diskId) {
-  const std::vector<DiskPtr> found = DisksOfId(computer, diskId);
-  return found.empty() ? nullptr : found.front();
 }
 
 }  // namespace CommandLine::Detail

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,30 +22,28 @@ namespace CommandLine::Detail {
 
 /// "2-1 (E) in space 106": where a volume is, as `list disks` names it, and the service's ID; "free
 /// space in space 107" for a space without a volume.
-std::u16string DescribeVolume(const DiskManagement::Computer& computer,
-                              const DiskManagement::Space& space);
+std::u16string DescribeVolume(const ModelSpace& space);
 
-/// The one disk or space that was found for what the user named; null when none was. Two or more
+/// The one disk or space that was found for what the user named; none when none was. Two or more
 /// are refused, each of them listed as `describe` has it, in the text `ambiguous` of what was
 /// named and that list: the action would meet one that the user may not have meant.
 template <typename Item, typename Named, typename Describe>
-std::shared_ptr<Item> OneOf(std::vector<std::shared_ptr<Item>> found, Common::MessageId ambiguous,
-                            const Named& named, Describe describe) {
-  const auto several = [&](const Named&, const std::vector<std::shared_ptr<Item>>& all) {
+std::optional<Item> OneOf(std::vector<Item> found, Common::MessageId ambiguous, const Named& named,
+                          Describe describe) {
+  const auto several = [&](const Named&, const std::vector<Item>& all) {
     std::vector<std::u16string> listed;
-    for (const std::shared_ptr<Item>& each : all)
-      listed.push_back(describe(*each));
+    for (const Item& each : all)
+      listed.push_back(describe(each));
     return Common::Error(Code::InvalidArgument, Format(ambiguous, named, Utils::Join(listed)));
   };
-  return Common::AtMostOne(std::move(found), named, several).value_or(nullptr);
+  return Common::AtMostOne(std::move(found), named, several);
 }
 
 /// Spaces, each listed as `list disks` names it.
-SpacePtr OneVolumeOf(const DiskManagement::Computer& computer, const std::vector<SpacePtr>& found,
-                     std::u16string_view named);
+FoundSpace OneVolumeOf(const std::vector<ModelSpace>& found, std::u16string_view named);
 
 /// The one disk of the ID, or none. Two are refused: the disk manager would be sent an ID that
 /// leads to either, whichever the user named.
-DiskPtr OneDiskOfId(const DiskManagement::Computer& computer, std::uint32_t diskId);
+FoundDisk OneDiskOfId(const ModelMachine& machine, std::uint32_t diskId);
 
 }  // namespace CommandLine::Detail

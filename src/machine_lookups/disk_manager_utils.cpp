@@ -47,9 +47,9 @@ std::u16string SpaceStrid(const DiskManagement::Space& space) {
 
 /// The machine of the side searched, which holds what a pattern names; none where the model has
 /// no such side.
-const DiskManagement::Computer* Searched(const DiskManagement::DiskModel& model,
-                                         DiskManagement::Side side) {
-  return side == DiskManagement::Side::Target || model.HasSource() ? &model.Machine(side) : nullptr;
+const DiskManagement::ModelMachine* Searched(const DiskManagement::DiskModel& model,
+                                             DiskManagement::Side side) {
+  return side == DiskManagement::Side::Target || model.HasSource() ? &model.Layout(side) : nullptr;
 }
 
 }  // namespace
@@ -142,6 +142,89 @@ Common::Error FindTargetSpacesByPattern(
     RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
   return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, spaces);
+}
+
+namespace {
+
+/// The model's own items of the side searched that the held answer names, each by its ID, in the
+/// order answered.
+template <typename Own, typename Record, typename OfId>
+std::vector<Own> OwnOf(const std::vector<std::shared_ptr<Record>>& answered, OfId ofId) {
+  std::vector<Own> own;
+  for (const auto& each : answered) {
+    if (!each)
+      continue;
+    const std::optional<Own> found = ofId(each->ID);
+    // The hold has refused an answer whose ID leads to no item of the side.
+    if (!found)
+      throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
+    own.push_back(*found);
+  }
+  return own;
+}
+
+template <typename Find>
+Common::Error FindDisks(const DiskManagement::DiskModel& model, DiskManagement::Side side,
+                        std::vector<DiskManagement::ModelDisk>& disks, Find find) {
+  std::vector<std::shared_ptr<DiskManagement::Disk>> answered;
+  Common::Error refusal = find(answered);
+  if (!refusal) {
+    const DiskManagement::ModelMachine& searched = model.Layout(side);
+    const auto own = OwnOf<DiskManagement::ModelDisk>(
+        answered, [&](std::uint32_t id) { return searched.DiskOfId(id); });
+    disks.insert(disks.end(), own.begin(), own.end());
+  }
+  return refusal;
+}
+
+template <typename Find>
+Common::Error FindSpaces(const DiskManagement::DiskModel& model, DiskManagement::Side side,
+                         std::vector<DiskManagement::ModelSpace>& spaces, Find find) {
+  std::vector<std::shared_ptr<DiskManagement::Space>> answered;
+  Common::Error refusal = find(answered);
+  if (!refusal) {
+    const DiskManagement::ModelMachine& searched = model.Layout(side);
+    const auto own = OwnOf<DiskManagement::ModelSpace>(
+        answered, [&](std::uint32_t id) { return searched.SpaceOfId(id); });
+    spaces.insert(spaces.end(), own.begin(), own.end());
+  }
+  return refusal;
+}
+
+}  // namespace
+
+Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
+                                       const std::u16string& pattern,
+                                       std::vector<DiskManagement::ModelDisk>& disks) {
+  return FindDisks(model, DiskManagement::Side::Source, disks, [&](auto& answered) {
+    return DiskPatternLookup::FindSource(target, model, pattern, answered);
+  });
+}
+
+Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
+                                       const std::u16string& pattern, std::uint32_t sourceDiskId,
+                                       std::vector<DiskManagement::ModelDisk>& disks) {
+  return FindDisks(model, DiskManagement::Side::Target, disks, [&](auto& answered) {
+    return DiskPatternLookup::FindTarget(target, model, pattern, sourceDiskId, answered);
+  });
+}
+
+Common::Error FindSourceSpacesByPattern(RemoteAccess& target,
+                                        const DiskManagement::DiskModel& model,
+                                        const std::u16string& pattern,
+                                        std::vector<DiskManagement::ModelSpace>& spaces) {
+  return FindSpaces(model, DiskManagement::Side::Source, spaces, [&](auto& answered) {
+    return SpacePatternLookup::FindSource(target, model, pattern, answered);
+  });
+}
+
+Common::Error FindTargetSpacesByPattern(RemoteAccess& target,
+                                        const DiskManagement::DiskModel& model,
+                                        const std::u16string& pattern, std::uint32_t sourceSpaceId,
+                                        std::vector<DiskManagement::ModelSpace>& spaces) {
+  return FindSpaces(model, DiskManagement::Side::Target, spaces, [&](auto& answered) {
+    return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, answered);
+  });
 }
 
 DiskManagement::DiskModel DescribeMachine(RemoteAccess& target, const ComputerIdentifier& machine) {

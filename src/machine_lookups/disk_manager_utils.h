@@ -40,6 +40,25 @@ void RequireSource(const DiskManagement::DiskModel& model);
     RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
     std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces);
 
+// The same, answering the model's own disks and spaces of the side searched (model_layout.h):
+// each item that the disk manager answered, once held, is the one that its ID leads to there.
+
+[[nodiscard]] Common::Error FindSourceDisksByPattern(RemoteAccess& target,
+                                                     const DiskManagement::DiskModel& model,
+                                                     const std::u16string& pattern,
+                                                     std::vector<DiskManagement::ModelDisk>& disks);
+[[nodiscard]] Common::Error FindTargetDisksByPattern(RemoteAccess& target,
+                                                     const DiskManagement::DiskModel& model,
+                                                     const std::u16string& pattern,
+                                                     std::uint32_t sourceDiskId,
+                                                     std::vector<DiskManagement::ModelDisk>& disks);
+[[nodiscard]] Common::Error FindSourceSpacesByPattern(
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
+    std::vector<DiskManagement::ModelSpace>& spaces);
+[[nodiscard]] Common::Error FindTargetSpacesByPattern(
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
+    std::uint32_t sourceSpaceId, std::vector<DiskManagement::ModelSpace>& spaces);
+
 /// The model of the view of the machine that the identifier names; an empty one names the target
 /// itself. The view is one that disks can have (domains/disk_new_view/disk_model.h): throws
 /// DiskManagement::Code::NewViewContradicted otherwise.

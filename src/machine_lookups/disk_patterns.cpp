@@ -16,19 +16,18 @@
 namespace CommandLine {
 
 using Common::Error;
-using DiskManagement::Computer;
 using DiskManagement::Disk;
 
 namespace {
 
 /// The ID, which later requests carry, and what stays of a disk whatever its ID.
-bool IsSameDisk(const Disk& one, const Disk& other) {
-  return one.ID == other.ID && one.NtNumber == other.NtNumber && one.Strid == other.Strid;
+bool IsSameDisk(const ModelDisk& one, const Disk& other) {
+  return one.Id() == other.ID && one.Number() == other.NtNumber && one.Strid() == other.Strid;
 }
 
-/// What the pattern names in the layout, where the client can tell: a disk, or null for none.
+/// What the pattern names in the layout, where the client can tell: a disk, or none for none.
 /// Nothing for a pattern that only the disk manager can read.
-std::optional<DiskPtr> NamedByPattern(const Computer& side, std::u16string_view pattern) {
+std::optional<FoundDisk> NamedByPattern(const ModelMachine& side, std::u16string_view pattern) {
   std::optional<std::uint32_t> number;
   try {
     number = ReadDiskNumber(pattern);
@@ -36,42 +35,48 @@ std::optional<DiskPtr> NamedByPattern(const Computer& side, std::u16string_view 
     // Digits too many for any disk name none; another text that reads as a number written
     // otherwise is the disk manager's to read, as any text of its own.
     if (Utils::IsAllDigits(pattern))
-      return DiskPtr();
+      return FoundDisk();
   }
   if (number)
     return FindDisk(side, *number);
-  DiskPtr ofStrid;
-  for (const DiskPtr& disk : side.Disks) {
-    if (!disk || disk->Strid != pattern)
+  FoundDisk ofStrid;
+  for (const ModelDisk& disk : side.Disks()) {
+    if (disk.Strid() != pattern)
       continue;
     // Two disks of one strid: which one it means is told by the ID alone.
     if (ofStrid)
       return std::nullopt;
     ofStrid = disk;
   }
-  return ofStrid ? std::optional(ofStrid) : std::nullopt;
+  if (ofStrid)
+    return ofStrid;
+  return std::nullopt;
 }
 
 std::u16string Describe(const Disk& disk) {
   return Format(Msg::AnsweredDiskDescription, disk.NtNumber, disk.ID, disk.Strid);
 }
 
+std::u16string Describe(const ModelDisk& disk) {
+  return Format(Msg::AnsweredDiskDescription, disk.Number(), disk.Id(), disk.Strid());
+}
+
 }  // namespace
 
-void HoldDisksToPattern(const Computer* side, std::u16string_view pattern,
+void HoldDisksToPattern(const ModelMachine* side, std::u16string_view pattern,
                         std::span<const DiskPtr> answered) {
   Detail::HoldEachFound(
-      side, answered, [&](const Computer& layout) { return NamedByPattern(layout, pattern); },
-      [&](const Computer& layout, const std::optional<DiskPtr>& named, const Disk& disk) {
+      side, answered, [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern); },
+      [&](const ModelMachine& layout, const std::optional<FoundDisk>& named, const Disk& disk) {
         if (named && !*named)
           throw Error(Code::AnswerContradicted,
                       Format(Msg::DiskPatternNamesNone, pattern, Describe(disk)));
         if (named && !IsSameDisk(**named, disk))
           throw Error(Code::AnswerContradicted,
-                      Format(Msg::DiskPatternAnsweredByOther, pattern, (*named)->NtNumber,
+                      Format(Msg::DiskPatternAnsweredByOther, pattern, (*named)->Number(),
                              disk.NtNumber, disk.ID, disk.Strid));
         // The ID is what the requests after this one carry: it must lead to this very disk.
-        const DiskPtr held = FindDiskByID(layout, disk.ID);
+        const FoundDisk held = FindDiskByID(layout, disk.ID);
         if (!held || !IsSameDisk(*held, disk))
           throw Error(Code::AnswerContradicted,
                       Format(Msg::DiskAnsweredOutsideItsView, pattern, Describe(disk),

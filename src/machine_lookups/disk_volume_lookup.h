@@ -10,17 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "domains/disk_new_view/model_layout.h"
 #include "framework/utils/size.h"
 #include "framework/utils/volume_variant.h"
 #include "types/disk.h"
 
 // The one lookup of disks and volumes, for every command that names them: finds what the user
 // names (disks by number, volumes by number, letter, GUID, a disk-and-volume pair or an alias) in
-// the disk manager's description of a machine or of a backup.
+// the model's machine of the disk manager's description of a machine or of a backup
+// (DiskManagement::ModelMachine, model_layout.h), and answers that machine's own disks and spaces.
 //
-// A disk number is the `NtNumber` that users type; a disk ID is the disk manager's `ID`. Walks go
-// over groups, spaces and disks in the record's order. A space lies on a disk when it has a volume
-// and a piece on that disk; a space without a volume is free space.
+// A disk number is the one that users type; a disk ID is the disk manager's `ID`. Walks go over
+// groups, spaces and disks in the machine's order. A space lies on a disk when it has a volume and
+// a piece on that disk; a space without a volume is free space.
 //
 // What the user names is found once, and only when one thing answers to it: where two disks carry
 // the number, or two volumes the number, letter, GUID or strid asked for, the lookup throws
@@ -46,25 +48,34 @@ using SpacePtr = std::shared_ptr<DiskManagement::Space>;
 using GroupPtr = std::shared_ptr<DiskManagement::DiskGroup>;
 using DiskGroups = std::vector<GroupPtr>;
 
+using DiskManagement::ModelDisk;
+using DiskManagement::ModelGroup;
+using DiskManagement::ModelMachine;
+using DiskManagement::ModelSpace;
+using DiskManagement::ModelVolume;
+using FoundDisk = std::optional<ModelDisk>;
+using FoundSpace = std::optional<ModelSpace>;
+
 // Disks (disk_lookup.cpp).
 
-/// The disk of the number; null when there is none. Throws Code::InvalidArgument when another disk
-/// carries the number, or the ID of the one found.
-DiskPtr FindDisk(const DiskManagement::Computer& computer, std::uint32_t number);
-/// The disk of the ID; null when there is none. Two disks of the ID throw Code::InvalidArgument.
-DiskPtr FindDiskByID(const DiskManagement::Computer& computer, std::uint32_t diskId);
+/// The disk of the number; none when there is none. Throws Code::InvalidArgument when another
+/// disk carries the number, or the ID of the one found, and Code::AnswerContradicted when the
+/// group that it names lists other disks.
+FoundDisk FindDisk(const ModelMachine& machine, std::uint32_t number);
+/// The disk of the ID; none when there is none. Two disks of the ID throw Code::InvalidArgument.
+FoundDisk FindDiskByID(const ModelMachine& machine, std::uint32_t diskId);
 /// Throws Code::DiskNotFound, over an error that names the number, when no disk has it.
-DiskPtr GetDisk(const DiskManagement::Computer& computer, std::uint32_t number);
-std::uint32_t GetDiskID(const DiskManagement::Computer& computer, std::uint32_t number);
+ModelDisk GetDisk(const ModelMachine& machine, std::uint32_t number);
+std::uint32_t GetDiskID(const ModelMachine& machine, std::uint32_t number);
 /// The IDs of the disks of the numbers, in order, as GetDiskID finds them. Two numbers of one disk
 /// ("1" and "01") are refused with Code::InvalidArgument, quoting the option and both.
-std::vector<std::uint32_t> GetDiskIDs(const DiskManagement::Computer& computer,
+std::vector<std::uint32_t> GetDiskIDs(const ModelMachine& machine,
                                       std::span<const std::uint32_t> numbers,
                                       std::string_view option);
 /// The first group with a space, free ones too, on the disk.
-GroupPtr FindGroupByDiskID(const DiskManagement::Computer& computer, std::uint32_t diskId);
-/// The sector size of the disk of that number on that side of the model, as the model reads it
-/// (DiskModel::SectorOf), whatever the other disks of its group tell: a count of sectors on a disk
+std::optional<ModelGroup> FindGroupByDiskID(const ModelMachine& machine, std::uint32_t diskId);
+/// The sector size of the disk of that number on that side of the model, its own
+/// (ModelDisk::Sector), whatever the other disks of its group tell: a count of sectors on a disk
 /// counts in its own. Throws Code::DiskNotFound, Code::InvalidArgument when another disk carries
 /// the number (as FindDisk), or Code::NoSectorSize when the disk tells none.
 std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, std::uint32_t number,
@@ -76,59 +87,49 @@ std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, std::uint32_
 /// sector size is then 512.
 std::uint64_t GetDefaultSectorSize(const DiskManagement::DiskModel& model,
                                    DiskManagement::Side side);
-/// True for no groups.
-bool AreAllDisksFullyCopied(const DiskGroups& groups);
+/// Whether every disk of every group is fully copied; true for no groups.
+bool AreAllDisksFullyCopied(const ModelMachine& machine);
 
 // Spaces (space_lookup.cpp).
 
-/// Whether a piece of the space, free or not, is on the disk.
-bool HasPieceOn(const DiskManagement::Space& space, std::uint32_t diskId);
-
-SpacePtr FindSpaceByVolumeNumber(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                                 std::uint32_t number);
-/// The index-th volume on the disk, from 1, by where the volumes start there (space_numbering.h),
-/// over the groups. A disk on which two volumes carry one number is not counted: that throws,
+FoundSpace FindSpaceByVolumeNumber(const ModelMachine& machine, std::uint32_t diskId,
+                                   std::uint32_t number);
+/// The index-th volume on the disk, from 1, by where the volumes start there (the numbering,
+/// model_layout.h). A disk on which two volumes carry one number is not counted: that throws,
 /// with the two.
-SpacePtr FindSpaceByIndex(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                          std::uint32_t index);
+FoundSpace FindSpaceByIndex(const ModelMachine& machine, std::uint32_t diskId, std::uint32_t index);
 
-/// The one space whose volume `matches`; null when there is none. Two or more throw
+/// The one space whose volume `matches`; none when there is none. Two or more throw
 /// Code::InvalidArgument, which quotes `named` and lists them.
-SpacePtr FindOneVolume(
-    const DiskManagement::Computer& computer,
-    const std::function<bool(const DiskManagement::Volume&, const DiskManagement::Space&)>& matches,
-    std::u16string_view named);
+FoundSpace FindOneVolume(const ModelMachine& machine,
+                         const std::function<bool(const ModelVolume&, const ModelSpace&)>& matches,
+                         std::u16string_view named);
 
 /// The index-th free space with a piece on the disk, from 1, by where they start there.
-SpacePtr FindUnallocatedSpace(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                              std::uint32_t index);
+FoundSpace FindUnallocatedSpace(const ModelMachine& machine, std::uint32_t diskId,
+                                std::uint32_t index);
 /// The first free space that starts on the disk and holds the offset (`Start <= offset < Start +
 /// Size` of its first piece, in the sectors of that disk, never of another disk of its group),
 /// which `start` then becomes, counted from the free space's start in bytes. Without a start, the
 /// first free space on the disk.
-SpacePtr FindUnallocatedSpaceAt(const DiskManagement::Computer& computer, std::uint32_t diskId,
-                                std::optional<Utils::Size>& start);
+FoundSpace FindUnallocatedSpaceAt(const ModelMachine& machine, std::uint32_t diskId,
+                                  std::optional<Utils::Size>& start);
 
 /// The space of `now` that was `space` in `before`, an earlier layout of the same view, whose IDs
 /// may since name other spaces: the volume of the same strid (two of it throw), or else the first
-/// free space that lies within the pieces of `space`, on disks of the same strids. Null when it is
+/// free space that lies within the pieces of `space`, on disks of the same strids. None when it is
 /// gone, or taken.
-SpacePtr FindSameSpace(const DiskManagement::Computer& now, const DiskManagement::Computer& before,
-                       const DiskManagement::Space& space);
+FoundSpace FindSameSpace(const ModelMachine& now, const ModelMachine& before,
+                         const ModelSpace& space);
 /// The target of a step planned in `planned` by the ID `plannedId` of its space, in `now`, the
 /// layout that the steps since have left: the ID is followed to the space that it named then, and
 /// that space found again as FindSameSpace finds it. Throws Code::VolumeNotFound when no space of
 /// `planned` has the ID, and Code::SpaceNotFound when the space is gone, or was taken by the
 /// volumes recovered into it before.
-SpacePtr GetPlannedSpaceNow(const DiskManagement::Computer& now,
-                            const DiskManagement::Computer& planned, std::uint32_t plannedId);
+ModelSpace GetPlannedSpaceNow(const ModelMachine& now, const ModelMachine& planned,
+                              std::uint32_t plannedId);
 
-// The dynamic groups' spaces and the client's own names of them (space_aliases.cpp).
-
-/// All spaces of the dynamic groups, free ones too, in the order that names them
-/// (space_numbering.h).
-std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups);
-bool HasDynamicSpaces(const DiskGroups& groups);
+// The client's own names of the dynamic groups' spaces (space_aliases.cpp).
 
 /// The alias "Dyn", in any case.
 bool IsDynAlias(const VolumeVariant& specification);
@@ -144,32 +145,29 @@ bool IsOwnVolumeName(const VolumeVariant& specification);
 /// "Unallocated-Dyn<k>" the k-th free one of them, and "Unallocated-Dyn" the first.
 /// Throws Code::InvalidArgument for "Dyn" without a number, or a number that does not read, and
 /// Code::SpaceNotFound when there is no such space.
-SpacePtr GetSpaceByAlias(const DiskManagement::Computer& computer,
-                         const VolumeVariant& specification);
+ModelSpace GetSpaceByAlias(const ModelMachine& machine, const VolumeVariant& specification);
 
 // What the user typed (volume_names.cpp).
 
 /// By number, by a letter of one character, or by GUID; false for any other form. The zero GUID
 /// names no volume.
-bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification);
+bool MatchesVolume(const ModelVolume& volume, const VolumeVariant& specification);
 
 /// The space of the volume that a pair, number, letter or GUID names: a pair by the volume's own
 /// number on its disk; the others by the one volume that answers, on the last of `diskNumbers`
-/// when there are any, else on any disk, wherever its group's disks say they are. Null when that
+/// when there are any, else on any disk, wherever its group's disks say they are. None when that
 /// disk has no such volume. A number, letter or GUID that volumes of two disks, or two volumes of
 /// one, answer to throws Code::InvalidArgument with them; Code::NoDiskForVolume when no volume
 /// anywhere answers, and Code::CannotDefineVolume for a form that names no one volume. Not for
 /// aliases.
-SpacePtr FindNamedVolume(const DiskManagement::Computer& computer,
-                         const VolumeVariant& specification,
-                         const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+FoundSpace FindNamedVolume(const ModelMachine& machine, const VolumeVariant& specification,
+                           const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 /// The same, but Code::VolumeNotFound, over an error that names it, for a volume that is not there.
-SpacePtr GetNamedVolume(const DiskManagement::Computer& computer,
-                        const VolumeVariant& specification,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+ModelSpace GetNamedVolume(const ModelMachine& machine, const VolumeVariant& specification,
+                          const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 
-/// The space of any form; null when the disk has no such volume.
-SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant& specification);
+/// The space of any form; none when the disk has no such volume.
+FoundSpace GetSpace(const ModelMachine& machine, const VolumeVariant& specification);
 
 // What the disk manager finds by a pattern, held to what the pattern names (space_patterns.cpp).
 
@@ -187,7 +185,7 @@ SpacePtr GetSpace(const DiskManagement::Computer& computer, const VolumeVariant&
 ///   Code::InvalidArgument, naming both; one that none carries names no space);
 /// - so does the strid of a volume of `side`.
 /// A null side holds no space. Any other pattern is the disk manager's to read.
-void HoldSpacesToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
+void HoldSpacesToPattern(const ModelMachine* side, std::u16string_view pattern,
                          std::span<const SpacePtr> answered);
 
 /// The pattern by which the disk manager reads a name that the listings show: with `byNumber`, a
@@ -204,7 +202,7 @@ std::u16string PatternOfName(const std::u16string& name, bool byNumber);
 ///   answered;
 /// - so does the strid of a disk of `side`.
 /// A null side holds no disk. Any other pattern is the disk manager's to read.
-void HoldDisksToPattern(const DiskManagement::Computer* side, std::u16string_view pattern,
+void HoldDisksToPattern(const ModelMachine* side, std::u16string_view pattern,
                         std::span<const DiskPtr> answered);
 
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes
@@ -214,36 +212,34 @@ void HoldDisksToPattern(const DiskManagement::Computer* side, std::u16string_vie
 /// the volume on the disk, from 1, free space not counted, and the result carries the volume's own
 /// number. Code::InvalidVolumeNumber, quoting the place, when the disk has no volume there. Any
 /// other form, and any form without `byPlace`, is given back as it is.
-VolumeVariant PlaceVolume(const DiskManagement::Computer& computer,
-                          const VolumeVariant& specification, bool byPlace);
+VolumeVariant PlaceVolume(const ModelMachine& machine, const VolumeVariant& specification,
+                          bool byPlace);
 /// The space itself, when it holds a volume. A free space, or none, is no source: there is nothing
 /// in it to recover or mount, and Code::VolumeNotFound is thrown over an error that quotes `named`
 /// and says what it found.
-const SpacePtr& RequireSourceVolume(const DiskManagement::Computer& computer, const SpacePtr& space,
-                                    std::u16string_view named);
+ModelSpace RequireSourceVolume(const FoundSpace& space, std::u16string_view named);
 /// The space of a volume to recover, mount or back up: the space that GetTargetSpace finds for the
 /// form, which must hold a volume (RequireSourceVolume).
-SpacePtr GetSourceSpace(const DiskManagement::Computer& computer,
-                        const VolumeVariant& specification, bool byPlace,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+ModelSpace GetSourceSpace(const ModelMachine& machine, const VolumeVariant& specification,
+                          bool byPlace,
+                          const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 /// The spaces of the volumes that a list names, one for each, as GetSourceSpace finds them. Two
 /// names that were found to be one space ("1-1" and "C", "Dyn5" and "Unallocated-Dyn2") are
 /// refused with Code::InvalidArgument, quoting the option and both names: the command would act
 /// on the one volume twice.
-std::vector<SpacePtr> GetSourceSpaces(const DiskManagement::Computer& computer,
-                                      std::span<const VolumeVariant> specifications, bool byPlace,
-                                      const std::optional<std::vector<std::uint32_t>>& diskNumbers,
-                                      std::string_view option);
+std::vector<ModelSpace> GetSourceSpaces(
+    const ModelMachine& machine, std::span<const VolumeVariant> specifications, bool byPlace,
+    const std::optional<std::vector<std::uint32_t>>& diskNumbers, std::string_view option);
 /// The same refusal, of spaces found otherwise: `spaces[i]` is what `specifications[i]` named.
-void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
+void RequireEachSpaceOnce(std::span<const ModelSpace> spaces,
                           std::span<const VolumeVariant> specifications, std::string_view option);
 /// The space to recover into: of an alias, its space, free ones too; for "unallocated-<disk>-<k>"
-/// the k-th free space of the disk, null when the disk has none there; of any other form the
+/// the k-th free space of the disk, none when the disk has none there; of any other form the
 /// volume that GetNamedVolume finds for the placed form, on the last of `diskNumbers` when there
 /// are any.
-SpacePtr GetTargetSpace(const DiskManagement::Computer& computer,
-                        const VolumeVariant& specification, bool byPlace,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers);
+FoundSpace GetTargetSpace(const ModelMachine& machine, const VolumeVariant& specification,
+                          bool byPlace,
+                          const std::optional<std::vector<std::uint32_t>>& diskNumbers);
 
 /// A source space and the target space that it goes to.
 struct SpacePair {

@@ -28,6 +28,17 @@ Location FindLocationHolding(RemoteAccess& target, const std::u16string& file,
   return location;
 }
 
+std::u16string FindVaultUri(RemoteAccess& target, const std::u16string& uri,
+                            const Logon& credentials) {
+  if (uri.empty())
+    return uri;
+  constexpr bool TryToConnect = true;
+  Location location;
+  Call(target, LocationManager::MakeFindLocationRequest(uri, credentials, TryToConnect, location));
+  std::u16string own = NameOrFallback(location);
+  return own.empty() ? uri : own;
+}
+
 std::u16string FindLocationName(RemoteAccess& target, const std::u16string& file,
                                 const Logon& credentials) {
   return FindLocationHolding(target, file, credentials).Settings.Name;

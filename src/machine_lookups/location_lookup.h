@@ -25,6 +25,14 @@ LocationManagement::Location FindLocation(RemoteAccess& target, const std::u16st
 LocationManagement::Location FindLocationHolding(RemoteAccess& target, const std::u16string& file,
                                                  const AccessManagement::Logon& credentials);
 
+/// The URI by which the service names the vault of `uri`, for the calls that find the vault's
+/// archives and backups: the location's own URI that FindLocation answers (connecting to the
+/// location), or else its storage's, the answer held to `uri` as a path, as above. So a vault
+/// typed as `/srv/backups/` is the one that the service names `/srv/backups`. `uri` itself where
+/// the service answers neither, and for an empty `uri`, for which nothing is asked.
+std::u16string FindVaultUri(RemoteAccess& target, const std::u16string& uri,
+                            const AccessManagement::Logon& credentials);
+
 /// The name of the location that holds `file`, as FindLocationHolding finds it.
 std::u16string FindLocationName(RemoteAccess& target, const std::u16string& file,
                                 const AccessManagement::Logon& credentials);

@@ -15,80 +15,77 @@
 namespace CommandLine {
 
 using Common::Error;
-using DiskManagement::Computer;
 
-VolumeVariant PlaceVolume(const Computer& computer, const VolumeVariant& specification,
+VolumeVariant PlaceVolume(const ModelMachine& machine, const VolumeVariant& specification,
                           bool byPlace) {
   if (specification.OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME || !byPlace)
     return specification;
-  const SpacePtr space = FindSpaceByIndex(computer, GetDiskID(computer, specification.DiskNumber),
-                                          specification.NumberOnDisk);
-  if (!space || !space->SpaceVolume)
+  const FoundSpace space = FindSpaceByIndex(machine, GetDiskID(machine, specification.DiskNumber),
+                                            specification.NumberOnDisk);
+  if (!space || !space->IsVolume())
     throw MakeInvalidVolumeNumberError(Utils::UIntToText(specification.NumberOnDisk));
   VolumeVariant placed = specification;
-  placed.NumberOnDisk = space->SpaceVolume->Number;
+  placed.NumberOnDisk = space->Number();
   return placed;
 }
 
 namespace {
 
 /// The space of an alias, free ones too, or of the volume that the placed form names.
-SpacePtr GetNamedSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
-                       const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+ModelSpace GetNamedSpace(const ModelMachine& machine, const VolumeVariant& specification,
+                         bool byPlace,
+                         const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
-    return GetSpaceByAlias(computer, specification);
-  return GetNamedVolume(computer, PlaceVolume(computer, specification, byPlace), diskNumbers);
+    return GetSpaceByAlias(machine, specification);
+  return GetNamedVolume(machine, PlaceVolume(machine, specification, byPlace), diskNumbers);
 }
 
 }  // namespace
 
-const SpacePtr& RequireSourceVolume(const Computer& computer, const SpacePtr& space,
-                                    std::u16string_view named) {
-  if (space && space->SpaceVolume)
-    return space;
-  const Error detail =
-      space ? Error(Code::VolumeNotFound, Format(Msg::FreeSpaceIsNoSource, named,
-                                                 Detail::DescribeVolume(computer, *space)))
-            : Error(Code::VolumeNotFound, Format(Msg::NoVolumeNamed, named));
+ModelSpace RequireSourceVolume(const FoundSpace& space, std::u16string_view named) {
+  if (space && space->IsVolume())
+    return *space;
+  const Error detail = space ? Error(Code::VolumeNotFound, Format(Msg::FreeSpaceIsNoSource, named,
+                                                                  Detail::DescribeVolume(*space)))
+                             : Error(Code::VolumeNotFound, Format(Msg::NoVolumeNamed, named));
   throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound).SetNested(detail);
 }
 
-SpacePtr GetSourceSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+ModelSpace GetSourceSpace(const ModelMachine& machine, const VolumeVariant& specification,
+                          bool byPlace,
+                          const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   // A source is what a target would be, but only a volume: free space, which "Unallocated-Dyn"
   // and "unallocated-<disk>-<k>" name, has nothing in it to recover.
-  return RequireSourceVolume(computer,
-                             GetTargetSpace(computer, specification, byPlace, diskNumbers),
+  return RequireSourceVolume(GetTargetSpace(machine, specification, byPlace, diskNumbers),
                              TargetVolumeText(specification));
 }
 
-std::vector<SpacePtr> GetSourceSpaces(const Computer& computer,
-                                      std::span<const VolumeVariant> specifications, bool byPlace,
-                                      const std::optional<std::vector<std::uint32_t>>& diskNumbers,
-                                      std::string_view option) {
-  std::vector<SpacePtr> spaces;
+std::vector<ModelSpace> GetSourceSpaces(
+    const ModelMachine& machine, std::span<const VolumeVariant> specifications, bool byPlace,
+    const std::optional<std::vector<std::uint32_t>>& diskNumbers, std::string_view option) {
+  std::vector<ModelSpace> spaces;
   for (const VolumeVariant& specification : specifications)
-    spaces.push_back(GetSourceSpace(computer, specification, byPlace, diskNumbers));
+    spaces.push_back(GetSourceSpace(machine, specification, byPlace, diskNumbers));
   RequireEachSpaceOnce(spaces, specifications, option);
   return spaces;
 }
 
-void RequireEachSpaceOnce(std::span<const SpacePtr> spaces,
+void RequireEachSpaceOnce(std::span<const ModelSpace> spaces,
                           std::span<const VolumeVariant> specifications, std::string_view option) {
   std::vector<std::u16string> named;
   for (const VolumeVariant& specification : specifications)
     named.push_back(TargetVolumeText(specification));
-  RequireNamedOnce(Msg::SpaceNamedTwice, option, named, spaces,
-                   [](const SpacePtr& one, const SpacePtr& other) {
-                     return one && other && one->ID == other->ID;
-                   });
+  RequireNamedOnce(
+      Msg::SpaceNamedTwice, option, named, spaces,
+      [](const ModelSpace& one, const ModelSpace& other) { return one.Id() == other.Id(); });
 }
 
-SpacePtr GetTargetSpace(const Computer& computer, const VolumeVariant& specification, bool byPlace,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+FoundSpace GetTargetSpace(const ModelMachine& machine, const VolumeVariant& specification,
+                          bool byPlace,
+                          const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   if (specification.OptionType != VOLUME_OPTION_TYPE_UNALLOCATED)
-    return GetNamedSpace(computer, specification, byPlace, diskNumbers);
-  return FindUnallocatedSpace(computer, GetDiskID(computer, specification.DiskNumber),
+    return GetNamedSpace(machine, specification, byPlace, diskNumbers);
+  return FindUnallocatedSpace(machine, GetDiskID(machine, specification.DiskNumber),
                               specification.NumberOnDisk);
 }
 

@@ -1,12 +1,12 @@
 #include "machine_lookups/restore_path.h"
 
 #include "base/common/format.h"
-#include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
+#include "machine_lookups/space_numbering.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -27,11 +27,12 @@ private:
 class RestoreVolumePath final : public RestorePath {
 public:
   RestoreVolumePath(std::u16string item, std::u16string sliceUri, std::u16string archivePassword,
-                    AccessManagement::Logon credentials)
+                    AccessManagement::Logon credentials, bool byNumber)
     : Item(std::move(item)),
       SliceUri(std::move(sliceUri)),
       ArchivePassword(std::move(archivePassword)),
-      Credentials(std::move(credentials)) {}
+      Credentials(std::move(credentials)),
+      ByNumber(byNumber) {}
 
   std::u16string GetPath(RemoteAccess& target) const override {
     DiskManagement::Context open{.Code = OpenSource};
@@ -44,19 +45,22 @@ public:
       ThrowUnresolved();
     const std::uint32_t id = *resolved;
 
-    const DiskManagement::SourceHelper source(model);
-    if (const auto disk = DiskManagement::FindDiskById(source, id))
-      return Common::Format(u"{0}", disk->NtNumber);
+    const DiskManagement::ModelMachine& source = model.Layout(DiskManagement::Side::Source);
+    if (const auto disk = source.DiskOfId(id))
+      return Common::Format(u"{0}", disk->Number());
 
     // Dynamic volumes have no disk of their own to be named by.
-    const auto space = DiskManagement::FindSpaceById(source, id);
-    if (!space || !space->SpaceVolume || model.IsDynamic(*space, DiskManagement::Side::Source) ||
-        space->SubDisks.empty() || !space->SubDisks.front())
+    const auto space = source.SpaceOfId(id);
+    if (!space || !space->IsVolume() || space->IsDynamic())
       ThrowUnresolved();
-    const auto disk = DiskManagement::FindDiskById(source, space->SubDisks.front()->DiskID);
+    const auto disk = space->FirstDisk();
     if (!disk)
       ThrowUnresolved();
-    return Common::Format(u"{0}-{1}", disk->NtNumber, space->SpaceVolume->Number);
+    // The name that the listings show of it, and the recover commands take back.
+    const std::u16string name = NameOn(*space, *disk, ByNumber);
+    if (name.empty())
+      ThrowUnresolved();
+    return name;
   }
 
 private:
@@ -68,6 +72,7 @@ private:
   const std::u16string SliceUri;
   const std::u16string ArchivePassword;
   const AccessManagement::Logon Credentials;
+  const bool ByNumber;
 };
 
 }  // namespace
@@ -78,9 +83,11 @@ std::unique_ptr<RestorePath> CreateAsIsRestorePath(std::u16string item) {
 
 std::unique_ptr<RestorePath> CreateRestoreVolumePath(std::u16string item, std::u16string sliceUri,
                                                      std::u16string archivePassword,
-                                                     AccessManagement::Logon credentials) {
+                                                     AccessManagement::Logon credentials,
+                                                     bool byNumber) {
   return std::make_unique<RestoreVolumePath>(std::move(item), std::move(sliceUri),
-                                             std::move(archivePassword), std::move(credentials));
+                                             std::move(archivePassword), std::move(credentials),
+                                             byNumber);
 }
 
 }  // namespace CommandLine

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
-#include "domains/disk_new_view/disk_reckoning.h"
-#include "domains/secure_zone/disk_helper.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_volume_lookup.h"
 #include "messages/disk_volume_lookup.h"
 
 namespace CommandLine {
 namespace {
-
-/// The zone's target computer.
-const DiskManagement::Computer& TargetOf(const DiskManagement::DiskModel& view) {
-  return view.Machine();
-}
 
 class FixedSpecifiedSizeCalculator final : public SizeCalculator {
 public:
@@ -49,11 +42,10 @@ public:
     : View(std::move(view)), SpaceIds(spaceIds) {}
 
   std::uint64_t Calculate() const override {
-    const DiskManagement::TargetHelper target(View);
     std::uint64_t free = 0;
     for (const std::uint32_t id : SpaceIds) {
-      if (const auto space = DiskManagement::FindSpaceById(target, id))
-        free += DiskManagement::RoomOf(*space) + DiskManagement::GivableBytes(*space);
+      if (const FoundSpace space = View.Layout().SpaceOfId(id))
+        free += space->Room() + space->GivableBytes();
     }
     return std::max((free + MinimalZoneSize) / 2, MinimalZoneSize);
   }
@@ -69,15 +61,14 @@ public:
     : View(std::move(view)), DiskNumber(diskNumber) {}
 
   std::uint64_t Calculate() const override {
-    const DiskManagement::Computer& target = TargetOf(View);
-    const GroupPtr group = FindGroupByDiskID(target, GetDiskID(target, DiskNumber));
+    const ModelMachine& target = View.Layout();
+    const std::optional<ModelGroup> group =
+        FindGroupByDiskID(target, GetDiskID(target, DiskNumber));
     if (!group)
       throw Common::Error(Code::NoUnallocatedSize, Msg::UnallocatedSizeUnavailable);
     std::uint64_t free = 0;
-    for (const SpacePtr& space : group->Spaces) {
-      if (space)
-        free += DiskManagement::RoomOf(*space);
-    }
+    for (const ModelSpace& space : group->Spaces())
+      free += space.Room();
     return std::max(free, MinimalZoneSize);
   }
 

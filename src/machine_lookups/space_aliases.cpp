@@ -5,16 +5,15 @@
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_volume_lookup.h"
 #include "machine_lookups/space_names.h"
-#include "machine_lookups/space_numbering.h"
 #include "messages/disk_volume_lookup.h"
 
 // The names of space_names.h read back: the spaces of the dynamic groups, counted over the groups
-// as the listings count them, and whether a form is one of the client's own names.
+// as the numbering counts them (model_layout.h), and whether a form is one of the client's own
+// names.
 
 namespace CommandLine {
 
 using Common::Error;
-using DiskManagement::Computer;
 
 namespace {
 
@@ -25,16 +24,6 @@ static_assert(DynPrefix.size() == DynamicAliasPrefix.size() &&
               UnallocatedDynPrefix.size() == UnallocatedDynamicAlias.size());
 
 }  // namespace
-
-std::vector<SpacePtr> CollectDynamicSpaces(const DiskGroups& groups) {
-  Computer computer;
-  computer.Groups = groups;
-  return SpaceNumbering(computer).DynamicSpaces();
-}
-
-bool HasDynamicSpaces(const DiskGroups& groups) {
-  return !CollectDynamicSpaces(groups).empty();
-}
 
 bool IsDynAlias(const VolumeVariant& specification) {
   return specification.OptionType == VOLUME_OPTION_TYPE_ALIAS &&
@@ -64,7 +53,7 @@ bool IsOwnVolumeName(const VolumeVariant& specification) {
   }
 }
 
-SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specification) {
+ModelSpace GetSpaceByAlias(const ModelMachine& machine, const VolumeVariant& specification) {
   SAFE_ASSERT(specification.OptionType == VOLUME_OPTION_TYPE_ALIAS && "Invalid use!");
   const std::u16string& alias = specification.Text;
   const std::u16string lower = Utils::ToLower(alias);
@@ -82,18 +71,17 @@ SpacePtr GetSpaceByAlias(const Computer& computer, const VolumeVariant& specific
       throw Error(notANumber.GetCode(), missing());
     }
   };
-  const SpaceNumbering numbering(computer);
-  SpacePtr space;
+  FoundSpace space;
   if (lower.starts_with(DynPrefix)) {
-    space = numbering.DynamicAt(numberAfter(DynPrefix.size()));
+    space = machine.DynamicAt(numberAfter(DynPrefix.size()));
   } else if (lower.starts_with(UnallocatedDynPrefix)) {
     // "Unallocated-Dyn" alone is the first of them.
-    space = numbering.DynamicFreeAt(
+    space = machine.DynamicFreeAt(
         lower.size() == UnallocatedDynPrefix.size() ? 1 : numberAfter(UnallocatedDynPrefix.size()));
   }
   if (!space)
     throw Error(Code::SpaceNotFound, missing());
-  return space;
+  return *space;
 }
 
 }  // namespace CommandLine

@@ -9,6 +9,7 @@
 #include "machine_lookups/disk_layout_walks.h"
 #include "machine_lookups/disk_lookup_refusals.h"
 #include "machine_lookups/disk_volume_lookup.h"
+#include "machine_lookups/space_numbering.h"
 #include "messages/disk_volume_lookup.h"
 
 // The spaces that the disk manager finds by a pattern. The disk manager reads the pattern; what it
@@ -21,7 +22,6 @@ using Common::Error;
 using Detail::DescribeVolume;
 using Detail::FindAll;
 using Detail::OneVolumeOf;
-using DiskManagement::Computer;
 using DiskManagement::Space;
 
 namespace {
@@ -34,9 +34,13 @@ std::u16string StridOf(const Space& space) {
   return space.SpaceVolume ? space.SpaceVolume->Strid : space.MountStrid;
 }
 
+std::u16string StridOf(const ModelSpace& space) {
+  return space.IsVolume() ? space.Strid() : space.MountStrid();
+}
+
 /// The ID, and what stays of a space whatever the ID: its volume's strid, or being free.
-bool IsSameSpace(const Space& one, const Space& other) {
-  return one.ID == other.ID && !one.SpaceVolume == !other.SpaceVolume &&
+bool IsSameSpace(const ModelSpace& one, const Space& other) {
+  return one.Id() == other.ID && one.IsVolume() == !!other.SpaceVolume &&
          StridOf(one) == StridOf(other);
 }
 
@@ -62,14 +66,15 @@ std::optional<VolumeVariant> OwnForm(std::u16string_view pattern) {
   }
 }
 
-/// The space that a form of ours names in the layout; null when it names none there. A letter, a
+/// The space that a form of ours names in the layout; none when it names none there. A letter, a
 /// bare number and a GUID each name the one volume of the side that carries it, on whichever disk;
 /// two that carry it are refused, as every lookup refuses them.
-SpacePtr FindOwnForm(const Computer& side, const VolumeVariant& form, bool byNumber) {
+FoundSpace FindOwnForm(const ModelMachine& side, const VolumeVariant& form, bool byNumber) {
   if (form.OptionType == VOLUME_OPTION_TYPE_LETTER ||
       form.OptionType == VOLUME_OPTION_TYPE_NUMBER || form.OptionType == VOLUME_OPTION_TYPE_GUID)
     return FindOneVolume(
-        side, [&](const auto& volume, const Space&) { return MatchesVolume(volume, form); },
+        side,
+        [&](const ModelVolume& volume, const ModelSpace&) { return MatchesVolume(volume, form); },
         VolumeVariantToText(form));
   if (form.OptionType == VOLUME_OPTION_TYPE_ALIAS) {
     try {
@@ -77,21 +82,21 @@ SpacePtr FindOwnForm(const Computer& side, const VolumeVariant& form, bool byNum
     } catch (const Error& miss) {
       if (miss.GetCode() != Code::SpaceNotFound)
         throw;
-      return nullptr;
+      return std::nullopt;
     }
   }
-  const DiskPtr disk = FindDisk(side, form.DiskNumber);
+  const FoundDisk disk = FindDisk(side, form.DiskNumber);
   if (!disk)
-    return nullptr;
+    return std::nullopt;
   if (form.OptionType == VOLUME_OPTION_TYPE_UNALLOCATED)
-    return FindUnallocatedSpace(side, disk->ID, form.NumberOnDisk);
-  return byNumber ? FindSpaceByVolumeNumber(side, disk->ID, form.NumberOnDisk)
-                  : FindSpaceByIndex(side, disk->ID, form.NumberOnDisk);
+    return FindUnallocatedSpace(side, disk->Id(), form.NumberOnDisk);
+  return byNumber ? FindSpaceByVolumeNumber(side, disk->Id(), form.NumberOnDisk)
+                  : FindSpaceByIndex(side, disk->Id(), form.NumberOnDisk);
 }
 
-/// What the pattern names in the layout, where the client can tell: a space, or null for none.
+/// What the pattern names in the layout, where the client can tell: a space, or none for none.
 /// Nothing for a pattern that only the disk manager can read.
-std::optional<SpacePtr> NamedByPattern(const Computer& side, std::u16string_view pattern) {
+std::optional<FoundSpace> NamedByPattern(const ModelMachine& side, std::u16string_view pattern) {
   const bool byNumber = pattern.starts_with(ByNumberPrefix);
   const std::u16string_view name = byNumber ? pattern.substr(ByNumberPrefix.size()) : pattern;
   const std::optional<VolumeVariant> form = OwnForm(name);
@@ -101,49 +106,71 @@ std::optional<SpacePtr> NamedByPattern(const Computer& side, std::u16string_view
     return FindOwnForm(side, *form, byNumber);
   // Digits alone are a volume's number, and one too large for any names none.
   if (Utils::IsAllDigits(name))
-    return SpacePtr();
-  SpacePtr ofStrid =
-      OneVolumeOf(side,
-                  FindAll(side,
-                          [&](const Space& space) {
-                            return space.SpaceVolume && space.SpaceVolume->Strid == pattern;
-                          }),
-                  pattern);
+    return FoundSpace();
+  FoundSpace ofStrid = OneVolumeOf(FindAll(side,
+                                           [&](const ModelSpace& space) {
+                                             return space.IsVolume() && space.Strid() == pattern;
+                                           }),
+                                   pattern);
   if (ofStrid)
     return ofStrid;
   return std::nullopt;
 }
 
 /// Where the space is, and its strid: what tells apart two spaces answered under one ID.
-std::u16string Describe(const Computer& side, const Space& space) {
+std::u16string Describe(const ModelSpace& space) {
   const std::u16string strid = StridOf(space);
-  const std::u16string where = DescribeVolume(side, space);
+  const std::u16string where = DescribeVolume(space);
   return strid.empty() ? where : Format(Msg::SpaceOfStridDescription, where, strid);
 }
 
-std::u16string DescribeOrNone(const Computer& side, const SpacePtr& space) {
-  return space ? Describe(side, *space) : Format(Msg::NoSpaceName);
+/// The same of a space that the disk manager answered, as DescribeVolume names it, read in the
+/// side searched: a free space by the name of the side's space of its ID, a volume by its number
+/// on the side's disk of its first piece.
+std::u16string Describe(const ModelMachine& side, const Space& space) {
+  std::u16string where;
+  if (!space.SpaceVolume) {
+    const FoundSpace held = side.SpaceOfId(space.ID);
+    const std::u16string name = held ? NameOf(*held, true) : std::u16string();
+    where = name.empty() ? Format(Msg::VolumeDescription, Format(Msg::FreeSpaceName), space.ID)
+                         : Format(Msg::FreeSpaceDescription, name);
+  } else {
+    const auto& piece = space.SubDisks.empty() ? nullptr : space.SubDisks.front();
+    const FoundDisk disk = piece ? side.DiskOfId(piece->DiskID) : std::nullopt;
+    std::u16string name = Utils::UIntToText(space.SpaceVolume->Number);
+    if (disk)
+      name = Utils::UIntToText(disk->Number()) + u'-' + name;
+    if (!space.SpaceVolume->Letter.empty())
+      name += u" (" + space.SpaceVolume->Letter + u')';
+    where = Format(Msg::VolumeDescription, name, space.ID);
+  }
+  const std::u16string strid = StridOf(space);
+  return strid.empty() ? where : Format(Msg::SpaceOfStridDescription, where, strid);
+}
+
+std::u16string DescribeOrNone(const FoundSpace& space) {
+  return space ? Describe(*space) : Format(Msg::NoSpaceName);
 }
 
 }  // namespace
 
-void HoldSpacesToPattern(const Computer* side, std::u16string_view pattern,
+void HoldSpacesToPattern(const ModelMachine* side, std::u16string_view pattern,
                          std::span<const SpacePtr> answered) {
   Detail::HoldEachFound(
-      side, answered, [&](const Computer& layout) { return NamedByPattern(layout, pattern); },
-      [&](const Computer& layout, const std::optional<SpacePtr>& named, const Space& space) {
+      side, answered, [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern); },
+      [&](const ModelMachine& layout, const std::optional<FoundSpace>& named, const Space& space) {
         if (named && !(*named && IsSameSpace(**named, space)))
           throw Error(Code::AnswerContradicted,
-                      Format(Msg::SpacePatternAnsweredByOther, pattern,
-                             DescribeOrNone(layout, *named), Describe(layout, space)));
+                      Format(Msg::SpacePatternAnsweredByOther, pattern, DescribeOrNone(*named),
+                             Describe(layout, space)));
         // The ID is what the requests after this one carry: it must lead to this very space.
-        const SpacePtr held = OneVolumeOf(
-            layout, FindAll(layout, [&](const Space& each) { return each.ID == space.ID; }),
+        const FoundSpace held = OneVolumeOf(
+            FindAll(layout, [&](const ModelSpace& each) { return each.Id() == space.ID; }),
             Utils::UIntToText(space.ID));
         if (!held || !IsSameSpace(*held, space))
           throw Error(Code::AnswerContradicted,
                       Format(Msg::SpaceAnsweredOutsideItsView, pattern, Describe(layout, space),
-                             DescribeOrNone(layout, held)));
+                             DescribeOrNone(held)));
       });
 }
 

@@ -13,10 +13,8 @@
 namespace CommandLine {
 
 using Common::Error;
-using DiskManagement::Computer;
-using DiskManagement::Space;
 
-bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& specification) {
+bool MatchesVolume(const ModelVolume& volume, const VolumeVariant& specification) {
   switch (specification.OptionType) {
     case VOLUME_OPTION_TYPE_NUMBER:
       return volume.Number == specification.Number;
@@ -26,7 +24,7 @@ bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& sp
       return volume.Letter.size() == 1 &&
              Utils::EqualsIgnoreCase(volume.Letter, std::u16string_view(&specification.Letter, 1));
     case VOLUME_OPTION_TYPE_GUID:
-      return !specification.Guid.IsNull() && volume.VolumeGuid == specification.Guid;
+      return !specification.Guid.IsNull() && volume.Guid == specification.Guid;
     default:
       return false;
   }
@@ -35,12 +33,12 @@ bool MatchesVolume(const DiskManagement::Volume& volume, const VolumeVariant& sp
 namespace {
 
 /// The one volume that a number, letter or GUID names, on the disk of the ID when it is given.
-SpacePtr FindMatchingVolume(const Computer& computer, const VolumeVariant& specification,
-                            std::optional<std::uint32_t> diskId) {
+FoundSpace FindMatchingVolume(const ModelMachine& machine, const VolumeVariant& specification,
+                              std::optional<std::uint32_t> diskId) {
   return FindOneVolume(
-      computer,
-      [&](const DiskManagement::Volume& volume, const Space& space) {
-        return MatchesVolume(volume, specification) && (!diskId || HasPieceOn(space, *diskId));
+      machine,
+      [&](const ModelVolume& volume, const ModelSpace& space) {
+        return MatchesVolume(volume, specification) && (!diskId || space.HasPieceOn(*diskId));
       },
       VolumeVariantToText(specification));
 }
@@ -67,40 +65,40 @@ bool NamesOneVolume(const VolumeVariant& specification) {
 }
 
 /// The one volume that answers on any disk; none is the error of a volume without a disk.
-SpacePtr GetMatchingVolume(const Computer& computer, const VolumeVariant& specification) {
-  if (SpacePtr space = FindMatchingVolume(computer, specification, std::nullopt))
-    return space;
+ModelSpace GetMatchingVolume(const ModelMachine& machine, const VolumeVariant& specification) {
+  if (FoundSpace space = FindMatchingVolume(machine, specification, std::nullopt))
+    return *space;
   ThrowNoDiskForVolume(specification);
 }
 
 }  // namespace
 
-SpacePtr FindNamedVolume(const Computer& computer, const VolumeVariant& specification,
-                         const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+FoundSpace FindNamedVolume(const ModelMachine& machine, const VolumeVariant& specification,
+                           const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
   if (specification.OptionType == VOLUME_OPTION_TYPE_DISK_VOLUME)
-    return FindSpaceByVolumeNumber(computer, GetDiskID(computer, specification.DiskNumber),
+    return FindSpaceByVolumeNumber(machine, GetDiskID(machine, specification.DiskNumber),
                                    specification.NumberOnDisk);
   if (diskNumbers && !diskNumbers->empty()) {
     if (!NamesOneVolume(specification))
       ThrowCannotDefineVolume(specification, diskNumbers);
-    return FindMatchingVolume(computer, specification, GetDiskID(computer, diskNumbers->back()));
+    return FindMatchingVolume(machine, specification, GetDiskID(machine, diskNumbers->back()));
   }
-  return GetMatchingVolume(computer, specification);
+  return GetMatchingVolume(machine, specification);
 }
 
-SpacePtr GetNamedVolume(const Computer& computer, const VolumeVariant& specification,
-                        const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
-  if (SpacePtr space = FindNamedVolume(computer, specification, diskNumbers))
-    return space;
+ModelSpace GetNamedVolume(const ModelMachine& machine, const VolumeVariant& specification,
+                          const std::optional<std::vector<std::uint32_t>>& diskNumbers) {
+  if (FoundSpace space = FindNamedVolume(machine, specification, diskNumbers))
+    return *space;
   throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound)
       .SetNested(Error(Code::VolumeNotFound,
                        Format(Msg::NoVolumeNamed, VolumeVariantToText(specification))));
 }
 
-SpacePtr GetSpace(const Computer& computer, const VolumeVariant& specification) {
+FoundSpace GetSpace(const ModelMachine& machine, const VolumeVariant& specification) {
   if (specification.OptionType == VOLUME_OPTION_TYPE_ALIAS)
-    return GetSpaceByAlias(computer, specification);
-  return FindNamedVolume(computer, specification, std::nullopt);
+    return GetSpaceByAlias(machine, specification);
+  return FindNamedVolume(machine, specification, std::nullopt);
 }
 
 }  // namespace CommandLine

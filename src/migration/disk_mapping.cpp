@@ -66,7 +66,7 @@ void MapDisksAutomatically(DiskManagement::DiskModel& model,
   RunAutomap(MakeAutomapDisksRequest(mapped, sources, settings, checkpoints), target,
              Code::DisksNotMapped, Msg::DisksNotMapped);
   // A mapping of fewer disks than the backup has is refused as such, before its held view is taken.
-  if (checkpoints.size() < model.Machine(DiskManagement::Side::Source).Disks.size())
+  if (checkpoints.size() < model.Layout(DiskManagement::Side::Source).Disks().size())
     throw Error(Code::DisksNotMapped, Msg::DisksNotMapped);
   model = mapped.Hold();
   CommandLine::RequireSource(model);

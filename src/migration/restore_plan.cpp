@@ -112,7 +112,7 @@ void MapVolumes(MigrationRestorePlan& plan, DiskModel& model, Context& context,
     context.ResultPartitionId.reset();
     context.SourceSpaceId = source;
     context.TargetSpaceId =
-        CommandLine::GetPlannedSpaceNow(model.Machine(), planned.Machine(), into)->ID;
+        CommandLine::GetPlannedSpaceNow(model.Layout(), planned.Layout(), into).Id();
     ApplyContext(model, context, target);
     ReviseOptions(target, model, plan.DiskOptions, context.ResultPartitionId.value_or(0));
   }
@@ -163,8 +163,8 @@ DiskModel GetTargetView(RemoteAccess& target, const ComputerIdentifier& machine)
   return described.Hold();
 }
 
-VMConfiguration BuildVmConfiguration(const DiskManagement::Computer& source, std::uint16_t vmType,
-                                     const Version& host, VMInfo& backup) {
+VMConfiguration BuildVmConfiguration(const DiskManagement::ModelMachine& source,
+                                     std::uint16_t vmType, const Version& host, VMInfo& backup) {
   const VMHardwareLimits defaults{.Type = vmType, .Host = host};
   if (backup.ProcessorsCount == 0)
     backup.ProcessorsCount = GetDefaultProcessors(defaults);
@@ -186,7 +186,7 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
   const VmRestoreOptions& options = plan.VmOptions.GetOptions();
   const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
   const Version host = GetTargetHostVersion(options, vmType, target);
-  parameters.VM = BuildVmConfiguration(model.Machine(Side::Source), vmType, host, backup);
+  parameters.VM = BuildVmConfiguration(model.Layout(Side::Source), vmType, host, backup);
   FillVmConfiguration(plan.VmOptions, parameters.VM, target);
   parameters.SourceArchive = MakeSourceIdentifier(source);
   return parameters;
@@ -229,7 +229,7 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
     const VmRestoreOptions& options = plan.VmOptions.GetOptions();
     const std::uint16_t vmType = DetermineTargetVmType(options, target, backup);
     const Version host = GetTargetHostVersion(options, vmType, target);
-    parameters.VM = BuildVmConfiguration(model.Machine(Side::Source), vmType, host, backup);
+    parameters.VM = BuildVmConfiguration(model.Layout(Side::Source), vmType, host, backup);
     ApplyVMDisks(plan.DiskOptions, parameters.VM.Disks);
     FillVmRestoreParameters(plan.VmOptions, parameters, target);
     // The machine may be made next: what can be refused is refused first, the targets against

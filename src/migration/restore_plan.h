@@ -34,8 +34,8 @@ DiskManagement::DiskModel GetTargetView(RemoteAccess& target,
 
 /// The configuration of a new machine for the backed-up one, with one processor and the
 /// platform's default memory where the description gives none.
-VMConfiguration BuildVmConfiguration(const DiskManagement::Computer& source, std::uint16_t vmType,
-                                     const Version& host, VMInfo& backup);
+VMConfiguration BuildVmConfiguration(const DiskManagement::ModelMachine& source,
+                                     std::uint16_t vmType, const Version& host, VMInfo& backup);
 
 ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& plan,
                                                        RemoteAccess& target);

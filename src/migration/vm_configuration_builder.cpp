@@ -4,15 +4,11 @@
 #include <limits>
 #include <string_view>
 
-#include "domains/disk_new_view/disk_reckoning.h"
-#include "messages/ipc.h"
-#include "requests/binding/error_codes.h"
-
 namespace MigrationManagement {
 
 namespace {
 
-using DiskManagement::Disk;
+using DiskManagement::ModelDisk;
 
 constexpr std::uint32_t UefiBoot = 2;
 constexpr std::uint64_t ReservedSectors = 16128;
@@ -82,27 +78,26 @@ std::uint64_t RoundUp(std::uint64_t size, std::uint64_t alignment) {
   return rest == 0 ? size : AddCapped(size, alignment - rest);
 }
 
-std::size_t CountVolumesOfGroup(const DiskManagement::Computer& computer, std::uint32_t groupId) {
-  std::size_t count = 0;
-  for (const auto& group : computer.Groups) {
-    if (!group || group->ID != groupId)
-      continue;
-    count += std::ranges::count_if(group->Spaces,
-                                   [](const auto& space) { return space && space->SpaceVolume; });
-  }
-  return count;
+/// The volumes of the group that the disk names.
+std::size_t CountVolumesOfGroup(const DiskManagement::ModelMachine& machine,
+                                const ModelDisk& disk) {
+  const std::optional<DiskManagement::ModelGroup> group = machine.GroupOfId(disk.NamedGroupId());
+  if (!group)
+    return 0;
+  return static_cast<std::size_t>(std::ranges::count_if(
+      group->Spaces(), [](const DiskManagement::ModelSpace& space) { return space.IsVolume(); }));
 }
 
-bool LessInPlacement(const Disk& a, const Disk& b) {
-  if (a.InterfaceType != b.InterfaceType)
-    return a.InterfaceType < b.InterfaceType;
-  return std::tie(a.Host, a.Bus, a.Target) < std::tie(b.Host, b.Bus, b.Target);
+bool LessInPlacement(const ModelDisk& a, const ModelDisk& b) {
+  if (a.InterfaceType() != b.InterfaceType())
+    return a.InterfaceType() < b.InterfaceType();
+  return std::tuple(a.Host(), a.Bus(), a.Target()) < std::tuple(b.Host(), b.Bus(), b.Target());
 }
 
 }  // namespace
 
-VMConfigurationBuilder::VMConfigurationBuilder(DiskManagement::Computer computer)
-  : Computer(std::move(computer)), Firmware(Computer.BootType == UefiBoot ? 1 : 0) {}
+VMConfigurationBuilder::VMConfigurationBuilder(DiskManagement::ModelMachine machine)
+  : Machine(std::move(machine)), Firmware(Machine.BootType() == UefiBoot ? 1 : 0) {}
 
 void VMConfigurationBuilder::SetVMInfo(VMInfo info) {
   Info = std::move(info);
@@ -115,20 +110,10 @@ std::u16string VMConfigurationBuilder::GetVersionText(std::uint16_t vmType,
   return Info ? Info->Version : std::u16string();
 }
 
-bool VMConfigurationBuilder::IsBootDisk(const Disk& disk) const {
-  const auto group = std::ranges::find_if(Computer.Groups, [&](const auto& one) {
-    return one && std::ranges::any_of(one->Disks, [&](const auto& member) {
-             return member && member->ID == disk.ID;
-           });
-  });
-  if (group == Computer.Groups.end())
-    return false;
+bool VMConfigurationBuilder::IsBootDisk(const ModelDisk& disk) const {
+  const std::optional<DiskManagement::ModelGroup> group = disk.Group();
   // A system that names no boot space marks no disk.
-  return std::ranges::any_of((*group)->Spaces, [&](const auto& space) {
-    return space && std::ranges::any_of(Computer.OperatingSystems, [&](const auto& system) {
-             return system && system->BootSpaceID && *system->BootSpaceID == space->ID;
-           });
-  });
+  return group && std::ranges::any_of(group->Spaces(), &DiskManagement::ModelSpace::IsBootSpace);
 }
 
 VMConfiguration VMConfigurationBuilder::Build(std::uint16_t vmType, const Version& host) const {
@@ -149,40 +134,37 @@ VMConfiguration VMConfigurationBuilder::Build(std::uint16_t vmType, const Versio
     described = Info->Disks;
   }
 
-  std::vector<std::shared_ptr<Disk>> disks = Computer.Disks;
-  if (std::ranges::any_of(disks, [](const auto& disk) { return !disk; }))
-    throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
-  std::ranges::sort(disks, [](const auto& a, const auto& b) { return LessInPlacement(*a, *b); });
+  std::vector<ModelDisk> disks(Machine.Disks().begin(), Machine.Disks().end());
+  std::ranges::stable_sort(disks, LessInPlacement);
 
   std::vector<ControllerSlot> slots;
   for (const std::uint32_t kind : {AtaController, SataController, ScsiController})
     slots.push_back({kind, GetControllerSlots(limits, kind), IsBootable(limits, kind)});
   const std::uint32_t maxSectorSize = GetMaxSectorSize(limits);
 
-  for (const auto& disk : disks) {
-    const InterfaceKinds kinds = KindsOf(disk->InterfaceType);
-    ControllerSlot* slot = ChooseController(slots, kinds.Controller, IsBootDisk(*disk));
+  for (const ModelDisk& disk : disks) {
+    const InterfaceKinds kinds = KindsOf(disk.InterfaceType());
+    ControllerSlot* slot = ChooseController(slots, kinds.Controller, IsBootDisk(disk));
     if (!slot)
       continue;
     --slot->Free;
 
-    const std::uint32_t sector = std::min(DiskManagement::SectorOf(*disk), maxSectorSize);
+    const std::uint32_t sector = std::min(disk.Sector(), maxSectorSize);
     VMDisk vmDisk{.Index = static_cast<std::uint32_t>(configuration.Disks.size() + 1),
                   .Type = static_cast<std::uint16_t>(slot->Kind),
                   .SectorSize = sector,
                   .DeleteOnTermination = true};
     const std::uint64_t reserve = ReservedSectors * std::uint64_t{sector};
-    const std::uint64_t reserves =
-        disk->IsFullyCopied ? 1 : CountVolumesOfGroup(Computer, disk->GroupID);
-    std::uint64_t size = disk->Size;
+    const std::uint64_t reserves = disk.IsFullyCopied() ? 1 : CountVolumesOfGroup(Machine, disk);
+    std::uint64_t size = disk.Size();
     for (std::uint64_t i = 0; i < reserves; ++i)
       size = AddCapped(size, reserve);
     size = std::max(RoundUp(size, GetDiskAlignment(limits)), GetMinDiskSize(limits));
     vmDisk.Size = std::min(size, GetMaxDiskSize(limits, slot->Kind));
 
     const auto match = std::ranges::find_if(described, [&](const VMDisk& one) {
-      return one.Type == kinds.Described && one.BusNumber == disk->Bus &&
-             one.DeviceNumber == disk->Target;
+      return one.Type == kinds.Described && one.BusNumber == disk.Bus() &&
+             one.DeviceNumber == disk.Target();
     });
     if (match != described.end()) {
       vmDisk.AllocationType = match->AllocationType;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "domains/disk_new_view/model_layout.h"
 #include "migration/vm_hardware_limits.h"
-#include "types/disk.h"
 #include "types/vm_configuration.h"
 
 namespace MigrationManagement {
@@ -14,20 +14,20 @@ namespace MigrationManagement {
 /// processors, memory and name that the backup's description of the machine gives.
 class VMConfigurationBuilder {
 public:
-  explicit VMConfigurationBuilder(DiskManagement::Computer computer);
+  explicit VMConfigurationBuilder(DiskManagement::ModelMachine machine);
 
   /// The backup's description of the machine; a second one replaces the first.
   void SetVMInfo(VMInfo info);
 
   /// A disk that finds no free controller slot gets no virtual disk, and the indexes stay
-  /// consecutive. An empty disk entry in the computer is Binding::Code::UnreadableReply.
+  /// consecutive.
   VMConfiguration Build(std::uint16_t vmType, const Version& host) const;
 
 private:
   std::u16string GetVersionText(std::uint16_t vmType, const Version& host) const;
-  bool IsBootDisk(const DiskManagement::Disk& disk) const;
+  bool IsBootDisk(const DiskManagement::ModelDisk& disk) const;
 
-  DiskManagement::Computer Computer;
+  DiskManagement::ModelMachine Machine;
   /// 1 for a machine that boots by UEFI.
   std::uint16_t Firmware = 0;
   std::optional<VMInfo> Info;

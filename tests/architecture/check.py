@@ -134,27 +134,6 @@ RAW_VIEW = re.compile(
     r"|\bshared_ptr\s*<\s*(?:const\s+)?(?:::)?(?:DiskManagement::)?View\s*>"
     r"|\busing\s+(?:::)?DiskManagement::View\s*;"
 )
-# A disk's sector and a space's partition style have one reader each, the model's (SectorOf,
-# StyleOf: a space's style is its group's Scheme), which the folders moved onto it call rather
-# than read the records' fields: a read of a field `SectorSize` or `PsType`, by a member access or
-# a pointer to the member. A designated initialiser or an assignment (`.SectorSize = ...`) writes
-# the field of a record being made and is no read; a comparison (`==`) or a compound assignment
-# is; a call of a function of the name (a report row's accessor) reads no record's field.
-# Records of other kinds that carry a field of the same name are read by the expressions listed
-# here for their files, each with what it is.
-MODEL_FOLDER = "src/domains/disk_new_view/"
-FIELD_READ = re.compile(
-    r"(?P<object>[\w\]\)]*)\s*(?:\.|->)\s*(?P<field>SectorSize|PsType)\b(?!\s*=(?!=)|\s*\()"
-    r"|&\s*(?:(?:::)?\w+::)+(?P<member>SectorSize|PsType)\b"
-)
-OTHER_RECORDS = {
-    # The sector that the disk options of a recovery into a virtual machine count sizes in,
-    # which the planning of it takes from the model.
-    "src/migration/disk_restore_options.cpp": {"wrapper.SectorSize"},
-    # A virtual machine's disk as its configuration gives it, of which the model of a machine
-    # yet to be made is built.
-    "src/machine_lookups/vm_recovery/recovery_pairs.cpp": {"vmDisk.SectorSize"},
-}
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
@@ -519,28 +498,6 @@ def check_unmodelled(sources, unmodelled=UNMODELLED, modelled=MODELLED):
     return faults
 
 
-def check_model_reads(sources, modelled=MODELLED, others=OTHER_RECORDS):
-    """The folders moved onto the model read a disk's sector and a space's style through it
-    alone, never from the records' fields."""
-    faults = []
-    for path, text in sorted(sources.items()):
-        if path.startswith(MODEL_FOLDER):
-            continue
-        if not any(path == each or path.startswith(each + "/") for each in modelled):
-            continue
-        text = without_comments(text)
-        allowed = others.get(path, set())
-        for each in FIELD_READ.finditer(text):
-            field = each["field"] or each["member"]
-            if each["field"] and f"{each['object']}.{field}" in allowed:
-                continue
-            faults.append(
-                f"{path}:{line_of(text, each.start())}: reads the field {field} of a record, "
-                "where its folder reads a disk's sector and a space's style through the model "
-                "(SectorOf, StyleOf in domains/disk_new_view/disk_model.h)")
-    return faults
-
-
 def check_folders(uses, interleaved=INTERLEAVED):
     """No two folders side by side include each other, but for those known to interleave."""
     first = {}
@@ -722,7 +679,6 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST, definitio
         + check_doors(sources, definitions or {})
         + check_view_doors(sources)
         + check_unmodelled(sources)
-        + check_model_reads(sources)
     )
 
 

@@ -7,7 +7,6 @@ from check import (
     check_mirrors,
     check_document_paths,
     check_doors,
-    check_model_reads,
     check_unmodelled,
     check_view_doors,
     check_rooms,
@@ -429,38 +428,6 @@ class ArchitectureTest(unittest.TestCase):
             check_unmodelled(dict(sound, **{"src/domains/zone/step.cpp": "\nauto v = p.DMView;"}),
                              left, moved),
             [f"src/domains/zone/step.cpp:2: {named}"])
-
-    def test_a_disks_sector_and_a_spaces_style_are_read_through_the_model(self):
-        moved = ("src/domains/zone", "src/migration/mapping.cpp")
-        others = {"src/domains/zone/vm.cpp": {"vmDisk.SectorSize"}}
-        sound = {
-            # The model's own folder reads the fields.
-            "src/domains/disk_new_view/disk_model.cpp": "return group->Scheme == s.PsType;\n",
-            # A folder not moved onto it yet.
-            "src/machine_lookups/plan.cpp": "if (disk->SectorSize == 0) return;\n",
-            # Records being made, a field assigned, a comment and a text.
-            "src/domains/zone/plan.cpp": "Disk d{.ID = 1, .SectorSize = 512};\nd.SectorSize = 4096;\n"
-                                         "// space.PsType\nauto t = \"s.PsType\";\n"
-                                         "auto k = Space::PsTypeKey();\n"
-                                         "auto r = DiskRowView(row).SectorSize().value_or(0);\n",
-            # A record of another kind, read by the expression listed for its file.
-            "src/domains/zone/vm.cpp": "auto s = vmDisk.SectorSize;\n",
-        }
-        self.assertEqual(check_model_reads(sound, moved, others), [])
-        reads = ["auto s = disk->SectorSize;", "if (space.PsType == Gpt) {}",
-                 "auto s = model.DiskOf(1)->SectorSize;", "auto s = disks[0] . SectorSize;",
-                 "x.SectorSize += 1;", "std::ranges::sort(v, {}, &DiskManagement::Disk::SectorSize);",
-                 "auto s = other.SectorSize;"]
-        for read in reads:
-            for path in ["src/domains/zone/step.cpp", "src/migration/mapping.cpp",
-                         "src/domains/zone/vm.cpp"]:
-                with self.subTest(read=read, path=path):
-                    field = "PsType" if "PsType" in read else "SectorSize"
-                    self.assertEqual(
-                        check_model_reads(dict(sound, **{path: "\n" + read}), moved, others),
-                        [f"{path}:2: reads the field {field} of a record, where its folder reads "
-                         "a disk's sector and a space's style through the model (SectorOf, "
-                         "StyleOf in domains/disk_new_view/disk_model.h)"])
 
     def test_a_code_is_found_in_every_form_that_compiles(self):
         # Each declares the code 0x2E, named Lost, on its second line.

@@ -145,8 +145,8 @@ const Exception TakenButNotNamed[] = {
     {"delete archive", "password",
      "it is taken so that a line for other commands fits, and unused"},
     {"replicate backup", "full", Kept},
-    {"delete hsz", "disk later password reboot", ZoneOptions},
-    {"resize hsz", "disk password", ZoneOptions},
+    {"delete hsz", "later password reboot", ZoneOptions},
+    {"resize hsz", "password", ZoneOptions},
     {"reindex vault", "address", FirstMachine},
     {"repack", "address", FirstMachine},
     {"stop_repack", "address", FirstMachine},
@@ -213,6 +213,10 @@ public:
   std::vector<WrittenValue> GetWritten() const override { return Inner.GetWritten(); }
   const std::u16string* FindPlainText() const override { return Inner.FindPlainText(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
+  bool IsGeneral() const override { return Inner.IsGeneral(); }
+  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
+    return Inner.GetShownValues();
+  }
 
 private:
   const CommandOption& Inner;

@@ -34,6 +34,13 @@ using testing::IsEmpty;
 namespace Manager = DiskManagement::DiskManager;
 using ViewPtr = std::shared_ptr<View>;
 
+/// The records of a side of the model's view, as the disk manager answered them, for a test to
+/// compare with what it asked.
+const Computer& RecordsOf(const DiskModel& model, Side side = Side::Target) {
+  const ViewPtr view = UnmodelledView(model);
+  return side == Side::Target ? *view->Target : *view->Source;
+}
+
 constexpr Common::Guid MachineCGuid = Common::MakeGuid("C0000000-0000-4000-8000-00000000000C");
 constexpr Common::Guid BackupEGuid = Common::MakeGuid("E0000000-0000-4000-8000-00000000000E");
 
@@ -135,7 +142,7 @@ protected:
 TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) {
   DiskModel view = DescribeMachine(Target, {});
   EXPECT_EQ(UnmodelledView(view)->ID, 1u);
-  const Computer& machine = view.Machine();
+  const Computer& machine = RecordsOf(view);
   EXPECT_EQ(machine.Groups.at(0)->Spaces.at(2)->SpaceVolume->VolumeFileSystem->Label,
             u"HALVANE SZ");
 
@@ -143,17 +150,17 @@ TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) 
   Context grow{.Offset = 5 * MiB, .Size = 25 * MiB, .TargetSpaceId = 104u, .Code = 2};
   ASSERT_FALSE(Apply(view, grow));
   EXPECT_EQ(grow.ResultPartitionId, 204u);
-  const Space& zone = *view.Machine().Groups.at(0)->Spaces.at(2);
+  const Space& zone = *RecordsOf(view).Groups.at(0)->Spaces.at(2);
   EXPECT_EQ(zone.ID, 204u);
   EXPECT_EQ(zone.SubDisks.at(0)->Start, 46 * MiB);
   EXPECT_EQ(zone.Size, 25 * MiB);
-  EXPECT_EQ(view.Machine().Groups.at(0)->Spaces.at(1)->Size, 5 * MiB);
+  EXPECT_EQ(RecordsOf(view).Groups.at(0)->Spaces.at(1)->Size, 5 * MiB);
 
   // A volume in the free space at the end, of what is left there.
   Context create{.FileSystemType = u"FS_FAT32", .Label = u"New", .TargetSpaceId = 205u, .Code = 1};
   ASSERT_FALSE(Apply(view, create));
   EXPECT_EQ(create.ResultPartitionId, 305u);
-  const Space& created = *view.Machine().Groups.at(0)->Spaces.at(3);
+  const Space& created = *RecordsOf(view).Groups.at(0)->Spaces.at(3);
   EXPECT_EQ(created.Size, 29 * MiB);
   EXPECT_EQ(created.SpaceVolume->Number, 3u);
 
@@ -166,7 +173,7 @@ TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) 
               ElementsAre("Apply code=2 target=104 offset=5242880 size=26214400 result=204",
                           "Apply code=1 target=205 fs=FS_FAT32 result=305"));
   EXPECT_EQ(Disks.FindView(1)->Script, view.Plan());
-  EXPECT_EQ(DescribeMachine(Target, {}).Machine().Groups.at(0)->Spaces.size(), 4u);
+  EXPECT_EQ(RecordsOf(DescribeMachine(Target, {})).Groups.at(0)->Spaces.size(), 4u);
 }
 
 TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
@@ -177,15 +184,15 @@ TEST_F(DiskManagerUtils, DeletesConvertsAndMapsInTheView) {
 
   // The zone goes, and the free spaces around it become one.
   ASSERT_FALSE(Delete(view, 104));
-  const auto& spaces = view.Machine().Groups.at(0)->Spaces;
+  const auto& spaces = RecordsOf(view).Groups.at(0)->Spaces;
   ASSERT_EQ(spaces.size(), 2u);
   EXPECT_EQ(spaces.at(1)->ID, 203u);
   EXPECT_EQ(spaces.at(1)->Size, 59 * MiB);
   EXPECT_EQ(Delete(view, 203).GetCode(), DiskLayout::InvalidChangeCode);
 
   ASSERT_FALSE(Convert(view, {u"disk-2", {}}, 2));
-  EXPECT_EQ(view.Machine().Groups.at(1)->Scheme, u"PS_GPT");
-  EXPECT_EQ(view.Machine().Disks.at(1)->BaseSchema, u"PS_GPT");
+  EXPECT_EQ(RecordsOf(view).Groups.at(1)->Scheme, u"PS_GPT");
+  EXPECT_EQ(RecordsOf(view).Disks.at(1)->BaseSchema, u"PS_GPT");
   EXPECT_EQ(Convert(view, {u"", 1u}, 1).GetCode(), DiskLayout::InvalidChangeCode);
 
   Context nothing;
@@ -347,7 +354,7 @@ TEST_F(DiskManagerUtils, OpensABackupAsTheSourceOnlyWithItsPassword) {
   const DiskModel view =
       OpenBackupDiskView(Target, std::u16string(Slice), {u"ann", u"pw"}, u"secret", nothing);
   ASSERT_TRUE(view.HasSource());
-  EXPECT_EQ(view.Machine(Side::Source).Groups.at(0)->Spaces.at(1)->ID, 10003u);
+  EXPECT_EQ(RecordsOf(view, Side::Source).Groups.at(0)->Spaces.at(1)->ID, 10003u);
   EXPECT_EQ(UnmodelledView(view)->SourceArchiveUri, Slice);
   const auto [sent, backup] = Service.GetCalls(Manager::SetSource).at(0);
   EXPECT_EQ(backup, (ComputerIdentifier{0, std::u16string(Slice), u"secret", {u"ann", u"pw"}}));
@@ -412,6 +419,24 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   EXPECT_THAT(disks, testing::SizeIs(1));
   ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", 1, disks));
   EXPECT_THAT(disks, IsEmpty());
+
+  // The same lookups answer the model's own items of the side searched.
+  std::vector<DiskManagement::ModelSpace> own;
+  ASSERT_FALSE(FindTargetSpacesByPattern(Target, view, u"C", 10002, own));
+  ASSERT_THAT(own, testing::SizeIs(1));
+  EXPECT_EQ(own[0].Id(), 102u);
+  EXPECT_TRUE(view.Layout().Holds(own[0]));
+  own.clear();
+  ASSERT_FALSE(FindSourceSpacesByPattern(Target, view, u"oss_number#1-3", own));
+  ASSERT_THAT(own, testing::SizeIs(1));
+  EXPECT_EQ(own[0].Strid(), u"backed-up-E");
+  EXPECT_TRUE(view.Layout(DiskManagement::Side::Source).Holds(own[0]));
+  std::vector<DiskManagement::ModelDisk> ownDisks;
+  ASSERT_FALSE(FindSourceDisksByPattern(Target, view, u"1", ownDisks));
+  ASSERT_THAT(ownDisks, testing::SizeIs(1));
+  EXPECT_EQ(ownDisks[0].Number(), 1u);
+  ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", 1, ownDisks));
+  EXPECT_THAT(ownDisks, testing::SizeIs(1));
 }
 
 /// What a lookup by a pattern came to: the one item found, where nothing is to be refused, or else
@@ -649,6 +674,11 @@ TEST_F(DiskManagerUtils, HoldsWhatIsFoundInTheSourceOfAModelThatHasNoneToNothing
   EXPECT_EQ(
       ErrorOf([&] { (void)FindSourceDisksByPattern(Target, machine, u"disk-*", disks); }).GetCode(),
       Code::AnswerContradicted);
+  std::vector<DiskManagement::ModelSpace> own;
+  EXPECT_EQ(
+      ErrorOf([&] { (void)FindSourceSpacesByPattern(Target, machine, u"vol-*", own); }).GetCode(),
+      Code::AnswerContradicted);
+  EXPECT_THAT(own, IsEmpty());
 
   // The target's own lookups find the same items there.
   spaces.clear();

@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include "base/common/text_conversion.h"
 #include "domains/disk_new_view/disk_model.h"
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "tests/support/errors.h"
@@ -41,8 +43,14 @@ DiskLayout MakeLayout() {
   return layout;
 }
 
-std::uint32_t IdOf(const SpacePtr& space) {
-  return space ? space->ID : 0;
+/// The model's own machine of the record's facts, which the lookups read: held to no rule of a
+/// view, so that a record that contradicts itself reaches each lookup's refusal.
+ModelMachine Own(const Computer& machine) {
+  return ModelMachine(DiskManagement::FactsOf(machine));
+}
+
+std::uint32_t IdOf(const FoundSpace& space) {
+  return space ? space->Id() : 0;
 }
 
 /// The code and text of what the action throws.
@@ -66,7 +74,7 @@ protected:
 };
 
 TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
-  EXPECT_EQ(GetDiskID(Machine, 2), 2u);
+  EXPECT_EQ(GetDiskID(Own(Machine), 2), 2u);
   const DiskManagement::DiskModel model = ModelOf(Machine);
   EXPECT_EQ(GetSectorSize(model, 2, DiskManagement::Side::Target), 4096u);
   EXPECT_EQ(GetSectorSize(model, 1, DiskManagement::Side::Target), 512u);
@@ -75,9 +83,9 @@ TEST_F(DiskVolumeLookup, FindsDisksByTheirNumbersAndGroupsByTheirIds) {
   EXPECT_EQ(GetDefaultSectorSize(model, DiskManagement::Side::Source), 512u);
   EXPECT_EQ(ErrorOf([&] { GetSectorSize(model, 2, DiskManagement::Side::Source); }).GetCode(),
             Code::DiskNotFound);
-  EXPECT_EQ(FindGroupByDiskID(Machine, 4)->ID, 108u);
-  EXPECT_EQ(FindGroupByDiskID(Machine, 9), nullptr);
-  EXPECT_EQ(FailureOf([&] { GetDisk(Machine, 7); }),
+  EXPECT_EQ(FindGroupByDiskID(Own(Machine), 4)->Id(), 108u);
+  EXPECT_FALSE(FindGroupByDiskID(Own(Machine), 9));
+  EXPECT_EQ(FailureOf([&] { GetDisk(Own(Machine), 7); }),
             Failure(Code::DiskNotFound, u"Failed to find disk ID by the disk's number."));
 }
 
@@ -103,6 +111,7 @@ TEST(DiskSectors, CountEachDiskOfAGroupThatMixesSectorSizesInItsOwn) {
       .Volume({}, {{5, 10 * MiB}})
       .Volume({}, {{6, 10 * MiB}});
   const Computer machine = layout.Build();
+  const ModelMachine own = Own(machine);
 
   struct Case {
     std::uint32_t Disk;
@@ -113,27 +122,53 @@ TEST(DiskSectors, CountEachDiskOfAGroupThatMixesSectorSizesInItsOwn) {
     EXPECT_EQ(GetSectorSize(ModelOf(machine), disk, DiskManagement::Side::Target), sector);
     // 12 MiB into the disk, in its own sectors, is 1 MiB into its free space.
     std::optional<Size> start = Size{12 * MiB / sector, SizeMeasureUnit::Sectors};
-    const SpacePtr space = FindUnallocatedSpaceAt(machine, GetDiskID(machine, disk), start);
-    ASSERT_NE(space, nullptr);
-    EXPECT_EQ(space->SubDisks.at(0)->DiskID, GetDiskID(machine, disk));
+    const FoundSpace space = FindUnallocatedSpaceAt(own, GetDiskID(own, disk), start);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->Pieces()[0].DiskId, GetDiskID(own, disk));
     EXPECT_EQ(start, (Size{MiB, SizeMeasureUnit::Bytes}));
   }
 }
 
 TEST_F(DiskVolumeLookup, FindsSpacesOfADiskByNumberAndPosition) {
-  EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 1, 2)), 104u);
-  EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Machine, 2, 2)), 0u);
-  EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 2)), 104u);
-  EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 3, 2)), 110u);
-  EXPECT_EQ(IdOf(FindSpaceByIndex(Machine, 1, 3)), 0u);
+  EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Own(Machine), 1, 2)), 104u);
+  EXPECT_EQ(IdOf(FindSpaceByVolumeNumber(Own(Machine), 2, 2)), 0u);
+  EXPECT_EQ(IdOf(FindSpaceByIndex(Own(Machine), 1, 2)), 104u);
+  EXPECT_EQ(IdOf(FindSpaceByIndex(Own(Machine), 3, 2)), 110u);
+  EXPECT_EQ(IdOf(FindSpaceByIndex(Own(Machine), 1, 3)), 0u);
+}
+
+TEST_F(DiskVolumeLookup, FindsInTheModelsOwnMachineTheSpaceThatEachNameOfTheListingsNames) {
+  const DiskManagement::DiskModel model = ModelOf(Machine);
+  const ModelMachine& own = model.Layout();
+  const std::pair<std::u16string_view, std::uint32_t> named[] = {{u"1-1", 102},
+                                                                 {u"C", 102},
+                                                                 {u"1-2", 104},
+                                                                 {u"2-1", 107},
+                                                                 {u"D", 107},
+                                                                 {u"E", 109},
+                                                                 {u"Dyn2", 110},
+                                                                 {u"Unallocated-Dyn", 111},
+                                                                 {u"Unallocated-Dyn2", 112}};
+  for (const auto& [name, id] : named) {
+    const FoundSpace space = GetSpace(own, MakeVolumeVariant(name));
+    ASSERT_TRUE(space) << Common::Utf16ToUtf8(name);
+    EXPECT_EQ(space->Id(), id) << Common::Utf16ToUtf8(name);
+    EXPECT_TRUE(own.Holds(*space));
+  }
+  // A free space by its place, and the place of a volume read back as its number.
+  EXPECT_EQ(GetTargetSpace(own, MakeVolumeVariant(u"Unallocated-1-2"), true, std::nullopt)->Id(),
+            105u);
+  EXPECT_EQ(GetSourceSpace(own, MakeVolumeVariant(u"1-2"), true, std::nullopt).Number(), 2u);
+  EXPECT_EQ(GetDisk(own, 2).Sector(), 4096u);
+  EXPECT_FALSE(FindDisk(own, 9));
 }
 
 TEST_F(DiskVolumeLookup, FindsFreeSpaceByIndexAndByAnOffsetInside) {
-  EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 2)), 105u);
-  EXPECT_EQ(IdOf(FindUnallocatedSpace(Machine, 1, 0)), 0u);
+  EXPECT_EQ(IdOf(FindUnallocatedSpace(Own(Machine), 1, 2)), 105u);
+  EXPECT_EQ(IdOf(FindUnallocatedSpace(Own(Machine), 1, 0)), 0u);
 
   std::optional<Size> start;
-  EXPECT_EQ(IdOf(FindUnallocatedSpaceAt(Machine, 1, start)), 103u);
+  EXPECT_EQ(IdOf(FindUnallocatedSpaceAt(Own(Machine), 1, start)), 103u);
   EXPECT_EQ(start, std::nullopt);
 
   // The free space of 10 MiB begins at 41 MiB, where listings show it.
@@ -151,7 +186,7 @@ TEST_F(DiskVolumeLookup, FindsFreeSpaceByIndexAndByAnOffsetInside) {
   };
   for (const Case& each : cases) {
     std::optional<Size> at = each.Start;
-    EXPECT_EQ(IdOf(FindUnallocatedSpaceAt(Machine, 1, at)), each.Space) << each.Start.Count;
+    EXPECT_EQ(IdOf(FindUnallocatedSpaceAt(Own(Machine), 1, at)), each.Space) << each.Start.Count;
     if (each.Space)
       EXPECT_EQ(at, (Size{each.Rest, SizeMeasureUnit::Bytes}));
     else
@@ -161,18 +196,21 @@ TEST_F(DiskVolumeLookup, FindsFreeSpaceByIndexAndByAnOffsetInside) {
 
 TEST_F(DiskVolumeLookup, CollectsTheSpacesOfDynamicGroupsWithTheFreeOnes) {
   std::vector<std::uint32_t> ids;
-  for (const SpacePtr& space : CollectDynamicSpaces(Machine.Groups))
-    ids.push_back(space->ID);
+  const ModelMachine own = Own(Machine);
+  for (const ModelSpace& space : own.DynamicSpaces())
+    ids.push_back(space.Id());
   EXPECT_THAT(ids, ElementsAre(109u, 110u, 111u, 112u));
-  EXPECT_TRUE(HasDynamicSpaces(Machine.Groups));
-  EXPECT_FALSE(HasDynamicSpaces({Machine.Groups.at(0)}));
+  Computer basic;
+  basic.Groups = {Machine.Groups.at(0)};
+  EXPECT_TRUE(Own(basic).DynamicSpaces().empty());
 }
 
 TEST_F(DiskVolumeLookup, AreAllDisksFullyCopiedUnlessOneIsNot) {
-  EXPECT_TRUE(AreAllDisksFullyCopied({}));
-  EXPECT_TRUE(AreAllDisksFullyCopied(Machine.Groups));
-  Machine.Groups.at(2)->Disks.at(1)->IsFullyCopied = false;
-  EXPECT_FALSE(AreAllDisksFullyCopied(Machine.Groups));
+  EXPECT_TRUE(AreAllDisksFullyCopied(ModelMachine()));
+  EXPECT_TRUE(AreAllDisksFullyCopied(Own(Machine)));
+  // Disk 4, of the dynamic group.
+  Machine.Disks.at(3)->IsFullyCopied = false;
+  EXPECT_FALSE(AreAllDisksFullyCopied(Own(Machine)));
 }
 
 TEST_F(DiskVolumeLookup, ResolvesAliasesOfDynamicSpacesInAnyCase) {
@@ -182,23 +220,24 @@ TEST_F(DiskVolumeLookup, ResolvesAliasesOfDynamicSpacesInAnyCase) {
   };
   for (const auto& [alias, space] : {Case{u"Dyn2", 110}, Case{u"dYN3", 111},
                                      Case{u"Unallocated-Dyn", 111}, Case{u"unallocated-dyn", 111}})
-    EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(alias))), space);
+    EXPECT_EQ(IdOf(GetSpace(Own(Machine), MakeVolumeVariant(alias))), space);
 
   for (const std::u16string_view alias : {u"Dyn", u"DynX"}) {
-    EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
+    EXPECT_EQ(FailureOf([&] { GetSpace(Own(Machine), MakeVolumeVariant(alias)); }),
               Failure(Code::InvalidArgument, u"No volume is '" + std::u16string(alias) + u"'."));
   }
   for (const std::u16string_view alias : {u"Dyn0", u"Dyn5", u"Data"}) {
-    EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(alias)); }),
+    EXPECT_EQ(FailureOf([&] { GetSpace(Own(Machine), MakeVolumeVariant(alias)); }),
               Failure(Code::SpaceNotFound, u"No volume is '" + std::u16string(alias) + u"'."));
   }
-  EXPECT_EQ(FailureOf([&] { GetSpace(Machine, MakeVolumeVariant(u"Unallocated-Dyn9")); }),
+  EXPECT_EQ(FailureOf([&] { GetSpace(Own(Machine), MakeVolumeVariant(u"Unallocated-Dyn9")); }),
             Failure(Code::SpaceNotFound, u"No free space is 'Unallocated-Dyn9'."));
 
   Computer allocated = MakeLayout().Build();
   allocated.Groups.back()->Spaces.resize(2);
-  EXPECT_EQ(ErrorOf([&] { GetSpace(allocated, MakeVolumeVariant(u"Unallocated-Dyn")); }).GetCode(),
-            Code::SpaceNotFound);
+  EXPECT_EQ(
+      ErrorOf([&] { GetSpace(Own(allocated), MakeVolumeVariant(u"Unallocated-Dyn")); }).GetCode(),
+      Code::SpaceNotFound);
   EXPECT_TRUE(IsDynAlias(MakeVolumeVariant(u"dyn")));
   EXPECT_FALSE(IsDynAlias(MakeVolumeVariant(u"Dyn1")));
 }
@@ -206,7 +245,7 @@ TEST_F(DiskVolumeLookup, ResolvesAliasesOfDynamicSpacesInAnyCase) {
 TEST_F(DiskVolumeLookup, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
   const auto space = [&](std::u16string_view text,
                          std::optional<std::vector<std::uint32_t>> disks = std::nullopt) {
-    return IdOf(FindNamedVolume(Machine, MakeVolumeVariant(text), disks));
+    return IdOf(FindNamedVolume(Own(Machine), MakeVolumeVariant(text), disks));
   };
   EXPECT_EQ(space(u"D"), 107u);
   EXPECT_EQ(space(u"E"), 109u);
@@ -217,7 +256,7 @@ TEST_F(DiskVolumeLookup, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
   EXPECT_EQ(space(u"E", std::vector<std::uint32_t>{4}), 109u);
   EXPECT_EQ(space(u"D", std::vector<std::uint32_t>{1}), 0u);
   EXPECT_EQ(FailureOf([&] {
-              GetNamedVolume(Machine, MakeVolumeVariant(u"D"), std::vector<std::uint32_t>{1});
+              GetNamedVolume(Own(Machine), MakeVolumeVariant(u"D"), std::vector<std::uint32_t>{1});
             }),
             Failure(Code::VolumeNotFound, u"Failed to find volume ID by the volume's number."));
 
@@ -230,13 +269,13 @@ TEST_F(DiskVolumeLookup, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
             Failure(Code::CannotDefineVolume,
                     u"Failed to define the disk and volume from parameters: disks '1, 2' and "
                     u"volumes 'unsupported'."));
-  EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-2"))), 104u);
-  EXPECT_EQ(IdOf(GetSpace(Machine, MakeVolumeVariant(u"1-3"))), 0u);
+  EXPECT_EQ(IdOf(GetSpace(Own(Machine), MakeVolumeVariant(u"1-2"))), 104u);
+  EXPECT_EQ(IdOf(GetSpace(Own(Machine), MakeVolumeVariant(u"1-3"))), 0u);
 }
 
 TEST_F(DiskVolumeLookup, GivesTheVeryVolumeFoundByItsLetterOrGuidWhereverItsGroupSaysItsDisksAre) {
   const auto found = [](const Computer& layout, std::u16string_view text) {
-    return IdOf(GetSpace(layout, MakeVolumeVariant(text)));
+    return IdOf(GetSpace(Own(layout), MakeVolumeVariant(text)));
   };
   // F lies on the second disk of its dynamic group only, which has no volume 2 of its own.
   Computer dynamic = MakeLayout().Build();
@@ -266,38 +305,38 @@ TEST_F(DiskVolumeLookup, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
   const Case cases[] = {
       {"a disk number that two disks carry",
        [](Computer& layout) { Fake::AddTwinDisk(layout, 2, 99, 1024); },
-       [](const Computer& layout) { GetDiskID(layout, 2); },
+       [](const Computer& layout) { GetDiskID(Own(layout), 2); },
        ambiguous(u"Disk number 2 names more than one disk: ID 99 of 1024 bytes, ID 2 of "
                  u"52428800 bytes.")},
       {"a disk whose ID another disk carries", [](Computer& layout) { layout.Disks.at(1)->ID = 1; },
-       [](const Computer& layout) { GetDiskID(layout, 1); },
+       [](const Computer& layout) { GetDiskID(Own(layout), 1); },
        ambiguous(u"Disk ID 1 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
                  u"52428800 bytes.")},
       {"a disk ID that another disk carries", [](Computer& layout) { layout.Disks.at(0)->ID = 2; },
-       [](const Computer& layout) { FindDiskByID(layout, 2); },
+       [](const Computer& layout) { FindDiskByID(Own(layout), 2); },
        ambiguous(u"Disk ID 2 names more than one disk: disk 1 of 104857600 bytes, disk 2 of "
                  u"52428800 bytes.")},
       {"a disk number that no disk carries",
        {},
-       [](const Computer& layout) { GetDisk(layout, 7); },
+       [](const Computer& layout) { GetDisk(Own(layout), 7); },
        Failure(Code::DiskNotFound, u"Failed to find disk ID by the disk's number.")},
       {"a pair that two volumes of the disk answer to", twinOfData,
-       [&](const Computer& layout) { GetSpace(layout, variant(u"1-2")); },
+       [&](const Computer& layout) { GetSpace(Own(layout), variant(u"1-2")); },
        ambiguous(u"'1-2' names more than one volume: 1-2 in space 150, 1-2 in space 104.")},
       {"a place on a disk that shows a volume twice", twinOfData,
-       [](const Computer& layout) { FindSpaceByIndex(layout, 1, 1); },
+       [](const Computer& layout) { FindSpaceByIndex(Own(layout), 1, 1); },
        ambiguous(u"The volumes of disk 1 cannot be counted: more than one of them has the number "
                  u"2 (1-2 in space 150, 1-2 in space 104).")},
       {"a number that volumes of two disks carry",
        {},
-       [&](const Computer& layout) { GetSpace(layout, variant(u"2")); },
+       [&](const Computer& layout) { GetSpace(Own(layout), variant(u"2")); },
        ambiguous(u"'2' names more than one volume: 1-2 in space 104, 3-2 (F) in space 110.")},
       {"a letter that two volumes have",
        [](Computer& layout) {
          Fake::AddTwinVolume(layout, 2, 9, 150);
          layout.Groups.at(1)->Spaces.at(0)->SpaceVolume->Letter = u"C";
        },
-       [&](const Computer& layout) { GetSpace(layout, variant(u"C")); },
+       [&](const Computer& layout) { GetSpace(Own(layout), variant(u"C")); },
        ambiguous(u"'C' names more than one volume: 1-1 (C) in space 102, 2-9 (C) in space 150.")},
       {"a GUID that two volumes have",
        [](Computer& layout) {
@@ -305,14 +344,14 @@ TEST_F(DiskVolumeLookup, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
          layout.Groups.at(1)->Spaces.at(0)->SpaceVolume->VolumeGuid = DataGuid;
        },
        [&](const Computer& layout) {
-         GetSpace(layout, variant(u"{0D0D0D0D-1111-2222-3333-444444444444}"));
+         GetSpace(Own(layout), variant(u"{0D0D0D0D-1111-2222-3333-444444444444}"));
        },
        ambiguous(u"'0D0D0D0D-1111-2222-3333-444444444444' names more than one volume: 1-2 in "
                  u"space 104, 2-9 in space 150.")},
       {"the zero GUID, which the volumes without one carry",
        {},
        [&](const Computer& layout) {
-         GetSpace(layout, variant(u"{00000000-0000-0000-0000-000000000000}"));
+         GetSpace(Own(layout), variant(u"{00000000-0000-0000-0000-000000000000}"));
        },
        Failure(Code::NoDiskForVolume,
                u"Failed to get a disk for a volume with parameters "
@@ -323,7 +362,8 @@ TEST_F(DiskVolumeLookup, FindsWhatTheUserNamesOnlyWhenNothingElseAnswersToIt) {
          layout.Groups.at(1)->Spaces.at(0)->SpaceVolume->Strid = u"vol-1-1";
        },
        [](const Computer& layout) {
-         FindSameSpace(layout, layout, *layout.Groups.at(0)->Spaces.at(0));
+         const ModelMachine own = Own(layout);
+         FindSameSpace(own, own, own.Spaces()[0]);
        },
        ambiguous(u"'vol-1-1' names more than one volume: 1-1 (C) in space 102, 2-9 in space "
                  u"150.")},

@@ -37,19 +37,23 @@ protected:
     Fake::ResolveStridsInSource(Service);
   }
 
-  Text GetPath(const Text& item) {
-    return CreateRestoreVolumePath(item, Text(Slice), u"arc-pw", {u"al", u"loc-pw"})
+  Text GetPath(const Text& item, bool byNumber = true) {
+    return CreateRestoreVolumePath(item, Text(Slice), u"arc-pw", {u"al", u"loc-pw"}, byNumber)
         ->GetPath(Target);
   }
 };
 
-TEST_F(RestorePaths, NamesADiskByItsNumberAndAVolumeByItsDiskAndItsOwnNumber) {
+TEST_F(RestorePaths, NamesADiskByItsNumberAndAVolumeAsTheOneNumberingNamesItOnItsDisk) {
   EXPECT_EQ(GetPath(u"disk-1"), u"1");
   EXPECT_EQ(GetPath(u"vol-1-3"), u"1-3");
   EXPECT_EQ(GetPath(u"disk-3"), u"3");
+  // By its place on the disk, as --oss_numbers=false names it: the volume numbered 3 lies second.
+  EXPECT_EQ(GetPath(u"vol-1-3", /*byNumber=*/false), u"1-2");
+  EXPECT_EQ(GetPath(u"vol-1-1", /*byNumber=*/false), u"1-1");
+  EXPECT_EQ(GetPath(u"disk-1", /*byNumber=*/false), u"1");
 
   // Each opens the backup anew.
-  EXPECT_EQ(Service.GetCalls(GetView).size(), 3u);
+  EXPECT_EQ(Service.GetCalls(GetView).size(), 6u);
   EXPECT_EQ(
       std::get<1>(Service.GetCalls(SetSource).at(0)),
       (ComputerIdentifier{
@@ -122,8 +126,9 @@ TEST_F(RestorePaths, HoldsTheAnswerToOneObjectOfTheItemAsked) {
 }
 
 TEST_F(RestorePaths, PassesOnTheDiskManagersRefusalToOpenTheBackup) {
-  EXPECT_ERROR(Fake::DiskManager::WrongPasswordCode,
-               CreateRestoreVolumePath(u"disk-1", Text(Slice), u"wrong", {})->GetPath(Target));
+  EXPECT_ERROR(
+      Fake::DiskManager::WrongPasswordCode,
+      CreateRestoreVolumePath(u"disk-1", Text(Slice), u"wrong", {}, true)->GetPath(Target));
   EXPECT_THAT(Service.GetCalls(ResolveStrids), IsEmpty());
 }
 

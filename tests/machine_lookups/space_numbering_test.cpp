@@ -4,15 +4,18 @@
 
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/disk_model_facts.h"
+
 namespace CommandLine {
 namespace {
 
 using DiskManagement::Computer;
 using DiskManagement::Disk;
 using DiskManagement::DiskGroup;
+using DiskManagement::ModelSpace;
 using DiskManagement::Space;
 using DiskManagement::SubDisk;
-using SpacePtr = SpaceNumbering::SpacePtr;
+using SpacePtr = std::shared_ptr<Space>;
 
 constexpr std::uint64_t MiB = 1024 * 1024;
 
@@ -67,10 +70,22 @@ Computer MakeMachine() {
   return machine;
 }
 
-std::vector<std::uint32_t> IdsOf(const std::vector<SpacePtr>& spaces) {
+/// The model's own machine of the record's facts, as a listing makes it.
+DiskManagement::ModelMachine Own(const Computer& machine) {
+  return DiskManagement::ModelMachine(DiskManagement::FactsOf(machine));
+}
+
+std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {
   std::vector<std::uint32_t> ids;
-  for (const SpacePtr& space : spaces)
-    ids.push_back(space ? space->ID : 0);
+  for (const ModelSpace& space : spaces)
+    ids.push_back(space.Id());
+  return ids;
+}
+
+std::vector<std::uint32_t> IdsOf(std::initializer_list<std::optional<ModelSpace>> spaces) {
+  std::vector<std::uint32_t> ids;
+  for (const std::optional<ModelSpace>& space : spaces)
+    ids.push_back(space ? space->Id() : 0);
   return ids;
 }
 
@@ -94,22 +109,21 @@ const Named Names[] = {
 };
 
 void ExpectNames(const Computer& machine, const std::string& listed) {
-  const SpaceNumbering numbering(machine);
+  const DiskManagement::ModelMachine own = Own(machine);
   for (const auto& [id, byNumber, byPlace] : Names) {
-    // A copy of the space, as from another copy of the machine, is found by its ID.
-    Space copy;
-    copy.ID = id;
-    EXPECT_EQ(numbering.NameOf(copy, true), byNumber) << id << listed;
-    EXPECT_EQ(numbering.NameOf(copy, false), byPlace) << id << listed;
+    const std::optional<ModelSpace> space = own.SpaceOfId(id);
+    ASSERT_TRUE(space) << id;
+    EXPECT_EQ(NameOf(*space, true), byNumber) << id << listed;
+    EXPECT_EQ(NameOf(*space, false), byPlace) << id << listed;
   }
-  EXPECT_EQ(IdsOf({numbering.VolumeAt(1, 1), numbering.VolumeAt(1, 2), numbering.VolumeAt(1, 3),
-                   numbering.VolumeAt(1, 4), numbering.VolumeAt(1, 0)}),
+  EXPECT_EQ(IdsOf({own.VolumeAt(1, 1), own.VolumeAt(1, 2), own.VolumeAt(1, 3), own.VolumeAt(1, 4),
+                   own.VolumeAt(1, 0)}),
             (std::vector<std::uint32_t>{104, 106, 102, 0, 0}))
       << listed;
-  EXPECT_EQ(IdsOf(numbering.FreeSpacesOn(1)), (std::vector<std::uint32_t>{105, 103})) << listed;
+  EXPECT_EQ(IdsOf(own.FreeSpacesOn(1)), (std::vector<std::uint32_t>{105, 103})) << listed;
 }
 
-TEST(SpaceNumbering, PlacesTheSpacesOfADiskByWhereTheyStartHoweverTheGroupListsThem) {
+TEST(Numbering, PlacesTheSpacesOfADiskByWhereTheyStartHoweverTheGroupListsThem) {
   Computer machine = MakeMachine();
   auto& spaces = machine.Groups[0]->Spaces;
   std::ranges::sort(spaces, {}, [](const SpacePtr& space) { return space->ID; });
@@ -124,50 +138,51 @@ TEST(SpaceNumbering, PlacesTheSpacesOfADiskByWhereTheyStartHoweverTheGroupListsT
            }).found);
 }
 
-TEST(SpaceNumbering, CountsTheDynamicSpacesOverTheirGroupsInTheOrderOfTheirLists) {
+TEST(Numbering, CountsTheDynamicSpacesOverTheirGroupsInTheOrderOfTheirLists) {
   const Computer machine = MakeMachine();
-  const SpaceNumbering numbering(machine);
-  EXPECT_EQ(IdsOf(numbering.DynamicSpaces()), (std::vector<std::uint32_t>{201, 202, 203, 301}));
-  EXPECT_EQ(IdsOf({numbering.DynamicAt(0), numbering.DynamicAt(1), numbering.DynamicAt(2),
-                   numbering.DynamicAt(4), numbering.DynamicAt(5)}),
+  const DiskManagement::ModelMachine own = Own(machine);
+  EXPECT_EQ(IdsOf(own.DynamicSpaces()), (std::vector<std::uint32_t>{201, 202, 203, 301}));
+  EXPECT_EQ(IdsOf({own.DynamicAt(0), own.DynamicAt(1), own.DynamicAt(2), own.DynamicAt(4),
+                   own.DynamicAt(5)}),
             (std::vector<std::uint32_t>{0, 201, 202, 301, 0}));
-  EXPECT_EQ(
-      IdsOf({numbering.DynamicFreeAt(1), numbering.DynamicFreeAt(2), numbering.DynamicFreeAt(3)}),
-      (std::vector<std::uint32_t>{202, 301, 0}));
+  EXPECT_EQ(IdsOf({own.DynamicFreeAt(0), own.DynamicFreeAt(1), own.DynamicFreeAt(2),
+                   own.DynamicFreeAt(3)}),
+            (std::vector<std::uint32_t>{0, 202, 301, 0}));
 
   // On each of their disks they have places too, by where they start there: W, listed after V
   // and with a piece at 30 MiB, starts at 10 MiB of disk 7, after V at 1.
-  EXPECT_EQ(IdsOf(numbering.VolumesOn(2)), (std::vector<std::uint32_t>{201, 203}));
-  EXPECT_EQ(IdsOf(numbering.VolumesOn(3)), (std::vector<std::uint32_t>{201}));
-  EXPECT_EQ(IdsOf(numbering.FreeSpacesOn(2)), (std::vector<std::uint32_t>{202}));
-  const Disk seven{.ID = 2, .NtNumber = 7};
-  const Disk eight{.ID = 3, .NtNumber = 8};
-  const Space& w = *machine.Groups[1]->Spaces[2];
-  EXPECT_EQ(numbering.NameOn(w, seven, true), u"7-2");
-  EXPECT_EQ(numbering.NameOn(w, seven, false), u"7-2");
-  EXPECT_EQ(numbering.NameOn(*machine.Groups[1]->Spaces[0], eight, false), u"8-1");
-  EXPECT_EQ(numbering.NameOn(*machine.Groups[1]->Spaces[1], seven, false), u"Unallocated-7-1");
+  EXPECT_EQ(IdsOf(own.VolumesOn(2)), (std::vector<std::uint32_t>{201, 203}));
+  EXPECT_EQ(IdsOf(own.VolumesOn(3)), (std::vector<std::uint32_t>{201}));
+  EXPECT_EQ(IdsOf(own.FreeSpacesOn(2)), (std::vector<std::uint32_t>{202}));
+  const DiskManagement::ModelDisk seven = *own.DiskOfId(2);
+  const DiskManagement::ModelDisk eight = *own.DiskOfId(3);
+  const ModelSpace w = *own.SpaceOfId(203);
+  EXPECT_EQ(NameOn(w, seven, true), u"7-2");
+  EXPECT_EQ(NameOn(w, seven, false), u"7-2");
+  EXPECT_EQ(NameOn(*own.SpaceOfId(201), eight, false), u"8-1");
+  EXPECT_EQ(NameOn(*own.SpaceOfId(202), seven, false), u"Unallocated-7-1");
   // Of a disk that it has no piece on, a space has no name.
-  EXPECT_EQ(numbering.NameOn(w, eight, true), u"");
-  EXPECT_EQ(numbering.NameOn(*machine.Groups[0]->Spaces[0], seven, true), u"");
+  EXPECT_EQ(NameOn(w, eight, true), u"");
+  EXPECT_EQ(NameOn(*own.SpaceOfId(102), seven, true), u"");
 }
 
-TEST(SpaceNumbering, KeepsTheListsOrderForSpacesThatStartAtOneByteAndNamesNothingElse) {
+TEST(Numbering, KeepsTheListsOrderForSpacesThatStartAtOneByteAndNamesNothingElse) {
   Computer machine = MakeMachine();
   // A free space of no bytes where data starts, and another right after it: free spaces at one
   // start keep the order of the list.
   auto& spaces = machine.Groups[0]->Spaces;
   spaces.push_back(MakeSpace(107, 0, {{.DiskID = 1, .Start = 500 * MiB, .Size = 0}}));
   spaces.push_back(MakeSpace(108, 0, {{.DiskID = 1, .Start = 400 * MiB, .Size = 0}}));
-  const SpaceNumbering numbering(machine);
-  EXPECT_EQ(IdsOf(numbering.FreeSpacesOn(1)), (std::vector<std::uint32_t>{105, 108, 107, 103}));
-  EXPECT_EQ(IdsOf(numbering.VolumesOn(1)), (std::vector<std::uint32_t>{104, 106, 102}));
+  const DiskManagement::ModelMachine own = Own(machine);
+  EXPECT_EQ(IdsOf(own.FreeSpacesOn(1)), (std::vector<std::uint32_t>{105, 108, 107, 103}));
+  EXPECT_EQ(IdsOf(own.VolumesOn(1)), (std::vector<std::uint32_t>{104, 106, 102}));
 
-  Space unknown;
-  unknown.ID = 999;
-  EXPECT_EQ(numbering.NameOf(unknown, true), u"");
-  EXPECT_EQ(numbering.DynamicName(*spaces[0]), u"");
-  EXPECT_THAT(SpaceNumbering(Computer{}).VolumesOn(1), testing::IsEmpty());
+  // A basic space has no dynamic name, and a space whose first piece lies on no disk of the
+  // machine no name.
+  EXPECT_EQ(DynamicName(*own.SpaceOfId(102)), u"");
+  machine.Groups[0]->Spaces[0]->SubDisks[0]->DiskID = 9;
+  EXPECT_EQ(NameOf(*Own(machine).SpaceOfId(102), true), u"");
+  EXPECT_THAT(IdsOf(DiskManagement::ModelMachine().VolumesOn(1)), testing::IsEmpty());
 }
 
 }  // namespace

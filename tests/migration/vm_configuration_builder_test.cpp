@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "requests/binding/error_codes.h"
 #include "tests/support/errors.h"
 
@@ -55,7 +56,7 @@ public:
 
 VMConfiguration Build(const Computer& computer, std::uint16_t type, Version host,
                       std::optional<VMInfo> info = std::nullopt) {
-  VMConfigurationBuilder builder(computer);
+  VMConfigurationBuilder builder(DiskManagement::ModelMachine(DiskManagement::FactsOf(computer)));
   if (info)
     builder.SetVMInfo(*info);
   return builder.Build(type, host);
@@ -183,13 +184,6 @@ TEST(VMConfigurationBuilder, TakesProcessorsMemoryNameAndDiskDetailsFromTheDescr
   EXPECT_EQ(none.Name, u"");
   EXPECT_EQ(none.Version, u"");
   EXPECT_TRUE(none.Disks.at(0).DeleteOnTermination);
-}
-
-TEST(VMConfigurationBuilder, RefusesAnEmptyDiskEntry) {
-  Machine machine;
-  machine.AddDisk(u"IFACE_SCSI");
-  machine.Model.Disks.push_back(nullptr);
-  EXPECT_ERROR(Binding::Code::UnreadableReply, Build(machine.Model, 1, {}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A stand-in for the managed machine service, for scripts/demo. It serves made-up data on a Unix
 // socket until it gets SIGTERM; as a management server it also serves two machines that it
-// manages, each over TLS on a port of 127.0.0.1 that it takes. On SIGUSR1 it writes to standard
-// output a line for each call that has come since the last SIGUSR1, and then a line that holds
-// only a full stop.
+// manages, each over TLS on a port of 127.0.0.1 that it takes. On SIGUSR1 it lets every activity
+// that a client has followed end, and writes to standard output a line for each call that has come
+// since the last SIGUSR1, and then a line that holds only a full stop.
 //
 // With --contradict, its answers contradict themselves in one way, as a faulty or hostile service's
 // would: "twins" sends each item of a list twice, "other-keys" changes every key of each item
@@ -88,6 +88,7 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
   int signal = 0;
   while (sigwait(&termination, &signal) == 0 && signal != SIGTERM) {
     if (signal == SIGUSR1) {
+      Sample::AwaitFollowedJobs();
       for (const std::string& line : machine.TakeCalls(home))
         std::printf("%s\n", line.c_str());
       std::printf("%s\n", EndOfCalls.data());

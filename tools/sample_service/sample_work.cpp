@@ -1,7 +1,10 @@
 #include "tools/sample_service/sample_work.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
 #include <stop_token>
 
 #include "remoting/dml/view_spec.h"
@@ -18,6 +21,40 @@ std::atomic<std::chrono::milliseconds> StepTime(std::chrono::milliseconds(300));
 /// started and left alone still ends while someone looks.
 constexpr std::chrono::seconds UnfollowedEnd(20);
 constexpr char16_t ActivityType[] = u"Tol::History::Plain::Activity";
+/// How long AwaitFollowedJobs waits at most.
+constexpr std::chrono::seconds LongestFollowedJob(10);
+
+/// The jobs that play, in every machine of the process, each with whether a client has followed
+/// it: the work that a client has waited for, which AwaitFollowedJobs lets end.
+struct InPlay {
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::map<Common::Guid, bool> Jobs;
+};
+
+InPlay& Playing() {
+  static InPlay playing;
+  return playing;
+}
+
+/// Notes the job as playing for as long as it lives.
+class PlayingJob {
+public:
+  explicit PlayingJob(const Common::Guid& activity) : Activity(activity) {
+    const std::lock_guard lock(Playing().Mutex);
+    Playing().Jobs.emplace(Activity, false);
+  }
+  PlayingJob(const PlayingJob&) = delete;
+  PlayingJob& operator=(const PlayingJob&) = delete;
+  ~PlayingJob() {
+    const std::lock_guard lock(Playing().Mutex);
+    Playing().Jobs.erase(Activity);
+    Playing().Changed.notify_all();
+  }
+
+private:
+  const Common::Guid Activity;
+};
 
 /// The activity that a view follows: one that it selects by its id alone, asking to be told its
 /// changes whole, as a client that follows an activity does. A view that only reads the activity
@@ -37,6 +74,7 @@ std::optional<Common::Guid> FindFollowed(const Dml::ViewSpec& spec) {
 
 void Play(std::stop_token shutdown, Fake::Activity activity, Work::Followers& following,
           const Work::Finisher& finish) {
+  const PlayingJob playing(activity.GetId());
   for (std::uint32_t percent = 0; percent < Whole; percent += PercentPerStep) {
     activity.Progress(percent);
     std::this_thread::sleep_for(StepTime.load());
@@ -62,6 +100,14 @@ void SetStepTime(std::chrono::milliseconds time) {
   StepTime = time;
 }
 
+void AwaitFollowedJobs() {
+  InPlay& playing = Playing();
+  std::unique_lock lock(playing.Mutex);
+  playing.Changed.wait_for(lock, LongestFollowedJob, [&] {
+    return std::ranges::none_of(playing.Jobs, [](const auto& job) { return job.second; });
+  });
+}
+
 Work::Work(Fake::FakeService& service, Fake::DataModel model, std::u16string machineName)
   : Activities(service, model), MachineName(std::move(machineName)) {
   model.Provide([following = Following](const Dml::ViewSpec& spec) {
@@ -78,6 +124,11 @@ bool Work::Followers::Await(std::stop_token shutdown, const Common::Guid& activi
 }
 
 void Work::Followers::Note(const Common::Guid& activity) {
+  {
+    const std::lock_guard lock(Playing().Mutex);
+    if (const auto job = Playing().Jobs.find(activity); job != Playing().Jobs.end())
+      job->second = true;
+  }
   const std::lock_guard lock(Mutex);
   Followed.insert(activity);
   Came.notify_all();

@@ -21,6 +21,11 @@ inline constexpr std::int64_t SecondsOfPastJob = 754;
 /// takes that long; 300 ms unless set.
 void SetStepTime(std::chrono::milliseconds time);
 
+/// Waits until every activity that a client has followed, in every machine that the process
+/// serves, has ended, or for 10 s: a client that gave up following one, as where the service's
+/// answers refused, leaves it to end as it would have while followed.
+void AwaitFollowedJobs();
+
 struct Job {
   std::u16string Name;
   std::vector<std::u16string> Sources = {};

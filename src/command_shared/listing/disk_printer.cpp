@@ -1,16 +1,18 @@
 #include "command_shared/listing/disk_printer.h"
 
-#include <memory>
-#include <optional>
+#include <utility>
 
+#include "command_shared/listing/listed_disk.h"
 #include "command_shared/listing/volume_item.h"
+#include "machine_lookups/drive_item.h"
 #include "machine_lookups/space_numbering.h"
 #include "messages/disk_listing.h"
+#include "types/disk.h"
 
 namespace CommandLine {
 namespace {
 
-using DiskManagement::Space;
+using DiskManagement::ModelSpace;
 using Gtob::Gxt::Item;
 
 constexpr std::string_view DiskTypes[] = {"mms::disk::disk", "mms::vm::disk"};
@@ -34,15 +36,18 @@ bool IsOneOf(const std::string& type, const std::string_view (&types)[N]) {
 
 }  // namespace
 
-/// A row to print: a disk, the heading of the dynamic volumes, or a volume or free space with its
-/// space in the machine that the numbering reads.
+/// A row to print: the heading of the dynamic volumes, a disk, or a volume or free space, with
+/// where the facts hold it.
 struct DiskConsumer::Row {
-  std::unique_ptr<DiskItem> Disk;
   bool IsHeading = false;
-  std::optional<Item> SpaceItem;
-  std::shared_ptr<Space> Record;
-  /// The basic disk that the space's row belongs to; null for a dynamic volume's.
-  std::shared_ptr<DiskManagement::Disk> OnDisk;
+  /// The item of a disk or of a space.
+  std::optional<Item> Source;
+  /// Of a disk's row, its disk among the facts' disks; of a space's, the basic disk whose row it
+  /// follows, none for a dynamic volume's.
+  std::optional<std::size_t> Disk;
+  /// Of a space's row: its group among the facts' groups, and its place in that group's list.
+  std::optional<std::size_t> Group;
+  std::size_t Place = 0;
   std::uint32_t SectorSize = 0;
 };
 
@@ -53,79 +58,76 @@ DiskConsumer::DiskConsumer(ItemProvider& items, TablePrinter& table, TextView& o
 DiskConsumer::~DiskConsumer() = default;
 
 bool DiskConsumer::Consume(Item item) {
-  auto disk = std::make_unique<DiskItem>(std::move(item), Settings);
-  const std::string& type = disk->GetKey().GetItemType();
-  const DriveItemBase& parent = *disk;
+  const DiskItem read(item, Settings);
+  const std::string& type = read.GetKey().GetItemType();
   if (IsOneOf(type, DiskTypes)) {
     // Each disk item is a disk of its own, whatever number it shows.
-    auto record = std::make_shared<DiskManagement::Disk>();
-    record->ID = static_cast<std::uint32_t>(Machine.Disks.size() + 1);
-    record->NtNumber = disk->GetDiskNumber();
-    Machine.Disks.push_back(record);
-    const std::uint32_t sectorSize = disk->GetSectorSize();
-    Rows.push_back({.Disk = std::move(disk)});
-    ConsumeSpaces(*Rows.back().Disk, std::u16string(BasicScheme), std::move(record), sectorSize);
+    const std::size_t disk = Facts.Disks.size();
+    Facts.Disks.push_back({.Id = static_cast<std::uint32_t>(disk + 1),
+                           .Number = read.GetDiskNumber(),
+                           .Sector = read.GetSectorSize()});
+    Rows.push_back({.Source = std::move(item), .Disk = disk});
+    ConsumeSpaces(read.GetKey(), BasicScheme, disk, read.GetSectorSize());
   } else if (type == DynamicVolumesRootType) {
-    const std::uint32_t sectorSize = disk->GetSectorSize();
     Rows.push_back({.IsHeading = true});
-    ConsumeSpaces(parent, std::u16string(DynamicScheme), nullptr, sectorSize);
+    ConsumeSpaces(read.GetKey(), DynamicScheme, std::nullopt, read.GetSectorSize());
   } else {
     return false;
   }
   return static_cast<bool>(Failure);
 }
 
-void DiskConsumer::ConsumeSpaces(const DriveItemBase& parent, std::u16string scheme,
-                                 std::shared_ptr<DiskManagement::Disk> disk,
-                                 std::uint32_t sectorSize) {
-  auto group = std::make_shared<DiskManagement::DiskGroup>();
-  group->Scheme = std::move(scheme);
+void DiskConsumer::ConsumeSpaces(const Gtob::Gxt::ItemKey& parent, std::u16string_view scheme,
+                                 std::optional<std::size_t> disk, std::uint32_t sectorSize) {
+  const std::size_t group = Facts.Groups.size();
+  Facts.Groups.push_back({.Id = ++LastId, .Scheme = std::u16string(scheme)});
   if (disk)
-    group->Disks.push_back(disk);
-  Machine.Groups.push_back(group);
-  Failure = Items.BrowseChildren(parent.GetKey(), nullptr, [&](Item child) {
+    Facts.Groups[group].DiskIds.push_back(Facts.Disks[*disk].Id);
+  Failure = Items.BrowseChildren(parent, nullptr, [&](Item child) {
     const std::string& type = child.ID.GetItemType();
     const bool isVolume = IsOneOf(type, VolumeTypes);
     if (!isVolume && !IsOneOf(type, FreeSpaceTypes))
       return false;
     const DiskManagement::VolumeRowView row(child.Attributes.get());
-    auto space = std::make_shared<Space>();
-    if (isVolume) {
-      space->SpaceVolume = std::make_shared<DiskManagement::Volume>();
-      space->SpaceVolume->Number = row.VolumeNumber().value_or(0);
-    }
+    DiskManagement::SpaceFacts space{.Id = ++LastId};
+    if (isVolume)
+      space.Volume = DiskManagement::ModelVolume{.Number = row.VolumeNumber().value_or(0)};
     // The dynamic volumes' items do not say on which disks they lie.
     if (disk)
-      space->SubDisks.push_back(std::make_shared<DiskManagement::SubDisk>(
-          DiskManagement::SubDisk{.DiskID = disk->ID,
-                                  .Start = row.VolumeStart().value_or(0),
-                                  .Size = row.VolumeSize().value_or(0)}));
-    group->Spaces.push_back(space);
-    Rows.push_back({.SpaceItem = std::move(child),
-                    .Record = std::move(space),
-                    .OnDisk = disk,
+      space.Pieces.push_back({.DiskId = Facts.Disks[*disk].Id,
+                              .Start = row.VolumeStart().value_or(0),
+                              .Size = row.VolumeSize().value_or(0)});
+    std::vector<DiskManagement::SpaceFacts>& spaces = Facts.Groups[group].Spaces;
+    Rows.push_back({.Source = std::move(child),
+                    .Disk = disk,
+                    .Group = group,
+                    .Place = spaces.size(),
                     .SectorSize = sectorSize});
+    spaces.push_back(std::move(space));
     return false;
   });
 }
 
 void DiskConsumer::Print() {
-  const SpaceNumbering numbering(Machine);
-  std::vector<Row> rows = std::move(Rows);
-  Rows.clear();
+  const DiskManagement::ModelMachine machine(std::exchange(Facts, {}));
+  LastId = 0;
+  std::vector<Row> rows = std::exchange(Rows, {});
   for (Row& row : rows) {
-    if (row.Disk) {
-      Table.AddRow(BuildDriveItemRow(*row.Disk));
-    } else if (row.IsHeading) {
+    if (row.IsHeading) {
       Output.Write(std::u16string(Messages::GetText(Msg::DynamicVolumesHeading)) + u"\n");
+    } else if (!row.Group) {
+      const ListedDisk disk(std::move(*row.Source), Settings,
+                            DiskName(machine.Disks()[*row.Disk].Number()));
+      Table.AddRow(BuildDriveItemRow(disk));
     } else {
+      const ModelSpace space = machine.Groups()[*row.Group].Spaces()[row.Place];
       // A free space that is left out still counts.
-      if (!row.Record->SpaceVolume && Settings.FullVolumes)
+      if (!space.IsVolume() && Settings.FullVolumes)
         continue;
-      std::u16string name = row.OnDisk
-                                ? numbering.NameOn(*row.Record, *row.OnDisk, Settings.OssNumbers)
-                                : numbering.DynamicName(*row.Record);
-      const VolumeItem volume(std::move(*row.SpaceItem), std::move(name), Settings, row.SectorSize);
+      std::u16string name = row.Disk
+                                ? NameOn(space, machine.Disks()[*row.Disk], Settings.OssNumbers)
+                                : DynamicName(space);
+      const VolumeItem volume(std::move(*row.Source), std::move(name), Settings, row.SectorSize);
       Table.AddRow(BuildDriveItemRow(volume));
     }
   }

@@ -1,23 +1,27 @@
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/common/error.h"
+#include "domains/disk_new_view/model_layout.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/host_api/view_factory.h"
 #include "machine_lookups/disk_print_settings.h"
-#include "machine_lookups/drive_item.h"
-#include "types/disk.h"
 
 namespace CommandLine {
 
 /// Prints the disks of a machine's or a virtual machine's disk tree in the order in which they are
 /// delivered, each followed by its volumes and free spaces, and the dynamic volumes after the line
-/// "Dynamic volumes:", each row under the name by which the commands take it back: the one
-/// numbering (space_numbering.h) names them, over the disks and spaces that the tree delivered,
-/// a volume "<disk>-<n>" by the operating system's number or by its place on the disk, a free
-/// space "Unallocated-<disk>-<k>", and the spaces of the dynamic groups "Dyn<n>" and
+/// "Dynamic volumes:", each row under the name by which the commands take it back. What the tree
+/// delivered is made a machine of the model's own types (model_layout.h), each disk item a disk
+/// of its own and a group of its spaces, the dynamic volumes' items the spaces of dynamic groups;
+/// the one numbering of that machine names them (space_numbering.h): a disk "Disk <disk>"
+/// (listed_disk.h), a volume "<disk>-<n>" by the operating system's number or by its place on the
+/// disk, a free space "Unallocated-<disk>-<k>", and the spaces of the dynamic groups "Dyn<n>" and
 /// "Unallocated-Dyn<k>". Places on a disk go by where the spaces start ("VolumeStart"), not by
 /// the order of the items. Items of other types are passed over.
 ///
@@ -50,16 +54,19 @@ public:
 private:
   struct Row;
 
-  /// The volumes and free spaces below `parent`, as spaces of a new group of `machine`'s.
-  void ConsumeSpaces(const DriveItemBase& parent, std::u16string scheme,
-                     std::shared_ptr<DiskManagement::Disk> disk, std::uint32_t sectorSize);
+  /// The volumes and free spaces below `parent`, as the spaces of a new group of the scheme that
+  /// lists the disk of that index among the facts' disks, or none.
+  void ConsumeSpaces(const Gtob::Gxt::ItemKey& parent, std::u16string_view scheme,
+                     std::optional<std::size_t> disk, std::uint32_t sectorSize);
 
   ItemProvider& Items;
   TablePrinter& Table;
   TextView& Output;
   const DiskPrintSettings Settings;
-  /// What the tree delivered, as the numbering reads a machine.
-  DiskManagement::Computer Machine;
+  /// What the tree delivered, as the facts of a machine.
+  DiskManagement::MachineFacts Facts;
+  /// The last ID given to a group or a space, which are numbered together.
+  std::uint32_t LastId = 0;
   std::vector<Row> Rows;
   Common::Error Failure;
 };

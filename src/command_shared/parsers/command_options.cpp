@@ -51,13 +51,23 @@ public:
   }
 
   /// Counts the members of `text`, read as ReadWrittenValue reads it, and keeps the text as it was
-  /// written, taken rather than copied, for the option's consumer to read as its kind says.
-  void ExtractOptionValues(std::u16string text) {
+  /// written, taken rather than copied, for the option's consumer to read as its kind says, and
+  /// what shows of it, where that differs (CommandTree::Shown).
+  void ExtractOptionValues(std::u16string text, std::optional<std::u16string> shown = {}) {
     Count.Add(std::max<std::size_t>(CountMembers(text), 1));
     // Appended where it stands: an option of many further arguments is not copied for each.
     if (!Option.HasProperty(CommandTree::Written))
       Option.Set(CommandTree::Written, Por::Array{});
-    Option.GetProperty(CommandTree::Written).As<Por::Array>().emplace_back(std::move(text));
+    Por::Array& written = Option.GetProperty(CommandTree::Written).As<Por::Array>();
+    written.emplace_back(std::move(text));
+    const std::size_t before = written.size() - 1;
+    if (!shown)
+      return;
+    if (!Option.HasProperty(CommandTree::Shown))
+      Option.Set(CommandTree::Shown, Por::Array{});
+    Por::Array& shownTexts = Option.GetProperty(CommandTree::Shown).As<Por::Array>();
+    shownTexts.resize(before);
+    shownTexts.emplace_back(std::move(*shown));
   }
 
   /// The value as one text, which is all that was written after its '='.
@@ -137,42 +147,35 @@ bool NamesArgumentFile(std::u16string_view token) {
   return name == u"f" || (Utils::StartsWithDoubleDash(token) && name == u"file_params");
 }
 
-/// Places the words of a line and of the files of parameters that it names, one after the other,
-/// to tell which of them are secrets.
-struct LineSecrets {
-  /// Whether a word may be a secret, by its place after the name of a secret's option or of an
-  /// option written wrong.
-  WordPlacer MayBe;
-  /// Where a refusal and the log place it: also after an option that the command does not take.
-  WordPlacer Shown;
-
-  void StartFile() {
-    MayBe.StartFile();
-    Shown.StartFile();
-  }
-};
-
 /// Appends the options up to the one that names an argument file, which must be the last, and
-/// returns that name. The texts of the values are taken out of `tokens`.
-std::optional<std::u16string> ExtractUpToArgumentFile(
-    std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options, ValueCount& count,
-    const OptionNameCheck& isTaken, LineSecrets& secrets, std::vector<std::u16string>& keptBack) {
+/// returns that name. The texts of the values are taken out of `tokens`, each placed as it is
+/// taken, and written into the line's placing where `ofLine`: a file's words are not the line's.
+std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
+                                                      ArgumentForm form, Por::Array& options,
+                                                      ValueCount& count,
+                                                      const OptionNameCheck& isTaken,
+                                                      LinePlacing& placing, bool ofLine,
+                                                      std::vector<std::u16string>& keptBack) {
   std::optional<PendingOption> current;
   // Whether the values of the current option are a secret's by its name, and not only may be one
   // as they follow a word such as "x--pasword".
   bool currentIsSecret = false;
-  // Whether a further value of the current option was a secret's declared name, which makes the
-  // values after it secrets: "--include=/a new_password pw".
-  bool afterSecretName = false;
+  // Whether the current option is a secret's by its declared name, whose awaited value a word
+  // written as an option may be: "--password -Qz8" gives the password "-Qz8".
+  bool currentIsDeclaredSecret = false;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
     // The file's words go on where its name stands, which is no value of the option before it:
     // the word that "--password -f=a.txt" awaits is the first of a.txt.
     const bool namesFile = NamesArgumentFile(*token);
-    const bool mayBeSecret = !namesFile && secrets.MayBe.Place(*token).Where == Place::Hidden;
+    if (namesFile)
+      placing.NameFile(*token, ofLine);
     const PlacedWord shown =
-        namesFile ? PlacedWord{Place::Option, token->size(), false} : secrets.Shown.Place(*token);
+        namesFile ? PlacedWord{Place::Option, token->size(), false} : placing.Place(*token, ofLine);
     const bool shownAsSecret = shown.Where == Place::Hidden;
-    if (!Utils::StartsWithDash(*token)) {
+    // Whether it may be a secret, by its place after the name of a secret's option or of an option
+    // written wrong, and not only after an option that the command does not take.
+    const bool mayBeSecret = shownAsSecret && shown.Secret;
+    if (!Utils::StartsWithDash(*token) || (mayBeSecret && current && currentIsDeclaredSecret)) {
       // An option written behind a character that shows nothing or a dash of another kind, or a
       // secret's written wrong, is no further value of the one before it: what it was meant to do
       // would be lost without a word, and its value would be sent and shown as the other's. A
@@ -182,15 +185,13 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
                        IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
         throw Error(Code::StrayValue,
                     Format(Msg::ArgumentNotRecognized, ShowRefused(*token, shown)));
-      // What a value taken keeps back as a word of its own, the trace and every text shown keep
-      // back: all of it where it follows a word that may be an option written wrong ("x--pasword
-      // pw") or the name of a secret ("new_password pw").
-      std::ranges::move(
-          GetKeptBackParts(*token, form,
-                           mayBeSecret || afterSecretName ? Held::Whole : Held::OwnWord),
-          std::back_inserter(keptBack));
-      afterSecretName = afterSecretName || IsSecretOptionName(*token);
-      current->ExtractOptionValues(TakeValue(*token, 0));
+      // What the line keeps back of a value taken, the trace and every text shown keep back: all
+      // of it where the line shows none of it, as where it follows a word that may be an option
+      // written wrong ("x--pasword pw") or the name of a secret ("new_password pw").
+      std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, 0);
+      std::ranges::move(GetKeptBackParts(*token, shownValue, form, /*ownWord=*/true),
+                        std::back_inserter(keptBack));
+      current->ExtractOptionValues(TakeValue(*token, 0), std::move(shownValue));
       continue;
     }
     if (options.size() == MaxOptions)
@@ -198,33 +199,34 @@ std::optional<std::u16string> ExtractUpToArgumentFile(
     std::optional<std::size_t> valueStart;
     // Shown as a secret's value where it may be one, such as the password that a mistyped
     // "--pasword --s3cr3t" awaits, though only one that a secret's name awaits is read as one.
-    Por::Unit option = ExtractOption(*token, mayBeSecret || shownAsSecret, valueStart);
+    Por::Unit option = ExtractOption(*token, shownAsSecret, valueStart);
     if (!namesFile) {
-      currentIsSecret = mayBeSecret || IsSecretOptionName(GetOptionSpelling(option)) ||
+      currentIsDeclaredSecret = !shownAsSecret && IsSecretOptionName(GetOptionSpelling(option));
+      currentIsSecret = mayBeSecret || currentIsDeclaredSecret ||
                         (isTaken && !isTaken(GetOptionSpelling(option)));
       current.emplace(options.emplace_back(std::move(option)), form, count);
-      afterSecretName = false;
       if (!valueStart)
         continue;
       // A value written as a name and a value of their own, "--arc=system--password=pw" or
       // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
-      if (!currentIsSecret && shown.Masked)
-        std::ranges::move(GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), form,
-                                           Held::AfterName),
-                          std::back_inserter(keptBack));
-      current->ExtractOptionValues(TakeValue(*token, *valueStart));
+      std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, *valueStart);
+      if (!currentIsSecret)
+        std::ranges::move(
+            GetKeptBackParts(std::u16string_view(*token).substr(*valueStart), shownValue, form,
+                             /*ownWord=*/false),
+            std::back_inserter(keptBack));
+      current->ExtractOptionValues(TakeValue(*token, *valueStart), std::move(shownValue));
       continue;
     }
     const auto next = std::next(token);
-    const std::u16string named =
-        next != tokens.end() ? ShowPlaced(*token, WordPlacer().Place(*token)) : u"";
+    const std::u16string named = next != tokens.end() ? MaskValue(*token) : u"";
     PendingOption file(option, form, count);
     if (valueStart)
       file.ExtractOptionValues(TakeValue(*token, *valueStart));
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
-      const bool nextMayBeSecret = secrets.MayBe.Place(*next).Where == Place::Hidden;
-      const PlacedWord nextShown = secrets.Shown.Place(*next);
+      const PlacedWord nextShown = placing.Place(*next, ofLine);
+      const bool nextMayBeSecret = nextShown.Where == Place::Hidden && nextShown.Secret;
       throw Error(
           Code::UnexpectedParameter,
           Format(Msg::ArgumentAfterFile,
@@ -264,23 +266,21 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const std::u16string
 }  // namespace
 
 void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
-                           const OptionNameCheck& isTaken, const OptionNameCheck& takesFurther) {
+                           const OptionNameCheck& isTaken, LinePlacing& placing) {
   std::set<FileId> filesRead;
   ValueCount count;
   std::vector<std::u16string> keptBack;
   KeepBackInTraces({});
   Common::SetLineSecrets({});
-  LineSecrets secrets{.MayBe = WordPlacer({}, isTaken),
-                      .Shown = WordPlacer(isTaken, {}, 0, takesFurther)};
   std::optional<std::u16string> file =
-      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, secrets, keptBack);
+      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, placing, true, keptBack);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
-    secrets.StartFile();
-    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, secrets,
-                                   keptBack);
+    placing.StartFile();
+    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, placing,
+                                   false, keptBack);
   }
   KeepBackInTraces(std::move(keptBack));
   Common::SetLineSecrets(GetLineSecrets(options));

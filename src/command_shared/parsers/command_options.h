@@ -22,11 +22,11 @@ namespace CommandLine {
 /// by Utils::SplitArguments. It must be the last argument, there and in the file:
 /// Code::UnexpectedParameter names what follows it, keeping back the value of an option that
 /// `isTaken` does not know, as it may be a mistyped password. A file that has been read already is
-/// skipped. What the log keeps back of a further value ("/x--pasword=pw" after "--include"), the
-/// trace keeps back too, in the tree and in each request that carries it (KeepBackInTraces). A
-/// further value of an option that `takesFurther` knows is shown in a refusal as typed.
+/// skipped. Each word is placed by `placing` as it is taken, which writes what shows of the line's
+/// own words, and what shows of each value text goes with its option (CommandTree::Shown). What the
+/// log keeps back of a further value ("/x--pasword=pw" after "--include"), the trace keeps back
+/// too, in each request that carries it (KeepBackInTraces).
 void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
-                           const OptionNameCheck& isTaken = {},
-                           const OptionNameCheck& takesFurther = {});
+                           const OptionNameCheck& isTaken, LinePlacing& placing);
 
 }  // namespace CommandLine

@@ -71,20 +71,28 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
     throw Common::Error(Code::NoCommandWord, Msg::CommandWordMissing);
 
   Por::Array options;
-  if (words.size() > 1 && words[0] == HelpWord)
+  // The words after "help" name the command that it helps with: all of them are shown.
+  const bool isHelp = words.size() > 1 && words[0] == HelpWord;
+  if (isHelp)
     options.push_back(ExtractHelpTopic(words));
 
   Por::Unit name = BuildSyntaxUnit(ProductCommandSet, std::move(words));
   const LineNames names = known(name);
   const OptionNameCheck& isTaken = names.IsTaken;
+  LinePlacing placing(isTaken, isHelp ? AllWords : names.CommandWords, names.TakesFurther);
+  placing.Reserve(written);
+  // Each word is placed as it is taken: first the command's, then those of its options.
+  const std::size_t optionsStart = read.size() - rest.size();
+  for (const std::u16string& word : std::span(written).first(optionsStart))
+    placing.Place(word, /*ofLine=*/true);
   Por::Unit command;
-  // Shown as written, before the values are taken out of their arguments.
-  command.Set(CommandTree::RawCommand,
-              RenderRawCommand(written, isTaken, names.CommandWords, names.TakesFurther));
+  command.Set(CommandTree::RawCommand, u"");
   command.Set(CommandTree::CommandName, std::move(name));
-  ExtractCommandOptions(std::span(written).subspan(read.size() - rest.size()), form, options,
-                        isTaken, names.TakesFurther);
+  ExtractCommandOptions(std::span(written).subspan(optionsStart), form, options, isTaken, placing);
   command.Set(CommandTree::Options, std::move(options));
+  command.Set(CommandTree::RawCommand, placing.TakeText());
+  if (Por::Array shown = placing.TakeWords(); !shown.empty())
+    command.Set(CommandTree::ShownWords, std::move(shown));
   return command;
 }
 

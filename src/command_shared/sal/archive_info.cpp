@@ -11,6 +11,7 @@
 #include "files/file/file_error.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
+#include "framework/utils/secret_arguments.h"
 #include "framework/utils/trace_utils.h"
 #include "interfaces/archive.h"
 #include "interfaces/probe.h"
@@ -238,8 +239,8 @@ Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
 
 Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view name,
                                    std::u16string_view locationUri, Common::ErrorLocation where) {
-  const auto text =
-      Common::Format(Msg::ArchiveNotFound, name, Common::MaskAddressPassword(locationUri));
+  const auto text = Common::Format(Msg::ArchiveNotFound, CommandLine::MaskValue(name),
+                                   Common::MaskAddressPassword(locationUri));
   const Common::Error cause = failure ? failure : Common::Error(Code::ArchiveNotFound, text, where);
   return Common::Error(Code::CannotListArchives, Msg::CannotListArchives, where).SetNested(cause);
 }

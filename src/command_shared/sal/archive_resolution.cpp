@@ -9,11 +9,18 @@
 #include "machine_lookups/location_lookup.h"
 #include "messages/sal.h"
 #include "remoting/dml/access_token.h"
+#include "requests/binding/answer_key.h"
 
 namespace CommandLine {
+
+std::u16string FindVaultUri(RemoteAccess& target, const LocationOption& location) {
+  return FindVaultUri(target, location.GetUri(&target), location.GetLogon());
+}
+
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
-  return {.LocationUri = RequireValue(location.GetLocation(&target)),
+  const std::u16string typed = RequireValue(location.GetLocation(&target));
+  return {.LocationUri = FindVaultUri(target, typed, location.GetLogon()),
           .Credentials = location.GetLogon(),
           .Name = RequireValue(archive.GetArchiveName()),
           .Password = archive.GetPassword().value_or(u"")};
@@ -29,19 +36,14 @@ Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive) {
 }
 
 std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive) {
-  constexpr bool TryToConnect = true;
-  ArchiveAddress address = GetArchiveAddress(target, archive);
-  LocationManagement::Location location;
-  Call(target, LocationManagement::LocationManager::MakeFindLocationRequest(
-                   address.LocationUri, address.Credentials, TryToConnect, location));
-  const std::u16string asked = std::move(address.LocationUri);
-  address.LocationUri = NameOrFallback(location);
+  const std::u16string asked = RequireValue(archive.GetLocationOption().GetLocation(&target));
+  const ArchiveAddress address = GetArchiveAddress(target, archive);
   try {
     return RequestArchiveUri(target, address);
   } catch (const Common::Error& failure) {
     // A location may be known by a URI other than its storage's; where the archive is not found
     // there, the user is told both, not only the URI that nobody typed.
-    if (address.LocationUri == asked)
+    if (Binding::IsSamePath(address.LocationUri, asked))
       throw;
     throw Common::Error(failure.GetCode(),
                         Common::Format(Msg::LocationKnownAs, Common::MaskAddressPassword(asked),

@@ -12,14 +12,20 @@
 
 namespace CommandLine {
 
-/// With the location as `target` resolves it.
+/// The vault that the option names, by the URI by which the target's location service names it
+/// (FindVaultUri of location_lookup.h): every call that finds the vault's archives or backups
+/// names the vault so.
+std::u16string FindVaultUri(RemoteAccess& target, const LocationOption& location);
+
+/// With the vault as FindVaultUri names it.
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive);
 
 /// A context for ItemProvider with the location's credentials and the archive's password, as far
 /// as they were given. Never null.
 Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive);
 
-/// Has the target connect to the location, and looks for the archive there.
+/// Looks for the archive in the vault as GetArchiveAddress names it. Where the service names the
+/// vault other than as typed, and the archive is not found there, the failure names both.
 std::u16string FindArchiveUri(RemoteAccess& target, const ArchiveOption& archive);
 
 /// An archive found by its name, and its backups.

@@ -29,45 +29,28 @@ namespace {
 using namespace DiskManagement;
 using CommandLine::RemoteAccess;
 
-/// The zone's space in a fresh model of the machine's view, which `read` then holds; none when it
-/// has no zone.
-std::shared_ptr<Space> FindZoneSpace(RemoteAccess& target, std::optional<DiskModel>& read) {
-  const DiskModel& view = read.emplace(GetHszView(target));
-  std::uint32_t groupId = 0;
-  std::uint32_t spaceId = 0;
-  if (!GetHszIds(view.SharedMachine(), groupId, spaceId))
-    return nullptr;
-  for (const auto& group : view.Machine().Groups) {
-    if (!group || group->ID != groupId)
-      continue;
-    for (const auto& space : group->Spaces) {
-      if (space && space->ID == spaceId)
-        return space;
-    }
-    throw Common::Error(CommandLine::Code::SpaceNotFound,
-                        Format(Msg::SpaceForVolumeNotFound, spaceId));
-  }
-  throw Common::Error(CommandLine::Code::GroupNotFound, Format(Msg::HszGroupNotFound, groupId));
+/// The zone's space in a fresh model of the machine's view, which `read` then holds, with the
+/// machine that keeps it; none when it has no zone.
+std::optional<ModelSpace> FindZoneSpace(RemoteAccess& target, std::optional<DiskModel>& read,
+                                        std::optional<ModelMachine>& machine) {
+  machine = read.emplace(GetHszView(target)).Layout();
+  return GetHszSpace(*machine);
 }
 
 class HszImpl final : public Hsz {
 public:
-  explicit HszImpl(RemoteAccess& target) : Target(target), Zone(FindZoneSpace(target, Read)) {
+  explicit HszImpl(RemoteAccess& target)
+    : Target(target), Zone(FindZoneSpace(target, Read, Machine)) {
     if (!Zone)
       throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
   }
 
-  std::uint64_t GetSize() override { return BytesOf(GetZone()); }
-  std::uint64_t GetFreeSpace() override { return UnusedBytes(GetZone()); }
+  std::uint64_t GetSize() override { return GetZone().Bytes(); }
+  std::uint64_t GetFreeSpace() override { return GetZone().UnusedBytes(); }
 
-  /// The sector of the disk that the zone lies on (that of its last piece, as the zone's disk is
-  /// found), not what its volume tells: the zone's sectors are its disk's.
+  /// The one sector of the zone's space, its disk's, not what its volume tells.
   std::uint32_t GetSectorSize() override {
-    const Space& zone = GetZone();
-    const auto& pieces = zone.SubDisks;
-    const std::uint32_t sector = zone.SpaceVolume && !pieces.empty() && pieces.back()
-                                     ? Read->SectorOf(pieces.back()->DiskID)
-                                     : 0;
+    const std::uint32_t sector = GetZone().Sector();
     if (sector == 0)
       throw Common::Error(CommandLine::Code::NoSectorSize, Msg::SectorSizeUnavailable);
     return sector;
@@ -77,7 +60,7 @@ public:
               const CommandLine::OperationSettings& settings, bool suppressReboot,
               CommandLine::JobExecutionHandler& handler) override {
     CommandLine::ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
-      const std::uint64_t current = BytesOf(GetZone());
+      const std::uint64_t current = GetZone().Bytes();
       if (size == current)
         return;
       const DiskManager_Proxy diskManager(Target.GetAccessPoint());
@@ -91,9 +74,9 @@ public:
   }
 
 private:
-  const Space& GetZone() {
+  const ModelSpace& GetZone() {
     if (Stale || !Zone) {
-      Zone = FindZoneSpace(Target, Read);
+      Zone = FindZoneSpace(Target, Read, Machine);
       if (!Zone)
         throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
     }
@@ -103,9 +86,10 @@ private:
   /// Once the layout has changed, every question reads it afresh.
   bool Stale = false;
   RemoteAccess& Target;
-  /// The model of the view that the zone was found in, and its disks with it.
+  /// The model of the view that the zone was found in, and its machine, which keeps the zone.
   std::optional<DiskModel> Read;
-  std::shared_ptr<Space> Zone;
+  std::optional<ModelMachine> Machine;
+  std::optional<ModelSpace> Zone;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "base/common/format.h"
 #include "base/common/number_text.h"
 #include "command_shared/sal/hsz_error_codes.h"
-#include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_support.h"
 #include "framework/utils/error_codes.h"
@@ -19,8 +18,8 @@ namespace {
 
 using Common::Error;
 
-const DiskManagement::Computer& GetTarget(const DiskManagement::DiskModel& view) {
-  return view.Machine();
+const DiskManagement::ModelMachine& GetTarget(const DiskManagement::DiskModel& view) {
+  return view.Layout();
 }
 
 /// The number of the disk that holds the end of the zone.
@@ -28,12 +27,12 @@ std::uint32_t FindZoneDisk(const DiskManagement::DiskModel& view) {
   const auto zone = DiskManagement::GetHszZoneTarget(view);
   if (!zone)
     throw Error(Code::HszNotFound, Msg::HszCannotBeFound);
-  const DiskManagement::TargetHelper helper(view);
-  std::uint32_t position = 0;
-  if (zone->SubDisks.empty() || !zone->SubDisks.back() ||
-      !DiskManagement::GetDiskPosition(helper, zone->SubDisks.back()->DiskID, position))
+  const auto disk = zone->Pieces().empty()
+                        ? std::nullopt
+                        : FindDiskByID(GetTarget(view), zone->Pieces().back().DiskId);
+  if (!disk)
     throw Error(Code::DiskNotFound, Msg::HszDiskNotFound);
-  return static_cast<std::uint32_t>(view.Machine().Disks[position - 1]->NtNumber);
+  return static_cast<std::uint32_t>(disk->Number());
 }
 
 /// What the user wrote, for a message.
@@ -75,21 +74,21 @@ void HszOptions::RequireZoneOnDisk(const DiskManagement::DiskModel& view) const 
     throw Error(Code::HszNotOnDisk, Format(Msg::HszNotOnDisk, Disk.Value()));
 }
 
-std::uint32_t HszOptions::GetVolumeNumber(const DiskManagement::Computer& computer,
+std::uint32_t HszOptions::GetVolumeNumber(const DiskManagement::ModelMachine& machine,
                                           std::uint32_t diskNumber, std::uint32_t typed,
                                           bool isPosition) {
   if (!isPosition)
     return typed;
-  const auto space = FindSpaceByIndex(computer, GetDiskID(computer, diskNumber), typed);
+  const FoundSpace space = FindSpaceByIndex(machine, GetDiskID(machine, diskNumber), typed);
   if (!space)
     throw MakeInvalidVolumeNumberError(Common::ToDecimalText(typed));
-  if (!space->SpaceVolume)
+  if (!space->IsVolume())
     throw Error(Code::VolumeNotFound, Format(Msg::VolumeNumberInvalid, typed));
-  return space->SpaceVolume->Number;
+  return space->Number();
 }
 
 TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
-                                                    const DiskManagement::Computer& computer,
+                                                    const DiskManagement::ModelMachine& machine,
                                                     std::uint32_t diskNumber) {
   TypedVolumeNumbers typed;
   for (const VolumeVariant& volume : volumes) {
@@ -108,10 +107,10 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
         break;
       case VOLUME_OPTION_TYPE_ALL: {
         // Every volume of the disk, by its place on it, in the layout that is planned.
-        const std::uint32_t diskId = GetDiskID(computer, diskNumber);
+        const std::uint32_t diskId = GetDiskID(machine, diskNumber);
         typed.ArePositions = true;
         typed.AreAll = true;
-        for (std::uint32_t place = 1; FindSpaceByIndex(computer, diskId, place); ++place)
+        for (std::uint32_t place = 1; FindSpaceByIndex(machine, diskId, place); ++place)
           typed.Numbers.push_back({place, Common::ToDecimalText(place)});
         return typed;
       }
@@ -133,16 +132,16 @@ TypedVolumeNumbers HszOptions::GetVolumeNumbers(const DiskManagement::DiskModel&
 
 std::vector<std::uint32_t> HszOptions::ResolveTarget(const DiskManagement::DiskModel& view,
                                                      bool unallocated) const {
-  const DiskManagement::Computer& computer = GetTarget(view);
+  const DiskManagement::ModelMachine& machine = GetTarget(view);
   const std::uint32_t diskNumber = FindDiskWithHSZ(view);
   std::vector<std::uint32_t> ids;
   if (unallocated && !Volume.IsGiven()) {
-    const auto group = FindGroupByDiskID(computer, GetDiskID(computer, diskNumber));
+    const auto group = FindGroupByDiskID(machine, GetDiskID(machine, diskNumber));
     if (!group)
       throw Error(Code::NoUnallocatedObjects, Msg::HszNoUnallocatedObjects);
-    for (const auto& space : group->Spaces) {
-      if (space && !space->SpaceVolume)
-        ids.push_back(space->ID);
+    for (const ModelSpace& space : group->Spaces()) {
+      if (!space.IsVolume())
+        ids.push_back(space.Id());
     }
     return ids;
   }
@@ -150,14 +149,15 @@ std::vector<std::uint32_t> HszOptions::ResolveTarget(const DiskManagement::DiskM
   const TypedVolumeNumbers typed = GetVolumeNumbers(view);
   const bool byPosition = typed.ArePositions || !OssNumbers.IsEnabled();
   for (const auto& [number, text] : typed.Numbers) {
-    const std::uint32_t recorded = GetVolumeNumber(computer, diskNumber, number, byPosition);
-    const auto space = FindSpaceByVolumeNumber(computer, GetDiskID(computer, diskNumber), recorded);
+    const std::uint32_t recorded = GetVolumeNumber(machine, diskNumber, number, byPosition);
+    const FoundSpace space =
+        FindSpaceByVolumeNumber(machine, GetDiskID(machine, diskNumber), recorded);
     if (!space)
       throw MakeInvalidVolumeNumberError(text);
     // The zone gives room to, and takes it from, the volumes around it, never itself.
-    if (typed.AreAll && DiskManagement::IsHszSpace(*space))
+    if (typed.AreAll && DiskManagement::IsHszSpace(view, *space))
       continue;
-    ids.push_back(space->ID);
+    ids.push_back(space->Id());
   }
   return ids;
 }

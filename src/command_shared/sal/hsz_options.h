@@ -55,15 +55,15 @@ public:
   void RequireZoneOnDisk(const DiskManagement::DiskModel& view) const;
   /// The number that the volume carries. A position counts the volumes of the disk from 1; one
   /// past them throws Code::InvalidVolumeNumber.
-  static std::uint32_t GetVolumeNumber(const DiskManagement::Computer& computer,
+  static std::uint32_t GetVolumeNumber(const DiskManagement::ModelMachine& machine,
                                        std::uint32_t diskNumber, std::uint32_t typed,
                                        bool isPosition);
   /// The numbers of plain volume numbers and of pairs on the disk, or the places of "all" the
-  /// volumes that the computer shows on it. A pair for another disk throws
+  /// volumes that the machine shows on it. A pair for another disk throws
   /// Code::InvalidVolumeNumber; a letter, a GUID or a name, which these commands do not take, and
   /// "all" beside anything, Code::InvalidParameterValue.
   static TypedVolumeNumbers CollectVolumeNumbers(const std::vector<VolumeVariant>& volumes,
-                                                 const DiskManagement::Computer& computer,
+                                                 const DiskManagement::ModelMachine& machine,
                                                  std::uint32_t diskNumber);
   /// Those of "--volume", on the disk of the operation in the view; none without it.
   TypedVolumeNumbers GetVolumeNumbers(const DiskManagement::DiskModel& view) const;

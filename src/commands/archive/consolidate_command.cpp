@@ -11,6 +11,7 @@
 #include "framework/options/location_option.h"
 #include "framework/options/value_options.h"
 #include "framework/utils/error_codes.h"
+#include "machine_lookups/location_lookup.h"
 #include "messages/archive_commands.h"
 #include "types/archive_operations.h"
 
@@ -46,7 +47,8 @@ ArchiveInformation MakeArchiveInformation(const ArchiveOption& archive, RemoteAc
   if (const auto password = archive.GetPassword())
     information.SetPassword(*password);
   const LocationOption& location = archive.GetLocationOption();
-  information.SetLocation(RequireValue(location.GetLocation(&target)));
+  information.SetLocation(
+      FindVaultUri(target, RequireValue(location.GetLocation(&target)), location.GetLogon()));
   if (location.GetCredentials())
     information.SetCredentials(location.GetLogon());
   return information;

@@ -4,6 +4,7 @@
 #include "commands/archive/export_options.h"
 #include "framework/addons_common/command_message.h"
 #include "framework/addons_common/executor_of.h"
+#include "machine_lookups/location_lookup.h"
 #include "messages/archive_commands.h"
 
 namespace CommandLine {
@@ -38,7 +39,8 @@ private:
     const LocationOption& source = Options.Source.GetLocationOption();
     const LocationOption& destination = Options.Target.GetLocationOption();
     DMS::ExportVault::Request request;
-    request.SetSourceLocationUri(RequireValue(source.GetLocation(&target)));
+    request.SetSourceLocationUri(
+        FindVaultUri(target, RequireValue(source.GetLocation(&target)), source.GetLogon()));
     request.SetSourceLocationLogon(source.GetLogon());
     request.SetArchivesPassword(Options.Source.GetPassword().value_or(u""));
     request.SetTargetLocationUri(RequireValue(destination.GetLocation(&target)));

@@ -4,6 +4,7 @@
 #include "command_shared/listing/archive_information.h"
 #include "command_shared/listing/query_filter.h"
 #include "command_shared/listing/table.h"
+#include "command_shared/sal/archive_resolution.h"
 #include "command_shared/sal/vault.h"
 #include "commands/archive/executors.h"
 #include "domains/data_management/item_keys.h"
@@ -83,7 +84,7 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const {
-    const std::u16string vault = Options.Location.GetUri(&target);
+    const std::u16string vault = FindVaultUri(target, Options.Location);
     if (Options.Recreate.IsEnabled())
       Sal::Vault(target, vault, Options.Location.GetLogon()).Reindex();
 

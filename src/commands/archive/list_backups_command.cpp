@@ -1,6 +1,7 @@
 #include "command_shared/listing/slice_item_filter.h"
 #include "command_shared/listing/slice_kind_convert.h"
 #include "command_shared/listing/table.h"
+#include "command_shared/sal/archive_resolution.h"
 #include "command_shared/sal/vault.h"
 #include "commands/archive/executors.h"
 #include "framework/addons_common/executor_of.h"
@@ -58,7 +59,7 @@ private:
     const std::u16string name = Options.Archive.GetArchiveName().value();
     const std::u16string password = Options.Archive.GetPassword().value_or(u"");
 
-    const Sal::Vault vault(target, location.GetUri(), location.GetLogon(),
+    const Sal::Vault vault(target, FindVaultUri(target, location), location.GetLogon(),
                            Options.ShowDeleted.IsEnabled());
     if (Options.Recreate.IsEnabled())
       vault.ReindexArchive(name, password);

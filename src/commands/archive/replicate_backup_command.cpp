@@ -7,6 +7,7 @@
 #include "framework/options/bool_options.h"
 #include "framework/options/location_option.h"
 #include "framework/options/speed_option.h"
+#include "machine_lookups/location_lookup.h"
 #include "machine_lookups/protection_configuration.h"
 #include "messages/archive_commands.h"
 #include "messages/sal.h"
@@ -46,7 +47,7 @@ struct ReplicateBackupOptions {
 /// The URIs of the archive's backups, in the order of the item tree, after its index is rebuilt.
 std::vector<std::u16string> ListBackupUris(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
-  const ArchiveAddress address{.LocationUri = location.GetUri(&target),
+  const ArchiveAddress address{.LocationUri = FindVaultUri(target, location),
                                .Credentials = location.GetLogon(),
                                .Name = archive.GetArchiveName().value_or(u""),
                                .Password = archive.GetPassword().value_or(u"")};
@@ -105,7 +106,9 @@ private:
     const ArchiveOption& source = Options.Source;
     const ArchiveOption& destination = Options.Target;
     DMS::ReplicateBackup::Request request;
-    request.SetSourceLocationUri(RequireValue(source.GetLocationOption().GetLocation(&target)));
+    const LocationOption& from = source.GetLocationOption();
+    request.SetSourceLocationUri(
+        FindVaultUri(target, RequireValue(from.GetLocation(&target)), from.GetLogon()));
     if (source.GetLocationOption().GetCredentials())
       request.SetSourceLocationLogon(source.GetLocationOption().GetLogon());
     request.SetSourceArchiveName(RequireValue(source.GetArchiveName()));

@@ -2,6 +2,7 @@
 
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
+#include "command_shared/sal/archive_resolution.h"
 #include "command_shared/sal/backup_uri.h"
 #include "domains/data_management/query_properties.h"
 #include "files/uri/archive_locator.h"
@@ -48,7 +49,9 @@ std::u16string CatalogCommandTemplate::GetLocationUri(RemoteAccess& target) cons
 }
 
 Sal::Vault CatalogCommandTemplate::OpenVault(RemoteAccess& target) const {
-  return {target, GetLocationOption().GetUri(&target), GetLocationOption().GetLogon()};
+  if (!Vault)
+    Vault = FindVaultUri(target, GetLocationOption());
+  return {target, *Vault, GetLocationOption().GetLogon()};
 }
 
 std::u16string CatalogCommandTemplate::MakeLocationTag(RemoteAccess& target) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "command_shared/sal/vault.h"
@@ -28,7 +29,8 @@ protected:
 
   /// The location that the options give. Throws when they give none.
   std::u16string GetLocationUri(RemoteAccess& target) const;
-  /// The vault of the location, with its credentials; it asks nothing yet.
+  /// The vault of the location, by the URI by which the target names it (FindVaultUri, asked
+  /// once), with its credentials.
   Sal::Vault OpenVault(RemoteAccess& target) const;
 
   /// Catalogs in full, after reindexing the location so that the catalog sees every backup in
@@ -46,6 +48,9 @@ private:
   /// nothing is sent when it cannot be found.
   void SendOperation(RemoteAccess& target, const Common::Guid& commandId, std::u16string tag,
                      JobExecutionHandler& handler) const;
+
+  /// The vault's URI as OpenVault found it, for the one target that the command runs on.
+  mutable std::optional<std::u16string> Vault;
 };
 
 }  // namespace CommandLine

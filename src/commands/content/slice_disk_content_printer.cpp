@@ -1,12 +1,16 @@
 #include "commands/content/slice_disk_content_printer.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "command_shared/listing/table.h"
 #include "commands/content/content_error_codes.h"
 #include "data/por/errors.h"
 #include "data/schema/unit_conversion.h"
 #include "domains/data_management/item_keys.h"
+#include "domains/disk_new_view/disk_model_facts.h"
+#include "machine_lookups/space_numbering.h"
 #include "messages/columns.h"
 #include "messages/content_commands.h"
 #include "messages/disk_listing.h"
@@ -16,6 +20,8 @@ namespace {
 
 using Common::Error;
 using DiskManagement::DiskGroup;
+using DiskManagement::ModelDisk;
+using DiskManagement::ModelSpace;
 using DiskManagement::Space;
 using Gtob::Gxt::Item;
 
@@ -40,15 +46,14 @@ Record ReadRecord(const Item& item) {
 
 }  // namespace
 
-std::u16string OssVolumeNumbering::NameVolume(const SpaceNumbering& numbering, const Space& space,
-                                              const DiskManagement::Disk& disk) const {
-  return numbering.NameOn(space, disk, true);
+std::u16string OssVolumeNumbering::NameVolume(const ModelSpace& space,
+                                              const ModelDisk& disk) const {
+  return NameOn(space, disk, true);
 }
 
-std::u16string SequentialVolumeNumbering::NameVolume(const SpaceNumbering& numbering,
-                                                     const Space& space,
-                                                     const DiskManagement::Disk& disk) const {
-  return numbering.NameOn(space, disk, false);
+std::u16string SequentialVolumeNumbering::NameVolume(const ModelSpace& space,
+                                                     const ModelDisk& disk) const {
+  return NameOn(space, disk, false);
 }
 
 DiskOnlyContentPrinter::DiskOnlyContentPrinter(ViewFactory& views)
@@ -65,6 +70,18 @@ bool DiskOnlyContentPrinter::Consume(const Item& item) {
   return false;
 }
 
+/// A row to print: a disk, or a space of a group of the facts (the disk whose row it follows, none
+/// for a dynamic space's), each with the record that its cells show.
+struct DiskAndVolumeContentPrinter::Row {
+  std::shared_ptr<DiskManagement::Disk> DiskRecord;
+  std::shared_ptr<Space> SpaceRecord;
+  /// The disk among the facts' disks, of a disk's row or of the row of a space that follows it.
+  std::optional<std::size_t> Disk;
+  /// Of a space's row: its group among the facts' groups, and its place in that group's list.
+  std::size_t Group = 0;
+  std::size_t Place = 0;
+};
+
 DiskAndVolumeContentPrinter::DiskAndVolumeContentPrinter(ItemProvider& items,
                                                          Por::SharedUnit context,
                                                          VolumeNumbering& numbering,
@@ -74,28 +91,46 @@ DiskAndVolumeContentPrinter::DiskAndVolumeContentPrinter(ItemProvider& items,
     Numbering(numbering),
     Table(OpenTable(views, RowName, VolumeColumns)) {}
 
+DiskAndVolumeContentPrinter::~DiskAndVolumeContentPrinter() = default;
+
 bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
   const std::string& type = item.ID.GetItemType();
   if (type == DMS::DiskItemType) {
     auto group = std::make_shared<DiskGroup>(ReadRecord<DiskGroup>(item));
+    // The facts pass over the empty handles of a record, and so do the rows, in the same order.
+    DiskManagement::MachineFacts read =
+        DiskManagement::FactsOf({.Groups = {group}, .Disks = group->Disks});
+    DiskManagement::GroupFacts& facts = read.Groups.front();
     // Whatever its scheme, the spaces of a disk's record are named as that disk's.
-    group->Scheme = u"PS_MBR";
-    Backup.Groups.push_back(group);
+    facts.Scheme = u"PS_MBR";
+    const std::size_t groupIndex = Backup.Groups.size();
+    std::size_t diskIndex = Backup.Disks.size();
     for (const auto& disk : group->Disks) {
-      Backup.Disks.push_back(disk);
-      Rows.emplace_back(disk, nullptr);
-      for (const auto& space : group->Spaces)
-        Rows.emplace_back(disk, space);
+      if (!disk)
+        continue;
+      Rows.push_back({.DiskRecord = disk, .Disk = diskIndex});
+      std::size_t place = 0;
+      for (const auto& space : group->Spaces) {
+        if (space)
+          Rows.push_back(
+              {.SpaceRecord = space, .Disk = diskIndex, .Group = groupIndex, .Place = place++});
+      }
+      ++diskIndex;
     }
+    std::ranges::move(read.Disks, std::back_inserter(Backup.Disks));
+    Backup.Groups.push_back(std::move(facts));
   } else if (type == DMS::DynamicVolumeItemType) {
-    if (!DynamicGroup) {
-      DynamicGroup = std::make_shared<DiskGroup>();
-      DynamicGroup->Scheme = u"PS_DYNAMIC";
-      Backup.Groups.push_back(DynamicGroup);
-    }
     auto space = std::make_shared<Space>(ReadRecord<Space>(item));
-    DynamicGroup->Spaces.push_back(space);
-    Rows.emplace_back(nullptr, std::move(space));
+    auto group = std::make_shared<DiskGroup>(DiskGroup{.Spaces = {space}});
+    DiskManagement::MachineFacts read = DiskManagement::FactsOf({.Groups = {group}});
+    if (!DynamicGroup) {
+      DynamicGroup = Backup.Groups.size();
+      Backup.Groups.push_back({.Scheme = u"PS_DYNAMIC"});
+    }
+    auto& spaces = Backup.Groups[*DynamicGroup].Spaces;
+    Rows.push_back(
+        {.SpaceRecord = std::move(space), .Group = *DynamicGroup, .Place = spaces.size()});
+    spaces.push_back(std::move(read.Groups.front().Spaces.front()));
   } else if (type == DMS::DynamicVolumesItemType) {
     BrowseDynamicVolumes(item.ID);
   }
@@ -103,20 +138,22 @@ bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
 }
 
 void DiskAndVolumeContentPrinter::Finish() {
-  const SpaceNumbering numbering(Backup);
-  const auto rows = std::move(Rows);
-  Rows.clear();
-  Backup = {};
-  DynamicGroup = nullptr;
-  for (const auto& [disk, space] : rows) {
-    if (!space)
-      PrintRow(DmDiskItem(*disk));
-    else if (!disk)
-      PrintRow(DmSpaceItem(*space, numbering.DynamicName(*space)));
-    else
-      PrintRow(DmSpaceItem(*space, space->SpaceVolume
-                                       ? Numbering.NameVolume(numbering, *space, *disk)
-                                       : numbering.NameOn(*space, *disk, true)));
+  const DiskManagement::ModelMachine backup(std::exchange(Backup, {}));
+  DynamicGroup.reset();
+  const std::vector<Row> rows = std::exchange(Rows, {});
+  for (const Row& row : rows) {
+    if (row.DiskRecord) {
+      PrintRow(DmDiskItem(*row.DiskRecord));
+      continue;
+    }
+    const ModelSpace space = backup.Groups()[row.Group].Spaces()[row.Place];
+    if (!row.Disk) {
+      PrintRow(DmSpaceItem(*row.SpaceRecord, DynamicName(space)));
+      continue;
+    }
+    const ModelDisk disk = backup.Disks()[*row.Disk];
+    PrintRow(DmSpaceItem(*row.SpaceRecord, space.IsVolume() ? Numbering.NameVolume(space, disk)
+                                                            : NameOn(space, disk, true)));
   }
 }
 

@@ -1,13 +1,11 @@
 #include "commands/content/slice_drive_items.h"
 
-#include "base/common/format.h"
 #include "base/text_format/size_format.h"
+#include "command_shared/listing/listed_disk.h"
 #include "framework/utils/value_text.h"
 
 namespace CommandLine {
 namespace {
-
-constexpr std::u16string_view DiskPattern = u"Disk {0}";
 
 /// In the unit that suits the size: "512 bytes", "1.5 GB".
 std::u16string SizeText(std::uint64_t bytes) {
@@ -19,7 +17,7 @@ std::u16string SizeText(std::uint64_t bytes) {
 }  // namespace
 
 std::u16string DmDiskItem::GetNumber() const {
-  return Common::Format(DiskPattern, Disk.NtNumber);
+  return DiskName(Disk.NtNumber);
 }
 
 std::u16string DmDiskItem::GetSize() const {

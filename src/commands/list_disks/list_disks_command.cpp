@@ -3,7 +3,6 @@
 #include "command_shared/listing/disk_printer.h"
 #include "commands/list_disks/executors.h"
 #include "domains/catalog/machine_items.h"
-#include "domains/item_tree/items/error_codes.h"
 #include "framework/addons_common/executor_of.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/options/bool_options.h"
@@ -146,14 +145,13 @@ private:
     root.Consume(TheOneVm(std::move(found), machine, notFound()));
   }
 
-  /// The machine's own disks, or else whatever the root of its tree holds. A service that
-  /// contradicts itself about its disks is not asked about its root instead.
+  /// The machine's own disks, or else, where the service keeps no node of them, whatever the root
+  /// of its tree holds. A failure to read that node, or an answer that contradicts itself, fails
+  /// the listing with the service's error: the root would show what the machine's disks are not.
   static void FindLocalDisks(ItemProvider& items, RootContainer& root) {
     const auto keep = [&](const Item& item) { return root.Consume(item); };
-    const Error failure = items.ResolveItem(GctCatalogItemProvider::LocalDisksKey(), nullptr, keep);
-    if (failure.Find(Gtob::Gxt::Code::ItemAnswerContradicted))
-      throw failure;
-    if (!failure && root.Found)
+    items.ResolveItem(GctCatalogItemProvider::LocalDisksKey(), nullptr, keep).ThrowIfFailed();
+    if (root.Found)
       return;
     items.ResolveItem(Gtob::Gxt::VirtualRootKey(), nullptr, keep).ThrowIfFailed();
   }

@@ -79,7 +79,10 @@ struct ItemInBackup {
     if (std::ranges::find(DiskLayoutItemTypes, Common::Utf16ToUtf8(RealType)) ==
         std::end(DiskLayoutItemTypes))
       return CreateAsIsRestorePath(Path);
-    return CreateRestoreVolumePath(Path, sliceUri, archivePassword, credentials);
+    // The command takes no --oss_numbers: a volume is named by its number, as the recover
+    // commands read "<disk>-<n>" unless told otherwise.
+    return CreateRestoreVolumePath(Path, sliceUri, archivePassword, credentials,
+                                   /*byNumber=*/true);
   }
 };
 

@@ -2,7 +2,6 @@
 #include "commands/shell/history.h"
 #include "commands/shell/report_failure.h"
 #include "framework/addons_common/klt5_common_executor.h"
-#include "framework/utils/known_option_names.h"
 #include "framework/utils/parse_command.h"
 #include "framework/utils/string_utils.h"
 
@@ -26,16 +25,29 @@ void RunConsole(ExecutionContext& context) {
   while (true) {
     output->Write(Prompt);
     std::optional<std::u16string> line = input->ReadLine();
-    // Kept before the line is read as a command: an option that no command takes is a secret.
-    if (line && history) {
-      const Core::AddonSource& addons = context.GetAddonSource();
-      history->Append(
-          *line, KnownOptionNames(Por::Unit(), addons),
-          [&](std::span<const std::u16string> words) { return CountCommandWords(words, addons); });
-    }
-    if (!line || IsExitWord(*line))
+    if (!line)
       return;
-    ReportIfFailed(RunTypedCommandText(std::move(*line), context), *errors);
+    if (IsExitWord(*line)) {
+      if (history)
+        history->Append(*line);
+      return;
+    }
+    // Kept as the parser placed its words; a line that it refuses, by the rule of a line that no
+    // command has read.
+    const std::optional<std::u16string> typed = history ? line : std::nullopt;
+    bool kept = false;
+    const auto keep = [&](const Por::Unit& command) {
+      if (history)
+        history->Append(*typed, command);
+      kept = true;
+    };
+    try {
+      ReportIfFailed(RunTypedCommandText(std::move(*line), context, keep), *errors);
+    } catch (...) {
+      if (history && !kept)
+        history->Append(*typed);
+      throw;
+    }
   }
 }
 

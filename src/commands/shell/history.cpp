@@ -2,22 +2,29 @@
 
 #include "base/common/text_conversion.h"
 #include "framework/utils/argument_text.h"
+#include "framework/utils/command_tree.h"
 #include "framework/utils/secret_arguments.h"
 
 namespace CommandLine {
 
-void History::Append(std::u16string_view line, const OptionNameCheck& isTaken,
-                     const WordCount& countCommandWords) {
+void History::Append(std::u16string_view line) {
   std::vector<std::u16string> arguments;
   try {
     arguments = Utils::SplitArguments(line);
   } catch (const Common::Error&) {
     return;  // Refused as it is run; what it holds cannot be told apart, so it is not kept.
   }
-  const std::size_t commandWords = countCommandWords ? countCommandWords(arguments) : AllWords;
-  Lines.push_back(Common::Utf16ToUtf8(HoldsSecrets(arguments, isTaken, commandWords)
-                                          ? RenderRawCommand(arguments, isTaken, commandWords)
-                                          : line));
+  Lines.push_back(
+      Common::Utf16ToUtf8(HoldsSecrets(arguments) ? RenderRawCommand(arguments) : line));
+}
+
+void History::Append(std::u16string_view line, const Por::Unit& command) {
+  if (!command.HasProperty(CommandTree::ShownWords)) {
+    Lines.push_back(Common::Utf16ToUtf8(line));
+    return;
+  }
+  const Por::Unit* shown = command.FindProperty(CommandTree::RawCommand);
+  Lines.push_back(Common::Utf16ToUtf8(shown ? shown->As<std::u16string>() : std::u16string()));
 }
 
 std::vector<std::u16string> History::GetLines() const {

@@ -15,12 +15,12 @@ class History final : public StateItem {
 public:
   History() { RegisterInterface<History>(); }
 
-  /// A line that holds a secret is kept as its masked arguments, any other as it was typed. The
-  /// value of an option whose name `isTaken` does not know is a secret, as a mistyped "--pasword"'s
-  /// is; of the leading words, the first that `countCommandWords` counts are the command's.
-  using WordCount = std::function<std::size_t(std::span<const std::u16string> arguments)>;
-  void Append(std::u16string_view line, const OptionNameCheck& isTaken = {},
-              const WordCount& countCommandWords = {});
+  /// A line that no command has read: where it holds a secret, as its arguments show before the
+  /// command is known, any other as it was typed.
+  void Append(std::u16string_view line);
+  /// A line as its parser placed its words into `command`: where a word shows otherwise than it was
+  /// typed, as the command's line shows (CommandTree::RawCommand), any other as it was typed.
+  void Append(std::u16string_view line, const Por::Unit& command);
   std::vector<std::u16string> GetLines() const;
 
 private:

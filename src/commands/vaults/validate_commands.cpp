@@ -16,6 +16,7 @@
 #include "framework/utils/execute_request.h"
 #include "framework/utils/parameter_errors.h"
 #include "interfaces/profile_vault.h"
+#include "machine_lookups/location_lookup.h"
 #include "messages/columns.h"
 #include "messages/vault_commands.h"
 #include "types/archive_operations.h"
@@ -87,11 +88,13 @@ struct ValidateBackupOptions {
   ValidationPace Pace;
 };
 
-/// The validation of archives: what is common to a vault and an archive.
-DMS::PrepareValidationArgument MakeArgument(RemoteAccess& target, const LocationOption& location,
+/// The validation of archives: what is common to a vault and an archive, the vault named by `vault`
+/// as FindVaultUri names it.
+DMS::PrepareValidationArgument MakeArgument(const std::u16string& vault,
+                                            const LocationOption& location,
                                             const ValidationPace& pace, const BoolOption& repair) {
   DMS::PrepareValidationArgument argument;
-  argument.SetLocationUri(Required(location.GetLocation(&target)));
+  argument.SetLocationUri(vault);
   if (location.GetCredentials())
     argument.SetLocationCredentials(location.GetLogon());
   argument.SetValidateLastSliceOnly(false);
@@ -121,10 +124,9 @@ std::unique_ptr<TablePrinter> OpenRowsTable(ViewFactory& views, std::span<const 
 }
 
 /// Lends the archive's password to the validation, through a temporary account of this session.
-void RegisterArchivePassword(RemoteAccess& target, const ArchiveOption& archive,
-                             const std::u16string& password) {
-  const LocationOption& location = archive.GetLocationOption();
-  const Sal::Vault vault(target, location.GetLocation(&target).value_or(u""), location.GetLogon());
+void RegisterArchivePassword(RemoteAccess& target, const std::u16string& vaultUri,
+                             const ArchiveOption& archive, const std::u16string& password) {
+  const Sal::Vault vault(target, vaultUri, archive.GetLocationOption().GetLogon());
   const std::u16string address =
       vault.GetArchive(archive.GetArchiveName().value_or(u""), password).GetKey().GetLocalID();
 
@@ -147,12 +149,15 @@ public:
       Options(context.GetOptions()) {}
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+    const LocationOption& location = Options.Archive.GetLocationOption();
+    const std::u16string vault =
+        FindVaultUri(target, Required(location.GetLocation(&target)), location.GetLogon());
     const std::optional<std::u16string> password = Options.Archive.GetPassword();
     if (password)
-      RegisterArchivePassword(target, Options.Archive, *password);
+      RegisterArchivePassword(target, vault, Options.Archive, *password);
 
     DMS::PrepareValidationArgument argument =
-        MakeArgument(target, Options.Archive.GetLocationOption(), Options.Pace, Options.AutoRepair);
+        MakeArgument(vault, location, Options.Pace, Options.AutoRepair);
     argument.SetArchiveName(Required(Options.Archive.GetArchiveName()));
     if (password)
       argument.SetArchivePassword(*password);
@@ -172,8 +177,10 @@ public:
       Options(context.GetOptions()) {}
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+    const std::u16string vault = FindVaultUri(
+        target, Required(Options.Location.GetLocation(&target)), Options.Location.GetLogon());
     const DMS::PrepareValidationArgument argument =
-        MakeArgument(target, Options.Location, Options.Pace, Options.AutoRepair);
+        MakeArgument(vault, Options.Location, Options.Pace, Options.AutoRepair);
     ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), true);
   }
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <list>
-#include <tuple>
 #include <utility>
 
-#include "definitions/types/disk/partition_style.h"
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/disk_new_view/disk_model_unmodelled.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/view_validity.h"
 #include "messages/ipc.h"
 #include "requests/binding/error_codes.h"
@@ -16,36 +14,17 @@ namespace DiskManagement {
 
 struct DiskModel::Held {
   std::shared_ptr<View> Described;
+  ModelMachine Target;
+  ModelMachine Source;
 };
-
-namespace {
-
-const Computer* MachineOf(const View& view, Side side) {
-  return side == Side::Target ? view.Target.get() : view.Source.get();
-}
-
-/// Where a space starts: the place of the disk of its first piece among the machine's disks,
-/// then the piece's start. A space of no pieces, or whose first piece lies on no disk, sorts
-/// after all others.
-std::tuple<std::size_t, std::uint64_t> StartOf(const Computer& machine, const Space& space) {
-  constexpr std::tuple<std::size_t, std::uint64_t> Nowhere{SIZE_MAX, UINT64_MAX};
-  if (space.SubDisks.empty() || !space.SubDisks.front())
-    return Nowhere;
-  const SubDisk& first = *space.SubDisks.front();
-  for (std::size_t place = 0; place < machine.Disks.size(); ++place) {
-    if (machine.Disks[place] && machine.Disks[place]->ID == first.DiskID)
-      return {place, first.Start};
-  }
-  return Nowhere;
-}
-
-}  // namespace
 
 DiskModel::DiskModel(std::shared_ptr<View> view) {
   if (!view || !view->Target)
     throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
   RequirePossible(view.get());
-  Model = std::make_shared<const Held>(Held{std::move(view)});
+  ModelMachine target(FactsOf(*view->Target));
+  ModelMachine source = view->Source ? ModelMachine(FactsOf(*view->Source)) : ModelMachine();
+  Model = std::make_shared<const Held>(Held{std::move(view), std::move(target), std::move(source)});
 }
 
 DiskModel DiskModel::WithTarget(Computer target) const {
@@ -71,145 +50,12 @@ bool DiskModel::HasSource() const {
   return Model->Described->Source != nullptr;
 }
 
-const Computer& DiskModel::Machine(Side side) const {
-  static const Computer None;
-  const Computer* machine = MachineOf(*Model->Described, side);
-  return machine ? *machine : None;
-}
-
-std::shared_ptr<const Computer> DiskModel::SharedMachine(Side side) const {
-  const Computer* machine = MachineOf(*Model->Described, side);
-  return machine ? std::shared_ptr<const Computer>(Model, machine) : nullptr;
+const ModelMachine& DiskModel::Layout(Side side) const {
+  return side == Side::Target ? Model->Target : Model->Source;
 }
 
 const std::string& DiskModel::Plan() const {
   return Model->Described->Script;
-}
-
-const Disk* DiskModel::DiskOf(std::uint32_t id, Side side) const {
-  // A disk ID names one disk: the first of an ID is the one that the rules held.
-  for (const auto& disk : Machine(side).Disks) {
-    if (disk && disk->ID == id)
-      return disk.get();
-  }
-  return nullptr;
-}
-
-const Disk* DiskModel::DiskOf(const SubDisk& piece, Side side) const {
-  return DiskOf(piece.DiskID, side);
-}
-
-std::uint32_t DiskModel::SectorOf(std::uint32_t diskId, Side side) const {
-  return DiskManagement::SectorOf(Machine(side), diskId);
-}
-
-std::uint32_t DiskModel::SectorOf(const Space& space, Side side) const {
-  if (space.SubDisks.empty() || !space.SubDisks.front())
-    return 0;
-  return SectorOf(space.SubDisks.front()->DiskID, side);
-}
-
-const DiskGroup* DiskModel::GroupOfDisk(std::uint32_t diskId, Side side) const {
-  // A disk is listed by one group, once.
-  for (const auto& group : Machine(side).Groups) {
-    if (!group)
-      continue;
-    for (const auto& disk : group->Disks) {
-      if (disk && disk->ID == diskId)
-        return group.get();
-    }
-  }
-  return nullptr;
-}
-
-const DiskGroup* DiskModel::GroupOf(const Space& space, Side side) const {
-  // Each space is listed once, by the group that its GroupID names.
-  for (const auto& group : Machine(side).Groups) {
-    if (group && group->ID == space.GroupID)
-      return group.get();
-  }
-  return nullptr;
-}
-
-const Space* DiskModel::SpaceOf(std::uint32_t id, Side side) const {
-  for (const auto& group : Machine(side).Groups) {
-    if (!group || group->ID == id)
-      continue;
-    for (const auto& space : group->Spaces) {
-      if (space && space->ID == id)
-        return space.get();
-    }
-  }
-  return nullptr;
-}
-
-std::u16string_view DiskModel::StyleOf(const Space& space, Side side) const {
-  const DiskGroup* group = GroupOf(space, side);
-  return group ? std::u16string_view(group->Scheme) : std::u16string_view();
-}
-
-bool DiskModel::IsDynamic(const Space& space, Side side) const {
-  return PartitionStyle::IsDynamic(StyleOf(space, side));
-}
-
-std::vector<std::shared_ptr<Space>> DiskModel::SpacesInOrder(const DiskGroup& group,
-                                                             Side side) const {
-  const Computer& machine = Machine(side);
-  std::vector<std::shared_ptr<Space>> spaces;
-  for (const auto& space : group.Spaces) {
-    if (space)
-      spaces.push_back(space);
-  }
-  std::stable_sort(spaces.begin(), spaces.end(), [&machine](const auto& one, const auto& other) {
-    return StartOf(machine, *one) < StartOf(machine, *other);
-  });
-  return spaces;
-}
-
-std::uint32_t DiskModel::NumberOf(const Space& space) const {
-  return space.SpaceVolume ? space.SpaceVolume->Number : 0;
-}
-
-std::uint32_t DiskModel::PlaceOnDisk(const Space& space, Side side) const {
-  if (!space.SpaceVolume || space.SubDisks.empty() || !space.SubDisks.front())
-    return 0;
-  const DiskGroup* group = GroupOf(space, side);
-  if (!group)
-    return 0;
-  const std::uint32_t disk = space.SubDisks.front()->DiskID;
-  std::uint32_t place = 0;
-  for (const auto& each : SpacesInOrder(*group, side)) {
-    if (!each->SpaceVolume || each->SubDisks.empty() || !each->SubDisks.front() ||
-        each->SubDisks.front()->DiskID != disk)
-      continue;
-    ++place;
-    if (each.get() == &space || each->ID == space.ID)
-      return place;
-  }
-  return 0;
-}
-
-std::uint64_t DiskModel::BytesOf(const Space& space) {
-  return DiskManagement::BytesOf(space);
-}
-std::uint64_t DiskModel::UsedBytes(const Space& space) {
-  return DiskManagement::UsedBytes(space);
-}
-std::uint64_t DiskModel::UnusedBytes(const Space& space) {
-  return DiskManagement::UnusedBytes(space);
-}
-std::uint64_t DiskModel::GivableBytes(const Space& volume) {
-  return DiskManagement::GivableBytes(volume);
-}
-std::uint64_t DiskModel::RoomOf(const Space& space) {
-  return DiskManagement::RoomOf(space);
-}
-
-const SubDisk* DiskModel::FreePieceInFront(const SubDisk& piece, Side side) const {
-  return DiskManagement::FreePieceInFront(Machine(side), piece);
-}
-const SubDisk* DiskModel::FreePieceBehind(const SubDisk& piece, Side side) const {
-  return DiskManagement::FreePieceBehind(Machine(side), piece);
 }
 
 const std::shared_ptr<View>& DiskModel::Sent(Passage) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domains/disk_new_view/change_kinds.h"
+#include "domains/disk_new_view/model_layout.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/binding/request_impl.h"
 #include "types/disk.h"
@@ -26,13 +27,14 @@ struct VMRestoreParameters;
 // place that says what a planner may read of one.
 //
 // The view itself is not reachable from a model: what a request sends of it, the model gives to
-// the request (Change, Request) or to the one record that carries it (GiveTo), and what the
-// planners read for themselves before is a member here, computed once: the disk of an ID and its
-// sector, the group of a disk and a space, a space's partition style (its group's Scheme), a
-// group's spaces in the order of their starts, a volume's number and its place on its disk, and
-// what a space uses and gives (disk_reckoning.h).
+// the request (Change, Request) or to the one record that carries it (GiveTo). What a planner
+// reads is the model's own machine of each side (Layout, model_layout.h): its disks, groups,
+// spaces, pieces, volumes and file systems, read-only and computed once, with the one numbering
+// of its spaces and one sector of a space (the largest of its disks'). Machine, which gives the
+// record of a machine, is for the one caller not yet moved onto Layout, and goes with it.
 //
 //     const DiskModel model = described.Hold();
+//     for (const ModelDisk& disk : model.Layout().Disks()) ...
 //     Binding::NewView<View> copied = model.Change(DiskCopy{...});
 //     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
 //     const DiskModel next = copied.Hold();
@@ -63,64 +65,11 @@ public:
 
   /// Whether the view has a source machine, as one does once a backup is set as its source.
   bool HasSource() const;
-  /// The machine of that side; the source only where HasSource.
-  const Computer& Machine(Side side = Side::Target) const;
-  /// The same, shared with the model, for a walker that holds the machine; null where the view has
-  /// no such machine.
-  std::shared_ptr<const Computer> SharedMachine(Side side = Side::Target) const;
+  /// The disks, groups and spaces of that side, read-only (model_layout.h), made once with the
+  /// model; an empty machine for a source that the view does not have.
+  const ModelMachine& Layout(Side side = Side::Target) const;
   /// The plan of changes so far, as the service wrote it.
   const std::string& Plan() const;
-
-  /// The disk of that ID on that side; null where none.
-  const Disk* DiskOf(std::uint32_t id, Side side = Side::Target) const;
-  /// The disk that a piece lies on; null where none.
-  const Disk* DiskOf(const SubDisk& piece, Side side = Side::Target) const;
-  /// The bytes of a sector of the disk of that ID: the one sector that every count in sectors of
-  /// that disk is in, as the reckoning reads it (SectorOf, disk_reckoning.h). 0 where no disk has
-  /// the ID, or the disk tells none.
-  std::uint32_t SectorOf(std::uint32_t diskId, Side side = Side::Target) const;
-  /// The sector of the disk that the space's first piece lies on; 0 for a space of no pieces.
-  std::uint32_t SectorOf(const Space& space, Side side = Side::Target) const;
-
-  /// The group that lists the disk of that ID; null where none.
-  const DiskGroup* GroupOfDisk(std::uint32_t diskId, Side side = Side::Target) const;
-  /// The group that lists the space; null where none.
-  const DiskGroup* GroupOf(const Space& space, Side side = Side::Target) const;
-  /// The space or the group of that ID (they are numbered together): the space, null where the ID
-  /// names a group or nothing.
-  const Space* SpaceOf(std::uint32_t id, Side side = Side::Target) const;
-
-  /// The partition style of a space: its group's Scheme, whatever the space's own PsType says.
-  /// Empty for a space of no group.
-  std::u16string_view StyleOf(const Space& space, Side side = Side::Target) const;
-  /// Whether a volume manager lays out the space's group (PartitionStyle::IsDynamic of its
-  /// style), rather than a partition table.
-  bool IsDynamic(const Space& space, Side side = Side::Target) const;
-
-  /// The group's spaces in the order of their starts: by the place among the machine's disks of
-  /// the disk of their first piece, then by its start; a space of no pieces last, in the order
-  /// listed. A basic group lists them so.
-  std::vector<std::shared_ptr<Space>> SpacesInOrder(const DiskGroup& group,
-                                                    Side side = Side::Target) const;
-  /// The volume's Number, which no other volume of its disk carries; 0 for a free space.
-  std::uint32_t NumberOf(const Space& space) const;
-  /// The place of a volume among the volumes of the disk of its first piece, in the order of
-  /// their starts, from 1; free spaces are not counted. 0 for a free space or a space of no
-  /// pieces.
-  std::uint32_t PlaceOnDisk(const Space& space, Side side = Side::Target) const;
-
-  /// The piece of a free space that ends where `piece` starts on its disk, from which a revision's
-  /// `Offset` of the volume lying there counts, and the one that starts where it ends; null where
-  /// none does (disk_reckoning.h, as the hold of a revision's answer reads them).
-  const SubDisk* FreePieceInFront(const SubDisk& piece, Side side = Side::Target) const;
-  const SubDisk* FreePieceBehind(const SubDisk& piece, Side side = Side::Target) const;
-
-  /// What a space takes, uses and gives (disk_reckoning.h).
-  static std::uint64_t BytesOf(const Space& space);
-  static std::uint64_t UsedBytes(const Space& space);
-  static std::uint64_t UnusedBytes(const Space& space);
-  static std::uint64_t GivableBytes(const Space& volume);
-  static std::uint64_t RoomOf(const Space& space);
 
   /// The new view that a change of this model is sent with: the model gives the request its view.
   template <ChangeKind Kind>

@@ -9,44 +9,54 @@
 namespace DiskManagement {
 namespace {
 
-constexpr std::u16string_view NoFileSystemType = u"FS_NONE";
 constexpr std::uint64_t AllBytes = std::numeric_limits<std::uint64_t>::max();
 
 const FileSystem* FileSystemOf(const Space& space) {
   return space.SpaceVolume ? space.SpaceVolume->VolumeFileSystem.get() : nullptr;
 }
 
-/// A sum of pieces that no disk can hold is all the bytes there are, not a wrapped count.
+}  // namespace
+
+namespace Reckoning {
+
 std::uint64_t Added(std::uint64_t sum, std::uint64_t more) {
   return more > AllBytes - sum ? AllBytes : sum + more;
 }
 
-}  // namespace
+std::uint64_t UsedBlocks(std::uint64_t blockCount, std::uint64_t freeBlockCount) {
+  return blockCount > freeBlockCount ? blockCount - freeBlockCount : 0;
+}
+
+std::uint64_t UsedBytes(std::uint64_t size, std::uint64_t freeBytes, std::uint64_t usedBlocks,
+                        std::uint64_t blockSize) {
+  const std::uint64_t inBytes = size > freeBytes ? size - freeBytes : 0;
+  // Blocks in use past the last byte there is are no count that a disk gives; the hold refuses
+  // them, and here they count all the bytes that there are.
+  const std::uint64_t inBlocks = !usedBlocks                         ? 0
+                                 : blockSize > AllBytes / usedBlocks ? AllBytes
+                                                                     : usedBlocks * blockSize;
+  return std::max(inBytes, inBlocks);
+}
+
+}  // namespace Reckoning
 
 std::uint64_t BytesOf(const Space& space) {
   std::uint64_t bytes = 0;
   for (const auto& piece : space.SubDisks) {
     if (piece)
-      bytes = Added(bytes, piece->Size);
+      bytes = Reckoning::Added(bytes, piece->Size);
   }
   return bytes;
 }
 
 std::uint64_t UsedBlocks(const FileSystem& system) {
-  return system.BlockCount > system.FreeBlockCount ? system.BlockCount - system.FreeBlockCount : 0;
+  return Reckoning::UsedBlocks(system.BlockCount, system.FreeBlockCount);
 }
 
 std::uint64_t UsedBytes(const Space& space) {
-  const std::uint64_t inBytes = space.Size > space.FreeSpace ? space.Size - space.FreeSpace : 0;
   const FileSystem* system = FileSystemOf(space);
-  const std::uint64_t blocks = system ? UsedBlocks(*system) : 0;
-  // Blocks in use past the last byte there is are no count that a disk gives; the hold refuses
-  // them, and here they count all the bytes that there are.
-  const std::uint64_t inBlocks = !blocks ? 0
-                                 : system->BlockSize > AllBytes / blocks
-                                     ? AllBytes
-                                     : blocks * system->BlockSize;
-  return std::max(inBytes, inBlocks);
+  return Reckoning::UsedBytes(space.Size, space.FreeSpace, system ? UsedBlocks(*system) : 0,
+                              system ? system->BlockSize : 0);
 }
 
 std::uint64_t UnusedBytes(const Space& space) {
@@ -59,7 +69,7 @@ std::uint64_t UnusedBytes(const Space& space) {
 
 bool HasFileSystem(const Space& space) {
   const FileSystem* system = FileSystemOf(space);
-  return system && system->FSType != NoFileSystemType;
+  return system && system->FSType != Reckoning::NoFileSystemType;
 }
 
 std::uint64_t GivableBytes(const Space& volume) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "types/disk.h"
 
@@ -62,5 +63,23 @@ const SubDisk* FreePieceInFront(const Computer& machine, const SubDisk& piece);
 /// The piece of a free space of the machine that starts where `piece` ends on its disk; null
 /// where none does.
 const SubDisk* FreePieceBehind(const Computer& machine, const SubDisk& piece);
+
+/// The arithmetic of the reckoning, which the functions above and the model's own spaces
+/// (model_layout.h) share, so that a record and a model's space are reckoned alike.
+namespace Reckoning {
+
+/// The kind of a file system of no kind known.
+inline constexpr std::u16string_view NoFileSystemType = u"FS_NONE";
+
+/// A sum of bytes that no disk can hold is all the bytes there are, not a wrapped count.
+std::uint64_t Added(std::uint64_t sum, std::uint64_t more);
+/// A file system's `BlockCount` less its `FreeBlockCount`, none where that is larger.
+std::uint64_t UsedBlocks(std::uint64_t blockCount, std::uint64_t freeBlockCount);
+/// UsedBytes of a space of `size` bytes that counts `freeBytes` free and whose file system, where
+/// it has one, has `usedBlocks` blocks of `blockSize` in use.
+std::uint64_t UsedBytes(std::uint64_t size, std::uint64_t freeBytes, std::uint64_t usedBlocks,
+                        std::uint64_t blockSize);
+
+}  // namespace Reckoning
 
 }  // namespace DiskManagement

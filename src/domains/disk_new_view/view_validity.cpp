@@ -279,15 +279,24 @@ private:
   }
 
   /// A volume's number names it on each disk that it lies on: not 0, and no other volume there
-  /// carries it. A refusal offers the number after the highest that the disk's volumes carry.
+  /// carries it. A refusal offers the number after the highest that the disk's volumes carry, or,
+  /// where that is the largest number there is, the lowest from 1 that none of them carries.
   void CheckVolumeNumbers() {
     std::map<std::uint32_t, std::map<std::uint32_t, const Space*>> onDisk;
-    std::map<std::uint32_t, std::uint32_t> highest;
+    std::map<std::uint32_t, std::set<std::uint32_t>> carried;
     for (const Space* space : Listed) {
       if (!space->SpaceVolume)
         continue;
       for (const std::uint32_t disk : DisksUnder(*space))
-        highest[disk] = std::max(highest[disk], space->SpaceVolume->Number);
+        carried[disk].insert(space->SpaceVolume->Number);
+    }
+    std::map<std::uint32_t, std::uint32_t> offered;
+    for (const auto& [disk, numbers] : carried) {
+      std::uint32_t offer = *numbers.rbegin() + 1;
+      // One past the largest number wraps to 0, which names no volume.
+      for (offer = offer == 0 ? 1 : offer; numbers.contains(offer); ++offer) {
+      }
+      offered[disk] = offer;
     }
     for (const Space* space : Listed) {
       if (!space->SpaceVolume)
@@ -297,8 +306,7 @@ private:
         const Disk& disk = *OnlyDisk(id);
         if (number == 0) {
           Add("volume number 0 " + std::to_string(id) + " " + SpaceKey(*space),
-              Format(Msg::NewViewVolumeNumberNone, Name(*space), disk.NtNumber, id,
-                     highest[id] + 1));
+              Format(Msg::NewViewVolumeNumberNone, Name(*space), disk.NtNumber, id, offered[id]));
           continue;
         }
         const auto [other, fresh] = onDisk[id].emplace(number, space);
@@ -306,7 +314,7 @@ private:
           Add("volume number " + std::to_string(id) + " " + std::to_string(number) + " " +
                   SpaceKey(*other->second) + " " + SpaceKey(*space),
               Format(Msg::NewViewVolumeNumberShared, Name(*space), number, Name(*other->second),
-                     disk.NtNumber, id, highest[id] + 1));
+                     disk.NtNumber, id, offered[id]));
       }
     }
   }

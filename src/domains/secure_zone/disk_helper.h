@@ -2,75 +2,76 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "domains/disk_new_view/disk_model.h"
-#include "domains/disk_new_view/disk_reckoning.h"
+#include "domains/disk_new_view/model_layout.h"
 #include "types/disk.h"
 
-// Walks a disk view without repeating its structure everywhere. Everything here only reads records
-// that the caller keeps alive, and a helper answers from the computer it held when it was built: a
-// layout that the disk manager returns into the model later is seen only after ResetFromView.
+// Walks the machine of a model without repeating its structure everywhere. A helper holds the
+// model's machine as it was when the helper was made, and keeps it, with every disk, group and
+// space that it gives, alive and as it was: a layout that the disk manager returns into the model
+// later is seen only after ResetFromView. Nothing here is a generated record, and nothing is
+// written.
 //
-// Groups and spaces share one numbering, so a number names either a group or a space; lookups by ID
-// test each group before its spaces. Indices count from 0. A helper without a computer, an index
-// out of range and a null entry all give 0, null or false.
+// The planners walk a group by the places of its spaces; a disk, a group or a space of an ID is the
+// machine's own lookup (ModelMachine::DiskOfId, GroupOfId, SpaceOfId), the one way to find one.
+// Indices count from 0. An index out of range gives none or false.
 
 namespace DiskManagement {
 
-/// Holds one computer of a view, which may be absent.
+/// Holds one machine of a model.
 class Helper {
 public:
-  explicit Helper(std::shared_ptr<const Computer> computer) : Held(std::move(computer)) {}
+  explicit Helper(ModelMachine machine) : Held(std::move(machine)) {}
 
-  const std::shared_ptr<const Computer>& GetComputer() const { return Held; }
+  const ModelMachine& GetMachine() const { return Held; }
   /// Takes the model's current target.
-  void ResetFromView(const DiskModel& model) { Held = model.SharedMachine(); }
+  void ResetFromView(const DiskModel& model) { Held = model.Layout(); }
 
 private:
-  std::shared_ptr<const Computer> Held;
+  ModelMachine Held;
 };
 
-/// Over the source computer of a model.
+/// Over the source machine of a model (an empty one where it has none).
 class SourceHelper : public Helper {
 public:
-  explicit SourceHelper(const DiskModel& model) : Helper(model.SharedMachine(Side::Source)) {}
+  explicit SourceHelper(const DiskModel& model) : Helper(model.Layout(Side::Source)) {}
 };
 
-/// Over the target computer of a model.
+/// Over the target machine of a model.
 class TargetHelper : public Helper {
 public:
-  explicit TargetHelper(const DiskModel& model) : Helper(model.SharedMachine()) {}
+  explicit TargetHelper(const DiskModel& model) : Helper(model.Layout()) {}
 };
 
-std::size_t GetSpaceCount(const Helper& helper, std::size_t group);
-std::shared_ptr<DiskGroup> GetGroup(const Helper& helper, std::size_t group);
-std::shared_ptr<Space> GetSpace(const Helper& helper, std::size_t group, std::size_t space);
+std::optional<ModelGroup> GetGroup(const Helper& helper, std::size_t group);
+std::optional<ModelSpace> GetSpace(const Helper& helper, std::size_t group, std::size_t space);
 
-/// The indices of the group or space numbered `id`; a group gives space index 0.
-bool FindObjectIndices(const Helper& helper, std::uint32_t id, std::size_t& group,
-                       std::size_t& space);
-/// Null when `id` names a group.
-std::shared_ptr<Space> FindSpaceById(const Helper& helper, std::uint32_t id);
-/// False when `id` names a group.
+/// The index of the group that holds the space of the ID; false where the ID names a group or
+/// nothing.
 bool FindGroupIndexOfSpace(const Helper& helper, std::uint32_t id, std::size_t& group);
-/// The place of the disk among the computer's disks, counted from 1.
-bool GetDiskPosition(const Helper& helper, std::uint32_t id, std::uint32_t& position);
-std::shared_ptr<Disk> FindDiskById(const Helper& helper, std::uint32_t id);
-std::shared_ptr<Space> FindSpaceInGroup(const Helper& helper, std::size_t group, std::uint32_t id);
+/// The space of the ID where the group of the index holds it.
+std::optional<ModelSpace> FindSpaceInGroup(const Helper& helper, std::size_t group,
+                                           std::uint32_t id);
 
 /// Whether a volume manager lays out the spaces, rather than a partition table. Exact texts only.
-/// A space's own style is its group's, which the model tells (StyleOf, IsDynamic).
+/// A space's own style is its group's (ModelSpace::Style, IsDynamic).
 bool IsCompositeScheme(std::u16string_view scheme);
-bool HasVolume(const Space& space);
-bool IsUnallocatedSpace(const Space& space);
-/// A volume with a file system of a known kind (HasFileSystem, disk_reckoning.h, which also
-/// reckons what a space takes, uses and gives) that tells of errors in it.
-bool HasFileSystemErrors(const Space& space);
+bool HasVolume(const ModelSpace& space);
+bool IsUnallocatedSpace(const ModelSpace& space);
 
 /// Empty for an unallocated space.
+std::u16string GetVolumeStrid(const ModelSpace& space);
+
+// The same of a view's record, for the callers outside the secure zone that still walk the
+// records of the view (the disk backup's estimate, the recovery's move): the zone reads none.
+bool HasVolume(const Space& space);
+/// A volume with a file system of a known kind (HasFileSystem, disk_reckoning.h) that tells of
+/// errors in it, which the model's file system does not carry.
+bool HasFileSystemErrors(const Space& space);
 std::u16string GetVolumeStrid(const Space& space);
 
 }  // namespace DiskManagement

@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "base/common/format.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "domains/secure_zone/room_in_front.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "messages/disk_hsz.h"
 
@@ -30,41 +30,70 @@ struct Entries {
   std::vector<std::size_t> OfReceiver;
 };
 
-std::shared_ptr<DiskGroup> FindGroup(const TargetStridHelper& helper, const GroupName& groupName) {
-  return GetGroup(helper, FindNamedGroup(helper, groupName));
+/// The spaces of the group, which live as long as the helper.
+std::span<const ModelSpace> FindGroupSpaces(const TargetStridHelper& helper,
+                                            const GroupName& groupName) {
+  return GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces();
 }
 
-/// Which way a volume moves over its disk.
-enum class Towards { End, Start };
-
-/// Moves the volume by `shift` towards the end of the disk, or towards its start over the free
-/// space right in front of it, and grows it by `growth` if it has one.
-void ShiftAndResize(const DiskManager_Proxy& diskManager, DiskModel& view,
-                    const GroupName& groupName, const std::u16string& volume, Towards towards,
-                    std::uint64_t shift, std::optional<std::uint64_t> growth) {
-  const TargetStridHelper helper(diskManager, view);
-  const auto& spaces = FindGroup(helper, groupName)->Spaces;
+/// The volume's space in the group as the step before answered it.
+std::size_t FindMoving(const TargetStridHelper& helper, std::span<const ModelSpace> spaces,
+                       const std::u16string& volume) {
   // Passed over, the volume would be left where those in front of it grow into it.
   const auto named = FindVolumeSpace(helper, spaces, volume);
   if (!named)
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-  const auto found = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
-  // An offset counts from the start of the unallocated space just before the volume.
-  const auto before = FreeSpaceBefore(spaces, *named);
-  const std::uint64_t room = before ? RoomOf(*before) : 0;
+  return *named;
+}
 
-  Context context{.TargetSpaceId = (*found)->ID, .Code = 2};
-  if (towards == Towards::End && shift + room != 0) {
+/// Moves the volume by `shift` towards the end of the disk, and grows it by `growth` if it has one.
+void ShiftTowardsEnd(const DiskManager_Proxy& diskManager, DiskModel& view,
+                     const GroupName& groupName, const std::u16string& volume, std::uint64_t shift,
+                     std::optional<std::uint64_t> growth) {
+  const TargetStridHelper helper(diskManager, view);
+  const auto spaces = FindGroupSpaces(helper, groupName);
+  const std::size_t at = FindMoving(helper, spaces, volume);
+  // An offset counts from the start of the unallocated space just before the volume.
+  const auto before = FreeSpaceBefore(spaces, at);
+  const std::uint64_t room = before ? before->Room() : 0;
+  Context context{.TargetSpaceId = spaces[at].Id(), .Code = 2};
+  if (shift + room != 0)
     context.Offset = shift + room;
-  } else if (towards == Towards::Start) {
-    if (room < shift)
-      throw Common::Error(Code::Contradiction,
-                          Format(Msg::HszRoomBehindShort, room, (*found)->ID, shift));
-    context.Offset = room - shift;
-  }
   if (growth)
-    context.Size = BytesOf(**found) + *growth;
+    context.Size = spaces[at].Bytes() + *growth;
   ApplyContext(diskManager, view, context);
+}
+
+/// Moves the volume by `shift` towards the start of the disk, into the free room right in front of
+/// it, and grows it by `growth` if it has one. However the disk manager split that room, an offset
+/// counts from the start of the one free space right in front: the volume moves over each free
+/// space that lies within `shift`, a revision each to its start, held to the bound of every move
+/// (room_in_front.h), and the last revision, within the free space then right in front, lays it
+/// where it is to be and grows it.
+void ShiftTowardsStart(const DiskManager_Proxy& diskManager, DiskModel& view,
+                       const GroupName& groupName, const std::u16string& volume,
+                       std::uint64_t shift, std::optional<std::uint64_t> growth) {
+  for (std::size_t revisions = 0;; ++revisions) {
+    const TargetStridHelper helper(diskManager, view);
+    const auto spaces = FindGroupSpaces(helper, groupName);
+    const std::size_t at = FindMoving(helper, spaces, volume);
+    const ModelSpace moving = spaces[at];
+    const RoomInFront room = FindRoomInFront(spaces, at, revisions);
+    if (room.Bytes < shift)
+      throw Common::Error(Code::Contradiction,
+                          Format(Msg::HszRoomBehindShort, room.Bytes, moving.Id(), shift));
+    const std::uint64_t next = room.Next ? room.Next->Room() : 0;
+    Context context{.Offset = 0, .TargetSpaceId = moving.Id(), .Code = 2};
+    if (next >= shift) {
+      context.Offset = next - shift;
+      if (growth)
+        context.Size = moving.Bytes() + *growth;
+      ApplyContext(diskManager, view, context);
+      return;
+    }
+    ApplyContext(diskManager, view, context);
+    shift -= next;
+  }
 }
 
 /// The volumes of the group in their order, up to the zone where it is there: the zone keeps its
@@ -76,14 +105,14 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
                        std::optional<std::uint64_t> freedAt = std::nullopt) {
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
-  for (const auto& space : FindGroup(helper, groupName)->Spaces) {
-    if (space && IsHszSpace(*space))
+  for (const ModelSpace& space : FindGroupSpaces(helper, groupName)) {
+    if (IsHszSpace(view, space))
       break;
-    if (space && HasVolume(*space)) {
-      const bool behind = freedAt && !space->SubDisks.empty() && space->SubDisks.front() &&
-                          space->SubDisks.front()->Start >= *freedAt;
+    if (space.IsVolume()) {
+      const bool behind =
+          freedAt && !space.Pieces().empty() && space.Pieces().front().Start >= *freedAt;
       entries.Volumes.push_back(
-          {.Strid = GetVolumeStrid(*space), .Sector = view.SectorOf(*space), .Behind = behind});
+          {.Strid = space.Strid(), .Sector = space.Sector(), .Behind = behind});
     }
   }
   Strids volumes;
@@ -122,14 +151,14 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, DiskModel& view, const G
       --remaining;
       ahead -= entry->Bytes;
     }
-    ShiftAndResize(diskManager, view, groupName, entry->Strid, Towards::End, ahead,
-                   entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
+    ShiftTowardsEnd(diskManager, view, groupName, entry->Strid, ahead,
+                    entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
   }
   for (auto entry = entries.begin(); entry != entries.end() && behind > 0; ++entry) {
     if (!entry->Behind)
       continue;
-    ShiftAndResize(diskManager, view, groupName, entry->Strid, Towards::Start, behind,
-                   entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
+    ShiftTowardsStart(diskManager, view, groupName, entry->Strid, behind,
+                      entry->Receives ? std::optional(entry->Bytes) : std::nullopt);
     if (entry->Receives)
       behind -= entry->Bytes;
   }

@@ -3,7 +3,6 @@
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_planning.h"
@@ -28,11 +27,11 @@ struct ZonePartition {
 
 /// The bytes of the free room at the end of the group's disk: the space listed last, which must be
 /// unallocated, and the free spaces right in front of it, however the disk manager split the room.
-std::uint64_t RoomAtTheEnd(std::span<const std::shared_ptr<Space>> spaces) {
+std::uint64_t RoomAtTheEnd(std::span<const ModelSpace> spaces) {
   const auto last = LastSpace(spaces);
-  if (!last || !IsUnallocatedSpace(*last))
+  if (!last || last->IsVolume())
     return 0;
-  return RoomOf(*last) + FreeRoomBefore(spaces, spaces.size() - 1).Bytes;
+  return last->Room() + FreeRoomBefore(spaces, spaces.size() - 1).Bytes;
 }
 
 /// Makes the zone at the end of the group's last space, which must be unallocated, and grows it
@@ -42,19 +41,19 @@ std::uint64_t RoomAtTheEnd(std::span<const std::shared_ptr<Space>> spaces) {
 void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& diskManager,
                          DiskModel& view, const GroupName& groupName, std::uint64_t size) {
   const TargetStridHelper helper(diskManager, view);
-  const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
+  const auto spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces();
   // The zone goes at the end of the disk: the space listed last must lie there.
   const auto lastSpace = LastSpace(spaces);
   if (!lastSpace)
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
-  const Space& last = *lastSpace;
-  if (HasVolume(last))
+  const ModelSpace& last = *lastSpace;
+  if (last.IsVolume())
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   const std::uint64_t room = RoomAtTheEnd(spaces);
   if (options.UseWholeFreeSpace)
     size = room;
   // The zone is laid at the end of the last free space's room, which its piece gives.
-  const std::uint64_t lastRoom = RoomOf(last);
+  const std::uint64_t lastRoom = last.Room();
   if (lastRoom == 0) {
     if (room > 0)
       StopAtEmptyLastSpace(last, room);
@@ -67,14 +66,14 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
 
   const std::uint64_t first = std::min(size, lastRoom);
   // The zone is of the partition style of its disk: the free space's group's.
-  const std::u16string_view style = view.StyleOf(last);
+  const std::u16string_view style = last.Style();
   Context context{.Offset = lastRoom - first,
                   .Size = first,
                   .FileSystemType = std::u16string(ZoneFileSystem),
                   .PartitionType = std::u16string(style),
                   .Label = std::u16string(HszLabel),
                   .Primary = style == PartitionStyle::Gpt,
-                  .TargetSpaceId = last.ID,
+                  .TargetSpaceId = last.Id(),
                   .Password = options.Password,
                   .Code = 1};
   ApplyContext(diskManager, view, context);
@@ -85,10 +84,14 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size,
                   const std::u16string& password,
                   const std::function<bool()>& isUefiBootAvailable) {
+  // A zone that is there is told first: no other answer could make a second, and the volumes or
+  // the size asked would send the user after what does not matter. Giving blank disks a table
+  // makes no zone, so nothing below changes what this finds.
+  if (HasHsz(view))
+    throw Common::Error(Code::ZoneExists, Msg::HszExists);
   if (selected.empty())
     throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
-  if (size < MinimumHszSize)
-    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  RequireMinimumSize(size);
 
   TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
@@ -110,10 +113,8 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
   const auto zoneGroup = GetGroup(helper, group);
   if (!zoneGroup)
     throw Common::Error(Code::BadView, Msg::HszBadView);
-  CheckDisks(view, *zoneGroup).ThrowIfFailed();
-  if (HasHsz(view))
-    throw Common::Error(Code::ZoneExists, Msg::HszExists);
-  const auto& spaces = zoneGroup->Spaces;
+  CheckDisks(*zoneGroup).ThrowIfFailed();
+  const auto spaces = zoneGroup->Spaces();
   if (spaces.empty())
     throw Common::Error(Code::BadView, Msg::HszBadView);
 
@@ -123,7 +124,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
     return;
   }
 
-  const GroupVolumes onDisk = CollectGroupVolumes(spaces, selected);
+  const GroupVolumes onDisk = CollectGroupVolumes(view, spaces, selected);
 
   if (onDisk.Unallocated >= size) {
     DoVolumesResize(diskManager, view, groupName, onDisk.Volumes, {}, size);

@@ -1,4 +1,3 @@
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_planning.h"
@@ -18,29 +17,28 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, DiskModel& view,
   GroupName groupName;
   if (!FindHszSpaceInView(view, group, at) || !GetGroupName(helper, group, groupName))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
-  const auto zone = GetSpace(TargetHelper(view), group, at);
+  const ModelSpace zone = *GetSpace(helper, group, at);
 
   Strids growing;
   for (const std::uint32_t id : receivers) {
-    if (id == zone->ID)
+    if (id == zone.Id())
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumeHoldsZone);
     std::u16string strid;
     if (!GetSpaceVolumeStrid(helper, group, id, strid))
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
     // The room goes to the volumes that this strid finds once the zone is gone: one that it finds
     // none of now would have the zone deleted for nothing.
-    if (!FindVolumeSpace(helper, GetGroup(helper, group)->Spaces, strid))
+    if (!FindVolumeSpace(helper, GetGroup(helper, group)->Spaces(), strid))
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
     growing.push_back(std::move(strid));
   }
 
-  const std::uint64_t freed = BytesOf(*zone);
+  const std::uint64_t freed = zone.Bytes();
   // The room lies where the zone began: the volumes behind it reach it towards the disk's start.
-  const std::optional<std::uint64_t> freedAt = zone->SubDisks.empty() || !zone->SubDisks.front()
-                                                   ? std::nullopt
-                                                   : std::optional(zone->SubDisks.front()->Start);
-  auto deleted = view.Change(SpaceDeletion{zone->ID});
-  diskManager.Delete(deleted, zone->ID).ThrowIfFailed();
+  const std::optional<std::uint64_t> freedAt =
+      zone.Pieces().empty() ? std::nullopt : std::optional(zone.Pieces().front().Start);
+  auto deleted = view.Change(SpaceDeletion{zone.Id()});
+  diskManager.Delete(deleted, zone.Id()).ThrowIfFailed();
   view = deleted.Hold();
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed, freedAt);
 }

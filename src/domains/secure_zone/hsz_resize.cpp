@@ -2,7 +2,6 @@
 #include <span>
 
 #include "base/common/format.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_planner.h"
 #include "domains/secure_zone/hsz_planning.h"
@@ -19,15 +18,15 @@ namespace {
 /// The zone's space, found again in the view as the step before answered it. After volumes have
 /// moved for it, `planned` names the group that the plan began on, which the zone must still be
 /// found in.
-std::shared_ptr<Space> FindZone(const DiskManager_Proxy& diskManager, DiskModel& view,
-                                const GroupName* planned, std::size_t& group, std::size_t& at) {
+ModelSpace FindZone(const DiskManager_Proxy& diskManager, DiskModel& view, const GroupName* planned,
+                    std::size_t& group, std::size_t& at) {
   if (!FindHszSpaceInView(view, group, at))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
   if (planned) {
     const TargetStridHelper strids(diskManager, view);
     if (FindNamedGroup(strids, *planned) != group) {
-      const auto& disks = GetGroup(strids, group)->Disks;
-      const std::uint64_t zoneDisk = !disks.empty() && disks.front() ? disks.front()->NtNumber : 0;
+      const auto disks = GetGroup(strids, group)->Disks();
+      const std::uint64_t zoneDisk = !disks.empty() ? disks.front().Number() : 0;
       throw Common::Error(
           Code::Contradiction,
           Format(Msg::HszStridLeadsElsewhere, planned->DiskNumber, planned->Strid, zoneDisk));
@@ -36,7 +35,7 @@ std::shared_ptr<Space> FindZone(const DiskManager_Proxy& diskManager, DiskModel&
   const auto zone = GetSpace(TargetHelper(view), group, at);
   if (!zone)
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-  return zone;
+  return *zone;
 }
 
 }  // namespace
@@ -46,22 +45,24 @@ void GrowZone(const DiskManager_Proxy& diskManager, DiskModel& view, std::uint64
   // Each step takes a whole free space, or what the zone still lacks of the last; the room that
   // the disk manager leaves in front after each whole one is bounded, so that the steps end.
   for (std::size_t revisions = 0;; ++revisions) {
+    // The machine that the zone and its neighbours are read from, while the model changes.
+    const TargetHelper current(view);
     std::size_t group = 0;
     std::size_t at = 0;
-    if (BytesOf(*FindZone(diskManager, view, nullptr, group, at)) >= size)
+    if (FindZone(diskManager, view, nullptr, group, at).Bytes() >= size)
       return;
     // A step is to be asked: the zone must still be on the disk that the plan began on.
-    const auto zone = FindZone(diskManager, view, planned, group, at);
+    const ModelSpace zone = FindZone(diskManager, view, planned, group, at);
     const RoomInFront room =
-        FindRoomInFront(view, GetGroup(TargetHelper(view), group)->Spaces, at, revisions);
-    const std::uint64_t zoneBytes = BytesOf(*zone);
+        FindRoomInFront(GetGroup(current, group)->Spaces(), at, revisions, true);
+    const std::uint64_t zoneBytes = zone.Bytes();
     if (room.Bytes < size - zoneBytes)
       throw Common::Error(Code::SizeUnavailable,
                           Format(Msg::HszSizeUnavailable, ZoneSizeText(size, SizeRounding::Up),
                                  ZoneSizeText(zoneBytes + room.Bytes, SizeRounding::Down)));
-    const std::uint64_t total = RoomOf(*room.Next) + zoneBytes;
+    const std::uint64_t total = room.Next->Room() + zoneBytes;
     const std::uint64_t grown = std::min(total, size);
-    Context context{.Offset = total - grown, .Size = grown, .TargetSpaceId = zone->ID, .Code = 2};
+    Context context{.Offset = total - grown, .Size = grown, .TargetSpaceId = zone.Id(), .Code = 2};
     ApplyContext(diskManager, view, context);
   }
 }
@@ -72,8 +73,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size) {
   if (selected.empty())
     throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
-  if (size < MinimumHszSize)
-    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  RequireMinimumSize(size);
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
   GroupName groupName;
@@ -92,14 +92,14 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
   }
 
   const auto zone = GetSpace(helper, zoneGroup, at);
-  const std::uint64_t current = BytesOf(*zone);
+  const std::uint64_t current = zone->Bytes();
   if (current == 0 || size <= current)
     throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
   if (at == 0)
     throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
-  const auto& spaces = GetGroup(helper, group)->Spaces;
+  const auto spaces = GetGroup(helper, group)->Spaces();
   // The zone grows towards the start of its disk, over what lies in front of it.
-  const GroupVolumes inFront = CollectGroupVolumes(std::span(spaces).first(at), selected);
+  const GroupVolumes inFront = CollectGroupVolumes(view, spaces.first(at), selected);
   if (const std::uint64_t available = current + inFront.Unallocated + inFront.Givable;
       size > available)
     throw Common::Error(Code::SizeUnavailable,
@@ -107,7 +107,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
                                ZoneSizeText(available, SizeRounding::Down)));
 
   const std::uint64_t need = size - current;
-  if (FreeRoomBefore(GetGroup(helper, zoneGroup)->Spaces, at).Bytes >= need) {
+  if (FreeRoomBefore(GetGroup(helper, zoneGroup)->Spaces(), at).Bytes >= need) {
     GrowZone(diskManager, view, size);
     return;
   }
@@ -119,9 +119,10 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
                   shortOfSpace ? inFront.Shrinkable : Strids{}, need);
   std::size_t grown = 0;
   std::size_t place = 0;
-  const auto moved = FindZone(diskManager, view, nullptr, grown, place);
+  const TargetHelper now(view);
+  const ModelSpace moved = FindZone(diskManager, view, nullptr, grown, place);
   const std::uint64_t room =
-      BytesOf(*moved) + FreeRoomBefore(GetGroup(TargetHelper(view), grown)->Spaces, place).Bytes;
+      moved.Bytes() + FreeRoomBefore(GetGroup(now, grown)->Spaces(), place).Bytes;
   GrowZone(diskManager, view, shortOfSpace ? room : size, &groupName);
 }
 
@@ -134,22 +135,21 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, DiskMode
   std::size_t at = 0;
   if (!FindHszSpaceInView(view, group, at) || !GetGroupName(helper, group, groupName))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
-  if (size < MinimumHszSize)
-    throw Common::Error(Code::ZoneTooSmall, Msg::HszSizeTooSmall);
+  RequireMinimumSize(size);
   const TargetHelper current(view);
   const auto zone = GetSpace(current, group, at);
-  if (const std::uint64_t held = UsedBytes(*zone); size < held)
+  if (const std::uint64_t held = zone->UsedBytes(); size < held)
     throw Common::Error(Code::SizeBelowData,
                         Format(Msg::HszSizeBelowData, ZoneSizeText(size, SizeRounding::Down),
                                ZoneSizeText(held, SizeRounding::Up)));
 
-  const auto before = FreeSpaceBefore(GetGroup(current, group)->Spaces, at);
-  const std::uint64_t bytes = BytesOf(*zone);
+  const auto before = FreeSpaceBefore(GetGroup(current, group)->Spaces(), at);
+  const std::uint64_t bytes = zone->Bytes();
   const std::uint64_t kept = std::min(size, bytes);
   const std::uint64_t freed = bytes - kept;
-  Context context{.Offset = freed, .Size = kept, .TargetSpaceId = zone->ID, .Code = 2};
+  Context context{.Offset = freed, .Size = kept, .TargetSpaceId = zone->Id(), .Code = 2};
   if (before)
-    *context.Offset += RoomOf(*before);
+    *context.Offset += before->Room();
   ApplyContext(diskManager, view, context);
   return freed;
 }
@@ -163,13 +163,13 @@ Strids FindReceivers(const DiskManager_Proxy& diskManager, DiskModel& view,
   std::size_t at = 0;
   if (!FindHszSpaceInView(view, group, at))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
-  const auto inFront = std::span(GetGroup(helper, group)->Spaces).first(at);
+  const auto inFront = GetGroup(helper, group)->Spaces().first(at);
   Strids receivers;
   for (const std::uint32_t id : ids) {
     const auto space = std::ranges::find_if(
-        inFront, [id](const auto& candidate) { return candidate && candidate->ID == id; });
-    if (space != inFront.end() && HasVolume(**space))
-      receivers.push_back(GetVolumeStrid(**space));
+        inFront, [id](const ModelSpace& candidate) { return candidate.Id() == id; });
+    if (space != inFront.end() && space->IsVolume())
+      receivers.push_back(space->Strid());
   }
   return receivers;
 }

@@ -30,13 +30,17 @@ struct GroupVolumes {
   std::uint64_t Givable = 0;
 };
 
-GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
+/// Refuses a zone smaller than MinimumHszSize with Code::ZoneTooSmall, naming both sizes.
+void RequireMinimumSize(std::uint64_t size);
+
+GroupVolumes CollectGroupVolumes(const DiskModel& view, std::span<const ModelSpace> spaces,
                                  const std::vector<std::uint32_t>& selected);
 
 /// The least size to which the volume can shrink: its bytes less what it can give (GivableBytes,
 /// disk_reckoning.h), and with `withReserve` also a quarter of its size as far as that goes. The
 /// zone itself needs nothing.
-std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve);
+std::uint64_t GetMinimumVolumeSize(const DiskModel& view, const ModelSpace& space,
+                                   bool withReserve);
 
 /// The new size of `volume` when `required` bytes are to be gathered from the unallocated space
 /// from `volume` onwards, up to the zone, and from the volumes of `shrinkable` there, spreading the
@@ -64,9 +68,11 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
 /// never moved. Once it is gone, the room it freed begins at byte `freedAt` of its disk: the
 /// volumes in front of the room move towards the end of the disk as above, those behind it towards
 /// its start by what the receivers among them and behind them take, and those behind the last
-/// receiver stay where they are. A receiver that is not among them, and a volume to move that is
-/// gone, are Code::VolumesNotFound; a volume behind the room with less free space right in front of
-/// it than it is to move over is Code::Contradiction.
+/// receiver stay where they are; a volume behind the room moves over each free space that the disk
+/// manager split the room in front of it into, a step each, bounded as every move is
+/// (room_in_front.h). A receiver that is not among them, and a volume to move that is gone, are
+/// Code::VolumesNotFound; a volume behind the room with less free room in front of it than it is to
+/// move over is Code::Contradiction.
 void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
                           const GroupName& groupName, const Strids& receivers, std::uint64_t freed,
                           std::optional<std::uint64_t> freedAt = std::nullopt);

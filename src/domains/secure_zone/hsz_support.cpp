@@ -2,159 +2,181 @@
 
 #include "base/common/format.h"
 #include "definitions/types/disk/partition_style.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
+#include "domains/secure_zone/hsz_planner.h"
+#include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/strid_helper.h"
+#include "domains/secure_zone/zone_size_text.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
 
-bool IsHszSpace(const Space& space) {
-  return space.SpaceVolume && space.SpaceVolume->VolumeFileSystem &&
-         space.SpaceVolume->VolumeFileSystem->Label == HszLabel;
-}
-
-bool FindHszSpace(const std::shared_ptr<const Computer>& computer, std::size_t& group,
-                  std::size_t& space) {
-  group = 0;
-  space = 0;
-  if (!computer)
-    return false;
-  for (std::size_t g = 0; g < computer->Groups.size(); ++g) {
-    if (!computer->Groups[g])
-      continue;
-    const auto& spaces = computer->Groups[g]->Spaces;
-    for (std::size_t s = 0; s < spaces.size(); ++s) {
-      if (spaces[s] && IsHszSpace(*spaces[s])) {
-        group = g;
-        space = s;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-bool FindHszSpaceInView(const DiskModel& view, std::size_t& group, std::size_t& space) {
-  return FindHszSpace(view.SharedMachine(), group, space);
-}
-
-std::shared_ptr<Space> GetHszSpace(const std::shared_ptr<const Computer>& computer) {
-  std::size_t group = 0;
-  std::size_t space = 0;
-  if (!FindHszSpace(computer, group, space))
-    return nullptr;
-  return computer->Groups[group]->Spaces[space];
-}
-
-std::shared_ptr<Space> GetHszZoneTarget(const DiskModel& view) {
-  return GetHszSpace(view.SharedMachine());
-}
-
-bool GetHszIds(const std::shared_ptr<const Computer>& computer, std::uint32_t& groupId,
-               std::uint32_t& spaceId) {
-  std::size_t group = 0;
-  std::size_t space = 0;
-  if (!FindHszSpace(computer, group, space))
-    return false;
-  groupId = computer->Groups[group]->ID;
-  spaceId = computer->Groups[group]->Spaces[space]->ID;
-  return true;
-}
-
-bool HasHsz(const DiskModel& view) {
-  return GetHszZoneTarget(view) != nullptr;
-}
-
 namespace {
 
-const SubDisk* OnlyPiece(const Space& space) {
-  return space.SubDisks.size() == 1 ? space.SubDisks.front().get() : nullptr;
+/// The one reader of the zone's label: every other question of which space is the zone asks
+/// FindHszSpace, which holds the label to one volume.
+bool CarriesZoneLabel(const ModelSpace& space) {
+  const ModelVolume* volume = space.Volume();
+  return volume && volume->FileSystem && volume->FileSystem->Label == HszLabel;
+}
+
+/// The volume as the refusal of a second zone names it.
+std::u16string DescribeLabelled(const ModelSpace& space) {
+  return Format(Msg::HszVolumeInPlan, space.Strid(), space.Id());
 }
 
 }  // namespace
 
-std::shared_ptr<Space> FreeSpaceBefore(std::span<const std::shared_ptr<Space>> spaces,
-                                       std::size_t at) {
-  if (at == 0 || at >= spaces.size() || !spaces[at] || !spaces[at - 1] ||
-      !IsUnallocatedSpace(*spaces[at - 1]))
-    return nullptr;
-  const Space& free = *spaces[at - 1];
-  const Space& next = *spaces[at];
-  const SubDisk* before = OnlyPiece(free);
-  const SubDisk* piece = OnlyPiece(next);
-  if (before && piece && before->DiskID == piece->DiskID && before->Size <= piece->Start &&
-      before->Start == piece->Start - before->Size)
-    return spaces[at - 1];
-  throw Common::Error(Code::Contradiction,
-                      Format(Msg::HszFreeSpaceElsewhere, free.ID, before ? before->Start : 0,
-                             before ? before->DiskID : 0, next.ID, piece ? piece->Start : 0,
-                             piece ? piece->DiskID : 0));
+bool FindHszSpace(const ModelMachine& machine, std::size_t& group, std::size_t& space) {
+  group = 0;
+  space = 0;
+  std::optional<ModelSpace> found;
+  const auto groups = machine.Groups();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto spaces = groups[g].Spaces();
+    for (std::size_t s = 0; s < spaces.size(); ++s) {
+      if (!CarriesZoneLabel(spaces[s]))
+        continue;
+      // Only the label tells the zone: of two so labelled, either could be a volume of the user's
+      // that a change of the zone would delete, shrink or grow.
+      if (found)
+        throw Common::Error(Code::SameObject,
+                            Format(Msg::HszLabelledTwice, HszLabel, DescribeLabelled(*found),
+                                   DescribeLabelled(spaces[s])));
+      found = spaces[s];
+      group = g;
+      space = s;
+    }
+  }
+  return found.has_value();
 }
 
-RoomBefore FreeRoomBefore(std::span<const std::shared_ptr<Space>> spaces, std::size_t at) {
+bool IsHszSpace(const DiskModel& view, const ModelSpace& space) {
+  return GetHszZoneTarget(view) == space;
+}
+
+bool FindHszSpaceInView(const DiskModel& view, std::size_t& group, std::size_t& space) {
+  return FindHszSpace(view.Layout(), group, space);
+}
+
+std::optional<ModelSpace> GetHszSpace(const ModelMachine& machine) {
+  std::size_t group = 0;
+  std::size_t space = 0;
+  if (!FindHszSpace(machine, group, space))
+    return std::nullopt;
+  return machine.Groups()[group].Spaces()[space];
+}
+
+std::optional<ModelSpace> GetHszZoneTarget(const DiskModel& view) {
+  return GetHszSpace(view.Layout());
+}
+
+bool GetHszIds(const ModelMachine& machine, std::uint32_t& groupId, std::uint32_t& spaceId) {
+  std::size_t group = 0;
+  std::size_t space = 0;
+  if (!FindHszSpace(machine, group, space))
+    return false;
+  groupId = machine.Groups()[group].Id();
+  spaceId = machine.Groups()[group].Spaces()[space].Id();
+  return true;
+}
+
+bool HasHsz(const DiskModel& view) {
+  return GetHszZoneTarget(view).has_value();
+}
+
+namespace {
+
+const ModelPiece* OnlyPiece(const ModelSpace& space) {
+  return space.Pieces().size() == 1 ? &space.Pieces().front() : nullptr;
+}
+
+}  // namespace
+
+std::optional<ModelSpace> FreeSpaceBefore(std::span<const ModelSpace> spaces, std::size_t at) {
+  if (at == 0 || at >= spaces.size() || spaces[at - 1].IsVolume())
+    return std::nullopt;
+  const ModelSpace& free = spaces[at - 1];
+  const ModelSpace& next = spaces[at];
+  const ModelPiece* before = OnlyPiece(free);
+  const ModelPiece* piece = OnlyPiece(next);
+  if (before && piece && before->DiskId == piece->DiskId && before->Size <= piece->Start &&
+      before->Start == piece->Start - before->Size)
+    return free;
+  throw Common::Error(Code::Contradiction,
+                      Format(Msg::HszFreeSpaceElsewhere, free.Id(), before ? before->Start : 0,
+                             before ? before->DiskId : 0, next.Id(), piece ? piece->Start : 0,
+                             piece ? piece->DiskId : 0));
+}
+
+RoomBefore FreeRoomBefore(std::span<const ModelSpace> spaces, std::size_t at) {
   RoomBefore room;
   for (std::size_t next = at; next > 0; --next) {
     const auto free = FreeSpaceBefore(spaces, next);
     if (!free)
       break;
     ++room.Spaces;
-    room.Bytes += RoomOf(*free);
+    room.Bytes += free->Room();
   }
   return room;
 }
 
-std::shared_ptr<Space> LastSpace(std::span<const std::shared_ptr<Space>> spaces) {
-  if (spaces.empty() || !spaces.back())
-    return nullptr;
-  const Space& last = *spaces.back();
-  const SubDisk* piece = OnlyPiece(last);
-  for (const auto& other : spaces.first(spaces.size() - 1)) {
-    const SubDisk* behind = other ? OnlyPiece(*other) : nullptr;
-    if (!piece || (behind && behind->DiskID == piece->DiskID && behind->Start > piece->Start))
+std::optional<ModelSpace> LastSpace(std::span<const ModelSpace> spaces) {
+  if (spaces.empty())
+    return std::nullopt;
+  const ModelSpace& last = spaces.back();
+  const ModelPiece* piece = OnlyPiece(last);
+  for (const ModelSpace& other : spaces.first(spaces.size() - 1)) {
+    const ModelPiece* behind = OnlyPiece(other);
+    if (!piece || (behind && behind->DiskId == piece->DiskId && behind->Start > piece->Start))
       throw Common::Error(Code::Contradiction,
-                          Format(Msg::HszLastSpaceElsewhere, last.ID, piece ? piece->Start : 0,
-                                 other ? other->ID : 0, behind ? behind->Start : 0));
+                          Format(Msg::HszLastSpaceElsewhere, last.Id(), piece ? piece->Start : 0,
+                                 other.Id(), behind ? behind->Start : 0));
   }
-  return spaces.back();
+  return last;
 }
 
-Common::Error CheckForDiskCount(const DiskGroup& group) {
-  if (group.Disks.size() != 1)
+void RequireMinimumSize(std::uint64_t size) {
+  if (size < MinimumHszSize)
+    throw Common::Error(Code::ZoneTooSmall,
+                        Format(Msg::HszSizeTooSmall, ZoneSizeText(size, SizeRounding::Down),
+                               ZoneSizeText(MinimumHszSize, SizeRounding::Up)));
+}
+
+Common::Error CheckForDiskCount(const ModelGroup& group) {
+  if (group.Disks().size() != 1)
     return Common::Error(Code::NonBasicDisk, Msg::HszNonBasicDisk);
-  for (const auto& space : group.Spaces) {
-    if (space && space->SubDisks.size() != 1)
+  for (const ModelSpace& space : group.Spaces()) {
+    if (space.Pieces().size() != 1)
       return Common::Error(Code::NonBasicDisk, Msg::HszNonBasicDisk);
   }
   return {};
 }
 
-Common::Error CheckForDiskType(const DiskModel& model, const DiskGroup& group) {
-  for (const auto& space : group.Spaces) {
-    if (!space)
-      continue;
-    const std::u16string_view style = model.StyleOf(*space);
+Common::Error CheckForDiskType(const ModelGroup& group) {
+  for (const ModelSpace& space : group.Spaces()) {
+    const std::u16string_view style = space.Style();
     if (style != PartitionStyle::Mbr && style != PartitionStyle::Gpt)
       return Common::Error(Code::NonBasicDisk, Msg::HszNonBasicDisk);
   }
   return {};
 }
 
-Common::Error CheckDisks(const DiskModel& model, const DiskGroup& group) {
+Common::Error CheckDisks(const ModelGroup& group) {
   if (Common::Error failure = CheckForDiskCount(group))
     return failure;
-  return CheckForDiskType(model, group);
+  return CheckForDiskType(group);
 }
 
 Common::Error CollectUninitializedDisks(std::list<Object>& disks,
                                         const DiskManager_Proxy& diskManager, DiskModel& view,
-                                        const DiskGroup& group) try {
+                                        const ModelGroup& group) try {
   disks.clear();
   const TargetStridHelper helper(diskManager, view);
-  for (const auto& disk : group.Disks) {
-    if (!disk || disk->BaseSchema != PartitionStyle::None)
+  for (const ModelDisk& disk : group.Disks()) {
+    if (disk.Scheme() != PartitionStyle::None)
       continue;
-    disks.push_back({.Strid = GenerateStrid(helper, disk->ID), .ID = disk->ID});
+    disks.push_back({.Strid = GenerateStrid(helper, disk.Id()), .ID = disk.Id()});
   }
   return {};
 } catch (const Common::Error& failure) {

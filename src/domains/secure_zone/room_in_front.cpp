@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/error_codes.h"
-#include "domains/secure_zone/disk_helper.h"
 #include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/hsz_support.h"
 #include "messages/disk_hsz.h"
@@ -17,10 +16,10 @@ namespace DiskManagement {
 namespace {
 
 /// The space as a refusal names it: the zone, or a volume by its strid, with its number.
-std::u16string Describe(const Space& space) {
-  if (IsHszSpace(space))
-    return Format(Msg::HszZoneInPlan, space.ID);
-  return Format(Msg::HszVolumeInPlan, GetVolumeStrid(space), space.ID);
+std::u16string Describe(const ModelSpace& space, bool isZone) {
+  if (isZone)
+    return Format(Msg::HszZoneInPlan, space.Id());
+  return Format(Msg::HszVolumeInPlan, space.Strid(), space.Id());
 }
 
 [[noreturn]] void Stop(std::u16string_view text,
@@ -30,37 +29,42 @@ std::u16string Describe(const Space& space) {
 
 }  // namespace
 
-RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
-                            std::size_t at, std::size_t revisions) {
-  return FindRoomInFront([&view](const Space& free) { return view.SectorOf(free); }, spaces, at,
-                         revisions);
-}
-
-RoomInFront FindRoomInFront(const std::function<std::uint64_t(const Space&)>& sectorOf,
-                            std::span<const std::shared_ptr<Space>> spaces, std::size_t at,
-                            std::size_t revisions) {
+RoomInFront FindRoomInFront(std::span<const ModelSpace> spaces, std::size_t at,
+                            std::size_t revisions, bool isZone) {
   const RoomBefore room = FreeRoomBefore(spaces, at);
   if (room.Bytes == 0)
     return {};
-  const auto next = FreeSpaceBefore(spaces, at);
-  const Space& moving = *spaces[at];
-  const std::uint64_t nextRoom = RoomOf(*next);
+  const ModelSpace next = *FreeSpaceBefore(spaces, at);
+  const ModelSpace& moving = spaces[at];
+  const std::uint64_t nextRoom = next.Room();
   if (nextRoom == 0)
-    Stop(Format(Msg::HszFreeSpaceInFrontEmpty, next->ID, Describe(moving), room.Bytes));
+    Stop(Format(Msg::HszFreeSpaceInFrontEmpty, next.Id(), Describe(moving, isZone), room.Bytes));
   if (revisions > 0) {
     // A disk that tells no sector counts in bytes.
-    const std::uint64_t sector = std::max<std::uint64_t>(sectorOf(*next), 1);
+    const std::uint64_t sector = std::max<std::uint64_t>(next.Sector(), 1);
     if (const std::uint64_t half = room.Bytes / sector / 2 * sector; nextRoom < half)
-      Stop(Format(Msg::HszRoomInFrontSplit, revisions, Describe(moving), room.Bytes, next->ID,
-                  nextRoom, half));
+      Stop(Format(Msg::HszRoomInFrontSplit, revisions, Describe(moving, isZone), room.Bytes,
+                  next.Id(), nextRoom, half));
   }
   if (revisions >= MaxRevisionsOfAMove)
-    Stop(Format(Msg::HszMoveWithoutEnd, room.Bytes, Describe(moving), revisions));
+    Stop(Format(Msg::HszMoveWithoutEnd, room.Bytes, Describe(moving, isZone), revisions));
   return {next, room.Bytes};
 }
 
-void StopAtEmptyLastSpace(const Space& last, std::uint64_t room, Common::ErrorLocation where) {
-  Stop(Format(Msg::HszLastFreeSpaceEmpty, last.ID, room), where);
+RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
+                            std::size_t at, std::size_t revisions) {
+  std::vector<ModelSpace> listed;
+  for (const auto& space : spaces) {
+    const auto found = space ? view.Layout().SpaceOfId(space->ID) : std::nullopt;
+    if (!found)
+      throw Common::Error(Code::BadView, Msg::HszBadView);
+    listed.push_back(*found);
+  }
+  return FindRoomInFront(listed, at, revisions);
+}
+
+void StopAtEmptyLastSpace(const ModelSpace& last, std::uint64_t room, Common::ErrorLocation where) {
+  Stop(Format(Msg::HszLastFreeSpaceEmpty, last.Id(), room), where);
 }
 
 Common::Error SayWhatWasPlanned(const StoppedStep& stopped, std::string_view plan,

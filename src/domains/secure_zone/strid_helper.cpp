@@ -68,11 +68,11 @@ std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
 }
 
 std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
-                                           std::span<const std::shared_ptr<Space>> spaces,
+                                           std::span<const ModelSpace> spaces,
                                            const std::u16string& strid) {
   std::vector<std::u16string> volumes;
-  for (const auto& space : spaces)
-    volumes.push_back(space ? GetVolumeStrid(*space) : std::u16string());
+  for (const ModelSpace& space : spaces)
+    volumes.push_back(space.Strid());
   return FindSameObject(helper, strid, volumes);
 }
 
@@ -103,19 +103,17 @@ std::u16string GenerateStrid(const TargetStridHelper& helper, std::uint32_t id) 
 
 bool FindSpaceByVolumeStrid(const TargetStridHelper& helper, const std::u16string& strid,
                             std::size_t& group, std::size_t& space) {
-  const auto& computer = helper.GetSearchedComputer();
-  if (!computer || strid.empty())
+  if (strid.empty())
     return false;
   std::vector<std::pair<std::size_t, std::size_t>> places;
   std::vector<std::u16string> volumes;
-  for (std::size_t g = 0; g < computer->Groups.size(); ++g) {
-    if (!computer->Groups[g])
-      continue;
-    const auto& spaces = computer->Groups[g]->Spaces;
+  const auto groups = helper.GetMachine().Groups();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto spaces = groups[g].Spaces();
     for (std::size_t s = 0; s < spaces.size(); ++s) {
-      if (spaces[s] && spaces[s]->SpaceVolume) {
+      if (spaces[s].IsVolume()) {
         places.emplace_back(g, s);
-        volumes.push_back(spaces[s]->SpaceVolume->Strid);
+        volumes.push_back(spaces[s].Strid());
       }
     }
   }
@@ -128,17 +126,16 @@ bool FindSpaceByVolumeStrid(const TargetStridHelper& helper, const std::u16strin
 
 bool FindGroupIndexByDiskStrid(const TargetStridHelper& helper, const std::u16string& groupStrid,
                                std::size_t& group) {
-  const auto& computer = helper.GetSearchedComputer();
-  if (!computer || groupStrid.empty())
+  if (groupStrid.empty())
     return false;
   std::vector<std::size_t> groups;
   std::vector<std::uint32_t> firstDisks;
-  for (std::size_t g = 0; g < computer->Groups.size(); ++g) {
-    const auto& candidate = computer->Groups[g];
-    if (!candidate || candidate->Disks.empty() || !candidate->Disks.front())
+  const auto all = helper.GetMachine().Groups();
+  for (std::size_t g = 0; g < all.size(); ++g) {
+    if (all[g].Disks().empty())
       continue;
     groups.push_back(g);
-    firstDisks.push_back(candidate->Disks.front()->ID);
+    firstDisks.push_back(all[g].Disks().front().Id());
   }
   if (groups.empty())
     return false;
@@ -151,20 +148,20 @@ bool FindGroupIndexByDiskStrid(const TargetStridHelper& helper, const std::u16st
 
 bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::u16string& strid) {
   const auto found = GetGroup(helper, group);
-  if (!found || found->Disks.empty() || !found->Disks.front())
+  if (!found || found->Disks().empty())
     return false;
-  const Disk& disk = *found->Disks.front();
-  strid = GenerateStrid(helper, disk.ID);
+  const ModelDisk disk = found->Disks().front();
+  strid = GenerateStrid(helper, disk.Id());
   // Every later step finds the group again by this strid: where the disk manager would lead it to
   // another disk, the plan would change that one.
   std::size_t led = 0;
   if (!FindGroupIndexByDiskStrid(helper, strid, led))
     throw Common::Error(Code::Contradiction,
-                        Format(Msg::HszStridLeadsNowhere, disk.NtNumber, strid));
+                        Format(Msg::HszStridLeadsNowhere, disk.Number(), strid));
   if (led != group) {
-    const DiskGroup& other = *helper.GetSearchedComputer()->Groups[led];
-    throw Common::Error(Code::Contradiction, Format(Msg::HszStridLeadsElsewhere, disk.NtNumber,
-                                                    strid, other.Disks.front()->NtNumber));
+    const ModelGroup other = helper.GetMachine().Groups()[led];
+    throw Common::Error(Code::Contradiction, Format(Msg::HszStridLeadsElsewhere, disk.Number(),
+                                                    strid, other.Disks().front().Number()));
   }
   return true;
 }
@@ -172,7 +169,7 @@ bool GetGroupDiskStrid(const TargetStridHelper& helper, std::size_t group, std::
 bool GetGroupName(const TargetStridHelper& helper, std::size_t group, GroupName& name) {
   if (!GetGroupDiskStrid(helper, group, name.Strid))
     return false;
-  name.DiskNumber = GetGroup(helper, group)->Disks.front()->NtNumber;
+  name.DiskNumber = GetGroup(helper, group)->Disks().front().Number();
   return true;
 }
 
@@ -181,7 +178,7 @@ std::size_t FindNamedGroup(const TargetStridHelper& helper, const GroupName& nam
   if (!FindGroupIndexByDiskStrid(helper, name.Strid, group))
     throw Common::Error(Code::Contradiction,
                         Format(Msg::HszStridLeadsNowhere, name.DiskNumber, name.Strid));
-  if (const std::uint64_t led = GetGroup(helper, group)->Disks.front()->NtNumber;
+  if (const std::uint64_t led = GetGroup(helper, group)->Disks().front().Number();
       led != name.DiskNumber)
     throw Common::Error(Code::Contradiction,
                         Format(Msg::HszStridLeadsElsewhere, name.DiskNumber, name.Strid, led));
@@ -191,9 +188,9 @@ std::size_t FindNamedGroup(const TargetStridHelper& helper, const GroupName& nam
 bool GetSpaceVolumeStrid(const TargetStridHelper& helper, std::size_t group, std::uint32_t id,
                          std::u16string& strid) {
   const auto space = FindSpaceInGroup(helper, group, id);
-  if (!space || !space->SpaceVolume)
+  if (!space || !space->IsVolume())
     return false;
-  strid = space->SpaceVolume->Strid;
+  strid = space->Strid();
   return true;
 }
 

@@ -25,20 +25,18 @@
 
 namespace DiskManagement {
 
-/// Searches the target computer as it was when the helper was made, and asks the disk manager about
+/// Searches the target machine as it was when the helper was made, and asks the disk manager about
 /// the model's view as it is at the time of each call.
 class TargetStridHelper : public TargetHelper {
 public:
   /// Both must outlive the helper.
   TargetStridHelper(const DiskManager_Proxy& diskManager, DiskModel& view)
-    : TargetHelper(view), Target(view.SharedMachine()), CurrentView(view), Manager(diskManager) {}
+    : TargetHelper(view), CurrentView(view), Manager(diskManager) {}
 
-  const std::shared_ptr<const Computer>& GetSearchedComputer() const { return Target; }
   DiskModel& GetView() const { return CurrentView; }
   const DiskManager_Proxy& GetDiskManager() const { return Manager; }
 
 private:
-  std::shared_ptr<const Computer> Target;
   DiskModel& CurrentView;
   const DiskManager_Proxy& Manager;
 };
@@ -60,7 +58,7 @@ std::optional<std::size_t> FindSameObject(const TargetStridHelper& helper,
 
 /// The index among `spaces` of the one whose volume the strid names, as FindSameObject finds it.
 std::optional<std::size_t> FindVolumeSpace(const TargetStridHelper& helper,
-                                           std::span<const std::shared_ptr<Space>> spaces,
+                                           std::span<const ModelSpace> spaces,
                                            const std::u16string& strid);
 
 /// The strids of the disks or volumes numbered `ids` in the current view, in one GenerateStrids,

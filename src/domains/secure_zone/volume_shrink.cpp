@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -31,13 +30,13 @@ bool IsNamedBy(const TargetStridHelper& helper, const std::u16string& strid, con
   return FindSameObject(helper, strid, names).has_value();
 }
 
-std::optional<ShrinkEntry> MakeShrinkEntry(const Space& space) {
-  const std::uint64_t size = BytesOf(space);
-  const std::uint64_t used = GetMinimumVolumeSize(space, false);
+std::optional<ShrinkEntry> MakeShrinkEntry(const DiskModel& view, const ModelSpace& space) {
+  const std::uint64_t size = space.Bytes();
+  const std::uint64_t used = GetMinimumVolumeSize(view, space, false);
   if (size == used)
     return std::nullopt;
-  const std::uint64_t border = GetMinimumVolumeSize(space, true);
-  ShrinkEntry entry{.Strid = GetVolumeStrid(space),
+  const std::uint64_t border = GetMinimumVolumeSize(view, space, true);
+  ShrinkEntry entry{.Strid = space.Strid(),
                     .Size = size,
                     .Used = used,
                     .Free = size - used,
@@ -75,47 +74,45 @@ void MoveToRoomStart(const DiskManager_Proxy& diskManager, DiskModel& view,
                      std::size_t revisions) {
   for (;; ++revisions) {
     const TargetStridHelper helper(diskManager, view);
-    const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
+    const auto spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces();
     const auto named = FindVolumeSpace(helper, spaces, volume);
     if (!named)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-    if (!FindRoomInFront(view, spaces, *named, revisions).Next)
+    if (!FindRoomInFront(spaces, *named, revisions).Next)
       return;
-    Context context{.Offset = 0, .TargetSpaceId = spaces[*named]->ID, .Code = 2};
+    Context context{.Offset = 0, .TargetSpaceId = spaces[*named].Id(), .Code = 2};
     ApplyContext(diskManager, view, context);
   }
 }
 
 }  // namespace
 
-GroupVolumes CollectGroupVolumes(std::span<const std::shared_ptr<Space>> spaces,
+GroupVolumes CollectGroupVolumes(const DiskModel& view, std::span<const ModelSpace> spaces,
                                  const std::vector<std::uint32_t>& selected) {
   GroupVolumes group;
-  for (const auto& space : spaces) {
-    // A hole in the layout is room that nobody can tell: nothing is planned around it.
-    if (!space)
-      throw Common::Error(Code::BadView, Msg::HszBadView);
-    if (IsUnallocatedSpace(*space)) {
-      group.Unallocated += RoomOf(*space);
+  for (const ModelSpace& space : spaces) {
+    if (!space.IsVolume()) {
+      group.Unallocated += space.Room();
       continue;
     }
-    group.Volumes.push_back(GetVolumeStrid(*space));
+    group.Volumes.push_back(space.Strid());
     // The zone never makes room for itself.
-    if (!IsHszSpace(*space) && std::ranges::find(selected, space->ID) != selected.end()) {
+    if (!IsHszSpace(view, space) && std::ranges::find(selected, space.Id()) != selected.end()) {
       group.Shrinkable.push_back(group.Volumes.back());
-      group.Givable += GivableBytes(*space);
+      group.Givable += space.GivableBytes();
     }
   }
   return group;
 }
 
-std::uint64_t GetMinimumVolumeSize(const Space& space, bool withReserve) {
-  if (IsHszSpace(space))
+std::uint64_t GetMinimumVolumeSize(const DiskModel& view, const ModelSpace& space,
+                                   bool withReserve) {
+  if (IsHszSpace(view, space))
     return 0;
   // What the volume can give is what it does not use, by the larger count of its file system's
   // blocks and of its free bytes; one whose file system tells nothing gives nothing.
-  const std::uint64_t size = BytesOf(space);
-  const std::uint64_t free = GivableBytes(space);
+  const std::uint64_t size = space.Bytes();
+  const std::uint64_t free = space.GivableBytes();
   const std::uint64_t used = size - free;
   const std::uint64_t reserve = size / 100 * ReservePercent + size % 100 * ReservePercent / 100;
   if (!withReserve || reserve == 0)
@@ -127,14 +124,14 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
                                       const GroupName& groupName, const std::u16string& volume,
                                       const Strids& shrinkable, std::uint64_t required) {
   const TargetStridHelper helper(diskManager, view);
-  const auto& spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces;
+  const auto spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces();
   const auto named = FindVolumeSpace(helper, spaces, volume);
   if (!named)
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   const auto met = spaces.begin() + static_cast<std::ptrdiff_t>(*named);
-  const Space& target = **met;
-  const std::uint64_t size = BytesOf(target);
-  if (size == GetMinimumVolumeSize(target, false))
+  const ModelSpace& target = *met;
+  const std::uint64_t size = target.Bytes();
+  if (size == GetMinimumVolumeSize(view, target, false))
     return size;
 
   // The unallocated space just before the volume counts too, however many free spaces hold it.
@@ -142,15 +139,13 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
   std::uint64_t unallocated = 0;
   std::vector<ShrinkEntry> entries;
   for (auto at = from; at != spaces.end(); ++at) {
-    if (!*at)
-      continue;
     // The zone grows only over what lies in front of it.
-    if (IsHszSpace(**at))
+    if (IsHszSpace(view, *at))
       break;
-    if (IsUnallocatedSpace(**at)) {
-      unallocated += RoomOf(**at);
-    } else if (IsNamedBy(helper, GetVolumeStrid(**at), shrinkable)) {
-      if (auto entry = MakeShrinkEntry(**at))
+    if (!at->IsVolume()) {
+      unallocated += at->Room();
+    } else if (IsNamedBy(helper, at->Strid(), shrinkable)) {
+      if (auto entry = MakeShrinkEntry(view, *at))
         entries.push_back(std::move(*entry));
     }
   }
@@ -173,7 +168,7 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
   // A disk lays a volume on whole sectors: the share kept is rounded up to them, within the volume.
   const std::uint64_t shrunk =
       entry->Used + static_cast<std::uint64_t>(kept * static_cast<double>(entry->Free));
-  const std::uint64_t sector = std::max<std::uint64_t>(view.SectorOf(target), 1);
+  const std::uint64_t sector = std::max<std::uint64_t>(target.Sector(), 1);
   return std::min(size, (shrunk + sector - 1) / sector * sector);
 }
 
@@ -191,10 +186,10 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
     const auto space = GetSpace(helper, foundGroup, foundSpace);
     if (!space)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-    if (IsHszSpace(*space))
+    if (IsHszSpace(view, *space))
       return;
 
-    Context context{.Offset = 0, .TargetSpaceId = space->ID, .Code = 2};
+    Context context{.Offset = 0, .TargetSpaceId = space->Id(), .Code = 2};
     if (std::ranges::find(shrinkable, volume) != shrinkable.end()) {
       if (const std::uint64_t size =
               ComputeShrunkVolumeSize(diskManager, view, groupName, volume, shrinkable, required))

@@ -62,6 +62,15 @@ std::vector<std::u16string> Resolve(std::vector<std::u16string> segments) {
   return resolved;
 }
 
+/// Whether the text writes an authority, empty or not: "//" after its scheme, or at its start.
+bool WritesAuthority(std::u16string_view text, std::u16string_view scheme) {
+  std::u16string_view rest = text;
+  if (text.size() > scheme.size() && text[scheme.size()] == u':' &&
+      ToAsciiLowerText(text.substr(0, scheme.size())) == scheme)
+    rest = text.substr(scheme.size() + 1);
+  return rest.size() >= 2 && Uri::IsSlash(rest[0]) && Uri::IsSlash(rest[1]);
+}
+
 std::optional<Uri> ReadUri(std::u16string_view text) {
   if (text.empty())
     return std::nullopt;
@@ -112,18 +121,6 @@ struct Split {
   Locator Found;
 };
 
-/// The "#" after a vault from which the locator begins, as the comment of the header says.
-std::optional<std::size_t> FindLocatorMark(std::u16string_view text) {
-  for (std::size_t mark = text.rfind(u'#'); mark != std::u16string_view::npos && mark > 0;
-       mark = text.rfind(u'#', mark - 1)) {
-    // Only a URI of the scheme stops the search: whatever else follows is the vault's fragment.
-    const std::optional<Uri> uri = ReadUri(text.substr(mark + 1));
-    if (uri && uri->GetScheme() == LocatorScheme)
-      return mark;
-  }
-  return std::nullopt;
-}
-
 std::optional<Split> SplitAtLocator(std::u16string_view text) {
   const std::optional<std::size_t> mark = FindLocatorMark(text);
   if (!mark)
@@ -153,6 +150,30 @@ bool IsPlainId(std::u16string_view id) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> FindLocatorMark(std::u16string_view text) {
+  for (std::size_t mark = text.rfind(u'#'); mark != std::u16string_view::npos && mark > 0;
+       mark = text.rfind(u'#', mark - 1)) {
+    // Only a URI of the scheme stops the search: whatever else follows is the vault's fragment.
+    const std::optional<Uri> uri = ReadUri(text.substr(mark + 1));
+    if (uri && uri->GetScheme() == LocatorScheme)
+      return mark;
+  }
+  return std::nullopt;
+}
+
+bool LiesWithin(const VaultAddress& inner, const VaultAddress& outer, bool more) {
+  if (inner.Scheme != outer.Scheme || inner.Host != outer.Host || inner.Port != outer.Port ||
+      inner.Rooted != outer.Rooted || !outer.Fragment.empty() ||
+      inner.Path.size() < outer.Path.size() ||
+      !std::equal(outer.Path.begin(), outer.Path.end(), inner.Path.begin()))
+    return false;
+  if (inner.Path.size() > outer.Path.size())
+    return outer.Query.empty();
+  if (outer.Query.empty())
+    return !inner.Query.empty() || !inner.Fragment.empty() || more;
+  return inner.Query == outer.Query && (!inner.Fragment.empty() || more);
+}
 
 std::u16string WriteComparedText(const VaultAddress& vault) {
   const auto put = [](std::u16string& text, std::u16string_view part) {
@@ -204,16 +225,27 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
                      .Port = uri->GetPort(),
                      .Query = uri->GetQuery(),
                      .Fragment = uri->GetFragment()};
-  const std::u16string& path = uri->GetWrittenPath();
-  // A path after a host begins at its root whether or not a separator is written.
-  vault.Rooted = !vault.Host.empty() || (!path.empty() && Uri::IsSlash(path.front()));
   std::vector<std::u16string> decoded;
-  try {
-    for (const std::u16string_view segment :
-         SplitSegments(path, IsLinuxPath(text) ? IsLinuxSeparator : Uri::IsSlash))
-      decoded.push_back(Uri::DecodeText(segment));
-  } catch (const Error&) {
-    return std::nullopt;
+  if (IsLinuxPath(text) && !NamesSecureZone(text)) {
+    // A Linux path is a path from the root, in which only "/" separates: the "\" of "/\x"
+    // begins a name, where the URI's grammar would take "x" for a host.
+    vault.Host.clear();
+    vault.Port = UriParts::NoPort;
+    vault.Rooted = true;
+    for (const std::u16string_view segment : SplitSegments(text, IsLinuxSeparator))
+      decoded.emplace_back(segment);
+  } else {
+    const std::u16string& path = uri->GetWrittenPath();
+    // A path after an authority, such as a host, begins at its root whether or not a separator is
+    // written: "file://" is "file:///".
+    vault.Rooted = !vault.Host.empty() || WritesAuthority(text, vault.Scheme) ||
+                   (!path.empty() && Uri::IsSlash(path.front()));
+    try {
+      for (const std::u16string_view segment : SplitSegments(path))
+        decoded.push_back(Uri::DecodeText(segment));
+    } catch (const Error&) {
+      return std::nullopt;
+    }
   }
   vault.Path = Resolve(std::move(decoded));
   std::erase_if(vault.Path, &std::u16string::empty);

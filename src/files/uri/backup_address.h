@@ -11,11 +11,12 @@
 //  - The vault's address is read as Common::Uri reads a location: a file path is a path, in which
 //    no character is special; any other address is a URI. It names a place by its scheme, host,
 //    port, path, query and fragment, decoded; its user is who logs on, not where. Its path is the
-//    segments between its separators ("/", or "\" but on a Linux path, which begins with one "/"
-//    and holds "\" in its names), each decoded by itself, "." and ".." resolved
-//    as RFC 3986 resolves them, and empty ones left out: a run of separators is one, and one at
-//    the end is none. Letter case counts, but for the scheme and the host. The secure zone is one
-//    vault by each of its names (NamesSecureZone, uri_utility.h): each reads as "velt:/hsz" does.
+//    segments between its separators ("/", or "\" but on a Linux path, which begins with one "/",
+//    names no host, not even as "/\x", and holds "\" in its names), each decoded by itself, "."
+//    and ".." resolved as RFC 3986 resolves them, and empty ones left out: a run of separators is
+//    one, and one at the end is none. Letter case counts, but for the scheme and the host. The
+//    secure zone is one vault by each of its names (NamesSecureZone, uri_utility.h): each reads as
+//    "velt:/hsz" does.
 //  - The locator's path is its segments between separators, each read by ReadLocatorComponent
 //    (locator_component.h, beside the writer by which a service writes an archive's name there):
 //    cut at its first ";" as written (what follows are the segment's parameters, which name
@@ -69,6 +70,15 @@ struct BackupAddress {
 /// segment is written with "%", "/", "\\", "?" and "#" escaped, after the scheme, "//", the host
 /// and the port, and before "?" and the query, "#" and the fragment.
 std::u16string WriteComparedText(const VaultAddress& vault);
+
+/// Where the locator of an archive's or a backup's address begins, as the comment of the file says:
+/// the "#" before it. None for any other text, such as a vault's address.
+std::optional<std::size_t> FindLocatorMark(std::u16string_view text);
+
+/// Whether what `inner` names lies in the place of `outer`: in a folder below it, or in that place
+/// with more after it that `outer` lacks (a query, a fragment, or, with `more`, a locator after
+/// it). One place is not within itself.
+bool LiesWithin(const VaultAddress& inner, const VaultAddress& outer, bool more = false);
 
 /// Nothing unless the text reads as an address, as the comment of the file says. Never fail.
 std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text);

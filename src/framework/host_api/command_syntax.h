@@ -52,7 +52,11 @@ public:
   /// Turns the arguments after the program's name into a command tree:
   ///
   ///     {RawCommand, CommandName {Set, Name [word...]}, Options [{Name or Alias, Written
-  ///     [text...]}]}
+  ///     [text...], Shown [text or nil...]}], ShownWords [text or nil...]}
+  ///
+  /// The syntax places each word as it takes it, and keeps what shows of the line, of each word
+  /// and of each option's texts in the tree (see utils/command_tree.h): every text shown of the
+  /// line is written from that.
   ///
   /// Throws Common::Error: Code::OtherCommandSet means that the line is not in this syntax.
   virtual Por::Unit Parse(std::span<const std::u16string> tokens, ArgumentForm form) = 0;

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace CommandLine {
@@ -32,6 +33,14 @@ public:
 
   /// Whether any consumer has taken it so far.
   virtual bool IsUsed() const = 0;
+  /// Whether the general options of the run (such as --output or --log) took it, before the
+  /// command's own were offered it.
+  virtual bool IsGeneral() const = 0;
+
+  /// Each of its values (as GetValues gives them) that its place in the line shows otherwise than
+  /// it reads, and what shows of it: a message that quotes the value quotes that. Most options
+  /// have none.
+  virtual std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const = 0;
 
 protected:
   ~CommandOption() = default;

@@ -15,10 +15,17 @@ bool CompositeOption::OfferToFirst(const CommandOption& option) {
 }
 
 bool FirstRequiredCompositeOption::Consume(const CommandOption& option) {
-  if (Started)
-    return OfferFromCurrent(option);
-  Started = OfferToFirst(option);
-  return Started;
+  if (!Started) {
+    Started = OfferToFirst(option);
+    return Started;
+  }
+  const std::size_t current = Current;
+  if (OfferFromCurrent(option))
+    return true;
+  // A general option, such as --output, is none of the group's business: it closes nothing.
+  if (option.IsGeneral())
+    Current = current;
+  return false;
 }
 
 bool AlternativeCompositeOption::Consume(const CommandOption& option) {

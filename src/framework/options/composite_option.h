@@ -22,6 +22,9 @@ public:
   }
 
 protected:
+  /// The member that OfferFromCurrent offers an option first.
+  std::size_t Current = 0;
+
   /// Offers the option to the members from the current one on. The taker becomes the current one;
   /// without a taker, none is left.
   bool OfferFromCurrent(const CommandOption& option);
@@ -30,11 +33,11 @@ protected:
 
 private:
   std::vector<OptionConsumer*> Members;
-  std::size_t Current = 0;
 };
 
 /// Its first member opens the group. The others may follow in their order, and the first option
-/// that none of them takes closes the group for good.
+/// that none of them takes closes the group for good, but for a general option of the run (such as
+/// --output between --loc and --arc), which leaves the group as it was.
 class FirstRequiredCompositeOption : public CompositeOption {
 public:
   using CompositeOption::CompositeOption;

@@ -14,7 +14,7 @@ namespace CommandLine {
 /// "--credentials=user[,password[,encrypted]]"
 class CredentialsOption final : public TrivialOption<Common::Credentials> {
 public:
-  explicit CredentialsOption(SecretOptionName name = "credentials") : TrivialOption(name.Name) {}
+  explicit CredentialsOption(SecretOptionName<2> name = "credentials") : TrivialOption(name.Name) {}
 
 private:
   ValueShape GetShape() const override { return ValueShape::Secret; }
@@ -34,7 +34,7 @@ private:
 /// "--name=password[,encrypted]"
 class PasswordOption final : public TrivialOption<std::u16string> {
 public:
-  explicit PasswordOption(SecretOptionName name) : TrivialOption(name.Name) {}
+  explicit PasswordOption(SecretOptionName<1> name) : TrivialOption(name.Name) {}
 
 private:
   ValueShape GetShape() const override { return ValueShape::Secret; }

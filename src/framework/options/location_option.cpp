@@ -108,16 +108,16 @@ std::optional<std::u16string> HszLocationOption::Resolve(RemoteAccess*) const {
 void RequireAbsolutePath(const CommonLocationOption& option, Common::ErrorLocation where) {
   if (const std::u16string path = option.GetUri(); option.IsGiven() && !IsAbsolutePath(path)) {
     throw Common::Error(Code::InvalidValue,
-                        Format(Msg::PathNotAbsolute, MaskValue(path), option.GetName()), where);
+                        Format(Msg::PathNotAbsolute, option.Show(path), option.GetName()), where);
   }
 }
 
-void RequireAbsolutePaths(std::span<const std::u16string> paths, std::string_view name,
+void RequireAbsolutePaths(std::span<const std::u16string> paths, const OptionConsumerBase& option,
                           Common::ErrorLocation where) {
   for (const std::u16string& path : paths) {
     if (!IsAbsolutePath(path))
-      throw Common::Error(Code::InvalidValue, Format(Msg::PathNotAbsolute, MaskValue(path), name),
-                          where);
+      throw Common::Error(Code::InvalidValue,
+                          Format(Msg::PathNotAbsolute, option.Show(path), option.GetName()), where);
   }
 }
 

@@ -45,6 +45,8 @@ public:
   std::optional<Common::Credentials> GetCredentials() const override;
 
   std::string_view GetName() const { return Written.GetOption().GetName(); }
+  /// Its value as a message quotes it (OptionConsumerBase::Show).
+  std::u16string Show(std::u16string_view value) const { return Written.GetOption().Show(value); }
   bool IsGiven() const { return Written.GetOption().IsGiven(); }
 
 private:
@@ -81,7 +83,8 @@ void RequireAbsolutePath(const CommonLocationOption& option,
 
 /// The same for each path of a list, such as the files that a backup takes: a path that does not
 /// begin at a root, such as the " /etc" of "/home, /etc", names nothing that the user meant.
-void RequireAbsolutePaths(std::span<const std::u16string> paths, std::string_view name,
+/// Each is quoted as the option that took it shows it.
+void RequireAbsolutePaths(std::span<const std::u16string> paths, const OptionConsumerBase& option,
                           Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace CommandLine

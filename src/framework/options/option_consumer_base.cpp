@@ -9,6 +9,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
+#include "framework/utils/secret_arguments.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -65,8 +66,8 @@ public:
     std::set<std::u16string> seen;
     for (const std::u16string& member : Members) {
       if (!seen.insert(ItemIdKey(member)).second)
-        throw Error(Code::InvalidArgument,
-                    Format(Msg::ValueNamedTwice, option.GetSpelling(), member));
+        throw Error(Code::InvalidArgument, Format(Msg::ValueNamedTwice, option.GetSpelling(),
+                                                  ShowValue(option.GetShownValues(), member)));
     }
   }
 
@@ -89,6 +90,10 @@ public:
   /// Only where an option of one value takes it so.
   const std::u16string* FindPlainText() const override { return Plain; }
   bool IsUsed() const override { return Option.IsUsed(); }
+  bool IsGeneral() const override { return Option.IsGeneral(); }
+  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
+    return Option.GetShownValues();
+  }
 
 private:
   const CommandOption& Option;
@@ -102,6 +107,17 @@ private:
 
 }  // namespace
 
+std::u16string ShowValue(std::span<const std::pair<std::u16string, std::u16string>> shown,
+                         std::u16string_view value) {
+  const auto placed =
+      std::ranges::find(shown, value, &std::pair<std::u16string, std::u16string>::first);
+  return placed != shown.end() ? placed->second : MaskValue(value);
+}
+
+std::u16string OptionConsumerBase::Show(std::u16string_view value) const {
+  return ShowValue(Shown, value);
+}
+
 bool OptionConsumerBase::Consume(const CommandOption& option) {
   const auto matches = [&](const OptionName& own) { return option.Matches(own.Name, own.Alias); };
   if (Consumed || std::ranges::none_of(Names, matches))
@@ -109,6 +125,8 @@ bool OptionConsumerBase::Consume(const CommandOption& option) {
   const WrittenOption written(option, GetShape(), Empty);
   try {
     Consumed = DoConsume(written);
+    if (Consumed)
+      Shown = option.GetShownValues();
     return Consumed;
   } catch (const Error& reason) {
     throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))

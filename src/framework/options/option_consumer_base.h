@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/host_api/option_source.h"
@@ -67,6 +70,9 @@ public:
   /// Its first name, for messages.
   std::string_view GetName() const { return Names.front().Name; }
   bool IsGiven() const { return Consumed; }
+  /// A value that it took, as a message quotes it: as its place in the line shows it, which may
+  /// keep all of it back ("*", a further value after a secret's name), else as MaskValue shows it.
+  std::u16string Show(std::u16string_view value) const;
 
 private:
   virtual ValueShape GetShape() const = 0;
@@ -77,7 +83,14 @@ private:
   const std::vector<OptionName> Names;
   const IfEmpty Empty;
   bool Consumed = false;
+  /// What its values show as where that differs from how they read (CommandOption::GetShownValues).
+  std::vector<std::pair<std::u16string, std::u16string>> Shown;
 };
+
+/// A value as a message quotes it, of those of an option that `shown` gives (see
+/// CommandOption::GetShownValues).
+std::u16string ShowValue(std::span<const std::pair<std::u16string, std::u16string>> shown,
+                         std::u16string_view value);
 
 inline std::vector<OptionName> MakeNameList(std::string_view first, std::string_view second) {
   return {{first}, {second}};

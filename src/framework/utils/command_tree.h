@@ -15,7 +15,11 @@
 namespace CommandLine {
 
 namespace CommandTree {
+/// The line as it is shown, written by the parser as it placed each word.
 inline constexpr Por::Name RawCommand = "RawCommand";
+/// Each word of the line as it is shown where that differs from how it was typed, nil where it does
+/// not; none where every word shows as typed.
+inline constexpr Por::Name ShownWords = "ShownWords";
 inline constexpr Por::Name CommandName = "CommandName";
 inline constexpr Por::Name Set = "Set";
 inline constexpr Por::Name Name = "Name";
@@ -26,6 +30,10 @@ inline constexpr Por::Name Alias = "Alias";
 inline constexpr Por::Name Values = "Values";
 /// An option's value texts as they were written, with their empty members, quotes and leading '='.
 inline constexpr Por::Name Written = "Written";
+/// What shows of each of an option's value texts, where one shows otherwise than written: one for
+/// each of Written up to the last that does, nil where it shows as written. The parser writes it
+/// from where it placed each word, and every text that quotes the value shows it so.
+inline constexpr Por::Name Shown = "Shown";
 /// "Line" or "Document" where the option was not written on the command line: see ArgumentForm.
 inline constexpr Por::Name Form = "Form";
 /// Marks an option that may have been meant as a password, as "-abc" in "--password -abc".

@@ -124,17 +124,6 @@ bool FurtherValueNames::operator()(std::u16string_view name) const {
   return Names->contains(Utils::ToLower(name));
 }
 
-std::size_t CountCommandWords(std::span<const std::u16string> tokens,
-                              const Core::AddonSource& addons) {
-  std::vector<std::u16string> words;
-  for (const std::u16string& token : tokens) {
-    if (!Utils::StartsWithLetter(token) || !Utils::IsIdentifier(token))
-      break;
-    words.push_back(Utils::ToLower(token));
-  }
-  return CountLeadingWords(words, addons);
-}
-
 std::size_t CountCommandWords(const Por::Unit& commandName, const Core::AddonSource& addons) {
   std::vector<std::u16string> words;
   const Por::Unit* name = commandName.FindProperty(CommandTree::Name);

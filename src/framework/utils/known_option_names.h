@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,12 +63,9 @@ private:
   mutable std::optional<std::set<std::u16string>> Names;
 };
 
-/// How many of the leading words of a line, the arguments before the first that is no word of a
-/// command, name a command of `addons` or begin one's name, in any letter case: all of them after
-/// "help", whose further words name the command that it helps with.
-std::size_t CountCommandWords(std::span<const std::u16string> tokens,
-                              const Core::AddonSource& addons);
-/// The same, of the words of a line's "CommandName".
+/// How many of the words of a line's "CommandName" name a command of `addons` or begin one's name,
+/// in any letter case: all of them after "help", whose further words name the command that it
+/// helps with.
 std::size_t CountCommandWords(const Por::Unit& commandName, const Core::AddonSource& addons);
 
 }  // namespace CommandLine

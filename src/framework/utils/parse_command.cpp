@@ -27,10 +27,7 @@ Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSour
                        .TakesFurther = FurtherValueNames(named, addons)};
     };
     Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, known);
-    const Por::Unit* name = command.Find(CommandTree::CommandName);
-    TracePor(Common::TraceLevel::Information, command, KnownOptionNames(command, addons),
-             name ? CountCommandWords(*name, addons) : AllWords,
-             FurtherValueNames(command, addons));
+    TracePor(Common::TraceLevel::Information, command);
     return command;
   } catch (const Error& cause) {
     throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);
@@ -48,12 +45,15 @@ Error RunCommandLine(std::vector<std::u16string> tokens, ExecutionContext& conte
       ParseCommand(std::move(tokens), context.GetAddonSource(), form));
 }
 
-Error RunTypedCommandText(std::u16string line, ExecutionContext& context) {
+Error RunTypedCommandText(std::u16string line, ExecutionContext& context,
+                          const std::function<void(const Por::Unit& command)>& parsed) {
   std::vector<std::u16string> tokens = Utils::SplitArguments(line);
   // Its arguments hold all that it says.
   std::u16string().swap(line);
-  return context.GetCommandRunner().RunAtPrompt(
-      ParseCommand(std::move(tokens), context.GetAddonSource(), ArgumentForm::Line));
+  Por::Unit command = ParseCommand(std::move(tokens), context.GetAddonSource(), ArgumentForm::Line);
+  if (parsed)
+    parsed(command);
+  return context.GetCommandRunner().RunAtPrompt(std::move(command));
 }
 
 }  // namespace CommandLine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ Por::Unit ParseCommand(std::span<const std::u16string> tokens, const Core::Addon
 /// The same for a line of text that a person typed at a prompt (see Utils::SplitArguments), which
 /// Ctrl-C ends alone: the service is asked to stop the activity that the command started, and the
 /// interrupt is returned.
-[[nodiscard]] Common::Error RunTypedCommandText(std::u16string line, ExecutionContext& context);
+/// `parsed`, if any, is given the command as parsed, before it runs.
+[[nodiscard]] Common::Error RunTypedCommandText(
+    std::u16string line, ExecutionContext& context,
+    const std::function<void(const Por::Unit& command)>& parsed = {});
 
 }  // namespace CommandLine

@@ -42,9 +42,21 @@ bool IsCommandWord(std::u16string_view token) {
   return Utils::StartsWithLetter(token) && Utils::IsIdentifier(token);
 }
 
-/// Credentials are a user name and then a password.
+/// How many values an option of the name awaits up to its password, as its declarations take
+/// them: credentials a user name and then a password.
 std::size_t CountValuesUpToPassword(std::u16string_view optionName) {
-  return Utils::ContainsIgnoreCase(u"cred", optionName) ? 2 : 1;
+  for (const DeclaredSecret& secret : SecretOptionNames) {
+    if (Utils::EqualsIgnoreCase(optionName, Common::Utf8ToUtf16(secret.Name)))
+      return secret.ValuesUpToPassword;
+  }
+  return 1;
+}
+
+/// How many values a word written as an option that no reader reads as one awaits, as the option
+/// that it may have been meant as would: no declaration tells it, so a name that holds "cred", as
+/// a mistyped credentials does, awaits a user and a password.
+std::size_t GuessValuesUpToPassword(std::u16string_view word) {
+  return Utils::ContainsIgnoreCase(u"cred", word) ? 2 : 1;
 }
 
 /// The values of a list, but for its empty members, counted where they lie: the value of a long
@@ -104,7 +116,7 @@ std::size_t AwaitedBy(std::u16string_view token) {
   const std::size_t equals = token.find(u'=');
   const std::u16string_view values =
       equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
-  const std::size_t awaited = CountValuesUpToPassword(token.substr(0, equals));
+  const std::size_t awaited = GuessValuesUpToPassword(token.substr(0, equals));
   return awaited - std::min(awaited, CountValues(values));
 }
 
@@ -120,13 +132,14 @@ bool PartsNameFromValue(char16_t unit) {
   return IsEqualsSign(unit) || unit == u':' || unit == 0xFE13 || unit == 0xFE55 || unit == 0xFF1A;
 }
 
-/// How many units of a value that an option took are shown: all but what follows a "--" and then
-/// a '=' or a ':' of any width, whatever characters stand between them.
+/// How many units of a value that an option took are shown: all but what follows a dash of any
+/// width (FindAfterDash) and then a '=' or a ':' of any width, whatever characters stand between
+/// them.
 std::size_t KeptOfValue(std::u16string_view value) {
-  const std::size_t dashes = value.find(u"--");
-  if (dashes == value.npos)
+  const std::size_t after = FindAfterDash(value);
+  if (after == value.npos)
     return value.size();
-  for (std::size_t index = dashes + 2; index < value.size(); ++index) {
+  for (std::size_t index = after; index < value.size(); ++index) {
     if (PartsNameFromValue(value[index]))
       return index + 1;
   }
@@ -161,16 +174,20 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 /// whose Latin letters spell one ("New-Password"), or one that holds any character but a printable
 /// ASCII one, as a look-alike, an invisible character or a full-width name does.
 bool MayNameSecret(std::u16string_view word) {
+  // No name is spelt by more letters than these: those of a long value are not kept.
+  constexpr std::size_t MostLetters = 32;
   std::string letters;
   for (const char16_t unit : word) {
     if (unit <= u' ' || unit > u'~')
       return true;
-    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z'))
+    if (((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) &&
+        letters.size() <= MostLetters)
       letters += static_cast<char>(unit | 0x20);
   }
-  return std::ranges::any_of(SecretOptionNames, [&](std::string_view secret) {
+  return std::ranges::any_of(SecretOptionNames, [&](const DeclaredSecret& secret) {
     std::string spelt;
-    std::ranges::copy_if(secret, std::back_inserter(spelt), [](char each) { return each != '_'; });
+    std::ranges::copy_if(secret.Name, std::back_inserter(spelt),
+                         [](char each) { return each != '_'; });
     return spelt == letters;
   });
 }
@@ -212,60 +229,23 @@ void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord pl
     text.append(Mask);
 }
 
-void MaskValues(Por::Composite& option) {
-  for (const Por::Name values : {CommandTree::Values, CommandTree::Written}) {
-    if (option.Find(values))
-      option.Set(values, Por::Array{Mask});
-  }
-}
-
-/// An option holds one of them, unless it was written without a value.
-bool HoldsValues(const Por::Composite& option) {
-  return option.Find(CommandTree::Values) || option.Find(CommandTree::Written);
-}
-
 Por::Array* FindArray(Por::Composite& properties, Por::Name name) {
   Por::Unit* found = properties.Find(name);
   return found ? found->AsIf<Por::Array>() : nullptr;
 }
 
-/// The words of a command, and the texts of an option that holds no secret by its name, as the
-/// line shows them: the words past the first `commandWords` of a command as a word past them and
-/// the words after it are shown, an option's first value as MaskValue shows it, and each further
-/// one as '*'.
-void ShowPlacedTexts(Por::Composite& properties, std::size_t commandWords, bool takesFurther) {
-  if (Por::Array* words = FindArray(properties, CommandTree::Name)) {
-    WordPlacer placer({}, {}, commandWords);
-    for (Por::Unit& word : *words) {
-      auto* text = word.AsIf<std::u16string>();
-      if (!text)
-        continue;
-      const PlacedWord placed = placer.Place(*text);
-      if (placed.Where != Place::CommandWord)
-        *text = ShowPlaced(*text, placed);
-    }
-  }
-  Por::Array* written = FindArray(properties, CommandTree::Written);
-  if (!written)
+/// Writes each text of `shown` that is one in the place of the text of `texts` at its index, and
+/// removes `shown`.
+void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts) {
+  Por::Array* shownTexts = FindArray(properties, shown);
+  if (!shownTexts)
     return;
-  // "--name= value" gives its value as the word after it.
-  const auto isEmpty = [](const Por::Unit& text) {
-    const auto* value = text.AsIf<std::u16string>();
-    return value && value->empty();
-  };
-  const std::size_t first = written->size() > 1 && isEmpty(written->front()) ? 1 : 0;
-  bool hideRest = !takesFurther;
-  for (std::size_t index = first; index < written->size(); ++index) {
-    auto* text = (*written)[index].AsIf<std::u16string>();
-    if (!text)
-      continue;
-    if (index == first)
-      *text = MaskValue(*text);
-    else if (hideRest && !text->empty())
-      *text = Mask;
-    else if (!hideRest)
-      *text = ShowPlaced(*text, PlaceTakenFurther(*text, hideRest));
+  for (std::size_t index = 0; texts && index < shownTexts->size() && index < texts->size();
+       ++index) {
+    if ((*shownTexts)[index].Is<std::u16string>())
+      (*texts)[index] = std::move((*shownTexts)[index]);
   }
+  properties.Remove(shown);
 }
 
 /// The text with each of the parts in it written as '*'.
@@ -277,27 +257,25 @@ void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
   }
 }
 
-void ObscurePasswordOptions(Por::Unit& unit, const OptionNameCheck& isTaken,
-                            const OptionNameCheck& takesFurther,
-                            std::span<const std::u16string> keptBack, std::size_t commandWords) {
+void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> keptBack) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
     KeepBack(*text, keptBack);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     for (Por::Unit& element : *elements)
-      ObscurePasswordOptions(element, isTaken, takesFurther, keptBack, commandWords);
+      ObscurePasswordOptions(element, keptBack);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
-    if (properties->Find(CommandTree::MayBeSecret))
+    if (properties->Find(CommandTree::MayBeSecret)) {
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
-    else if (HoldsValues(*properties) && HoldsSecret(GetOptionSpelling(unit), isTaken))
-      MaskValues(*properties);
-    else
-      ShowPlacedTexts(
-          *properties, commandWords,
-          takesFurther && HoldsValues(*properties) && takesFurther(GetOptionSpelling(unit)));
-    properties->ForEach([&](Por::Name, Por::Unit& value) {
-      ObscurePasswordOptions(value, isTaken, takesFurther, keptBack, commandWords);
-    });
+      return;
+    }
+    // What the parser placed shows as it placed it: an option's texts, and the command's words.
+    ShowInPlace(*properties, CommandTree::Shown, FindArray(*properties, CommandTree::Written));
+    if (Por::Unit* name = properties->Find(CommandTree::CommandName); name && name->IsComposite())
+      ShowInPlace(*properties, CommandTree::ShownWords,
+                  FindArray(*name->AsIf<Por::Composite>(), CommandTree::Name));
+    properties->ForEach(
+        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, keptBack); });
   }
 }
 
@@ -365,9 +343,9 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
 }
 
 bool IsSecretOptionName(std::u16string_view name) {
-  return std::ranges::any_of(SecretOptionNames, [&](std::string_view secret) {
-    return name.size() == secret.size() &&
-           std::ranges::equal(name, secret, [](char16_t unit, char letter) {
+  return std::ranges::any_of(SecretOptionNames, [&](const DeclaredSecret& secret) {
+    return name.size() == secret.Name.size() &&
+           std::ranges::equal(name, secret.Name, [](char16_t unit, char letter) {
              return (unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit) == letter;
            });
   });
@@ -391,6 +369,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     if (IsCommandWord(token)) {
       Hiding = true;
       FurtherOnly = false;
+      AwaitingSecret = false;
       AwaitedValues = 0;
       return {Place::PastCommand, token.size(), false};
     }
@@ -407,15 +386,18 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
        (AwaitedValues > 0 && (!Utils::StartsWithDoubleDash(token) || !isKnownOption())))) {
     AwaitedValues -= std::min(AwaitedValues, CountValues(token));
     // An option written wrong among them awaits its own values: "--arc=docs x--credentials al -pw".
-    if (!isDash && IsUnplacedWord(token, /*nextIsValue=*/true))
+    if (!isDash && IsUnplacedWord(token, /*nextIsValue=*/true)) {
       AwaitedValues = std::max(AwaitedValues, AwaitedBy(token));
-    return {Place::Hidden, 0, !token.empty()};
+      AwaitingSecret = true;
+    }
+    return {Place::Hidden, 0, !token.empty(), AwaitingSecret};
   }
   if (Hiding && !isDash) {
     // Among further words, one written as an option that no reader reads as one goes on as a
     // secret's name would: "--arc=a b x--credentials al -pw".
     if (IsUnplacedWord(token, /*nextIsValue=*/true)) {
       FurtherOnly = false;
+      AwaitingSecret = true;
       AwaitedValues = AwaitedBy(token);
     }
     return {Place::Further, 0, !token.empty()};
@@ -428,6 +410,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     if (HoldsSecret(option.Name, IsTaken)) {
       Hiding = true;
       AwaitsValue = false;
+      AwaitingSecret = IsSecretOptionName(option.Name);
       AwaitedValues = CountValuesUpToPassword(option.Name);
       AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
       return {Place::SecretOption, option.Title.size(), true};
@@ -436,6 +419,8 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     AwaitedValues = 0;
     AwaitsValue = option.Value.empty();
     FurtherTaken = TakesFurther && TakesFurther(option.Name);
+    if (FurtherTaken && !option.Value.empty())
+      HideAfterSecretName(option.Value);
     return PlaceValue(Place::Option, option.Title.size(), option.Value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
@@ -444,13 +429,22 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     FurtherOnly = false;
     AwaitsValue = false;
     FurtherTaken = false;
+    AwaitingSecret = true;
     AwaitedValues = AwaitedBy(token);
     return PlaceUnplaced(token);
   }
-  if (!AfterOption)
+  if (!AfterOption) {
+    // Taken by no option, and refused: nor are the words after it, up to the next option
+    // ("x+y new_password pw").
+    Hiding = true;
+    FurtherOnly = true;
     return PlaceOwnWord(Place::Stray, token);
-  if (std::exchange(AwaitsValue, false))
+  }
+  if (std::exchange(AwaitsValue, false)) {
+    if (FurtherTaken)
+      HideAfterSecretName(token);
     return PlaceOwnWord(Place::Value, token);
+  }
   if (FurtherTaken) {
     bool hideRest = false;
     const PlacedWord placed = PlaceTakenFurther(token, hideRest);
@@ -462,6 +456,19 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
   Hiding = true;
   FurtherOnly = true;
   return {Place::Further, 0, !token.empty()};
+}
+
+void WordPlacer::HideAfterSecretName(std::u16string_view value) {
+  // Its last member, as the first value of a list may name a secret's option as well as a further
+  // one: "--include new_password pw", "--include=/etc,new_password pw".
+  const std::size_t comma = value.rfind(u',');
+  const std::u16string_view last = comma == value.npos ? value : value.substr(comma + 1);
+  const std::size_t parts = std::ranges::find_if(last, PartsNameFromValue) - last.begin();
+  if (!MayNameSecret(last.substr(0, parts)))
+    return;
+  FurtherTaken = false;
+  Hiding = true;
+  FurtherOnly = true;
 }
 
 void WordPlacer::StartFile() {
@@ -480,6 +487,97 @@ std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed) {
   return shown;
 }
 
+bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
+  if (IsHidden(placed))
+    return token.empty() || token == Mask;
+  const std::u16string_view kept = token.substr(0, placed.Kept);
+  const std::u16string_view rest = token.substr(kept.size());
+  if (placed.Masked ? rest != Mask : !rest.empty())
+    return false;
+  return kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept;
+}
+
+void LinePlacing::Reserve(std::span<const std::u16string> tokens) {
+  std::size_t size = tokens.size();
+  for (const std::u16string& token : tokens)
+    size += token.size();
+  Text.reserve(size);
+}
+
+PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine) {
+  const PlacedWord placed = Placer.Place(token);
+  if (ofLine)
+    Write(token, placed);
+  return placed;
+}
+
+void LinePlacing::NameFile(std::u16string_view token, bool ofLine) {
+  if (ofLine)
+    Write(token, PlaceValue(Place::Option, 0, token));
+}
+
+void LinePlacing::Write(std::u16string_view token, PlacedWord placed) {
+  const std::size_t index = WordCount++;
+  // A secret that was empty is no word of the line shown, and stays empty as a word of its own.
+  const bool dropped = IsHidden(placed) && token.empty();
+  if (!dropped) {
+    if (std::exchange(Started, true))
+      Text += u' ';
+    AppendPlaced(Text, token, placed);
+  }
+  if (ShowsAsTyped(token, placed)) {
+    if (!Words.empty())
+      Words.emplace_back();
+    return;
+  }
+  Words.resize(index);
+  Words.emplace_back(dropped ? std::u16string() : ShowPlaced(token, placed));
+}
+
+Por::Array LinePlacing::TakeWords() {
+  return std::move(Words);
+}
+
+std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,
+                                              std::size_t start) {
+  if (ShowsAsTyped(token, placed))
+    return std::nullopt;
+  if (IsHidden(placed))
+    return token.empty() ? std::u16string() : std::u16string(Mask);
+  std::u16string shown = ShowPlaced(token, placed);
+  // The name before the value shows as typed, so the value's part starts where it starts.
+  shown.erase(0, std::min(start, shown.size()));
+  return shown;
+}
+
+std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
+                                        std::span<const std::u16string> members) {
+  std::vector<std::u16string> shownMembers;
+  const bool cut = shown.ends_with(Mask);
+  const std::u16string_view kept = shown.substr(0, shown.size() - (cut ? Mask.size() : 0));
+  const bool keptAsTyped = written.starts_with(kept);
+  std::size_t cursor = 0;
+  for (const std::u16string& member : members) {
+    if (shown == Mask) {
+      shownMembers.emplace_back(Mask);
+      continue;
+    }
+    const std::size_t at = keptAsTyped ? written.find(member, cursor) : written.npos;
+    if (at == written.npos) {
+      shownMembers.push_back(MaskValue(member));
+      continue;
+    }
+    cursor = at + member.size();
+    if (cursor <= kept.size())
+      shownMembers.push_back(MaskValue(member));
+    else if (at < kept.size())
+      shownMembers.push_back(std::u16string(written.substr(at, kept.size() - at)).append(Mask));
+    else
+      shownMembers.emplace_back(Mask);
+  }
+  return shownMembers;
+}
+
 std::u16string ShowRefused(std::u16string_view token, PlacedWord placed) {
   return ShowCharacters(ShowPlaced(token, placed));
 }
@@ -495,18 +593,32 @@ std::u16string ShowRefusedWord(std::u16string_view token) {
   return ShowRefused(token, WordPlacer().Place(token));
 }
 
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, ArgumentForm form,
-                                             Held held) {
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
+                                             const std::optional<std::u16string>& shown,
+                                             ArgumentForm form, bool ownWord) {
   std::vector<std::u16string> parts;
+  const bool whole = shown && *shown == Mask;
+  // As the place keeps back of a value read: all of it, or what follows what MaskValue shows of
+  // it, and of a word of its own what follows its first '=' too.
   const auto keepBack = [&](std::u16string_view text) {
-    const std::size_t kept = held == Held::Whole     ? 0
-                             : held == Held::OwnWord ? PlaceOwnWord(Place::Value, text).Kept
-                                                     : KeptOfValue(text);
+    const std::size_t kept = whole     ? 0
+                             : ownWord ? PlaceOwnWord(Place::Value, text).Kept
+                                       : KeptOfValue(text);
     if (kept < text.size())
       parts.emplace_back(text.substr(kept));
   };
   keepBack(value);
-  if (parts.empty())
+  // And what follows the part that the placing shows of it, as of a further value that may name a
+  // secret's option ("PASSWORD:pw").
+  if (shown && !whole && shown->ends_with(Mask)) {
+    const std::u16string_view kept = std::u16string_view(*shown).substr(0, shown->size() - 1);
+    if (value.starts_with(kept) && kept.size() < value.size() &&
+        (parts.empty() || parts.front().size() < value.size() - kept.size()))
+      parts.emplace_back(value.substr(kept.size()));
+  }
+  // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
+  // "x --password=pw".
+  if (parts.empty() && (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
     return parts;
   // Unquoted and with its variables in place, as a path or a name that the request carries.
   WrittenValue read;
@@ -517,8 +629,16 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, Argument
   }
   // The option of a list takes each member on its own, as a request carries it or an error
   // quotes it: "pw" of "pw,/srv".
-  if (read.Members.size() > 1)
+  if (read.Members.size() > 1) {
     std::ranges::for_each(read.Members, keepBack);
+    if (shown && !whole) {
+      const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
+      for (std::size_t member = 0; member < read.Members.size(); ++member) {
+        if (shownMembers[member] == Mask)
+          parts.push_back(read.Members[member]);
+      }
+    }
+  }
   if (read.Text != value && !read.Text.empty())
     keepBack(read.Text);
   return parts;
@@ -544,53 +664,42 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
   return shown;
 }
 
+std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
+                                          const Por::Unit& command) {
+  std::vector<std::u16string> shown(typed.begin(), typed.end());
+  const Por::Unit* words = command.FindProperty(CommandTree::ShownWords);
+  if (!words)
+    return shown;
+  const Por::Array& placed = words->As<Por::Array>();
+  for (std::size_t index = 0; index < placed.size() && index < shown.size(); ++index) {
+    if (const auto* text = placed[index].AsIf<std::u16string>())
+      shown[index] = *text;
+  }
+  return shown;
+}
+
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
                   std::size_t commandWords, const OptionNameCheck& takesFurther) {
+  // Each is told apart from what it is shown as without making that.
   WordPlacer placer(isTaken, {}, commandWords, takesFurther);
-  for (const std::u16string& token : tokens) {
-    // Each is told apart from what it is shown as without making that.
-    const PlacedWord placed = placer.Place(token);
-    if (IsHidden(placed)) {
-      if (!token.empty() && token != Mask)
-        return true;
-      continue;
-    }
-    const std::u16string_view kept = std::u16string_view(token).substr(0, placed.Kept);
-    if (placed.Masked && token.substr(placed.Kept) != Mask)
-      return true;
-    if (kept.find(u'@') != kept.npos && Common::MaskAddressPassword(kept) != kept)
-      return true;
-  }
-  return false;
+  return !std::ranges::all_of(tokens, [&](const std::u16string& token) {
+    return ShowsAsTyped(token, placer.Place(token));
+  });
 }
 
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken, std::size_t commandWords,
                                 const OptionNameCheck& takesFurther) {
-  // Written once into its room: a line of some MiB is neither copied a token at a time first nor
-  // grown by doubling.
-  std::size_t size = tokens.size();
+  LinePlacing placing(isTaken, commandWords, takesFurther);
+  placing.Reserve(tokens);
   for (const std::u16string& token : tokens)
-    size += token.size();
-  std::u16string text;
-  text.reserve(size);
-  WordPlacer placer(isTaken, {}, commandWords, takesFurther);
-  bool first = true;
-  for (const std::u16string& token : tokens) {
-    const PlacedWord placed = placer.Place(token);
-    if (IsHidden(placed) && token.empty())
-      continue;
-    if (!std::exchange(first, false))
-      text += u' ';
-    AppendPlaced(text, token, placed);
-  }
-  return text;
+    placing.Place(token, /*ofLine=*/true);
+  return placing.TakeText();
 }
 
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken,
-                                    std::size_t commandWords, const OptionNameCheck& takesFurther) {
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
-  ObscurePasswordOptions(copy, isTaken, takesFurther, Common::GetKeptBackTexts(), commandWords);
+  ObscurePasswordOptions(copy, Common::GetKeptBackTexts());
   return copy;
 }
 

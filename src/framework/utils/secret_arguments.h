@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,19 +12,21 @@
 #include "framework/utils/unplaced_words.h"
 
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. What is shown of
-// a line is written from where the reader places each word (WordPlacer), never from how a word is
-// spelt, by one function (ShowPlaced) that the log, the trace, the process list, the console's
-// history and every refusal call:
+// a line is written from where the parser places each word as it takes it (WordPlacer, held by the
+// parser's LinePlacing), never from how a word is spelt. The parser keeps that placing with the
+// command that it builds, and the log, the trace, the process list, the console's history and
+// every message that quotes a value write from it; before the command is known, as in the process
+// list at the start, the line is placed by the same rules without the command's options:
 //
 // - as typed: the command's words, the names of the options that it takes, and the values that
-//   they took of options that hold no secret, but for what follows a "--" and then a '=' or a ':'
-//   of any width inside such a value (MaskValue: "--arc=docs--password=*");
+//   they took of options that hold no secret, but for what follows a dash of any width and then a
+//   '=' or a ':' of any width inside such a value (MaskValue: "--arc=docs--password=*");
 // - as '*': the values of a secret's option and of one that the command does not take, and every
-//   further word after the first value of an option that takes no further values, up to the next
-//   option ("--arc=system * *");
+//   further word after the first value of an option that takes no further values, or after a word
+//   before any option, up to the next option ("--arc=system * *");
 // - a further value of an option that takes them (its command declares it) as a word of its own
-//   shows, but the words after one that may name a secret's option, up to the next option, as '*'
-//   ("--include=/a new_password *");
+//   shows, but the words after one that may name a secret's option, which may be the first value
+//   or its last member, up to the next option, as '*' ("--include=/a new_password *");
 // - a word written as an option that no reader reads as one ("\u200F--password=pw",
 //   "x--pasword"): what leads its name and the Latin letters, digits and '_' of that name
 //   ("<U+200F>--password=*", "x*"), and '*' for every word after it up to the next option;
@@ -32,19 +35,35 @@
 
 namespace CommandLine {
 
-/// The names under which the command set declares its options that hold secrets: each option of
-/// the kind is declared under one of them (SecretOptionName), so the list is the declarations'.
-inline constexpr std::string_view SecretOptionNames[] = {
-    "password", "credentials", "new_password", "recovery_password", "vmconnection_credentials"};
+/// A name under which the command set declares an option that holds a secret, and how many values
+/// its declarations take up to the password: a user and then a password, or the password alone.
+struct DeclaredSecret {
+  std::string_view Name;
+  std::size_t ValuesUpToPassword;
+};
 
-/// The name of an option that holds a secret, checked against SecretOptionNames as it is compiled.
+/// The names under which the command set declares its options that hold secrets: each option of
+/// the kind is declared under one of them (SecretOptionName), which holds its kind to the number of
+/// values here, so the list is the declarations'. "credentials" is declared as a user and a
+/// password, and in some commands as the password alone: the line awaits the most.
+inline constexpr DeclaredSecret SecretOptionNames[] = {{"password", 1},
+                                                       {"credentials", 2},
+                                                       {"new_password", 1},
+                                                       {"recovery_password", 1},
+                                                       {"vmconnection_credentials", 2}};
+
+/// The name of an option that holds a secret, checked against SecretOptionNames as it is compiled:
+/// where `Values` is not 0, the list gives the name as many values up to its password as the
+/// declaring option takes, which are those that the line awaits after it.
+template <std::size_t Values = 0>
 struct SecretOptionName {
   consteval SecretOptionName(const char* name) : Name(name) {
     bool declared = false;
-    for (const std::string_view secret : SecretOptionNames)
-      declared = declared || secret == Name;
+    for (const DeclaredSecret& secret : SecretOptionNames)
+      declared =
+          declared || (secret.Name == Name && (Values == 0 || secret.ValuesUpToPassword == Values));
     if (!declared)
-      throw "an option that holds a secret is named in SecretOptionNames";
+      throw "an option that holds a secret is named in SecretOptionNames, with its values";
   }
 
   std::string_view Name;
@@ -61,8 +80,9 @@ inline constexpr std::size_t AllWords = static_cast<std::size_t>(-1);
 /// shown. Empty when every name counts as taken.
 using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 
-/// A value that an option took, as every text shows it: without what follows a "--" and then a '='
-/// or a ':' of any width ("docs--password=*"), and without the password of an address in it.
+/// A value that an option took, as every text shows it: without what follows a dash of any width
+/// (FindAfterDash) and then a '=' or a ':' of any width ("docs--password=*", "x\u2014pw=*"), and
+/// without the password of an address in it.
 std::u16string MaskValue(std::u16string_view value);
 
 /// Where the reader places a word of a line.
@@ -95,10 +115,14 @@ enum class Place {
 };
 
 /// A word as the reader placed it: it shows its first `Kept` units, and then '*' where `Masked`.
+/// `Secret` where it is Hidden as a value that a secret's declared name, or a word written as an
+/// option that no reader reads as one, awaits: the reader takes it as that value, where the value
+/// of an option that the command does not take is only kept back.
 struct PlacedWord {
   Place Where;
   std::size_t Kept;
   bool Masked;
+  bool Secret = false;
 };
 
 /// Places the words of one line, one after the other, as the command's reader does.
@@ -125,6 +149,10 @@ public:
   void StartFile();
 
 private:
+  /// Where the value of an option that takes further values may end in the name of a secret's
+  /// option, keeps back the words after it, up to the next option.
+  void HideAfterSecretName(std::u16string_view value);
+
   const OptionNameCheck IsTaken;
   const OptionNameCheck IsKnown;
   const OptionNameCheck TakesFurther;
@@ -135,6 +163,9 @@ private:
   bool FurtherOnly = false;
   /// Words written as options that are taken as a secret's values where they stand.
   std::size_t AwaitedValues = 0;
+  /// Whether the words hidden are awaited by a secret's declared name or an option written wrong,
+  /// not only by an option that the command does not take.
+  bool AwaitingSecret = false;
   bool AfterOption = false;
   /// Whether the next word that is no option is the first value of the option before it.
   bool AwaitsValue = false;
@@ -144,6 +175,60 @@ private:
 
 /// The word as it is shown where it was placed. This is what every text shown of a line is made of.
 std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed);
+
+/// Whether the word shows as typed where it was placed, told without making what shows of it.
+bool ShowsAsTyped(std::u16string_view token, PlacedWord placed);
+
+/// What the parser places of one line as it reads it, and what shows of each of its words: the one
+/// record of what every text shown of the line holds, which the parser keeps with the command that
+/// it builds (CommandTree::RawCommand, CommandTree::ShownWords, each option's CommandTree::Shown).
+class LinePlacing {
+public:
+  /// Of the leading words that are no option, the first `commandWords` are the command's. What the
+  /// command takes is told by `isTaken` and `takesFurther`, of the command's entry.
+  LinePlacing(OptionNameCheck isTaken, std::size_t commandWords, OptionNameCheck takesFurther)
+    : Placer(std::move(isTaken), {}, commandWords, std::move(takesFurther)) {}
+
+  /// Makes room for the line shown of these words at once: a line of some MiB is written once into
+  /// its room, not grown by doubling.
+  void Reserve(std::span<const std::u16string> tokens);
+  /// Places the next word, and where it is one of the line's own, not of a file of parameters,
+  /// writes what shows of it into the line.
+  PlacedWord Place(std::u16string_view token, bool ofLine);
+  /// Writes a word that stands for a file of parameters into the line as an option's shows, where
+  /// it is one of the line's own. No value follows it.
+  void NameFile(std::u16string_view token, bool ofLine);
+  /// The words of a file of parameters follow (WordPlacer::StartFile).
+  void StartFile() { Placer.StartFile(); }
+
+  /// The line as it is shown: its words parted by blanks, but for the secrets that were empty.
+  std::u16string TakeText() { return std::move(Text); }
+  /// Each word of the line as it is shown, where that differs from how it was typed, and nil where
+  /// it does not; empty where every word shows as typed.
+  Por::Array TakeWords();
+
+private:
+  void Write(std::u16string_view token, PlacedWord placed);
+
+  WordPlacer Placer;
+  std::u16string Text;
+  /// One for each word of the line, once one shows otherwise than typed.
+  Por::Array Words;
+  std::size_t WordCount = 0;
+  bool Started = false;
+};
+
+/// What shows of each of the `members` that a value text `written` reads as, where the text shows
+/// as `shown`: a member in the part of the text that shows as typed shows so, one that reaches
+/// past it as much of it as lies in it and '*', and one after it as '*'; where the text shows
+/// otherwise, as a password of an address does, each member as MaskValue shows it.
+std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
+                                        std::span<const std::u16string> members);
+
+/// What shows of a value, the part of its word from `start`, where it was placed: none where it
+/// shows as typed, so that a long value is not copied.
+std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,
+                                              std::size_t start);
 
 /// The same, as a refusal shows a word that it names: each character that shows nothing written as
 /// its code point ("<U+200F>--password=*"), so that the word is not taken for another.
@@ -157,21 +242,15 @@ std::u16string ShowRefusedOptionName(std::u16string_view token);
 /// A word that no option places, as its refusal shows it, where nothing comes before it.
 std::u16string ShowRefusedWord(std::u16string_view token);
 
-/// How much of a value that an option took every text that quotes it keeps back.
-enum class Held {
-  /// What MaskValue keeps back of a value after its option's '='.
-  AfterName,
-  /// Of a word of its own, also what follows its first '=' ("pasword=*").
-  OwnWord,
-  /// All of it, as of a secret's.
-  Whole,
-};
-
 /// What every text that may quote a value that an option took keeps back of it (KeepBackInTraces),
-/// as `held` says, as written and, where they differ, as its option reads it, the whole and each
-/// member of a list.
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view value, ArgumentForm form,
-                                             Held held);
+/// as its place keeps it back (`shown` is what shows of it, none where it shows as typed): all of
+/// it where it shows as '*', else what follows the part that shows and, of the value as read,
+/// what follows what MaskValue shows of it, or where it is a word of its own (`ownWord`) its first
+/// '=' too; as written and, where they differ, as its option reads it, the whole and each member
+/// of a list. A variable's text keeps back what MaskValue keeps back of it.
+std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
+                                             const std::optional<std::u16string>& shown,
+                                             ArgumentForm form, bool ownWord);
 
 /// Keeps the parts that the line being read keeps back of the values that its options took
 /// (GetKeptBackParts), in place of those of the line before, for a trace to keep them back wherever
@@ -185,28 +264,37 @@ void KeepBackInTraces(std::vector<std::u16string> parts);
 /// and the password that each secret's option takes, the second member of credentials.
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options);
 
-/// Each argument as it is shown (ShowPlaced). One for each argument: a secret that was empty stays
-/// empty. Of the leading words that are no option, the first `commandWords` are the command's.
+/// Each argument of a line that no parser has read yet as it is shown (ShowPlaced), as the process
+/// list shows it at the start: by the rules of the placing, with what `isTaken`, `commandWords`
+/// and `takesFurther` tell of the command, where anything. One for each argument: a secret that was
+/// empty stays empty. Of the leading words that are no option, the first `commandWords` are the
+/// command's. Once the line is parsed, its words show as the parser placed them (ShowLineWords).
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken = {},
                                              std::size_t commandWords = AllWords,
                                              const OptionNameCheck& takesFurther = {});
 
+/// Each of the line's `typed` words as the parser placed it into `command`
+/// (CommandTree::ShownWords): one for each word.
+std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
+                                          const Por::Unit& command);
+
 /// Whether any argument is shown otherwise than as it is, told without making the shown copies.
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {},
                   std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});
 
-/// The arguments as they are shown, as one line, without the empty secrets.
+/// The arguments as they are shown, as one line, without the empty secrets: as the parser's
+/// placing writes it (LinePlacing), of a line that no parser reads, such as one that the console
+/// keeps in its history where the parser refused it.
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken = {},
                                 std::size_t commandWords = AllWords,
                                 const OptionNameCheck& takesFurther = {});
 
-/// A copy for showing, never for sending: each option of a command tree at any depth as the line
-/// shows it, the passwords in addresses masked, and all that Por::Util::MaskedCopy does.
-/// Of its command's words, the first `commandWords` are shown.
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const OptionNameCheck& isTaken = {},
-                                    std::size_t commandWords = AllWords,
-                                    const OptionNameCheck& takesFurther = {});
+/// A copy for showing, never for sending: each option of a command tree at any depth, and its
+/// command's words, as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), the
+/// passwords in addresses masked, what the line keeps back kept back (KeepBackInTraces), and all
+/// that Por::Util::MaskedCopy does.
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree);
 
 }  // namespace CommandLine

@@ -11,12 +11,10 @@ Por::Unit MakeTraceTagUnit() {
   return Por::Composite{{"TraceTag-F2DDF02B-8A9C-407D-856E-B9C2B5AAA044", Utils::NewGuidText()}};
 }
 
-void TracePor(Common::TraceLevel level, const Por::Unit& tree, const OptionNameCheck& isTaken,
-              std::size_t commandWords, const OptionNameCheck& takesFurther) {
+void TracePor(Common::TraceLevel level, const Por::Unit& tree) {
   if (!Common::IsTraced(level))
     return;
-  const std::u16string dump =
-      Por::Util::DumpUnit(CopyWithObscuredPasswords(tree, isTaken, commandWords, takesFurther));
+  const std::u16string dump = Por::Util::DumpUnit(CopyWithObscuredPasswords(tree));
   TraceError(level, Common::Error(Code::TracedTree, dump));
 }
 

@@ -11,9 +11,8 @@ using Common::TraceError;
 /// A composite with a new GUID, by which one command message is found in the traces of both sides.
 Por::Unit MakeTraceTagUnit();
 
-/// Traces a command tree or a message's argument without its secrets, and without the values of the
-/// options that `isTaken` does not know. It costs nothing when nobody listens at that level.
-void TracePor(Common::TraceLevel level, const Por::Unit& tree, const OptionNameCheck& isTaken = {},
-              std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});
+/// Traces a command tree, as its parser placed its words, or a message's argument, without their
+/// secrets (CopyWithObscuredPasswords). It costs nothing when nobody listens at that level.
+void TracePor(Common::TraceLevel level, const Por::Unit& tree);
 
 }  // namespace CommandLine

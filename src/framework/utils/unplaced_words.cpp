@@ -300,4 +300,31 @@ bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
   return IsUnplacedWord(token, next && !Utils::StartsWithDash(*next));
 }
 
+std::size_t FindAfterDash(std::u16string_view text) {
+  for (std::size_t index = 0; index < text.size();) {
+    const char16_t unit = text[index];
+    if (unit < 0x80) {
+      // Most of a long value is of the Latin script: told a unit at a time, without ICU.
+      if (unit == u'-' && index + 1 < text.size() && text[index + 1] == u'-')
+        return index + 2;
+      ++index;
+      continue;
+    }
+    std::size_t next = index;
+    if (!IsDashBeyondAscii(NextCodePoint(text, next))) {
+      index = next;
+      continue;
+    }
+    // The whole run, so that what follows it is the name.
+    for (index = next; index < text.size();) {
+      next = index;
+      if (!IsDashBeyondAscii(NextCodePoint(text, next)))
+        break;
+      index = next;
+    }
+    return index;
+  }
+  return std::u16string_view::npos;
+}
+
 }  // namespace CommandLine

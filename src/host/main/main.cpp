@@ -17,7 +17,6 @@
 #include "base/logging/logger.h"
 #include "base/text_format/number_format.h"
 #include "files/file/native_name.h"
-#include "framework/utils/known_option_names.h"
 #include "framework/utils/parse_command.h"
 #include "framework/utils/secret_arguments.h"
 #include "host/activities/interrupt.h"
@@ -87,9 +86,9 @@ Common::Error RunProgram(char* program, std::span<char* const> arguments, Consol
   std::vector<std::u16string> tokens;
   for (const char* argument : arguments)
     tokens.push_back(FromNativeName(argument));
-  // What the process list shows any user: first the values of the options that are secrets by
-  // their names, and once the command is known, those of the options that it does not take, which
-  // may be mistyped passwords.
+  // What the process list shows any user: first the line as a line that no command has read shows,
+  // and once the parser has read it, each word as the parser placed it, so that the values of the
+  // options that the command does not take, which may be mistyped passwords, are kept back too.
   ArgumentMemory memory(program, arguments);
   memory.Show(CommandLine::MaskEachArgument(tokens));
 
@@ -101,11 +100,7 @@ Common::Error RunProgram(char* program, std::span<char* const> arguments, Consol
   addons.LoadLibrary(Common::GetLibraryPath(CommandSetLibrary));
 
   Por::Unit command = CommandLine::ParseCommand(std::span<const std::u16string>(tokens), addons);
-  const CommandLine::KnownOptionNames known(command, addons);
-  const CommandLine::FurtherValueNames further(command, addons);
-  memory.Show(CommandLine::MaskEachArgument(tokens, std::cref(known),
-                                            CommandLine::CountCommandWords(tokens, addons),
-                                            std::cref(further)));
+  memory.Show(CommandLine::ShowLineWords(tokens, command));
   tokens = std::vector<std::u16string>();
   return Runner(addons, console).Run(std::move(command));
 }

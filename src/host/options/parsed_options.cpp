@@ -6,6 +6,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
@@ -66,6 +67,35 @@ public:
 
   bool IsUsed() const override { return Used; }
   void MarkUsed() { Used = true; }
+  bool IsGeneral() const override { return General; }
+  void MarkGeneral() { General = Used; }
+
+  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
+    std::vector<std::pair<std::u16string, std::u16string>> shown;
+    const Por::Unit* placed = Written.FindProperty(CommandTree::Shown);
+    if (!placed)
+      return shown;
+    const Por::Array& shownTexts = placed->As<Por::Array>();
+    for (std::size_t index = 0; index < shownTexts.size() && index < GetTexts().size(); ++index) {
+      const auto* shownText = shownTexts[index].AsIf<std::u16string>();
+      if (!shownText)
+        continue;
+      const std::u16string& text = GetTexts()[index].As<std::u16string>();
+      std::vector<std::u16string> members;
+      try {
+        members = ReadWrittenValue(text, GetForm()).Members;
+      } catch (const Common::Error&) {
+        continue;  // Refused where it is read.
+      }
+      const std::vector<std::u16string> shownMembers = ShowMembers(text, *shownText, members);
+      for (std::size_t member = 0; member < members.size(); ++member) {
+        const std::u16string_view value = Utils::TrimLeadingAnyOf(members[member], u"=");
+        if (!value.empty() && shownMembers[member] != value)
+          shown.emplace_back(value, Utils::TrimLeadingAnyOf(shownMembers[member], u"="));
+      }
+    }
+    return shown;
+  }
 
 private:
   const Por::Array& GetTexts() const {
@@ -81,6 +111,7 @@ private:
 
   Por::Unit Written;
   bool Used = false;
+  bool General = false;
 };
 
 ParsedOptions::ParsedOptions(Por::Unit& command) {
@@ -104,6 +135,8 @@ void ParsedOptions::SetEnvironmentOptions(const EnvironmentOptions& environment)
   std::erase_if(Options, [](const Option& option) {
     return option.IsUsed() && option.Matches("credentials", {});
   });
+  for (Option& option : Options)
+    option.MarkGeneral();
 }
 
 void ParsedOptions::ConsumeBy(std::span<OptionConsumer* const> consumers) {

@@ -20,7 +20,8 @@ public:
   ~ParsedOptions();
 
   /// To be called once the general options have been taken, and before the command takes its own.
-  /// A "credentials" that is taken by now belongs to --host or --log, and is not offered again.
+  /// A "credentials" that is taken by now belongs to --host or --log, and is not offered again;
+  /// every other option taken by now is general (CommandOption::IsGeneral).
   /// `environment` must outlive this object.
   void SetEnvironmentOptions(const EnvironmentOptions& environment);
 

@@ -99,45 +99,44 @@ CommandLine::VolumeVariant AsLookupVolume(const VolumeVariant& volume) {
 }
 
 bool SourceHasDynamicSpaces(const DiskManagement::DiskModel& model) {
-  return model.HasSource() &&
-         CommandLine::HasDynamicSpaces(model.Machine(DiskManagement::Side::Source).Groups);
+  return model.HasSource() && !model.Layout(DiskManagement::Side::Source).DynamicSpaces().empty();
 }
 
-SpacePtr FindSpaceByID(const Computer& computer, std::uint32_t spaceId) {
+FoundSpace FindSpaceByID(const ModelMachine& machine, std::uint32_t spaceId) {
   return CommandLine::FindOneVolume(
-      computer,
-      [&](const DiskManagement::Volume&, const DiskManagement::Space& space) {
-        return space.ID == spaceId;
+      machine,
+      [&](const DiskManagement::ModelVolume&, const ModelSpace& space) {
+        return space.Id() == spaceId;
       },
       CommandLine::Utils::UIntToText(spaceId));
 }
 
-DiskPtr GetDiskByID(const Computer& computer, std::uint32_t diskId) {
-  if (DiskPtr disk = CommandLine::FindDiskByID(computer, diskId))
-    return disk;
+ModelDisk GetDiskByID(const ModelMachine& machine, std::uint32_t diskId) {
+  if (const FoundDisk disk = CommandLine::FindDiskByID(machine, diskId))
+    return *disk;
   throw Error(Code::DiskNotFound, Msg::DiskIdNotFound);
 }
 
-DiskPtr GetDisk(const Computer& computer, std::uint32_t number) {
-  return InOwnTerms([&] { return CommandLine::GetDisk(computer, number); });
+ModelDisk GetDisk(const ModelMachine& machine, std::uint32_t number) {
+  return InOwnTerms([&] { return CommandLine::GetDisk(machine, number); });
 }
 
-std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number) {
-  return GetDisk(computer, number)->ID;
+std::uint32_t GetDiskID(const ModelMachine& machine, std::uint32_t number) {
+  return GetDisk(machine, number).Id();
 }
 
 std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, DiskManagement::Side side) {
   return static_cast<std::uint32_t>(CommandLine::GetDefaultSectorSize(model, side));
 }
 
-SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t diskId,
-                                       OffsetRequest& offset) {
+FoundSpace FindUnallocatedSpaceForOffset(const ModelMachine& machine, std::uint32_t diskId,
+                                         OffsetRequest& offset) {
   using CommandLine::Utils::Size;
   std::optional<Size> start;
   if (!offset.Absent)
     start = Size{offset.Offset.GetValue(),
                  static_cast<CommandLine::Utils::SizeMeasureUnit>(offset.Offset.GetMeasureUnit())};
-  const SpacePtr space = CommandLine::FindUnallocatedSpaceAt(computer, diskId, start);
+  const FoundSpace space = CommandLine::FindUnallocatedSpaceAt(machine, diskId, start);
   if (space && start) {
     offset.Offset.SetValue(start->Count);
     offset.Offset.SetMeasureUnit(static_cast<std::uint32_t>(start->Unit));
@@ -145,15 +144,15 @@ SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t d
   return space;
 }
 
-SpacePtr GetSourceSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
-                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
-  return InOwnTerms([&] { return CommandLine::GetSourceSpace(computer, volume, byPlace, disks); },
+ModelSpace GetSourceSpace(const ModelMachine& machine, const CommandLine::VolumeVariant& volume,
+                          bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
+  return InOwnTerms([&] { return CommandLine::GetSourceSpace(machine, volume, byPlace, disks); },
                     &volume, disks);
 }
 
-SpacePtr GetTargetSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
-                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
-  return InOwnTerms([&] { return CommandLine::GetTargetSpace(computer, volume, byPlace, disks); },
+FoundSpace GetTargetSpace(const ModelMachine& machine, const CommandLine::VolumeVariant& volume,
+                          bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks) {
+  return InOwnTerms([&] { return CommandLine::GetTargetSpace(machine, volume, byPlace, disks); },
                     &volume, disks);
 }
 

@@ -16,15 +16,16 @@
 // miss. It finds nothing by a rule of its own: the lookup that every command uses decides, so a
 // disk or a volume that two answer to is refused, listing them, and the volume found is the one
 // that the recovery gets. A miss is the recovery's failure (lookup_error_codes.h), over the
-// lookup's failure that names what was asked. The Find functions answer null; the others throw a
-// Common::Error.
+// lookup's failure that names what was asked. It reads the model's machine of a side
+// (model_layout.h). The Find functions answer none; the others throw a Common::Error.
 
 namespace MigrationManagement {
 
-using CommandLine::DiskPtr;
-using CommandLine::GroupPtr;
-using CommandLine::SpacePtr;
-using DiskManagement::Computer;
+using CommandLine::FoundDisk;
+using CommandLine::FoundSpace;
+using DiskManagement::ModelDisk;
+using DiskManagement::ModelMachine;
+using DiskManagement::ModelSpace;
 
 /// The kinds of volume that a VolumeVariant names, in `OptionType`.
 enum VolumeKind : std::uint32_t {
@@ -50,32 +51,32 @@ CommandLine::VolumeVariant AsLookupVolume(const VolumeVariant& volume);
 bool SourceHasDynamicSpaces(const DiskManagement::DiskModel& model);
 
 /// The space with a volume of that ID; two of it throw CommandLine's Code::InvalidArgument.
-SpacePtr FindSpaceByID(const Computer& computer, std::uint32_t spaceId);
+FoundSpace FindSpaceByID(const ModelMachine& machine, std::uint32_t spaceId);
 
 /// Code::DiskNotFound when no disk has the ID or the number.
-DiskPtr GetDiskByID(const Computer& computer, std::uint32_t diskId);
-DiskPtr GetDisk(const Computer& computer, std::uint32_t number);
-std::uint32_t GetDiskID(const Computer& computer, std::uint32_t number);
+ModelDisk GetDiskByID(const ModelMachine& machine, std::uint32_t diskId);
+ModelDisk GetDisk(const ModelMachine& machine, std::uint32_t number);
+std::uint32_t GetDiskID(const ModelMachine& machine, std::uint32_t number);
 
 /// That of the first disk of that side of the model (CommandLine::GetDefaultSectorSize); 512,
 /// traced, when there is none.
 std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, DiskManagement::Side side);
 
 /// The first free space on the disk that holds the offset (its first byte too), counted in the
-/// sector size of its group's first disk; without an offset, the first free space on the disk. On
-/// a hit the offset becomes bytes from the start of that space.
-SpacePtr FindUnallocatedSpaceForOffset(const Computer& computer, std::uint32_t diskId,
-                                       OffsetRequest& offset);
+/// sectors of that disk (CommandLine::FindUnallocatedSpaceAt); without an offset, the first free
+/// space on the disk. On a hit the offset becomes bytes from the start of that space.
+FoundSpace FindUnallocatedSpaceForOffset(const ModelMachine& machine, std::uint32_t diskId,
+                                         OffsetRequest& offset);
 
 /// The steps of the lookup from a volume option to its space (CommandLine::GetSourceSpace and
 /// GetTargetSpace: an alias, or the volume that a disk-and-volume pair, a number, a letter or a
 /// GUID names, on the last of `disks` when there are any), over a volume already read as the
 /// lookup reads it. A miss is in this layer's terms, and a place on a disk that has no volume
 /// there is Code::InvalidVolumeNumber.
-SpacePtr GetSourceSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
-                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
-/// Null for a free space of a disk that the disk does not have.
-SpacePtr GetTargetSpace(const Computer& computer, const CommandLine::VolumeVariant& volume,
-                        bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
+ModelSpace GetSourceSpace(const ModelMachine& machine, const CommandLine::VolumeVariant& volume,
+                          bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
+/// None for a free space of a disk that the disk does not have.
+FoundSpace GetTargetSpace(const ModelMachine& machine, const CommandLine::VolumeVariant& volume,
+                          bool byPlace, const std::optional<std::vector<std::uint32_t>>& disks);
 
 }  // namespace MigrationManagement

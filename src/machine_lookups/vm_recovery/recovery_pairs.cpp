@@ -12,7 +12,6 @@
 namespace MigrationManagement {
 
 using Common::Error;
-using DiskManagement::Computer;
 using DiskManagement::Object;
 
 namespace {
@@ -51,23 +50,23 @@ VolumeList TargetVolumes(const DiskRestoreOptions& options) {
   return Read(options.HasTargetVolumes(), [&] { return options.GetTargetVolumes(); });
 }
 
-const Computer& SourceOf(const DiskManagement::DiskModel& model) {
-  return model.Machine(DiskManagement::Side::Source);
+const ModelMachine& SourceOf(const DiskManagement::DiskModel& model) {
+  return model.Layout(DiskManagement::Side::Source);
 }
-const Computer& TargetOf(const DiskManagement::DiskModel& model) {
-  return model.Machine();
+const ModelMachine& TargetOf(const DiskManagement::DiskModel& model) {
+  return model.Layout();
 }
 
-SpacePtr GetSourceSpace(const DiskRestoreOptionsWrapper& wrapper, const Computer& source,
-                        const CommandLine::VolumeVariant& volume) {
+ModelSpace GetSourceSpace(const DiskRestoreOptionsWrapper& wrapper, const ModelMachine& source,
+                          const CommandLine::VolumeVariant& volume) {
   return MigrationManagement::GetSourceSpace(source, volume, wrapper.ByPlace,
                                              SourceDisks(wrapper.Options));
 }
 
 /// The spaces of the volumes to recover, each named once however it is written.
-std::vector<SpacePtr> GetSourceSpaces(const DiskRestoreOptionsWrapper& wrapper,
-                                      const Computer& source) {
-  std::vector<SpacePtr> spaces;
+std::vector<ModelSpace> GetSourceSpaces(const DiskRestoreOptionsWrapper& wrapper,
+                                        const ModelMachine& source) {
+  std::vector<ModelSpace> spaces;
   const auto& volumes = wrapper.Volumes.value_or(std::vector<CommandLine::VolumeVariant>{});
   for (const CommandLine::VolumeVariant& volume : volumes)
     spaces.push_back(GetSourceSpace(wrapper, source, volume));
@@ -77,7 +76,7 @@ std::vector<SpacePtr> GetSourceSpaces(const DiskRestoreOptionsWrapper& wrapper,
 
 /// The disks to recover, each named once however its number is written.
 std::vector<std::uint32_t> GetSourceDisks(const DiskRestoreOptionsWrapper& wrapper,
-                                          const Computer& source) {
+                                          const ModelMachine& source) {
   const std::vector<std::uint32_t> numbers =
       SourceDisks(wrapper.Options).value_or(std::vector<std::uint32_t>{});
   for (const std::uint32_t number : numbers)
@@ -85,56 +84,51 @@ std::vector<std::uint32_t> GetSourceDisks(const DiskRestoreOptionsWrapper& wrapp
   return CommandLine::GetDiskIDs(source, numbers, SourceDiskOption);
 }
 
-std::uint32_t GetTargetSpaceID(const DiskRestoreOptionsWrapper& wrapper, const Computer& target,
+std::uint32_t GetTargetSpaceID(const DiskRestoreOptionsWrapper& wrapper, const ModelMachine& target,
                                const CommandLine::VolumeVariant& volume) {
-  if (const SpacePtr space = MigrationManagement::GetTargetSpace(target, volume, wrapper.ByPlace,
-                                                                 TargetDisks(wrapper.Options)))
-    return space->ID;
+  if (const FoundSpace space = MigrationManagement::GetTargetSpace(target, volume, wrapper.ByPlace,
+                                                                   TargetDisks(wrapper.Options)))
+    return space->Id();
   // Only a free space of a disk is looked for without throwing.
   throw Error(Code::NoUnallocatedSpace,
               Format(Msg::NoUnallocatedSpaceOnDisk, GetDiskID(target, volume.DiskNumber)));
 }
 
-Object MakeDiskObject(const DiskManagement::Disk& disk) {
-  return {.Strid = disk.Strid, .ID = disk.ID};
+Object MakeDiskObject(const ModelDisk& disk) {
+  return {.Strid = disk.Strid(), .ID = disk.Id()};
 }
 
-Object MakeVolumeObject(const DiskManagement::Space& space) {
-  return {.Strid = space.SpaceVolume ? space.SpaceVolume->Strid : std::u16string(), .ID = space.ID};
+Object MakeVolumeObject(const ModelSpace& space) {
+  return {.Strid = space.Strid(), .ID = space.Id()};
 }
 
 /// The disk that a system boots from by BIOS; one without a boot space has none.
-void AppendBootDisks(const Computer& source, std::list<Object>& objects) {
-  for (const auto& system : source.OperatingSystems) {
-    if (!system || system->BootType != BootByBios || !system->BootSpaceID)
+void AppendBootDisks(const ModelMachine& source, std::list<Object>& objects) {
+  for (const DiskManagement::ModelSystem& system : source.Systems()) {
+    if (system.BootType != BootByBios || !system.BootSpaceId)
       continue;
-    const SpacePtr space = FindSpaceByID(source, *system->BootSpaceID);
+    const FoundSpace space = FindSpaceByID(source, *system.BootSpaceId);
     if (!space)
-      throw Error(Code::SpaceNotFound,
-                  Format(Msg::SpaceForVolumeNotFound,
-                         CommandLine::Utils::UIntToText(*system->BootSpaceID)));
-    if (space->SubDisks.empty() || !space->SubDisks.front())
-      throw Error(Code::NoDiskForVolume, Format(Msg::NoDiskForVolume, space->DisplayName));
-    objects.push_back(MakeDiskObject(*GetDiskByID(source, space->SubDisks.front()->DiskID)));
+      throw Error(Code::SpaceNotFound, Format(Msg::SpaceForVolumeNotFound,
+                                              CommandLine::Utils::UIntToText(*system.BootSpaceId)));
+    if (space->Pieces().empty())
+      throw Error(Code::NoDiskForVolume, Format(Msg::NoDiskForVolume, space->DisplayName()));
+    objects.push_back(MakeDiskObject(GetDiskByID(source, space->Pieces().front().DiskId)));
   }
 }
 
-std::list<Object> GetDefaultObjects(const Computer& source) {
+std::list<Object> GetDefaultObjects(const ModelMachine& source) {
   std::list<Object> objects;
-  if (!CommandLine::HasDynamicSpaces(source.Groups)) {
-    for (const GroupPtr& group : source.Groups) {
-      for (const DiskPtr& disk : group ? group->Disks : std::vector<DiskPtr>{}) {
-        if (disk)
-          objects.push_back(MakeDiskObject(*disk));
-      }
+  if (source.DynamicSpaces().empty()) {
+    for (const DiskManagement::ModelGroup& group : source.Groups()) {
+      for (const ModelDisk& disk : group.Disks())
+        objects.push_back(MakeDiskObject(disk));
     }
     return objects;
   }
-  for (const GroupPtr& group : source.Groups) {
-    for (const SpacePtr& space : group ? group->Spaces : std::vector<SpacePtr>{}) {
-      if (space && space->SpaceVolume)
-        objects.push_back(MakeVolumeObject(*space));
-    }
+  for (const ModelSpace& space : source.Spaces()) {
+    if (space.IsVolume())
+      objects.push_back(MakeVolumeObject(space));
   }
   AppendBootDisks(source, objects);
   return objects;
@@ -188,16 +182,16 @@ bool HasTargets(const DiskRestoreOptionsWrapper& wrapper) {
 
 std::list<Object> GetSourceObjects(const DiskRestoreOptionsWrapper& wrapper,
                                    const DiskManagement::DiskModel& model) {
-  const Computer& source = SourceOf(model);
+  const ModelMachine& source = SourceOf(model);
   const DiskList disks = SourceDisks(wrapper.Options);
   if (!disks && !wrapper.Volumes)
     return GetDefaultObjects(source);
 
   std::list<Object> objects;
   for (const std::uint32_t id : GetSourceDisks(wrapper, source))
-    objects.push_back(MakeDiskObject(*GetDiskByID(source, id)));
-  for (const SpacePtr& space : GetSourceSpaces(wrapper, source))
-    objects.push_back(MakeVolumeObject(*space));
+    objects.push_back(MakeDiskObject(GetDiskByID(source, id)));
+  for (const ModelSpace& space : GetSourceSpaces(wrapper, source))
+    objects.push_back(MakeVolumeObject(space));
   return objects;
 }
 
@@ -220,25 +214,25 @@ void GetVolumePairs(DiskRestoreOptionsWrapper& wrapper, const DiskManagement::Di
   if (!wrapper.Volumes)
     return;
   const std::vector<CommandLine::VolumeVariant>& sources = *wrapper.Volumes;
-  const Computer& source = SourceOf(model);
-  const Computer& target = TargetOf(model);
+  const ModelMachine& source = SourceOf(model);
+  const ModelMachine& target = TargetOf(model);
 
   if (!wrapper.TargetVolumes) {
     const std::uint32_t diskId = GetDiskID(target, GetLastTargetDisk(wrapper.Options));
-    const SpacePtr free = FindUnallocatedSpaceForOffset(target, diskId, wrapper.Offset);
+    const FoundSpace free = FindUnallocatedSpaceForOffset(target, diskId, wrapper.Offset);
     if (!free)
       throw Error(Code::NoUnallocatedSpace, Format(Msg::NoUnallocatedSpaceOnDisk, diskId));
-    for (const SpacePtr& space : GetSourceSpaces(wrapper, source))
-      pairs.emplace_back(space->ID, free->ID);
+    for (const ModelSpace& space : GetSourceSpaces(wrapper, source))
+      pairs.emplace_back(space.Id(), free->Id());
     return;
   }
 
   // Two volumes put into one space are refused, as the disk commands refuse them.
   const std::vector<CommandLine::VolumeVariant>& targets = *wrapper.TargetVolumes;
   std::vector<CommandLine::SpacePair> mapped;
-  const std::vector<SpacePtr> from = GetSourceSpaces(wrapper, source);
+  const std::vector<ModelSpace> from = GetSourceSpaces(wrapper, source);
   for (std::size_t i = 0; i < sources.size() && i < targets.size(); ++i) {
-    mapped.push_back({from[i]->ID, GetTargetSpaceID(wrapper, target, targets[i])});
+    mapped.push_back({from[i].Id(), GetTargetSpaceID(wrapper, target, targets[i])});
     CommandLine::RequireOwnTargetSpace(mapped, 0, targets, TargetVolumeOption);
   }
   for (const CommandLine::SpacePair& pair : mapped)

@@ -83,6 +83,12 @@ bool IsSeparator(char16_t c, bool onLinux) {
   return c == u'/' || (c == u'\\' && !onLinux);
 }
 
+/// Whether the path ends with a separator that means nothing: any but the root, which a path of one
+/// separator is, and one right after a scheme (`smb:/`, where `smb:` has no root).
+bool EndsWithIdleSeparator(std::u16string_view path, bool onLinux) {
+  return path.size() > 1 && IsSeparator(path.back(), onLinux) && path[path.size() - 2] != u':';
+}
+
 /// The key as it is compared, where it needs no copy: none for a path whose separators come
 /// several in a row, which only Compared brings to the form of the others.
 std::optional<std::u16string_view> ComparedInPlace(std::u16string_view key,
@@ -92,12 +98,13 @@ std::optional<std::u16string_view> ComparedInPlace(std::u16string_view key,
   const bool onLinux = IsLinuxPath(key);
   if (onLinux && key.find(u"//") != key.npos)
     return std::nullopt;
-  if (key.size() > 1 && IsSeparator(key.back(), onLinux))
+  if (EndsWithIdleSeparator(key, onLinux))
     key.remove_suffix(1);
   return key;
 }
 
-/// The key as it is compared: a path with a run of separators as one, and none at its end.
+/// The key as it is compared: a path with a run of separators as one, and none at its end but a
+/// root.
 std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
   if (const std::optional<std::u16string_view> inPlace = ComparedInPlace(key, comparison))
     return std::u16string(*inPlace);
@@ -106,7 +113,7 @@ std::u16string Compared(std::u16string_view key, KeyComparison comparison) {
     if (c != u'/' || !path.ends_with(u'/'))
       path += c;
   }
-  if (path.size() > 1 && path.back() == u'/')
+  if (EndsWithIdleSeparator(path, /*onLinux=*/true))
     path.pop_back();
   return path;
 }
@@ -130,14 +137,33 @@ bool IsSameKey(std::u16string_view one, std::u16string_view other, KeyComparison
                                                    IndexText(std::u16string(other), comparison));
 }
 
-/// Whether `inner` lies within `outer`, both compared already.
-bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
+/// Whether `inner` lies within `outer`, both compared already, as written: a separator, a '?' or
+/// a '#' follows `outer` in it.
+bool LiesWithinAsWritten(std::u16string_view inner, std::u16string_view outer) {
   if (outer.empty() || !inner.starts_with(outer) || inner.size() == outer.size())
     return false;
   const bool onLinux = IsLinuxPath(outer);
   const char16_t next = inner[outer.size()];
   return IsSeparator(next, onLinux) || next == u'?' || next == u'#' ||
          IsSeparator(outer.back(), onLinux);
+}
+
+/// Whether `inner` lies within `outer`, both compared already. Within a location (a key without a
+/// '#') by the place that each names, read as every reader of a vault's address reads it: the
+/// location of `inner`, before the locator of what lies in it if it has one, is in a folder below
+/// that of `outer`, or is that one with more after it, so that `/srv/backups/../other` is not
+/// within `/srv/backups`. Within the address of what lies in a vault, as written.
+bool LiesWithin(std::u16string_view inner, std::u16string_view outer) {
+  if (outer.empty())
+    return false;
+  const std::optional<Common::VaultAddress> place =
+      outer.find(u'#') == outer.npos ? Common::ReadVaultAddress(outer) : std::nullopt;
+  if (!place)
+    return LiesWithinAsWritten(inner, outer);
+  const std::optional<std::size_t> mark = Common::FindLocatorMark(inner);
+  const std::optional<Common::VaultAddress> within =
+      Common::ReadVaultAddress(inner.substr(0, mark.value_or(inner.size())));
+  return within && Common::LiesWithin(*within, *place, mark.has_value());
 }
 
 /// The key as it is compared, in place where it can be, else in `copy`.

@@ -17,7 +17,8 @@
 // segments are resolved, a host is one host in any letter case, and each name of the secure zone
 // is the zone; the path's letter case counts, so that a storage that tells `/srv/Backups` from
 // `/srv/backups` is never taken for the other. Any other path, such as an archive's address, is
-// compared letter for letter, but that one separator at its end means nothing.
+// compared letter for letter, but that one separator at its end means nothing (unless it is the
+// root of a path after a scheme, as in "smb:/").
 //
 // An item of a method of two keys is the item asked by both: where it answers by its second key
 // alone, and its first names something else, the request asks again by that first key, and the
@@ -41,9 +42,13 @@ struct OtherHalf {
 /// made, such as a path, which no declaration can hold.
 bool IsSamePath(std::u16string_view one, std::u16string_view other);
 
-/// Whether `inner` lies within `outer`, after a separator (`/`, `\` but on Linux, `?`, `#`), as a
-/// key held by `KeyRelation::Holding` lies within the item that answers it: a backup within its
-/// archive.
+/// Whether `inner` lies within `outer`, as a key held by `KeyRelation::Holding` lies within the
+/// item that answers it: a file within its location, a backup within its archive. Within a location
+/// (one without a '#'), by the places that both name, read as the comment of the file says, in a
+/// folder below it or with more after it (a query, a fragment, the locator of what lies in a
+/// vault); so
+/// `/srv/backups/x/../y` is within `/srv/backups`, and `/srv/backups/../other` is not. Within any
+/// other key, as written: after it comes a separator (`/`, `\` but on Linux), `?` or `#`.
 bool IsPathWithin(std::u16string_view inner, std::u16string_view outer);
 
 /// Success for a method without a key. `asked` is the value of the parameter `method.Key().Asked`,

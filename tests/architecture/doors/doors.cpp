@@ -107,7 +107,7 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   [&](Binding::DoorKey<CommandLine::SpacePatternLookup> spacesKey) {
     model.Request(Manager::FindSourceDisksByPattern, spacesKey, u"1", disks);
   };
-#elif WAY == 38  // a lookup by a pattern handed the raw view: "invalid initialization of reference"
+#elif WAY == 38  // a lookup by a pattern handed the raw view: "no known conversion for argument 2"
   (void)CommandLine::FindSourceSpacesByPattern(target, view, u"C", spaces);
 #elif WAY == 22  // a described view, asked for without the key: "could not convert"
   Manager::MakeGetViewRequest(view, machine);

@@ -3,9 +3,13 @@
 
 #include <functional>
 
+#include "base/common/text_conversion.h"
+#include "data/por/dump.h"
 #include "data/schema/unit_conversion.h"
 #include "domains/data_management/item_keys.h"
+#include "files/uri/backup_address.h"
 #include "interfaces/archive.h"
+#include "interfaces/location.h"
 #include "interfaces/profile_vault.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
@@ -13,7 +17,9 @@
 namespace Testing {
 namespace {
 
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 const std::string ReindexCommand = "DCEA4CED-01A8-4D40-8EBA-D7EEEF96764C";
 /// An item that is not the item that its key names.
@@ -47,12 +53,13 @@ const std::pair<std::string, bool> Lines[] = {
     {"delete hsz_files ", false},
 };
 
-/// The line with `--arc=<name>` and the options of its place.
-std::string WithArchive(const std::string& line, const std::string& name) {
+/// The line with `--arc=<name>` and the options of its place, the vault typed as `vault`.
+std::string WithArchive(const std::string& line, const std::string& name,
+                        const std::string& vault = "/srv/vault") {
   const bool inZone = line.starts_with("delete hsz_files");
   // The catalog takes no archive password.
   const bool withPassword = !line.starts_with("catalog");
-  std::string archive = inZone ? "" : "--loc=/srv/vault ";
+  std::string archive = inZone ? "" : "--loc=" + vault + " ";
   archive += "--arc=" + name + (withPassword ? " --password=pw" : "");
   const std::size_t slot = line.find("{}");
   return slot == std::string::npos ? line + archive
@@ -273,6 +280,97 @@ TEST_F(ArchiveCommands, RefuseABackupThatTheServiceDescribesAsAnother) {
                                                  "/B1: it contradicts itself"))
         << command;
     ExpectNothingDone(command);
+  }
+}
+
+/// A vault typed as another spelling of its address, as a shell's completion of a folder writes it,
+/// is the vault that the service answers for it: each command finds the archive there, and names
+/// the vault so in every call that lists or finds what it holds, where it found nothing before.
+TEST_F(ArchiveCommands, FindTheArchiveInTheVaultThatTheServiceAnswersForTheOneTyped) {
+  static constexpr const char16_t* Own[] = {u"/srv/vault", u"smb://nas/share"};
+  for (const std::u16string vault : Own) {
+    const auto archive = Archives.Add(vault,
+                                      {.ArchiveUri = vault + u"#arl:/vault/machine/settings",
+                                       .CreationTime = 1700000000,
+                                       .Settings = {.Name = u"settings"}},
+                                      u"pw");
+    Archives.AddBackup(archive, u"B1", {.CreationTime = 1700000000});
+    Archives.AddBackup(archive, u"B2", {.CreationTime = 1700003600});
+  }
+  Service.Succeed(AccessManagement::ProfileVault::AddTempAccount);
+  // The service knows each vault by its own address, and answers for it by any spelling of that.
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](const std::u16string& uri, auto&, bool, LocationManagement::Location& found) {
+                   found.LocationUri = uri;
+                   for (const char16_t* own : Own) {
+                     if (Common::ReadVaultAddress(uri) == Common::ReadVaultAddress(own))
+                       found.LocationUri = own;
+                   }
+                 });
+  const auto expectVaultNamedAsAnswered = [&](std::size_t queried, std::size_t reindexed,
+                                              const std::u16string& own, const std::string& line,
+                                              bool viewsTheVault = true) {
+    std::size_t vaultQueries = 0;
+    const std::vector<Fake::ItemQuery> queries = Tree.GetQueries();
+    for (std::size_t i = queried; i < queries.size(); ++i) {
+      for (const Gtob::Gxt::ItemKey& key : queries[i].Keys) {
+        if (key.GetItemType() == DMS::VaultItemType) {
+          ++vaultQueries;
+          EXPECT_EQ(key.GetLocalID(), own) << line;
+        }
+      }
+    }
+    EXPECT_EQ(vaultQueries > 0, viewsTheVault) << line;
+    const auto reindexing = Service.GetCalls(ArchiveManagement::ArchiveManager::ReindexLocation);
+    for (std::size_t i = reindexed; i < reindexing.size(); ++i)
+      EXPECT_EQ(std::get<0>(reindexing[i]), own) << line;
+  };
+
+  const std::pair<std::string, std::u16string> spellings[] = {{"/srv/vault/", Own[0]},
+                                                              {"smb://nas/share/", Own[1]}};
+  for (const auto& [typed, own] : spellings) {
+    std::size_t queried = Tree.GetQueries().size();
+    std::size_t reindexed =
+        Service.GetCalls(ArchiveManagement::ArchiveManager::ReindexLocation).size();
+    const auto listed = Halvcmd("list archives --output=raw --loc=" + typed);
+    EXPECT_THAT(listed, Succeeded());
+    EXPECT_THAT(listed.Out, testing::StartsWith("settings\t"));
+    expectVaultNamedAsAnswered(queried, reindexed, own, typed);
+    const auto backups =
+        Halvcmd("list backups --output=raw --loc=" + typed + " --arc=settings --password=pw");
+    EXPECT_THAT(backups, Succeeded());
+    EXPECT_THAT(backups.Out, testing::StartsWith("B1\t"));
+    EXPECT_THAT(backups.Out, HasSubstr("\nB2\t"));
+
+    // Each line, and whether it views the vault itself: those that leave the vault to the
+    // service name it there, and a consolidation that keeps the newest backup looks up no list.
+    std::vector<std::pair<std::string, bool>> commands;
+    for (const auto& [line, readsBackups] : Lines) {
+      if (!line.starts_with("delete hsz_files"))
+        commands.emplace_back(WithArchive(line, "settings", typed), true);
+    }
+    commands.emplace_back("consolidate backup --loc=" + typed + " --arc=settings --password=pw",
+                          false);
+    commands.emplace_back("validate vault --loc=" + typed, false);
+    commands.emplace_back("export archive --loc=" + typed + " --target=/srv/copies", false);
+    for (const auto& [command, viewsTheVault] : commands) {
+      queried = Tree.GetQueries().size();
+      reindexed = Service.GetCalls(ArchiveManagement::ArchiveManager::ReindexLocation).size();
+      const std::size_t sent = Work.GetMessages().size();
+      const auto run = Halvcmd(command);
+      EXPECT_THAT(run.Err, Not(HasSubstr("There is no archive"))) << command;
+      expectVaultNamedAsAnswered(queried, reindexed, own, command, viewsTheVault);
+      // Every message names the vault so too, the one that reindexes the archive first.
+      const std::vector<Tol::CommandMessage> messages = Work.GetMessages();
+      for (std::size_t i = sent; i < messages.size(); ++i) {
+        if (Common::GuidToString(messages[i].Command) == ReindexCommand) {
+          EXPECT_EQ(messages[i].Argument->Get<std::u16string>("LocationUri"), own) << command;
+        }
+        EXPECT_THAT(Common::Utf16ToUtf8(Por::Util::DumpUnit(*messages[i].Argument)),
+                    Not(HasSubstr(typed)))
+            << command;
+      }
+    }
   }
 }
 

@@ -39,6 +39,15 @@ TEST_F(ChangePassword, SendsBothPasswordsAsLogons) {
   EXPECT_EQ(request.GetPassword(), (Logon{u"", u"new"}));
   EXPECT_EQ(request.GetPreviousPassword(), (Logon{u"", u"old"}));
 
+  // An archive's options follow its location in their order, a general option among them aside:
+  // an --arc after the archive's --password belongs to no archive.
+  EXPECT_THAT(Halvcmd("change archive password --loc=/srv/vault --output=raw --arc=docs "
+                      "--password=old --new_password=new"),
+              Succeeded());
+  EXPECT_THAT(Halvcmd("change archive password --loc=/srv/vault --password=old --arc=docs "
+                      "--new_password=new"),
+              FailedWith(0x151002A, "Parameter 'arc' is not defined."));
+
   // The archive is left without a password.
   EXPECT_THAT(Halvcmd("change archive password --loc=/srv/vault --arc=docs"), Succeeded());
   EXPECT_EQ(LastRequest().GetPassword(), Logon{});

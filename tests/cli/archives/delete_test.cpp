@@ -113,19 +113,25 @@ TEST_F(Delete, TheArchiveWhenEveryBackupIsNamed) {
   EXPECT_EQ(LastMessage(Work).Command, DeleteArchivesId);
 }
 
+// The vault is the one that the service names for the location, by a record whose storage is the
+// location typed: the backups counted, and the archive acted on, are those of its archive "docs",
+// and no other of that name. Counted in the vault typed, B1 would be every backup of the archive,
+// and the archive would go.
 TEST_F(Delete, TheArchiveWhoseBackupsItCountedAndNoOtherOfItsName) {
   Stock({u"B1"});
-  // Where the service says that the vault is, another archive "docs" keeps a second backup.
   const auto elsewhere = Here->Archives.Add(u"/mnt/real", {.Settings = {.Name = u"docs"}}, u"key");
   Here->Archives.AddBackup(elsewhere, u"B1");
   Here->Archives.AddBackup(elsewhere, u"B2");
   Service.Handle(LocationManagement::LocationManager::FindLocation,
                  [](auto&, auto&, bool, LocationManagement::Location& found) {
                    found.LocationUri = u"/mnt/real";
+                   found.Settings.StorageUri = u"/srv/vault";
                  });
 
   EXPECT_THAT(Halvcmd(DeleteBackup + "--backup=B1"), Succeeded());
-  EXPECT_EQ(GetDeletedArchives(LastMessage(Work)), Texts{Docs});
+  EXPECT_EQ(GetSlices(LastMessage(Work)), Texts{u"/mnt/real#arl:/vault/machine/docs/B1"});
+  EXPECT_THAT(Halvcmd(DeleteBackup + "--backup=B1,B2"), Succeeded());
+  EXPECT_EQ(GetDeletedArchives(LastMessage(Work)), Texts{u"/mnt/real#arl:/vault/machine/docs"});
 }
 
 TEST_F(Delete, NoArchiveOfAVaultThatTheServiceNamesForAnother) {

@@ -37,6 +37,22 @@ protected:
   const Fake::Archives::Key Docs = Archives.Add(u"/srv/vault", {.Settings = {.Name = u"docs"}});
 };
 
+// The archive is read with the location that it follows: a general option between them ends
+// nothing, whereas an option of the command there still ends the archive's options, as the README
+// says.
+TEST_F(ListBackups, ReadsTheArchiveAfterAGeneralOptionBetweenItAndItsLocation) {
+  Archives.AddBackup(Docs, u"B1", {.CreationTime = FirstFebruary2024});
+  for (const char* between : {"--output=raw", "--log=log --output=raw",
+                              "--output=raw --log_format=structured --log=l2"}) {
+    const auto run =
+        Halvcmd("list backups --loc=/srv/vault " + std::string(between) + " --arc=docs");
+    EXPECT_THAT(run, Succeeded()) << between;
+    EXPECT_THAT(run.Out, testing::StartsWith("B1\t")) << between;
+  }
+  EXPECT_THAT(Halvcmd("list backups --loc=/srv/vault --utc --arc=docs"),
+              FailedWith(0x151002A, "Parameter 'arc' is not defined."));
+}
+
 TEST_F(ListBackups, ListsInTheOrderOfTheService) {
   EXPECT_EQ(ListIds(""), "");
 

@@ -1,5 +1,6 @@
 // Copying one disk of a machine onto another, which the machine does as a task.
 
+#include <csignal>
 #include <functional>
 
 #include "interfaces/disk.h"
@@ -302,6 +303,24 @@ TEST_P(CloneDiskOfAnUnknownSystem, RefusesTheViewBeforeCopyingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(AsANumberOrAName, CloneDiskOfAnUnknownSystem,
                          testing::Values("77", "OS_TYPE_LATER"));
+
+// Ctrl-C while the disk manager reads the disks or plans the copy, which it never answers: only
+// plans were sent, so the command says that the disks are as they were, not that its work may
+// still be running.
+TEST_F(CloneDisk, SaysThatTheDisksAreAsTheyWereWhenInterruptedWhileItPlans) {
+  for (const Fake::MethodKey& call :
+       {Fake::MethodKey(DiskManager::GetView), Fake::MethodKey(DiskManager::CopyDisk),
+        Fake::MethodKey(DiskManager::SetRestoreBackupOptions)}) {
+    const auto run = InterruptAt(call, 0, "clone disk --source=3 --target=5");
+    EXPECT_EQ(run.Status, -SIGINT);
+    EXPECT_THAT(run.Err, testing::HasSubstr(
+                             "error 0x15120a0: Interrupted while the disk manager was asked to "
+                             "plan the copy of the disk in its view, before its task was sent: "
+                             "the disks are as they were."));
+    EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("may still be running")));
+  }
+  EXPECT_EQ(Service.CountCalls(TaskManagement::TaskManager::Deploy), 0u);
+}
 
 TEST_F(CloneDisk, RunsOnOneAddressedMachineOnly) {
   ManagedMachine alpha(Service);

@@ -108,6 +108,14 @@ TEST_F(BackupFile, WarnsOfAPathThatNamesNothingAndFailsIfAllDo) {
   EXPECT_THAT(run.Err, HasSubstr("Warning 0x1512014: Failed to resolve item '/a'.\n"));
   EXPECT_THAT(Folder.Read("log"), testing::ContainsRegex("<message>.*Failed to resolve item"));
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"/etc"));
+
+  // Each is named as the line shows it: a further value after one that may name a secret's option
+  // as '*', as the log's line shows it.
+  const auto hidden = Halvcmd(backUp + "/etc /new_password /Qz8pw7Kv");
+  EXPECT_EQ(hidden.Status, 0);
+  EXPECT_THAT(hidden.Err, HasSubstr("Failed to resolve item '/new_password'.\n"));
+  EXPECT_THAT(hidden.Err, HasSubstr("Failed to resolve item '*'.\n"));
+  EXPECT_THAT(hidden.Err + Folder.Read("log"), testing::Not(HasSubstr("Qz8pw7Kv")));
 }
 
 TEST_F(BackupFile, FindsTheFilesOfAVirtualMachine) {

@@ -1,4 +1,9 @@
+#include <atomic>
+#include <functional>
+#include <mutex>
+
 #include "domains/catalog/machine_items.h"
+#include "interfaces/dml_view.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/disks/disk_items.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -179,19 +184,14 @@ TEST_F(ListDisks, ReportsTheFailureToBrowseADiskAfterTheRowsBeforeIt) {
             "Disk 2\t\t\t\t50 MB\tGPT\t\n");
 }
 
-TEST_F(ListDisks, ListsTheRootOfTheTreeWhenTheLocalDisksCannotBeHad) {
+TEST_F(ListDisks, ListsTheRootOfTheTreeWhereTheServiceKeepsNoNodeOfTheMachinesDisks) {
   const auto localDisks = GctCatalogItemProvider::LocalDisksKey();
   DiskLayout other;
   other.AddDisk(7, 10 * MiB);
   Fake::AddDiskItems(Tree, Tree.GetRoot(), other);
 
-  Tree.Refuse(localDisks, Common::Error(0x40003));
-  auto run = List("--columns=number");
-  EXPECT_THAT(run, Succeeded());
-  EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
-
   Tree.Remove(localDisks);
-  run = List("--columns=number");
+  const auto run = List("--columns=number");
   EXPECT_THAT(run, Succeeded());
   EXPECT_EQ(run.Out, "Disk 7\nUnallocated-7-1\n");
 
@@ -207,6 +207,80 @@ TEST_F(ListDisks, ListsTheRootOfTheTreeWhenTheLocalDisksCannotBeHad) {
               FailedWith(0x14B002D,
                          "Asked for the item ('local_disks','mms::disk::disks_root'), "
                          "the service answered with 2 items"));
+}
+
+TEST_F(ListDisks, FailsWithTheServicesErrorWhenTheMachinesDisksCannotBeRead) {
+  using Dml::ViewManagement::ViewManager::OpenStaticView;
+  const auto localDisks = GctCatalogItemProvider::LocalDisksKey();
+  const Common::Error locked(0x40003, u"The tree is locked.");
+  const std::string unreadable = "The reply of the service cannot be read.";
+  // The root of the tree holds disks too, which a listing that went on to it would show as the
+  // machine's.
+  DiskLayout other;
+  other.AddDisk(7, 10 * MiB);
+  Fake::AddDiskItems(Tree, Tree.GetRoot(), other);
+
+  // The first answer, to the lookup of the machine's disks, is spoiled as each case says. The
+  // service answers on threads of its own.
+  std::mutex spoiling;
+  std::function<std::string(std::string)> spoil;
+  Service.RewriteReplies(OpenStaticView, [&](std::string reply) {
+    std::function<std::string(std::string)> once;
+    {
+      const std::lock_guard lock(spoiling);
+      once = std::exchange(spoil, nullptr);
+    }
+    return once ? once(std::move(reply)) : reply;
+  });
+  std::atomic_bool errorItem = false;
+  Model.Answer([&](const Dml::ViewSpec& view) -> std::optional<Fake::DataModel::Script> {
+    const auto query = Fake::ReadItemQuery(view);
+    if (!errorItem || !query || query->Keys != std::vector{localDisks})
+      return std::nullopt;
+    return Fake::DataModel::Script{
+        .Rows = {Fake::ItemToRow(
+            {.ID = localDisks,
+             .Attributes = Por::Share(Por::Composite{{"ErrorItemInfo", locked}})})}};
+  });
+  const auto without = [](std::string element) {
+    return [element](std::string reply) {
+      const std::size_t begin = reply.find("<" + element + ">");
+      const std::size_t end = reply.find("</" + element + ">") + element.size() + 3;
+      return begin == std::string::npos ? reply : reply.erase(begin, end - begin);
+    };
+  };
+
+  const auto spoilFirst = [&](std::function<std::string(std::string)> how) {
+    const std::lock_guard lock(spoiling);
+    spoil = std::move(how);
+  };
+  const auto cutShort = [](std::string reply) { return reply.substr(0, reply.size() / 2); };
+  const struct {
+    std::string Name;
+    std::function<void()> Spoil;
+    Common::ErrorCode Code;
+    std::string Text;
+  } cases[] = {
+      {"refused", [&] { Tree.Refuse(localDisks, locked); }, 0x40003, "The tree is locked."},
+      {"an error in place of the item", [&] { errorItem = true; }, 0x40003, "The tree is locked."},
+      {"no snapshot", [&] { spoilFirst(without("snapshot")); }, 0xB90401, unreadable},
+      {"no result", [&] { spoilFirst(without("result")); }, 0xB90401, unreadable},
+      {"cut short", [&] { spoilFirst(cutShort); }, 0xB90401, unreadable},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    each.Spoil();
+    const std::size_t before = Service.CountCalls(OpenStaticView);
+    const auto run = List("--columns=number");
+    EXPECT_THAT(run, FailedWith(each.Code, each.Text));
+    EXPECT_EQ(run.Out, "");
+    // Neither the root nor the disks are asked for.
+    EXPECT_EQ(Service.CountCalls(OpenStaticView) - before, 1u);
+    Tree.SetGuard(localDisks, [](const Por::Unit&) {});
+    errorItem = false;
+  }
+  // Each spoiled only the answer that the case was run for.
+  EXPECT_THAT(List("--columns=number"), Succeeded());
 }
 
 TEST_F(ListDisks, NamesVolumesByTheirPlacesAndPassesOverOtherItems) {

@@ -3,6 +3,7 @@
 // source, with the operating system's numbers and with places.
 
 #include "interfaces/disk.h"
+#include "interfaces/profile_vault.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -108,6 +109,24 @@ protected:
     }
   }
 
+  /// The disk of the space into which the first change since the call `since` planned, as the
+  /// view sent with it lays that space.
+  std::optional<std::uint32_t> DiskPlannedInto(std::size_t since) {
+    const auto applied = Service.GetCalls(DiskManager::Apply);
+    for (std::size_t i = since; i < applied.size(); ++i) {
+      const auto& [view, context] = applied[i];
+      if (!context.TargetSpaceId)
+        continue;
+      for (const auto& group : view->Target->Groups) {
+        for (const auto& space : group->Spaces) {
+          if (space->ID == *context.TargetSpaceId && !space->SubDisks.empty())
+            return space->SubDisks.front()->DiskID;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
   Fake::ItemTree Tree{Model};
   Fake::Archives Archives{Service, Tree};
   Fake::DiskManager Disks{Service, Tree, Model};
@@ -154,6 +173,36 @@ TEST_F(SpaceNames, NameTheSpacesOfTheMachineAsTheCommandsTakeThem) {
         << options;
 
     ExpectEachNamesItsSpace(rows, RecoverDisk + options + "--volume=1-1 --target_volume={}", true);
+  }
+}
+
+TEST_F(SpaceNames, NameEachDiskByTheNumberThatItsVolumesCarry) {
+  // Disks 1, 3 and 2 (IDs 1, 2, 3), each with a volume and room for a zone, whose items are named
+  // by the order in which the service lists them.
+  Fake::DiskLayout machine;
+  for (const std::uint32_t number : {1, 3, 2})
+    machine.AddDisk(number, 200 * MiB).Volume({.Size = 20 * MiB});
+  Disks.SetMachine(machine);
+  // The zone's password is kept in the profile of the service's account.
+  Service.Succeed(AccessManagement::ProfileVault::DeleteAccountsFromProfileBySpec);
+  Service.Succeed(AccessManagement::ProfileVault::AddAccountToProfile);
+  Tree.Rename({u"disk-3", "mms::disk::disk"}, u"Disk 2");
+  Tree.Rename({u"disk-2", "mms::disk::disk"}, u"Disk 3");
+  EXPECT_EQ(CellsOfColumn(Halvcmd("list disks --output=raw --full_volumes=true").Out, 0),
+            (std::vector<std::string>{"Disk 1", "1-1", "Disk 3", "3-1", "Disk 2", "2-1"}));
+
+  // Each disk's name, typed back, names the disk of the volumes listed under it (its ID).
+  const std::pair<std::string, std::uint32_t> disks[] = {
+      {"Disk 1", 1}, {"Disk 3", 2}, {"Disk 2", 3}, {"3", 2}};
+  for (const std::string& command : {RecoverDisk + "--volume=1-1 '--target_disk={}'",
+                                     std::string("create hsz '--disk={}' --hsz_size=50mb")}) {
+    for (const auto& [name, id] : disks) {
+      std::string line = command;
+      line.replace(line.find("{}"), 2, name);
+      const std::size_t before = Service.GetCalls(DiskManager::Apply).size();
+      EXPECT_THAT(Halvcmd(line), Succeeded()) << line;
+      EXPECT_EQ(DiskPlannedInto(before), id) << line;
+    }
   }
 }
 

@@ -304,9 +304,35 @@ TEST_F(Zone, GivesABlankDiskTheStyleOfThisMachinesFirmware) {
   EXPECT_EQ(std::get<2>(converted[0]).PsType, Uefi::IsUefiBootAvailable() ? u"PS_GPT" : u"PS_MBR");
 }
 
+TEST_F(Zone, CreateTellsThatTheZoneExistsBeforeAnythingElse) {
+  // Disk 1 has no unallocated space, so no volume is selected without --volume; disk 3 is blank.
+  Fake::DiskLayout full;
+  full.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 99 * MiB});
+  Fake::DiskLayout machine = full;
+  machine.AddDisk(2, 100 * MiB)
+      .Volume({.Letter = u"E", .Size = 20 * MiB, .Free = 10 * MiB})
+      .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB});
+  machine.AddDisk(3, 100 * MiB, {.Scheme = u"PS_NONE"});
+  SetMachine(machine);
+  for (const char* command :
+       {"create hsz --disk=1 --hsz_size=60mb", "create hsz --disk=2 --hsz_size=10mb",
+        "create hsz --disk=3 --hsz_size=60mb"}) {
+    SCOPED_TRACE(command);
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x952713, "Secure Zone already exists."));
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::ConvertDisk), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  // Without a zone, the disk without unallocated space selects nothing.
+  SetMachine(full);
+  EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=60mb"),
+              FailedWith(0x952715, "No volumes were selected. The operation is aborted."));
+}
+
 TEST_F(CreateZone, StopsAtAPlanningErrorBeforeThePasswordIsTouched) {
   EXPECT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=10mb --password=pw"),
-              FailedWith(0x95271A, "The requested size of Secure Zone is too small."));
+              FailedWith(0x95271A,
+                         "The requested size of Secure Zone, 10mb (10485760 bytes), is "
+                         "too small: the least is 50mb (52428800 bytes)."));
   EXPECT_THAT(ListZoneCalls(Service), ElementsAre("GetView"));
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
@@ -476,10 +502,14 @@ TEST_F(ExistingZone, RefusesToGrowTheZoneBeyondWhatItsDiskCanGive) {
 }
 
 TEST_F(ExistingZone, RefusesASizeBelowTheMinimumBeforePlanningIt) {
-  for (const char* size : {"25mb", "5mb"}) {
+  const std::pair<const char*, const char*> sizes[] = {
+      {"49mb", "49mb (51380224 bytes)"}, {"51199kb", "51199kb (52427776 bytes)"}, {"5mb", "5mb"}};
+  for (const auto& [size, told] : sizes) {
     EXPECT_THAT(Halvcmd(std::string("resize hsz --volume=1 --hsz_size=") + size),
-                FailedWith(0x95271A, "The requested size of Secure Zone is too small."))
+                FailedWith(0x95271A, std::string("The requested size of Secure Zone, ") + told))
         << size;
+    EXPECT_THAT(Halvcmd(std::string("resize hsz --volume=1 --hsz_size=") + size),
+                FailedWith(0x95271A, "is too small: the least is 50mb (52428800 bytes)."));
   }
   EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
@@ -812,6 +842,35 @@ TEST_F(Zone, TakesTheRoomThatEachStepFreedHoweverTheDiskManagerSplitsIt) {
     // The answers did split the room.
     EXPECT_THAT(Disks.TakeOtherChoices(),
                 Contains(HasSubstr("how the free room is split, each stretch in two free spaces")));
+  }
+}
+
+TEST_F(Zone, DeleteMovesAVolumeBehindTheZoneOverEachFreeSpaceOfTheRoomItFreed) {
+  // Disk 2: srv, the zone, boot and 50 MiB free. However the disk manager splits the zone's room
+  // (at its middle, or past its first sector), boot ends at its end, grown by the whole room.
+  const char* splits[] = {"how the free room is split, each stretch in two free spaces",
+                          "where the free room is split, past the first sector of each stretch"};
+  for (const char* split : splits) {
+    SCOPED_TRACE(split);
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+    machine.AddDisk(2, 200 * MiB)
+        .Volume({.Letter = u"S", .Size = 90 * MiB, .Free = 10 * MiB})
+        .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 40 * MiB})
+        .Volume({.Letter = u"B", .Size = 20 * MiB, .Free = 10 * MiB});
+    SetMachine(machine);
+    Disks.AnswerWithOtherChoices([split](const std::string& choice) { return choice == split; });
+    const std::size_t run = Work.GetTasks().size();
+    ASSERT_THAT(Halvcmd("delete hsz --volume=2-3"), Succeeded());
+    ASSERT_THAT(Work.GetTasks(), SizeIs(run + 1));
+    const auto view = GetPlannedView(Work.GetTasks().back());
+    EXPECT_EQ(ListVolumeSizes(*view, 1), (std::vector<std::uint64_t>{90 * MiB, 60 * MiB}));
+    // boot starts where srv ends.
+    const auto& spaces = view->Target->Groups.at(1)->Spaces;
+    ASSERT_TRUE(spaces.at(0)->SpaceVolume && spaces.at(1)->SpaceVolume);
+    const SubDisk& srv = *spaces.at(0)->SubDisks.at(0);
+    EXPECT_EQ(spaces.at(1)->SubDisks.at(0)->Start, srv.Start + srv.Size);
+    EXPECT_THAT(Disks.TakeOtherChoices(), Contains(HasSubstr(split)));
   }
 }
 
@@ -1259,6 +1318,33 @@ TEST_F(Zone, AMachineWithoutAZoneHasNoneToResizeOrDelete) {
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+TEST_F(Zone, RefusesAViewThatGivesTheZonesLabelToAnotherVolumeAndChangesNothing) {
+  // srv, listed before the zone, carries its label too: either could be the user's data.
+  Fake::DiskLayout machine;
+  machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+  machine.AddDisk(2, 200 * MiB)
+      .Volume(
+          {.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 96 * MiB, .Free = 10 * MiB})
+      .Free(50 * MiB)
+      .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB});
+  SetMachine(machine);
+  constexpr std::string_view both =
+      "Disk Manager gives more than one volume the label 'HALVANE SZ', by which Secure Zone is "
+      "known: the volume 'vol-2-1' (space 105) and the volume 'vol-2-2' (space 107). Nothing is "
+      "planned on a view that shows two zones.";
+  for (const char* command :
+       {"delete hsz", "delete hsz --volume=2-1", "delete hsz --disk=2", "resize hsz",
+        "resize hsz --hsz_size=60mb", "resize hsz --hsz_size=20mb --volume=1",
+        "resize hsz --disk=2", "create hsz --disk=1 --hsz_size=50mb",
+        "create hsz --disk=2 --hsz_size=50mb"}) {
+    SCOPED_TRACE(command);
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x95271F, both));
+    EXPECT_THAT(ListZoneCalls(Service), Not(Contains("Delete")));
+    EXPECT_THAT(ListZoneCalls(Service), Not(Contains("Apply")));
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(Zone, RefusesBadOptionsBeforeSendingAnything) {
   const std::pair<const char*, Common::ErrorCode> cases[] = {
       {"create hsz", 0x1512004},
@@ -1289,6 +1375,15 @@ TEST_F(Zone, DescribesTheParametersOfCreation) {
       "--host=<IP address or hostname>\n--credentials=<user name>,<password>,encrypted\n"
       "--renew_hash_cache\n--address=<IP addresses or hostnames>\n\nAccess to a specific "
       "service within a machine (Halvane Corvath Advanced only)\n\n--service={mms|hms}\n");
+}
+
+TEST_F(Zone, OffersInTheHelpOfResizeAndDeleteTheDiskAndNoSizeThatResizeRefuses) {
+  const std::string resize = Halvcmd("help resize hsz").Out;
+  EXPECT_THAT(resize, HasSubstr("Parameters\n\n--hsz_size=<size>{s|kb|mb|gb}\n\n--disk=<disk "
+                                "number>\n\n--volume="));
+  EXPECT_THAT(resize, Not(HasSubstr("unallocated")));
+  EXPECT_THAT(Halvcmd("help delete hsz").Out,
+              HasSubstr("Parameters\n\n--disk=<disk number>\n--volume=<volume numbers>\n"));
 }
 
 /// Disk 2 holds srv, of 96 MiB, the volumes `others`, and then free space to its end.

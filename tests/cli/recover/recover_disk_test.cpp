@@ -230,6 +230,43 @@ TEST_F(RecoverDisk, CtrlCDuringTheReindexThatSucceedsSaysSoAndBeginsNothingMore)
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
+// Ctrl-C while the disk manager reads the disks or plans the recovery in its view, between the
+// revisions of a move to a start too, which it never answers: only plans were sent, so the
+// command says that the disks are as they were, not that its work may still be running.
+TEST_F(RecoverDisk, SaysThatTheDisksAreAsTheyWereWhenInterruptedWhileItPlans) {
+  const std::string toAStart = "--volume=1-2 --target_disk=2 --start=50mb --use_all_space";
+  const struct {
+    std::string Options;
+    Fake::MethodKey Call;
+    /// How many calls of it pass before the one held.
+    std::size_t Passing;
+  } cases[] = {
+      {"--disk=1 --target_disk=2", GetView, 0},
+      {"--disk=1 --target_disk=2", SetSource, 0},
+      {"--disk=1 --target_disk=2", CopyDisk, 0},
+      {"--disk=1 --target_disk=2", SetRestoreBackupOptions, 0},
+      {"--disk=1 --target_disk=2 --ur_path=/srv/drivers", ApplyDrivers, 0},
+      // The source opened, the volume put, grown and moving to its start.
+      {toAStart, Apply, 1},
+      {toAStart, Apply, 2},
+      {toAStart, Apply, 3},
+  };
+  for (const auto& [options, call, passing] : cases) {
+    SCOPED_TRACE(options + " at " + std::to_string(passing));
+    Disks.AnswerWithOtherChoices([](const std::string& one) {
+      return one == "where the new volume starts, on the last sector where it fits";
+    });
+    Disks.SetMachine(Machine());
+    const auto run = InterruptAt(call, passing, Recover + options);
+    EXPECT_EQ(run.Status, -SIGINT);
+    EXPECT_THAT(run.Err, HasSubstr("error 0x15120a0: Interrupted while the disk manager was asked "
+                                   "to plan the recovery in its view, before its task was sent: "
+                                   "the disks are as they were."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("may still be running")));
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(RecoverDisk, ShowsNoPasswordAnywhere) {
   Folder.Write("params",
                "--loc=/vault\n--credentials=al,loc-s3cret\n--arc=sys\n--password=arc-s3cret\n"
@@ -1208,23 +1245,31 @@ TEST_F(RecoverDisk, GrowsAVolumeOverTheRoomThatItsTargetsPieceGivesNotOverItsSiz
   }
 }
 
-TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
+TEST_F(RecoverDisk, TakesTheWholeRoomWhereverTheDiskManagerLaidTheVolume) {
   // The free disk 2 is 99 MiB of room from 1 MiB (107); the backup's Data (10003) takes 20 MiB.
   // Where no offset is asked, the disk manager lays the volume where it likes in its room: at its
-  // start, a sector past it, or on the last sector where it fits. `--use_all_space` takes the
-  // room from where the volume lies to the room's end at 100 MiB, and with a start of 50 MiB the
-  // room from there: in a revision that moves the volume and sizes it to that end at once. Its
-  // offset counts from the start of the free space right in front of the volume, however the disk
-  // manager split the room there; where the start lies in front of that free space, the volume
-  // first moves to its start, a revision each, and the last revision moves it from there.
+  // start, a sector past it, halfway in or on the last sector where it fits. `--use_all_space`
+  // takes the whole room, from 1 MiB to 100 MiB, and with a start the room from there to its end,
+  // in a revision that moves the volume and sizes it at once. An offset counts from the start of
+  // the free space right in front of the volume, however the disk manager split the room there;
+  // where the start lies in front of that free space, the volume first moves to its start, a
+  // revision each, and the last revision moves it from there.
   const std::string intoTheRoom = "--volume=1-2 --target_volume=unallocated-2-1 --use_all_space";
   const std::string fromAStart = "--volume=1-2 --target_disk=2 --start=50mb --use_all_space";
   const std::string fromFurtherIn = "--volume=1-2 --target_disk=2 --start=20mb --use_all_space";
-  // The offset and the size of each revision after the mapping.
+  // The offset and the size of each revision after the mapping (0 for a size not asked).
   using Revisions = std::vector<std::pair<std::optional<std::uint64_t>, std::uint64_t>>;
+  const auto whole = std::pair(std::optional<std::uint64_t>(0), 99 * MiB);
   const auto moved = std::pair(std::optional<std::uint64_t>(49 * MiB), 50 * MiB);
-  // Laid at 80 MiB, with the room in front split at 40 MiB, and at 20 MiB once it moved there.
   const auto toItsFront = std::pair(std::optional<std::uint64_t>(0), std::uint64_t{0});
+  const auto movesThenWhole = [&](std::size_t moves) {
+    Revisions revisions(moves, toItsFront);
+    revisions.push_back(whole);
+    return revisions;
+  };
+  const std::string atTheEnd = "on the last sector where it fits";
+  const std::string halfway = "halfway into its room";
+  const std::string aSectorIn = "a sector past the start of its room";
   struct Case {
     std::string Choice;
     std::string Options;
@@ -1233,19 +1278,20 @@ TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
   };
   const Case cases[] = {
       {"", intoTheRoom, {{std::nullopt, 99 * MiB}}},
-      {"a sector past the start of its room", intoTheRoom, {{std::nullopt, 99 * MiB - 512}}},
-      {"on the last sector where it fits", intoTheRoom, {{std::nullopt, 20 * MiB}}},
+      {aSectorIn, intoTheRoom, {whole}},
+      {halfway, intoTheRoom, {whole}},
+      {atTheEnd, intoTheRoom, {whole}},
+      // Laid at 80 MiB, with the room in front split in two at each whole MiB halfway (at 40 MiB,
+      // then at 20, 10, 5, 3 and 2 once it moved to each), until the free space right in front
+      // starts at 1 MiB; laid at 40.5 MiB, the same from 20 MiB.
+      {atTheEnd, intoTheRoom, movesThenWhole(6), true},
+      {halfway, intoTheRoom, movesThenWhole(5), true},
       {"", fromAStart, {{std::nullopt, 99 * MiB}, moved}},
-      {"a sector past the start of its room", fromAStart, {{std::nullopt, 99 * MiB - 512}, moved}},
-      {"on the last sector where it fits", fromAStart, {{std::nullopt, 20 * MiB}, moved}},
-      {"on the last sector where it fits",
-       fromAStart,
-       {{std::nullopt, 20 * MiB}, {10 * MiB, 50 * MiB}},
-       true},
-      {"on the last sector where it fits",
-       fromFurtherIn,
-       {{std::nullopt, 20 * MiB}, toItsFront, {0, 80 * MiB}},
-       true},
+      {aSectorIn, fromAStart, {{std::nullopt, 99 * MiB - 512}, moved}},
+      {halfway, fromAStart, {{std::nullopt, 59 * MiB + 512 * 1024}, moved}},
+      {atTheEnd, fromAStart, {{std::nullopt, 20 * MiB}, moved}},
+      {atTheEnd, fromAStart, {{std::nullopt, 20 * MiB}, {10 * MiB, 50 * MiB}}, true},
+      {atTheEnd, fromFurtherIn, {{std::nullopt, 20 * MiB}, toItsFront, {0, 80 * MiB}}, true},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.Options + " laid " + (each.Choice.empty() ? "at the start" : each.Choice) +
@@ -1271,11 +1317,65 @@ TEST_F(RecoverDisk, GrowsAVolumeToTheEndOfItsRoomWhereverTheDiskManagerLaidIt) {
       revisions.emplace_back(contexts[i].Offset, contexts[i].Size.value_or(0));
     }
     EXPECT_EQ(revisions, each.Expected);
+    // What is performed: the volume where it was asked to start, or at the room's start, to the
+    // room's end at 100 MiB, and no free room left in front of it in the room.
+    const std::uint64_t start = each.Options == intoTheRoom  ? MiB
+                                : each.Options == fromAStart ? 50 * MiB
+                                                             : 20 * MiB;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> volumes;
+    const ViewPtr performed = PerformedView();
+    for (const auto& space : performed->Target->Groups.at(1)->Spaces) {
+      if (space->SpaceVolume)
+        volumes.emplace_back(space->SubDisks.at(0)->Start, space->SubDisks.at(0)->Size);
+    }
+    EXPECT_EQ(volumes, (std::vector{std::pair(start, 100 * MiB - start)}));
     const std::vector<std::string> taken = Disks.TakeOtherChoices();
     // A put that lays the volume and splits the room at once takes both choices in one answer.
     if (!each.Choice.empty()) {
       EXPECT_THAT(taken, Contains(HasSubstr(each.Split ? "every choice at once" : choice)));
     }
+  }
+}
+
+TEST_F(RecoverDisk, TakesTheWholeRoomOfADynamicFreeSpaceOverEachFreePieceInFront) {
+  // A dynamic group lists its free pieces after its volumes, and may gather several stretches of
+  // a disk in one free space: a revision's offset counts from the free piece that ends where the
+  // volume starts on its disk, whatever the list's order. Data (20 MiB) put into the free 99 MiB
+  // of the dynamic disk 3, laid at its end with the room in front split, moves over each free
+  // piece in front and then takes the whole room.
+  Fake::DiskLayout machine = Machine();
+  machine.AddDynamicGroup({3});
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "its room split" : "its room whole");
+    Disks.AnswerWithOtherChoices([&](const std::string& one) {
+      return one == "where the new volume starts, on the last sector where it fits" ||
+             (split && (one == "how the free room is split, each stretch in two free spaces" ||
+                        one == "every choice at once, each as above"));
+    });
+    Disks.SetMachine(machine);
+    const std::size_t applied = AppliedContexts(Service).size();
+
+    ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_volume=unallocated-dyn1 --use_all_space"),
+                Succeeded());
+    const Contexts contexts = AppliedContexts(Service);
+    ASSERT_GE(contexts.size(), applied + 3);
+    EXPECT_EQ(contexts.back(), (Context{.Offset = 0,
+                                        .Size = 99 * MiB,
+                                        .TargetSpaceId = contexts.back().TargetSpaceId,
+                                        .Code = 2}));
+    // Laid at 80 MiB, the unsplit room takes one revision; split, one more for each free piece
+    // that the move reaches before the one from 1 MiB.
+    EXPECT_EQ(contexts.size() - applied > 3, split);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> volumes;
+    const ViewPtr performed = PerformedView();
+    for (const auto& group : performed->Target->Groups) {
+      for (const auto& space : group->Spaces) {
+        if (space->SpaceVolume && space->SubDisks.at(0)->DiskID == 3)
+          volumes.emplace_back(space->SubDisks.at(0)->Start, space->SubDisks.at(0)->Size);
+      }
+    }
+    EXPECT_EQ(volumes, (std::vector{std::pair(MiB, 99 * MiB)}));
+    Disks.TakeOtherChoices();
   }
 }
 

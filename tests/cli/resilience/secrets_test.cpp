@@ -209,17 +209,19 @@ TEST_F(Secrets, OfAnOptionThatNoReaderCanPlaceAreNeitherShownNorTracedNorLogged)
       Folder.Write("log", "");
     }
   }
+  EXPECT_TRUE(Service.GetHellos().empty());
   // Nor is a word written as an option of a name that the command does not take, where a
-  // password is still awaited: it is more likely that password than an option.
+  // password is still awaited: it is more likely that password than an option, and the reader
+  // takes it as the password that it shows it as.
   for (const std::string word : {"--password --hunter2", "--credentials al --hunter2",
                                  "--password= --hunter2=x", "--pasword --hunter2"}) {
     for (const RunResult& run : runEachWay(word)) {
       const std::string told = run.Out + run.Err + Folder.Read("log");
       EXPECT_THAT(told, Not(HasSubstr("hunter"))) << word << told;
+      EXPECT_THAT(told, Not(HasSubstr("is empty"))) << word << told;
       Folder.Write("log", "");
     }
   }
-  EXPECT_TRUE(Service.GetHellos().empty());
 }
 
 // A word that follows a file of parameters is refused before the command reads its options,
@@ -311,13 +313,16 @@ TEST_F(Secrets, OfTheLineAreKeptBackInEveryErrorThatQuotesThem) {
   }
 }
 
-// Each as one '*', whatever its length; so is what follows a "--" and a '=' of any width inside a
-// value, whatever the letters between them.
+// Each as one '*', whatever its length; so is what follows a dash and a '=' of any width inside a
+// value, whatever the letters between them and whatever the dash's kind or width.
 TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
   const std::pair<std::string, std::string> comments[] = {
       {"ftp://al:hunter2@nas", "ftp://al:*@nas"},
       {"x--new_password=hunter2", "x--new_password=*"},
       {"x--p\u0430ss\u200Bword\uFF1Dhunter2", "x--p\u0430ss\u200Bword\uFF1D*"},
+      {"x\u2014password=hunter2", "x\u2014password=*"},
+      {"\uFF0D\uFF0Dnew_password\uFF1Ahunter2", "\uFF0D\uFF0Dnew_password\uFF1A*"},
+      {"x\u2212pw:hunter2", "x\u2212pw:*"},
   };
   StockedService stocked(Folder);
   std::size_t runs = 0;
@@ -338,6 +343,33 @@ TEST_F(Secrets, AreOverwrittenInTheProcessListWhileTheCommandRuns) {
                                          "--credentials=* --arc=docs --password * "
                                          "--backup_comment=" +
                                          shownComment + " "));
+    EXPECT_THAT(process.Wait(), Succeeded());
+  }
+}
+
+// A list's further value after one that may name a secret's option, first or further, a member or
+// a word of its own, shows as '*' there too.
+TEST_F(Secrets, OfAListAreOverwrittenInTheProcessListWhileTheCommandRuns) {
+  const std::pair<std::string, std::string> includes[] = {
+      {"--include /new_password /hunter2", "--include /new_password *"},
+      {"--include=/etc,/NEW-password /hunter2 /x", "--include=/etc,/NEW-password * *"},
+      {"--include /etc /new-Password /hunter2 /x", "--include /etc /new-Password * *"},
+  };
+  StockedService stocked(Folder);
+  std::size_t runs = 0;
+  for (const auto& [include, shownInclude] : includes) {
+    for (const char* path : {"/new_password", "/hunter2", "/x", "/NEW-password", "/new-Password"})
+      Fake::AddFile(stocked.Tree, Common::Utf8ToUtf16(path));
+    stocked.Service.Hold(Tol::MessageProcessor::Process);
+    Process process = Start("backup file " + include + " --loc=/vault --arc=docs", stocked.Reach());
+    stocked.Service.AwaitCalls(Tol::MessageProcessor::Process, ++runs);
+
+    std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+    std::string shown(std::istreambuf_iterator<char>(list), {});
+    stocked.Service.Release(Tol::MessageProcessor::Process);
+    std::ranges::replace(shown, '\0', ' ');
+    EXPECT_THAT(shown,
+                testing::EndsWith(" backup file " + shownInclude + " --loc=/vault --arc=docs "));
     EXPECT_THAT(process.Wait(), Succeeded());
   }
 }

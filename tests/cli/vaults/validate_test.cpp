@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "data/schema/unit_conversion.h"
+#include "interfaces/location.h"
 #include "interfaces/profile_vault.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/support/fake_service/archives/archives.h"
@@ -60,6 +61,14 @@ std::string RowsOf(const RunResult& run) {
 
 class Validate : public CliTest {
 protected:
+  Validate() {
+    // Every location is known by the URI asked.
+    Service.Handle(LocationManagement::LocationManager::FindLocation,
+                   [](const std::u16string& uri, auto&, bool, LocationManagement::Location& found) {
+                     found.LocationUri = uri;
+                   });
+  }
+
   /// The validation ends with this response, or with none.
   void Respond(std::optional<Por::Unit> response) {
     Work.On(ValidateArchivesId, [=](Fake::Activity& activity) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -9,7 +10,9 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/parse_command.h"
+#include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
+#include "framework/utils/trace_utils.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
 #include "tests/support/scoped_variable.h"
@@ -54,7 +57,7 @@ Array OptionsOf(const std::string& line) {
   Array options = ParseLine(line).Get<Array>("Options");
   for (Por::Unit& option : options) {
     Array values = ValuesOf(option);
-    for (const char* kept : {"Values", "Written", "Form"})
+    for (const char* kept : {"Values", "Written", "Shown", "Form"})
       option.As<Composite>().Remove(kept);
     option.Set("Values", std::move(values));
   }
@@ -73,21 +76,28 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
     option.Set("Written", std::move(texts));
     return option;
   };
-  const auto expected = [&](const char16_t* raw) {
-    return Por::Unit(Composite{
-        {"RawCommand", raw},
-        {"CommandName", name},
-        {"Options",
-         Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}),
-               written(Composite{{"Alias", u"v"}}, {u"1,2", u"3"}), Composite{{"Name", u"flag"}},
-               written(Composite{{"Name", u"password"}}, {u"pw"})}}});
+  // What shows of each word, where it differs from what was typed, goes with the tree.
+  const auto expected = [&](const char16_t* raw, bool furtherShown) {
+    Por::Unit v = written(Composite{{"Alias", u"v"}}, {u"1,2", u"3"});
+    Array words{{}, {}, {}, {}, u"*", {}, u"--password=*"};
+    if (!furtherShown)
+      v.Set("Shown", Array{{}, u"*"});
+    else
+      words[4] = {};
+    Por::Unit password = written(Composite{{"Name", u"password"}}, {u"pw"});
+    password.Set("Shown", Array{u"*"});
+    return Por::Unit(Composite{{"RawCommand", raw},
+                               {"CommandName", name},
+                               {"Options", Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}),
+                                                 v, Composite{{"Name", u"flag"}}, password}},
+                               {"ShownWords", words}});
   };
   const std::vector<std::u16string> line = {u"Backup", u"DISK_2",  u"--Loc=/Mnt/A", u"-v=1,2",
                                             u"3",      u"---flag", u"--password=pw"};
   // A further word after a value shows as '*' where the line cannot tell that "v" takes it, and
   // as typed where it can.
   EXPECT_EQ(ParseArguments(line),
-            expected(u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 * ---flag --password=*"));
+            expected(u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 * ---flag --password=*", false));
   std::vector<std::u16string> taken = line;
   EXPECT_EQ(KLT5CommandSyntax().Take(taken, ArgumentForm::CommandLine,
                                      [](const Por::Unit&) {
@@ -95,7 +105,7 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
                                          return n == u"v";
                                        }};
                                      }),
-            expected(u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*"));
+            expected(u"Backup DISK_2 --Loc=/Mnt/A -v=1,2 3 ---flag --password=*", true));
   constexpr std::string_view words[] = {"backup", "disk_2"};
   EXPECT_TRUE(NamesCommand(name, {.Set = ProductCommandSet, .Words = words}));
 }
@@ -105,9 +115,11 @@ TEST(CommandSyntax, KeepsWhatWasWrittenAndWhereForTheOptionsReader) {
   // the empty members and a leading '='.
   const Por::Unit line =
       ParseArguments({u"c", u"--x==a,,\"b,c\"", u"d"}, ArgumentForm::Line).Get<Array>("Options")[0];
-  EXPECT_EQ(
-      line,
-      (Composite{{"Name", u"x"}, {"Form", u"Line"}, {"Written", Array{u"=a,,\"b,c\"", u"d"}}}));
+  // A further word after a value that no option is known to take shows as '*'.
+  EXPECT_EQ(line, (Composite{{"Name", u"x"},
+                             {"Form", u"Line"},
+                             {"Written", Array{u"=a,,\"b,c\"", u"d"}},
+                             {"Shown", Array{{}, u"*"}}}));
   EXPECT_EQ(ValuesOf(line), (Array{u"a", u"b,c", u"d"}));
   const Por::Unit document =
       ParseArguments({u"c", u"--x=%V%"}, ArgumentForm::Document).Get<Array>("Options")[0];
@@ -166,7 +178,8 @@ TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
       {"c -f=absent.txt", 0x1510043, "Failed to open 'absent.txt'."},
       {"c password=pw", 0x151004E, "Parameter 'password=*' is not recognized."},
       {"c --password:pw", 0x1510001, R"(Unknown or invalid argument specified: "password*".)"},
-      {"c --password -pw!", 0x1510001, R"(Unknown or invalid argument specified: "*".)"},
+      // The password that a secret's name awaits, though it begins with a dash.
+      {"c --password -pw!", 0, ""},
       // A secret's option written wrong is never taken as a value of the option before it.
       {"c --arc=a \u200F--password=pw!", 0x151004E,
        "Parameter '<U+200F>--password=*' is not recognized."},
@@ -213,6 +226,68 @@ TEST(CommandSyntax, KeepsBackTheLinesOwnSecretsInEveryError) {
     ParseLine(line);
     EXPECT_EQ(Common::MaskShownMessage(message), shown) << line;
   }
+}
+
+/// The line taken as the command of its first two words reads it: it takes the options `taken`,
+/// and of them `further` take further values.
+Por::Unit TakeLine(std::u16string_view line, std::set<std::u16string> taken = {},
+                   std::set<std::u16string> further = {}) {
+  std::vector<std::u16string> tokens = Utils::SplitArguments(line);
+  return KLT5CommandSyntax().Take(tokens, ArgumentForm::Line,
+                                  [&](const Por::Unit&) {
+                                    return LineNames{
+        .IsTaken = taken.empty() ? OptionNameCheck{}
+                                 : [=](std::u16string_view name) {
+                                     return taken.contains(std::u16string(name));
+                                   },
+        .CommandWords = 2,
+        .TakesFurther = [=](std::u16string_view name) {
+          return further.contains(std::u16string(name));
+        }};
+                                  });
+}
+
+// Each word is placed as the parser takes it, once: what shows of the line, of each option's
+// texts, of its words one by one and in the trace is written from that placing alone.
+TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
+  const std::set<std::u16string> taken = {u"include", u"arc", u"loc", u"password"};
+  const std::set<std::u16string> further = {u"include"};
+  const std::tuple<const char16_t*, const char16_t*, Array> cases[] = {
+      // A list's further values show as typed, but those after a name of a secret's option, which
+      // may be its first value, a member of it or a further one.
+      {u"c d --include=/a /b password pw1 --arc=x", u"c d --include=/a /b password * --arc=x",
+       Array{{}, {}, {}, u"*"}},
+      {u"c d --include new_password pw1 pw2", u"c d --include new_password * *",
+       Array{{}, u"*", u"*"}},
+      {u"c d --include=/etc,NEW-password pw1", u"c d --include=/etc,NEW-password *",
+       Array{{}, u"*"}},
+      {u"c d --include=/etc /home PASSWORD:pw1 /x", u"c d --include=/etc /home PASSWORD:* *",
+       Array{{}, {}, u"PASSWORD:*", u"*"}},
+      // A word after a value of an option that takes one is no further value of it.
+      {u"c d --arc=x pw1 --loc=/v", u"c d --arc=x * --loc=/v", Array{{}, u"*"}},
+      // A secret's values, and one of an option that the command does not take.
+      {u"c d --password -pw1 --pasword=pw2", u"c d --password* * --pasword=*", Array{u"*"}},
+  };
+  for (const auto& [line, shown, firstShown] : cases) {
+    const Por::Unit command = TakeLine(line, taken, further);
+    EXPECT_EQ(command.Get<std::u16string>(CommandTree::RawCommand), shown);
+    const Por::Unit& first = command.Get<Array>(CommandTree::Options).front();
+    EXPECT_EQ(first.GetOr<Array>(CommandTree::Shown), firstShown) << Common::Utf16ToUtf8(line);
+    // Word by word, as the process list shows them.
+    const std::vector<std::u16string> typed = Utils::SplitArguments(line);
+    std::u16string words;
+    for (const std::u16string& word : ShowLineWords(typed, command))
+      words.append(words.empty() ? u"" : u" ").append(word);
+    EXPECT_EQ(words, shown);
+
+    const Testing::TraceRecorder trace;
+    TracePor(Common::TraceLevel::Information, command);
+    EXPECT_THAT(trace.Lines(), testing::Each(testing::Not(HasSubstr("pw1"))));
+    EXPECT_THAT(trace.Lines(), testing::Each(testing::Not(HasSubstr("pw2"))));
+  }
+  // "help" shows the words of its topic, whatever they are.
+  EXPECT_EQ(TakeLine(u"help backup file --password=x").Get<std::u16string>(CommandTree::RawCommand),
+            u"help backup file --password=*");
 }
 
 // A further value that holds a secret's letters where no option's name would stand is a value.

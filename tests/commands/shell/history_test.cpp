@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/common/text_conversion.h"
+#include "framework/utils/command_tree.h"
 
 namespace CommandLine {
 namespace {
@@ -29,10 +30,16 @@ TEST(History, OutlivesItsConsoleAndKeepsNoPassword) {
           uR"(list  vaults --loc="/srv/a b")", u"", u"c --credentials=* -v", u"c --new_password* *",
           u"c --loc=ftp://u:*@h", u"c --arc=a \u200F--password=* * *", u"c --include=/a x* * *"}));
 
-  // The value of an option that no command takes, as a mistyped password's.
-  const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };
-  GetHistory(store, "history")->Append(u"c --loc=/v --pasword=hunter --pw hunter", isTaken);
-  EXPECT_EQ(GetHistory(store, "history")->GetLines().back(), u"c --loc=/v --pasword=* --pw* *");
+  // A line that a command read, as its parser placed its words: as typed where every word shows
+  // so, else as the command's line shows.
+  Por::Unit command;
+  command.Set(CommandTree::RawCommand, u"c --loc=/v --pasword=*");
+  GetHistory(store, "history")->Append(u"c  --loc=/v", command);
+  command.Set(CommandTree::ShownWords, Por::Array{{}, {}, u"--pasword=*"});
+  GetHistory(store, "history")->Append(u"c --loc=/v --pasword=hunter", command);
+  const std::vector<std::u16string> lines = GetHistory(store, "history")->GetLines();
+  EXPECT_EQ(lines[lines.size() - 2], u"c  --loc=/v");
+  EXPECT_EQ(lines.back(), u"c --loc=/v --pasword=*");
 
   store.Item = std::make_shared<StateItem>();
   EXPECT_EQ(GetHistory(store, "history"), nullptr);

@@ -1,5 +1,6 @@
 #include "domains/disk_new_view/disk_model.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,78 +95,120 @@ std::shared_ptr<View> Machine() {
   return std::make_shared<View>(View{.Script = "plan\n", .Target = machine, .ID = 7});
 }
 
-const Space& Named(const DiskModel& model, std::u16string_view strid, Side side = Side::Target) {
-  for (const auto& group : model.Machine(side).Groups) {
-    for (const auto& space : group->Spaces) {
-      if (space->SpaceVolume && space->SpaceVolume->Strid == strid)
-        return *space;
-    }
+/// The space of the machine whose volume has the strid.
+ModelSpace Volume(const ModelMachine& machine, std::u16string_view strid) {
+  for (const ModelSpace& space : machine.Spaces()) {
+    if (space.Strid() == strid)
+      return space;
   }
   throw std::logic_error("no such volume");
 }
 
-std::vector<std::u16string> Order(const std::vector<std::shared_ptr<Space>>& spaces) {
-  std::vector<std::u16string> names;
-  for (const auto& space : spaces)
-    names.push_back(space->SpaceVolume ? space->SpaceVolume->Strid : u"free");
-  return names;
+std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {
+  std::vector<std::uint32_t> ids;
+  for (const ModelSpace& space : spaces)
+    ids.push_back(space.Id());
+  return ids;
 }
 
-TEST(DiskModel, ReadsEachNotionOfTheMachineOnce) {
+TEST(DiskModel, GivesEachFactOfTheMachineThroughItsOwnTypes) {
   const DiskModel model(Machine());
   EXPECT_FALSE(model.HasSource());
   EXPECT_EQ(model.Plan(), "plan\n");
-  ASSERT_NE(model.DiskOf(3), nullptr);
-  EXPECT_EQ(model.DiskOf(3)->Strid, u"disk-3");
-  EXPECT_EQ(model.DiskOf(2), nullptr);
+  const ModelMachine& machine = model.Layout();
+  ASSERT_EQ(machine.Disks().size(), 3u);
+  const ModelDisk three = machine.Disks()[1];
+  EXPECT_EQ(three.Id(), 3u);
+  EXPECT_EQ(three.Number(), 3u);
+  EXPECT_EQ(three.Size(), 100 * MiB);
+  EXPECT_EQ(three.Sector(), 4096u);
+  EXPECT_EQ(three.Strid(), u"disk-3");
+  EXPECT_EQ(three.Scheme(), u"PS_DYNAMIC");
+  ASSERT_TRUE(three.Group());
+  EXPECT_EQ(three.Group()->Id(), 20u);
+  EXPECT_EQ(machine.DiskOfId(3), three);
+  EXPECT_FALSE(machine.DiskOfId(2));
 
-  // Each disk's own sector, and a space's that of the disk it lies on.
-  EXPECT_EQ(model.SectorOf(1), 512u);
-  EXPECT_EQ(model.SectorOf(3), 4096u);
-  EXPECT_EQ(model.SectorOf(4), 512u);
-  EXPECT_EQ(model.SectorOf(2), 0u);
-  EXPECT_EQ(model.SectorOf(Named(model, u"logs")), 4096u);
-  EXPECT_EQ(model.SectorOf(Named(model, u"data")), 512u);
+  // Groups and spaces share a numbering: a group's ID names no space, a space's no group.
+  EXPECT_FALSE(machine.SpaceOfId(20));
+  EXPECT_FALSE(machine.GroupOfId(102));
+  const ModelGroup dynamic = *machine.GroupOfId(20);
+  EXPECT_TRUE(dynamic.IsDynamic());
+  EXPECT_EQ(dynamic.Scheme(), u"PS_DYNAMIC");
+  ASSERT_EQ(dynamic.Disks().size(), 2u);
+  EXPECT_EQ(dynamic.Disks()[1].Id(), 4u);
+  // As listed: data, logs, room, vol.
+  EXPECT_EQ(IdsOf(dynamic.Spaces()), (std::vector<std::uint32_t>{104, 105, 106, 107}));
 
-  ASSERT_NE(model.GroupOfDisk(4), nullptr);
-  EXPECT_EQ(model.GroupOfDisk(4)->ID, 20u);
-  EXPECT_EQ(model.GroupOfDisk(1)->ID, 10u);
-  EXPECT_EQ(model.GroupOfDisk(2), nullptr);
-  EXPECT_EQ(model.GroupOf(Named(model, u"root"))->ID, 10u);
+  const ModelSpace root = *machine.SpaceOfId(102);
+  EXPECT_EQ(root.Strid(), u"root");
+  EXPECT_EQ(root.MountStrid(), u"mount-root");
+  EXPECT_EQ(root.Number(), 2u);
+  EXPECT_EQ(root.Group().Id(), 10u);
+  EXPECT_EQ(root.Style(), u"PS_MBR");
+  EXPECT_FALSE(root.IsDynamic());
+  EXPECT_EQ(root.Sector(), 512u);
+  EXPECT_EQ(root.FirstDisk()->Id(), 1u);
+  EXPECT_EQ(root.Pieces().size(), 1u);
+  EXPECT_EQ(root.Pieces()[0], (ModelPiece{.DiskId = 1, .Start = 21 * MiB, .Size = 40 * MiB}));
+  EXPECT_TRUE(root.HasPieceOn(1));
+  EXPECT_FALSE(root.HasPieceOn(3));
+  EXPECT_EQ(Volume(machine, u"logs").Sector(), 4096u);
+  EXPECT_EQ(Volume(machine, u"data").Sector(), 512u);
 
-  // Groups and spaces share a numbering: a group's ID names no space.
-  EXPECT_EQ(model.SpaceOf(20), nullptr);
-  ASSERT_NE(model.SpaceOf(102), nullptr);
-  EXPECT_EQ(model.SpaceOf(102)->SpaceVolume->Strid, u"root");
+  // What a space uses and gives: root is half free and holds no file system, the room is all
+  // its bytes.
+  EXPECT_EQ(root.Bytes(), 40 * MiB);
+  EXPECT_EQ(root.UsedBytes(), 20 * MiB);
+  EXPECT_EQ(root.UnusedBytes(), 20 * MiB);
+  EXPECT_EQ(root.GivableBytes(), 0u);
+  EXPECT_EQ(root.Room(), 0u);
+  const ModelSpace room = *machine.SpaceOfId(103);
+  EXPECT_FALSE(room.IsVolume());
+  EXPECT_EQ(room.Volume(), nullptr);
+  EXPECT_EQ(room.Number(), 0u);
+  EXPECT_EQ(room.Room(), 39 * MiB);
+  EXPECT_EQ(room.UnusedBytes(), 39 * MiB);
 
-  EXPECT_EQ(model.StyleOf(Named(model, u"logs")), u"PS_DYNAMIC");
-  EXPECT_EQ(model.StyleOf(Named(model, u"boot")), u"PS_MBR");
-  EXPECT_TRUE(model.IsDynamic(Named(model, u"vol")));
-  EXPECT_FALSE(model.IsDynamic(Named(model, u"root")));
+  // The free piece on either side of a piece, from which an offset counts.
+  EXPECT_EQ(machine.FreePieceBehind(root.Pieces()[0]), room.Pieces()[0]);
+  EXPECT_FALSE(machine.FreePieceInFront(root.Pieces()[0]));
 
-  // By the place of their disk among the machine's (1, 3, 4), then by their starts.
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3))),
-            (std::vector<std::u16string>{u"vol", u"logs", u"free", u"data"}));
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(1))),
-            (std::vector<std::u16string>{u"boot", u"root", u"free"}));
+  // The numbering: the places of a disk's volumes by where they start, the dynamic spaces as
+  // their groups list them.
+  EXPECT_EQ(IdsOf(machine.VolumesOn(3)), (std::vector<std::uint32_t>{107, 105}));
+  EXPECT_EQ(IdsOf(three.Volumes()), (std::vector<std::uint32_t>{107, 105}));
+  EXPECT_EQ(IdsOf(three.FreeSpaces()), (std::vector<std::uint32_t>{106}));
+  EXPECT_EQ(Volume(machine, u"logs").PlaceOn(3), 2u);
+  EXPECT_EQ(Volume(machine, u"logs").PlaceOn(4), 0u);
+  EXPECT_EQ(Volume(machine, u"vol").DynamicPlace(), 4u);
+  EXPECT_EQ(room.DynamicPlace(), 0u);
+  EXPECT_EQ(machine.SpaceOfId(106)->DynamicFreePlace(), 1u);
+  EXPECT_EQ(machine.DynamicFreeAt(1), machine.SpaceOfId(106));
 
-  // A volume's number, and its place among the volumes of its disk.
-  EXPECT_EQ(model.NumberOf(Named(model, u"root")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"boot")), 1u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"root")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"vol")), 1u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs")), 2u);
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"data")), 1u);
-  const Space* room = model.SpaceOf(103);
-  ASSERT_TRUE(room && !room->SpaceVolume);
-  EXPECT_EQ(model.NumberOf(*room), 0u);
-  EXPECT_EQ(model.PlaceOnDisk(*room), 0u);
+  // The source of a view without one is an empty machine.
+  EXPECT_TRUE(model.Layout(Side::Source).Disks().empty());
+  EXPECT_FALSE(model.Layout(Side::Source).Holds(root));
+  EXPECT_TRUE(machine.Holds(root));
+}
 
-  // What a space uses and gives: root is half free, the room all of its bytes.
-  EXPECT_EQ(DiskModel::BytesOf(Named(model, u"root")), 40 * MiB);
-  EXPECT_EQ(DiskModel::UsedBytes(Named(model, u"root")), 20 * MiB);
-  EXPECT_EQ(DiskModel::RoomOf(*room), 39 * MiB);
-  EXPECT_EQ(DiskModel::RoomOf(Named(model, u"root")), 0u);
+TEST(DiskModel, CountsASpaceOverDisksOfTwoSectorsInTheLargerOne) {
+  MachineFacts facts;
+  facts.Disks = {{.Id = 3, .Number = 3, .Size = 100 * MiB, .Sector = 4096},
+                 {.Id = 4, .Number = 4, .Size = 100 * MiB, .Sector = 512}};
+  facts.Groups = {{.Id = 20,
+                   .Scheme = u"PS_DYNAMIC",
+                   .DiskIds = {3, 4},
+                   .Spaces = {{.Id = 101,
+                               .Pieces = {{.DiskId = 4, .Start = MiB, .Size = MiB},
+                                          {.DiskId = 3, .Start = MiB, .Size = MiB}},
+                               .Volume = ModelVolume{.Number = 1}}}}};
+  const ModelMachine machine(std::move(facts));
+  const ModelSpace spanned = machine.Spaces().front();
+  EXPECT_EQ(spanned.Sector(), 4096u);
+  // Each disk keeps its own, in which counts of sectors on it count.
+  EXPECT_EQ(spanned.FirstDisk()->Sector(), 512u);
+  EXPECT_EQ(spanned.Bytes(), 2 * MiB);
 }
 
 TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
@@ -176,19 +219,18 @@ TEST(DiskModel, ReadsTheSourceOfAViewThatHasOne) {
   view->Source->Groups.at(1)->Spaces.erase(view->Source->Groups.at(1)->Spaces.begin());
   const DiskModel model(view);
   ASSERT_TRUE(model.HasSource());
-  EXPECT_EQ(model.DiskOf(4, Side::Source), nullptr);
-  EXPECT_EQ(model.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(Order(model.SpacesInOrder(*model.GroupOfDisk(3, Side::Source), Side::Source)),
-            (std::vector<std::u16string>{u"vol", u"logs", u"free"}));
-  EXPECT_EQ(model.PlaceOnDisk(Named(model, u"logs", Side::Source), Side::Source), 2u);
+  EXPECT_FALSE(model.Layout(Side::Source).DiskOfId(4));
+  EXPECT_EQ(model.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
+  EXPECT_EQ(Volume(model.Layout(Side::Source), u"logs").PlaceOn(3), 2u);
   // The target is as it was.
-  EXPECT_NE(model.DiskOf(4), nullptr);
+  EXPECT_EQ(IdsOf(model.Layout(Side::Source).VolumesOn(3)), (std::vector<std::uint32_t>{107, 105}));
+  EXPECT_TRUE(model.Layout().DiskOfId(4));
 
   // A machine yet to be made, beside the same source, is held by the same rules.
   const DiskModel planned = model.WithTarget(*Machine()->Target);
-  EXPECT_EQ(planned.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(planned.DiskOf(4, Side::Source), nullptr);
-  EXPECT_NE(planned.DiskOf(4), nullptr);
+  EXPECT_EQ(planned.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
+  EXPECT_FALSE(planned.Layout(Side::Source).DiskOfId(4));
+  EXPECT_TRUE(planned.Layout().DiskOfId(4));
   Computer impossible = *Machine()->Target;
   impossible.Disks.front() = std::make_shared<Disk>(*impossible.Disks.front());
   impossible.Disks.front()->SubDisks.clear();
@@ -200,9 +242,9 @@ TEST(DiskModel, TakesItsTargetAsItsSourceAndNamesTheBackupToOpenWithoutChangingI
   const DiskModel own = machine.WithTargetAsSource();
   ASSERT_TRUE(own.HasSource());
   EXPECT_FALSE(machine.HasSource());
-  EXPECT_EQ(own.SectorOf(3, Side::Source), 4096u);
-  EXPECT_EQ(own.PlaceOnDisk(Named(own, u"logs", Side::Source), Side::Source),
-            own.PlaceOnDisk(Named(own, u"logs")));
+  EXPECT_EQ(own.Layout(Side::Source).DiskOfId(3)->Sector(), 4096u);
+  EXPECT_EQ(Volume(own.Layout(Side::Source), u"logs").PlaceOn(3),
+            Volume(own.Layout(), u"logs").PlaceOn(3));
 
   const DiskModel opened = own.WithSourceArchive(u"/srv/backups/system");
   EXPECT_EQ(DiskManagement::UnmodelledView(opened)->SourceArchiveUri, u"/srv/backups/system");
@@ -245,27 +287,28 @@ TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
   DescribedView described;
   ASSERT_FALSE(described.Ask(Manager, {}));
   const DiskModel model = described.Hold();
-  ASSERT_EQ(model.Machine().Groups.size(), 1u);
-  const DiskGroup& group = *model.Machine().Groups.at(0);
-  ASSERT_EQ(group.Spaces.size(), 2u);
-  const Space& room = *model.SpacesInOrder(group).at(1);
-  ASSERT_EQ(room.SpaceVolume, nullptr);
+  ASSERT_EQ(model.Layout().Groups().size(), 1u);
+  const ModelGroup group = model.Layout().Groups()[0];
+  ASSERT_EQ(group.Spaces().size(), 2u);
+  const ModelSpace room = group.Spaces()[1];
+  ASSERT_FALSE(room.IsVolume());
 
   Context create;
   create.Code = 1;
-  create.TargetSpaceId = room.ID;
+  create.TargetSpaceId = room.Id();
   create.Size = 20 * Fake::MiB;
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating = model.Change(PartitionPlan{create, created});
   ASSERT_FALSE(Manager.Apply(creating, created));
   const DiskModel after = creating.Hold();
-  const Space* made = after.SpaceOf(created.ResultPartitionId.value_or(0));
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(DiskModel::BytesOf(*made), 20 * Fake::MiB);
-  EXPECT_EQ(after.PlaceOnDisk(*made), 2u);
+  const std::optional<ModelSpace> made =
+      after.Layout().SpaceOfId(created.ResultPartitionId.value_or(0));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Bytes(), 20 * Fake::MiB);
+  EXPECT_EQ(made->PlaceOn(made->FirstDisk()->Id()), 2u);
   // The model it was made from is as it was.
-  EXPECT_EQ(model.Machine().Groups.at(0)->Spaces.size(), 2u);
+  EXPECT_EQ(model.Layout().Groups()[0].Spaces().size(), 2u);
 
   // A described view that no disks could have gives no model.
   Disks.AlterViews([](View& answered) {

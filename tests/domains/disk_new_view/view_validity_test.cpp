@@ -845,6 +845,13 @@ std::vector<Rule> Rules() {
        {"holds the volume 'srv'",
         " with SpaceVolume.Number 0 on disk 2 (ID 2), where a volume's "
         "number names it on its disk: a number other than 0"}},
+      {"boot numbered 0 beside sys of the largest number",
+       [](Computer& machine) {
+         VolumeOf(machine, u"boot").SpaceVolume->Number = 0;
+         VolumeOf(machine, u"sys").SpaceVolume->Number = 4294967295;
+       },
+       {"holds the volume 'boot'", " with SpaceVolume.Number 0 on disk 1 (ID 1), ",
+        "which no other volume on its disk carries, such as 1"}},
       {"sys numbered 7, srv numbered as boot on another disk",
        [](Computer&) {},
        {},

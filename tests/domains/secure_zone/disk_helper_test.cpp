@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
@@ -58,44 +59,36 @@ std::shared_ptr<View> MakeView(std::vector<std::shared_ptr<DiskGroup>> groups) {
   return std::make_shared<View>(View{.Target = computer});
 }
 
-TEST(DiskHelper, FindsGroupsBeforeTheirSpacesAndCountsDisksFromOne) {
-  const auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5), nullptr, MakeFreeSpace(12, 5)}),
-                              nullptr, MakeGroup(20, {MakeSpace(21, 5)})});
-  const Helper helper(view->Target);
+/// The machine of the records, as a model's machine holds them.
+ModelMachine MachineOf(const View& view) {
+  return ModelMachine(FactsOf(*view.Target));
+}
+
+TEST(DiskHelper, FindsTheGroupOfASpaceAndTheSpaceOfAGroupByTheirPlaces) {
+  const auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5), MakeFreeSpace(12, 5)}),
+                              MakeGroup(15, {}), MakeGroup(20, {MakeSpace(21, 5)})});
+  const Helper helper(MachineOf(*view));
+  const auto spaces = [&](std::size_t group) {
+    return helper.GetMachine().Groups()[group].Spaces();
+  };
   std::size_t group = 9;
-  std::size_t space = 9;
-
-  EXPECT_TRUE(FindObjectIndices(helper, 10, group, space));
-  EXPECT_EQ(group, 0u);
-  EXPECT_EQ(space, 0u);
-  EXPECT_TRUE(FindObjectIndices(helper, 21, group, space));
-  EXPECT_EQ(group, 2u);
-  EXPECT_EQ(space, 0u);
-  EXPECT_FALSE(FindObjectIndices(helper, 13, group, space));
-
-  EXPECT_EQ(FindSpaceById(helper, 10), nullptr);
-  EXPECT_EQ(FindSpaceById(helper, 12), view->Target->Groups[0]->Spaces[2]);
   EXPECT_FALSE(FindGroupIndexOfSpace(helper, 20, group));
+  EXPECT_FALSE(FindGroupIndexOfSpace(helper, 13, group));
   EXPECT_TRUE(FindGroupIndexOfSpace(helper, 21, group));
   EXPECT_EQ(group, 2u);
-  EXPECT_EQ(FindSpaceInGroup(helper, 0, 21), nullptr);
-  EXPECT_EQ(FindSpaceInGroup(helper, 2, 21), view->Target->Groups[2]->Spaces[0]);
-  EXPECT_EQ(GetSpaceCount(helper, 0), 3u);
-  EXPECT_EQ(GetSpaceCount(helper, 1), 0u);
-  EXPECT_EQ(GetSpace(helper, 0, 3), nullptr);
+  EXPECT_TRUE(FindGroupIndexOfSpace(helper, 12, group));
+  EXPECT_EQ(group, 0u);
+  EXPECT_EQ(FindSpaceInGroup(helper, 0, 21), std::nullopt);
+  EXPECT_EQ(FindSpaceInGroup(helper, 2, 21), spaces(2)[0]);
+  EXPECT_EQ(FindSpaceInGroup(helper, 2, 20), std::nullopt);
+  EXPECT_EQ(GetGroup(helper, 1)->Id(), 15u);
+  EXPECT_EQ(GetGroup(helper, 3), std::nullopt);
+  EXPECT_EQ(GetSpace(helper, 0, 2), std::nullopt);
+  EXPECT_EQ(GetSpace(helper, 0, 1)->Id(), 12u);
 
-  std::uint32_t position = 0;
-  EXPECT_TRUE(GetDiskPosition(helper, 3, position));
-  EXPECT_EQ(position, 2u);
-  EXPECT_FALSE(GetDiskPosition(helper, 2, position));
-  EXPECT_EQ(FindDiskById(helper, 7), view->Target->Disks[0]);
-
-  const Helper empty(nullptr);
-  EXPECT_FALSE(FindObjectIndices(empty, 10, group, space));
-  EXPECT_EQ(GetGroup(empty, 0), nullptr);
-  EXPECT_EQ(GetSpaceCount(empty, 0), 0u);
-  EXPECT_FALSE(GetDiskPosition(empty, 7, position));
-  EXPECT_EQ(Helper(view->Source).GetComputer(), nullptr);
+  const Helper empty{ModelMachine()};
+  EXPECT_FALSE(FindGroupIndexOfSpace(empty, 11, group));
+  EXPECT_EQ(GetGroup(empty, 0), std::nullopt);
 }
 
 TEST(DiskHelper, SeesANewLayoutOnlyWhenReset) {
@@ -105,27 +98,29 @@ TEST(DiskHelper, SeesANewLayoutOnlyWhenReset) {
       std::make_shared<View>(View{.Target = std::make_shared<Computer>(laid.Build())}));
   const DiskModel blank(std::make_shared<View>(View{.Target = std::make_shared<Computer>()}));
   TargetHelper helper(machine);
-  EXPECT_NE(GetGroup(helper, 0), nullptr);
-  EXPECT_EQ(SourceHelper(machine).GetComputer(), nullptr);
+  EXPECT_NE(GetGroup(helper, 0), std::nullopt);
+  EXPECT_TRUE(SourceHelper(machine).GetMachine().Groups().empty());
   helper.ResetFromView(blank);
-  EXPECT_EQ(GetGroup(helper, 0), nullptr);
+  EXPECT_EQ(GetGroup(helper, 0), std::nullopt);
   helper.ResetFromView(machine);
-  EXPECT_NE(GetGroup(helper, 0), nullptr);
+  EXPECT_NE(GetGroup(helper, 0), std::nullopt);
 }
 
-TEST(DiskHelper, TellsAVolumeByItsStridAndItsFileSystemByItsKind) {
-  EXPECT_EQ(GetVolumeStrid(*MakeFreeSpace(1, 1000)), u"");
-  EXPECT_EQ(GetVolumeStrid(*MakeSpace(1, 1000)), u"v");
-  EXPECT_TRUE(HasFileSystem(*MakeSpace(1, 1000, MakeFileSystem(u"data"))));
-  EXPECT_FALSE(HasFileSystem(*MakeSpace(1, 1000, MakeFileSystem(u"data", u"FS_NONE"))));
-  EXPECT_FALSE(HasFileSystem(*MakeSpace(1, 1000)));
-  EXPECT_FALSE(HasFileSystem(*MakeFreeSpace(1, 1000)));
+TEST(DiskHelper, TellsAVolumeByItsStridAndItsFileSystemByItsErrors) {
+  const ModelMachine machine =
+      MachineOf(*MakeView({MakeGroup(10, {MakeFreeSpace(11, 1000), MakeSpace(12, 1000)})}));
+  EXPECT_EQ(GetVolumeStrid(machine.Spaces()[0]), u"");
+  EXPECT_TRUE(IsUnallocatedSpace(machine.Spaces()[0]));
+  EXPECT_EQ(GetVolumeStrid(machine.Spaces()[1]), u"v");
+  EXPECT_TRUE(HasVolume(machine.Spaces()[1]));
+  // Of the records that the disk backup still walks.
   EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000, MakeFileSystem(u"data"))));
   const auto damaged = MakeFileSystem(u"data");
   damaged->FSErrors.emplace_back();
   EXPECT_TRUE(HasFileSystemErrors(*MakeSpace(1, 1000, damaged)));
   damaged->FSType = u"FS_NONE";
   EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000, damaged)));
+  EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000)));
 }
 
 TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
@@ -136,26 +131,52 @@ TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
     EXPECT_FALSE(IsCompositeScheme(scheme)) << Common::Utf16ToUtf8(scheme);
 }
 
-TEST(HszSupport, TheZoneIsTheFirstVolumeLabelledExactly) {
-  const auto zone = MakeSpace(13, 5, MakeFileSystem(u"HALVANE SZ"));
-  const auto view =
-      MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"Halvane SZ")), MakeSpace(12, 5),
-                               MakeFreeSpace(14, 5)}),
-                MakeGroup(20, {zone, MakeSpace(21, 5, MakeFileSystem(u"HALVANE SZ"))})});
-  EXPECT_EQ(GetHszSpace(view->Target), zone);
+TEST(HszSupport, TheZoneIsTheOneVolumeLabelledExactly) {
+  const auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"Halvane SZ")),
+                                             MakeSpace(12, 5), MakeFreeSpace(14, 5)}),
+                              MakeGroup(20, {MakeSpace(21, 5, MakeFileSystem(u"HALVANE SZ ")),
+                                             MakeSpace(13, 5, MakeFileSystem(u"HALVANE SZ"))})});
+  const ModelMachine machine = MachineOf(*view);
+  EXPECT_EQ(GetHszSpace(machine), machine.Groups()[1].Spaces()[1]);
   std::uint32_t group = 0;
   std::uint32_t space = 0;
-  EXPECT_TRUE(GetHszIds(view->Target, group, space));
+  EXPECT_TRUE(GetHszIds(machine, group, space));
   EXPECT_EQ(group, 20u);
   EXPECT_EQ(space, 13u);
 
   const auto withoutZone = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"hsz"))})});
   std::size_t g = 9;
   std::size_t s = 9;
-  EXPECT_FALSE(FindHszSpace(withoutZone->Target, g, s));
+  EXPECT_FALSE(FindHszSpace(MachineOf(*withoutZone), g, s));
   EXPECT_EQ(g, 0u);
   EXPECT_EQ(s, 0u);
-  EXPECT_EQ(GetHszSpace(nullptr), nullptr);
+  EXPECT_EQ(GetHszSpace(ModelMachine()), std::nullopt);
+
+  // A second volume of the label, in another group or in the zone's, makes neither the zone:
+  // every lookup refuses the view, naming both.
+  for (const bool sameGroup : {false, true}) {
+    SCOPED_TRACE(sameGroup);
+    auto twice = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"HALVANE SZ"))}),
+                           MakeGroup(20, {MakeSpace(21, 5, MakeFileSystem(u"data")),
+                                          MakeSpace(22, 5, MakeFileSystem(u"HALVANE SZ"))})});
+    if (sameGroup) {
+      twice->Target->Groups[0]->Spaces[0]->SpaceVolume->VolumeFileSystem->Label = u"data";
+      twice->Target->Groups[1]->Spaces[0]->SpaceVolume->VolumeFileSystem->Label = u"HALVANE SZ";
+    }
+    const std::u16string both = sameGroup
+                                    ? u"the volume 'v' (space 21) and the volume 'v' (space 22)"
+                                    : u"the volume 'v' (space 11) and the volume 'v' (space 22)";
+    try {
+      GetHszSpace(MachineOf(*twice));
+      ADD_FAILURE() << "two zones taken";
+    } catch (const Common::Error& refusal) {
+      EXPECT_EQ(refusal.GetCode(), Code::SameObject);
+      EXPECT_EQ(refusal.GetText(),
+                u"Disk Manager gives more than one volume the label 'HALVANE SZ', by which Secure "
+                u"Zone is known: " +
+                    both + u". Nothing is planned on a view that shows two zones.");
+    }
+  }
 }
 
 /// The model of a machine of the layout, and its first group.
@@ -163,7 +184,7 @@ struct LaidOut {
   explicit LaidOut(const Fake::DiskLayout& layout)
     : Model(std::make_shared<View>(View{.Target = std::make_shared<Computer>(layout.Build())})) {}
 
-  const DiskGroup& First() const { return *Model.Machine().Groups.front(); }
+  ModelGroup First() const { return Model.Layout().Groups().front(); }
 
   DiskModel Model;
 };
@@ -176,9 +197,13 @@ TEST(HszSupport, TheZoneNeedsOneBasicDisk) {
   gpt.AddDisk(1, 100 * MiB, {.Scheme = u"PS_GPT"}).Volume({.Size = 40 * MiB});
   for (const auto* layout : {&mbr, &gpt}) {
     const LaidOut laid(*layout);
-    EXPECT_FALSE(CheckDisks(laid.Model, laid.First()));
+    EXPECT_FALSE(CheckDisks(laid.First()));
   }
-  EXPECT_FALSE(CheckDisks(LaidOut(mbr).Model, *MakeGroup(10, {})));
+  // A group of one disk and no spaces.
+  const ModelMachine empty(
+      MachineFacts{.Disks = {{.Id = 1, .Number = 1, .Scheme = u"PS_MBR"}},
+                   .Groups = {{.Id = 10, .Scheme = u"PS_MBR", .DiskIds = {1}}}});
+  EXPECT_FALSE(CheckDisks(empty.Groups().front()));
 
   // Two disks; a volume of two pieces of one disk; one disk under a volume manager, whose
   // spaces each lie on one piece of it.
@@ -190,7 +215,7 @@ TEST(HszSupport, TheZoneNeedsOneBasicDisk) {
   managed.AddDynamicGroup({5}, u"PS_LVM").Volume({}, {{5, 10 * MiB}});
   for (const auto* layout : {&twoDisks, &twoPieces, &managed}) {
     const LaidOut laid(*layout);
-    const Common::Error failure = CheckDisks(laid.Model, laid.First());
+    const Common::Error failure = CheckDisks(laid.First());
     EXPECT_EQ(failure.GetCode(), Code::NonBasicDisk);
     EXPECT_EQ(failure.GetText(), u"Cannot create Secure Zone on non-basic disks.");
     // The one disk under a volume manager fails by its style alone.
@@ -198,18 +223,37 @@ TEST(HszSupport, TheZoneNeedsOneBasicDisk) {
   }
 }
 
+/// The model of a machine without disks, of which no space is the zone.
+DiskModel NoDisks() {
+  return DiskModel(std::make_shared<View>(View{.Target = std::make_shared<Computer>()}));
+}
+
+/// The minimum of the space alone on a machine, which has no zone.
+std::uint64_t MinimumOf(std::shared_ptr<Space> space, bool withReserve) {
+  const ModelMachine alone = MachineOf(*MakeView({MakeGroup(10, {std::move(space)})}));
+  return GetMinimumVolumeSize(NoDisks(), alone.Spaces().front(), withReserve);
+}
+
 TEST(VolumeShrink, KeepsAQuarterOfTheVolumeAsFarAsItsFreeSpaceGoes) {
   const auto fileSystem = std::make_shared<FileSystem>(
       FileSystem{.BlockSize = 1, .BlockCount = 1000, .FreeBlockCount = 600, .FSType = u"FS_EXT4"});
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), false), 400u);
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), true), 650u);
+  EXPECT_EQ(MinimumOf(MakeSpace(1, 1000, fileSystem), false), 400u);
+  EXPECT_EQ(MinimumOf(MakeSpace(1, 1000, fileSystem), true), 650u);
   fileSystem->FreeBlockCount = 100;
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, fileSystem), true), 1000u);
+  EXPECT_EQ(MinimumOf(MakeSpace(1, 1000, fileSystem), true), 1000u);
   // A quarter of 3 bytes is none.
   fileSystem->BlockCount = 3;
   fileSystem->FreeBlockCount = 2;
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 3, fileSystem), true), 1u);
-  EXPECT_EQ(GetMinimumVolumeSize(*MakeSpace(1, 1000, MakeFileSystem(u"HALVANE SZ")), true), 0u);
+  EXPECT_EQ(MinimumOf(MakeSpace(1, 3, fileSystem), true), 1u);
+  // The zone needs nothing.
+  using Fake::MiB;
+  Fake::DiskLayout zoned;
+  zoned.AddDisk(1, 100 * MiB)
+      .Volume({.Size = 40 * MiB})
+      .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 40 * MiB});
+  const LaidOut laid(zoned);
+  EXPECT_EQ(GetMinimumVolumeSize(laid.Model, laid.First().Spaces()[1], true), 0u);
+  EXPECT_EQ(GetMinimumVolumeSize(laid.Model, laid.First().Spaces()[0], false), 40 * MiB);
 }
 
 TEST(VolumeShrink, KeepsWhatTheBytesOrTheBlocksSayIsUsedAndAllOfAVolumeThatTellsNothing) {
@@ -224,21 +268,17 @@ TEST(VolumeShrink, KeepsWhatTheBytesOrTheBlocksSayIsUsedAndAllOfAVolumeThatTells
   fullByBytes->FreeSpace = 0;
   const auto halfByBytes = MakeSpace(1, 1000, fileSystem);
   halfByBytes->FreeSpace = 500;
-  // Its Size says 4000 bytes, of which 3600 free; its one piece holds 1000.
-  const auto largerThanItsPiece = MakeSpace(1, 1000, fileSystem);
-  largerThanItsPiece->Size = 4000;
-  largerThanItsPiece->FreeSpace = 3600;
+  // (A Size other than its pieces is no space that a model holds.)
   const Case cases[] = {
       {"empty by both", MakeSpace(1, 1000, fileSystem), 0},
       {"full by its bytes, empty by its blocks", fullByBytes, 1000},
       {"half by its bytes", halfByBytes, 500},
-      {"a Size larger than its piece", largerThanItsPiece, 400},
       {"no file system", MakeSpace(1, 1000), 1000},
       {"a file system of no kind", MakeSpace(1, 1000, MakeFileSystem(u"data", u"FS_NONE")), 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(GetMinimumVolumeSize(*c.Volume, false), c.Minimum);
+    EXPECT_EQ(MinimumOf(c.Volume, false), c.Minimum);
   }
 }
 

@@ -90,7 +90,7 @@ TEST_F(FakePlanner, GrowsTheZoneOverTheRoomThatItsDiskGives) {
   ASSERT_FALSE(PrepareHSZIncrease(Manager, *Machine, {107}, 700 * MiB));
   EXPECT_THAT(GetApplied(), ElementsAre(Applied{2, 107, 0, 100 * MiB}, Applied{2, 209, 0, Kept},
                                         Applied{2, 310, 0, 700 * MiB}));
-  EXPECT_EQ(GetHszZoneTarget(*Machine)->Size, 700 * MiB);
+  EXPECT_EQ(GetHszZoneTarget(*Machine)->Bytes(), 700 * MiB);
 }
 
 TEST_F(FakePlanner, MovesNothingOfAnotherDisk) {
@@ -121,7 +121,7 @@ TEST_F(FakePlanner, CreatesTheZoneWhereTheVolumesMadeRoom) {
   EXPECT_THAT(GetApplied(),
               ElementsAre(Applied{2, 102, 0, 200 * MiB}, Applied{2, 204, 0, 300 * MiB},
                           Applied{1, 304, 0, 500 * MiB}));
-  EXPECT_EQ(GetHszZoneTarget(*Machine)->Size, 500 * MiB);
+  EXPECT_EQ(GetHszZoneTarget(*Machine)->Bytes(), 500 * MiB);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ protected:
 
   std::uint64_t ZoneSize() const {
     const auto zone = GetHszZoneTarget(Layout.View);
-    return zone ? zone->Size / MiB : 0;
+    return zone ? zone->Bytes() / MiB : 0;
   }
 
   LayoutFixture Layout;
@@ -131,7 +131,7 @@ TEST_F(Creation, MovesTheVolumesAndShrinksTheSelectedOnesWhereTheSpaceFallsShort
     ASSERT_FALSE(PrepareHSZCreation(layout.DiskManager, layout.View, ids, c.Size * MiB, u"",
                                     [] { return false; }));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
-    EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Size * MiB);
+    EXPECT_EQ(GetHszZoneTarget(layout.View)->Bytes(), c.Size * MiB);
   }
 }
 
@@ -189,8 +189,8 @@ TEST_F(Creation, TakesAllThatAVolumeTooSmallToKeepAReserveHasFree) {
       tiny.DiskManager, tiny.View, IdsIn(tiny, {u"A", u"B"}), 60 * MiB, u"", [] { return false; });
   ASSERT_FALSE(made) << made;
   // A gives what it has free, and the zone takes all the room that the volumes gathered.
-  EXPECT_GE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB);
-  EXPECT_LE(GetHszZoneTarget(tiny.View)->Size, 60 * MiB + S);
+  EXPECT_GE(GetHszZoneTarget(tiny.View)->Bytes(), 60 * MiB);
+  EXPECT_LE(GetHszZoneTarget(tiny.View)->Bytes(), 60 * MiB + S);
 }
 
 TEST_F(Creation, RefusesBeforeChangingAnything) {
@@ -206,7 +206,8 @@ TEST_F(Creation, RefusesBeforeChangingAnything) {
        Code::NoVolumesSelected,
        u"No volumes were selected. The operation is aborted."},
       {Ids({u"C"}), 50 * MiB - 1, Code::ZoneTooSmall,
-       u"The requested size of Secure Zone is too small."},
+       u"The requested size of Secure Zone, 51199kb (52428799 bytes), is too small: the least is "
+       u"50mb (52428800 bytes)."},
       {{9999}, 100 * MiB, Code::VolumesNotFound, u"Failed to locate the required volumes."},
       // Only unallocated space is selected, and it is 300 MiB in all.
       {{Layout.FreeIdAt(0, 300)},
@@ -272,7 +273,7 @@ TEST_F(Increase, TakesTheSpaceBeforeTheZoneAndMovesOrShrinksTheVolumesInFront) {
     const auto ids = IdsIn(layout, c.Selected);
     ASSERT_FALSE(PrepareHSZIncrease(layout.DiskManager, layout.View, ids, c.Size * MiB));
     EXPECT_THAT(layout.GetPlan(), ElementsAreArray(c.Plan));
-    EXPECT_EQ(GetHszZoneTarget(layout.View)->Size, c.Grown * MiB);
+    EXPECT_EQ(GetHszZoneTarget(layout.View)->Bytes(), c.Grown * MiB);
   }
 }
 
@@ -528,6 +529,107 @@ TEST_F(Deletion, LeavesTheVolumesBehindTheZoneWhereTheyAreButForThoseThatTakeIts
                           << Common::Utf16ToUtf8(failure.GetText());
     EXPECT_THAT(disk.GetPlan(), ElementsAreArray(c.Plan));
   }
+}
+
+TEST_F(Deletion, MovesAVolumeBehindTheZoneOverEachFreeSpaceThatTheRoomIsSplitInto) {
+  // In MiB: A 0-300 | zone 300-500 | B 500-700 | free 700-1000. The disk manager may split the
+  // room that the deletion frees as it likes, each split on a sector, and an offset counts from
+  // the free space right in front alone: B moves over each free space in turn to the start of the
+  // room, and is grown by the last revision, which leaves it where the room starts.
+  using Split = std::vector<std::uint64_t>;
+  const Planned deleted{"delete", u"zone", Kept, Kept};
+  struct Case {
+    const char* Name;
+    /// How the deletion's answer splits the zone's room, and how each revision's answer splits
+    /// the room still in front of B: at least half of it right in front, as docs/wire.md bounds it.
+    Split Deleted;
+    Split Revised;
+    std::vector<std::u16string> Receivers;
+    std::vector<Planned> Plan;
+  };
+  const Case cases[] = {
+      {"halves, the one in front of B exactly half",
+       {100, 100},
+       {},
+       {u"B"},
+       {deleted, Change(u"B", 0, Kept), Change(u"B", 0, 400)}},
+      {"an eighth, then the rest right in front",
+       {25, 175},
+       {},
+       {u"B"},
+       {deleted, Change(u"B", 0, Kept), Change(u"B", 0, 400)}},
+      {"the rest, then an eighth right in front",
+       {175, 25},
+       {},
+       {u"B"},
+       {deleted, Change(u"B", 0, Kept), Change(u"B", 0, 400)}},
+      {"an eighth in front of B, and the room in front then split once more",
+       {175, 25},
+       {75, 100},
+       {u"B"},
+       {deleted, Change(u"B", 0, Kept), Change(u"B", 0, Kept), Change(u"B", 0, 400)}},
+      // A takes its half in place; B moves over the 100 MiB left, split after A's growth too.
+      {"A and B, the room halved at each answer",
+       {100, 100},
+       {50, 50},
+       {u"A", u"B"},
+       {deleted, Change(u"A", Kept, 400), Change(u"B", 0, Kept), Change(u"B", 0, 300)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutFixture disk{{{.Strid = u"disk-1",
+                         .Size = 1000 * MiB,
+                         .Volumes = {{u"A", 0, 300 * MiB, 0},
+                                     Zone(300 * MiB, 200 * MiB),
+                                     {u"B", 500 * MiB, 200 * MiB, 0}}}}};
+    // Only the room between A and B is split: the stretch at the end of the disk is whole.
+    disk.SplitFreeRoom([&c](std::string_view call, std::uint64_t bytes) {
+      const Split& split = call == "Delete" ? c.Deleted : c.Revised;
+      std::uint64_t total = 0;
+      for (const std::uint64_t part : split)
+        total += part * MiB;
+      if (split.empty() || total != bytes)
+        return Split{bytes};
+      Split inBytes;
+      for (const std::uint64_t part : split)
+        inBytes.push_back(part * MiB);
+      return inBytes;
+    });
+    const Common::Error failure =
+        PrepareHSZDelete(disk.DiskManager, disk.View, IdsIn(disk, c.Receivers));
+    ASSERT_FALSE(failure) << std::hex << failure.GetCode() << " "
+                          << Common::Utf16ToUtf8(failure.GetText());
+    EXPECT_THAT(disk.GetPlan(), ElementsAreArray(c.Plan));
+    const auto& volumes = disk.GetDisks().front().Volumes;
+    const std::uint64_t share = 200 * MiB / c.Receivers.size();
+    EXPECT_EQ(volumes[0].Size, (c.Receivers.size() == 2 ? 300 * MiB + share : 300 * MiB));
+    EXPECT_EQ(volumes[1].Start, 300 * MiB + (c.Receivers.size() == 2 ? share : 0));
+    EXPECT_EQ(volumes[1].Start + volumes[1].Size, 700 * MiB);
+  }
+}
+
+TEST_F(Deletion, StopsTheMoveOfAVolumeWhereAnAnswerLeavesLessThanHalfOfTheRoomInFront) {
+  // The deletion's answer may split the room as it likes; after B has moved to the start of the
+  // free space in front, one sector less than half right in front is one past the bound.
+  constexpr std::uint64_t S = 512;
+  LayoutFixture disk{{{.Strid = u"disk-1",
+                       .Size = 1000 * MiB,
+                       .Volumes = {{u"A", 0, 300 * MiB, 0},
+                                   Zone(300 * MiB, 200 * MiB),
+                                   {u"B", 500 * MiB, 200 * MiB, 0}}}}};
+  disk.SplitFreeRoom([](std::string_view call, std::uint64_t bytes) -> std::vector<std::uint64_t> {
+    if (call == "Delete" && bytes == 200 * MiB)
+      return {100 * MiB, 100 * MiB};
+    if (call == "Apply" && bytes == 100 * MiB)
+      return {50 * MiB + S, 50 * MiB - S};
+    return {bytes};
+  });
+  const Common::Error failure = PrepareHSZDelete(disk.DiskManager, disk.View, IdsIn(disk, {u"B"}));
+  EXPECT_EQ(failure.GetCode(), 0x952730u);
+  EXPECT_THAT(Common::Utf16ToUtf8(failure.GetText()),
+              testing::HasSubstr("answered revision 1 of the volume 'B'"));
+  EXPECT_THAT(disk.GetPlan(),
+              ElementsAre(Planned{"delete", u"zone", Kept, Kept}, Change(u"B", 0, Kept)));
 }
 
 TEST_F(Deletion, ChecksEveryVolumeBeforeDeleting) {

@@ -21,7 +21,30 @@ struct Piece {
   std::uint64_t Size = 0;
 };
 
-std::vector<Piece> CutIntoSpaces(const ModelDisk& disk) {
+/// Free room as the last answer splits it.
+struct Splitting {
+  const FreeRoomSplit* Split = nullptr;
+  std::string_view Call;
+};
+
+/// The free spaces of the stretch of `size` bytes from `start`.
+void AddFreeRoom(std::vector<Piece>& pieces, std::uint64_t start, std::uint64_t size,
+                 const Splitting& splitting) {
+  std::vector<std::uint64_t> split = {size};
+  if (splitting.Split && *splitting.Split)
+    split = (*splitting.Split)(splitting.Call, size);
+  std::uint64_t total = 0;
+  for (const std::uint64_t part : split)
+    total += part;
+  if (total != size)
+    throw std::logic_error("a split that does not make its stretch");
+  for (const std::uint64_t part : split) {
+    pieces.push_back({nullptr, start, part});
+    start += part;
+  }
+}
+
+std::vector<Piece> CutIntoSpaces(const ModelDisk& disk, const Splitting& splitting) {
   std::vector<const ModelVolume*> volumes;
   volumes.reserve(disk.Volumes.size());
   for (const ModelVolume& volume : disk.Volumes)
@@ -31,22 +54,22 @@ std::vector<Piece> CutIntoSpaces(const ModelDisk& disk) {
   std::uint64_t at = 0;
   for (const ModelVolume* volume : volumes) {
     if (volume->Start > at)
-      pieces.push_back({nullptr, at, volume->Start - at});
+      AddFreeRoom(pieces, at, volume->Start - at, splitting);
     pieces.push_back({volume, volume->Start, volume->Size});
     at = volume->Start + volume->Size;
   }
   if (at < disk.Size)
-    pieces.push_back({nullptr, at, disk.Size - at});
+    AddFreeRoom(pieces, at, disk.Size - at, splitting);
   return pieces;
 }
 
 /// Calls `visit` with each disk's group ID and the ID of each of its spaces, as numbered now.
 void Number(
-    const std::vector<ModelDisk>& disks, std::uint32_t revision,
+    const std::vector<ModelDisk>& disks, std::uint32_t revision, const Splitting& splitting,
     const std::function<void(std::size_t, std::uint32_t, const std::vector<Piece>&)>& visit) {
   std::uint32_t next = revision * 100;
   for (std::size_t d = 0; d < disks.size(); ++d) {
-    const auto pieces = CutIntoSpaces(disks[d]);
+    const auto pieces = CutIntoSpaces(disks[d], splitting);
     visit(d, next, pieces);
     next += static_cast<std::uint32_t>(pieces.size()) + 1;
   }
@@ -115,40 +138,43 @@ LayoutFixture::LayoutFixture(std::vector<ModelDisk> disks)
 
 std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
   auto computer = std::make_shared<Computer>();
-  Number(Disks, Revision, [&](std::size_t d, std::uint32_t id, const std::vector<Piece>& pieces) {
-    const ModelDisk& model = Disks[d];
-    const auto diskId = static_cast<std::uint32_t>(d + 1);
-    auto disk = std::make_shared<Disk>(Disk{.ID = diskId,
-                                            .Size = model.Size,
-                                            .SectorSize = model.SectorSize,
-                                            .BaseSchema = model.Style,
-                                            .NtNumber = diskId,
-                                            .Strid = model.Strid});
-    auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = id, .Scheme = model.Style});
-    for (const Piece& piece : pieces) {
-      auto subDisk = std::make_shared<SubDisk>(SubDisk{diskId, piece.Start, piece.Size});
-      disk->SubDisks.push_back(std::make_shared<SubDisk>(*subDisk));
-      group->Spaces.push_back(std::make_shared<Space>(Space{
-          .ID = ++id,
-          .Size = piece.Size,
-          .SubDisks = {subDisk},
-          .SpaceVolume = piece.Volume ? MakeVolume(*piece.Volume, NumberOf(model, *piece.Volume),
-                                                   model.SectorSize)
-                                      : nullptr,
-          .DisplayName = piece.Volume ? piece.Volume->Label : u"",
-          .GroupID = group->ID,
-          .PsType = model.Style,
-          // Every byte of a free space is free.
-          .FreeSpace = piece.Volume ? piece.Volume->Size - piece.Volume->Used : piece.Size}));
-    }
-    // The group lists the disk as the machine does, with its pieces.
-    auto copy = std::make_shared<Disk>(*disk);
-    for (auto& each : copy->SubDisks)
-      each = std::make_shared<SubDisk>(*each);
-    group->Disks = {std::move(copy)};
-    computer->Groups.push_back(group);
-    computer->Disks.push_back(disk);
-  });
+  Number(
+      Disks, Revision, {&Split, LastCall},
+      [&](std::size_t d, std::uint32_t id, const std::vector<Piece>& pieces) {
+        const ModelDisk& model = Disks[d];
+        const auto diskId = static_cast<std::uint32_t>(d + 1);
+        auto disk = std::make_shared<Disk>(Disk{.ID = diskId,
+                                                .Size = model.Size,
+                                                .SectorSize = model.SectorSize,
+                                                .BaseSchema = model.Style,
+                                                .NtNumber = diskId,
+                                                .Strid = model.Strid});
+        auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = id, .Scheme = model.Style});
+        for (const Piece& piece : pieces) {
+          auto subDisk = std::make_shared<SubDisk>(SubDisk{diskId, piece.Start, piece.Size});
+          disk->SubDisks.push_back(std::make_shared<SubDisk>(*subDisk));
+          group->Spaces.push_back(std::make_shared<Space>(Space{
+              .ID = ++id,
+              .Size = piece.Size,
+              .SubDisks = {subDisk},
+              .SpaceVolume =
+                  piece.Volume
+                      ? MakeVolume(*piece.Volume, NumberOf(model, *piece.Volume), model.SectorSize)
+                      : nullptr,
+              .DisplayName = piece.Volume ? piece.Volume->Label : u"",
+              .GroupID = group->ID,
+              .PsType = model.Style,
+              // Every byte of a free space is free.
+              .FreeSpace = piece.Volume ? piece.Volume->Size - piece.Volume->Used : piece.Size}));
+        }
+        // The group lists the disk as the machine does, with its pieces.
+        auto copy = std::make_shared<Disk>(*disk);
+        for (auto& each : copy->SubDisks)
+          each = std::make_shared<SubDisk>(*each);
+        group->Disks = {std::move(copy)};
+        computer->Groups.push_back(group);
+        computer->Disks.push_back(disk);
+      });
   // The plan so far, as a disk manager keeps it in the view: a line of each change, which names
   // the IDs of its items.
   std::string script;
@@ -160,7 +186,7 @@ std::shared_ptr<DiskManagement::View> LayoutFixture::GetView() const {
 
 std::optional<LayoutFixture::Found> LayoutFixture::FindSpace(std::uint32_t id) const {
   std::optional<Found> found;
-  Number(Disks, Revision,
+  Number(Disks, Revision, {&Split, LastCall},
          [&](std::size_t d, std::uint32_t group, const std::vector<Piece>& pieces) {
            if (id > group && id <= group + pieces.size()) {
              const Piece& piece = pieces[id - group - 1];
@@ -172,20 +198,21 @@ std::optional<LayoutFixture::Found> LayoutFixture::FindSpace(std::uint32_t id) c
 
 std::uint32_t LayoutFixture::IdOf(const std::u16string& strid) const {
   std::uint32_t found = 0;
-  Number(Disks, Revision, [&](std::size_t, std::uint32_t group, const std::vector<Piece>& pieces) {
-    for (std::size_t s = 0; s < pieces.size(); ++s) {
-      if (pieces[s].Volume &&
-          (pieces[s].Volume->Strid == strid ||
-           (!pieces[s].Volume->Alias.empty() && pieces[s].Volume->Alias == strid)))
-        found = group + static_cast<std::uint32_t>(s) + 1;
-    }
-  });
+  Number(Disks, Revision, {&Split, LastCall},
+         [&](std::size_t, std::uint32_t group, const std::vector<Piece>& pieces) {
+           for (std::size_t s = 0; s < pieces.size(); ++s) {
+             if (pieces[s].Volume &&
+                 (pieces[s].Volume->Strid == strid ||
+                  (!pieces[s].Volume->Alias.empty() && pieces[s].Volume->Alias == strid)))
+               found = group + static_cast<std::uint32_t>(s) + 1;
+           }
+         });
   return found;
 }
 
 std::uint32_t LayoutFixture::FreeIdAt(std::size_t disk, std::uint64_t start) const {
   std::uint32_t found = 0;
-  Number(Disks, Revision,
+  Number(Disks, Revision, {&Split, LastCall},
          [&](std::size_t d, std::uint32_t group, const std::vector<Piece>& pieces) {
            for (std::size_t s = 0; s < pieces.size(); ++s) {
              if (d == disk && !pieces[s].Volume && pieces[s].Start == start * MiB)
@@ -201,8 +228,9 @@ std::u16string LayoutFixture::NameOf(const Found& space) const {
   return u"free@" + Common::ToDecimalText(space.Start / MiB);
 }
 
-void LayoutFixture::Change() {
+void LayoutFixture::Change(std::string_view call) {
   ++Revision;
+  LastCall = call;
 }
 
 void LayoutFixture::Apply(Context& context) {
@@ -230,7 +258,7 @@ void LayoutFixture::Apply(Context& context) {
                             .Number = number});
   } else if (context.Code == 2 && space->Volume) {
     // The offset counts from the unallocated space just before the volume, if there is one.
-    const auto pieces = CutIntoSpaces(disk);
+    const auto pieces = CutIntoSpaces(disk, {&Split, LastCall});
     const auto at = std::ranges::find(pieces, space->Volume, &Piece::Volume);
     const std::uint64_t base =
         at != pieces.begin() && !(at - 1)->Volume ? (at - 1)->Start : at->Start;
@@ -249,9 +277,9 @@ void LayoutFixture::Apply(Context& context) {
   } else {
     throw Common::Error(Refused, u"No such change.");
   }
-  Change();
+  Change("Apply");
   // The volume's space under its new ID.
-  Number(Disks, Revision,
+  Number(Disks, Revision, {&Split, LastCall},
          [&](std::size_t d, std::uint32_t group, const std::vector<Piece>& pieces) {
            for (std::size_t s = 0; s < pieces.size(); ++s) {
              if (d == space->Disk && pieces[s].Volume && pieces[s].Start == placed)
@@ -284,7 +312,7 @@ void LayoutFixture::Serve() {
         Lines.push_back("Delete " + std::to_string(id));
         std::erase_if(Disks[space->Disk].Volumes,
                       [&](const ModelVolume& volume) { return &volume == space->Volume; });
-        Change();
+        Change("Delete");
         view = GetView();
       });
   Service.Handle(DiskManager::ConvertDisk,
@@ -297,7 +325,7 @@ void LayoutFixture::Serve() {
                    Lines.push_back("ConvertDisk " + std::to_string(*disk.ID) + " " +
                                    Common::Utf16ToUtf8(options.PsType.value_or(u"")));
                    model.Style = options.PsType.value_or(u"");
-                   Change();
+                   Change("ConvertDisk");
                    view = GetView();
                  });
   Service.Handle(DiskManager::ResolveStrids,

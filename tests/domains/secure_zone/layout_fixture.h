@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domains/disk_new_view/disk_model.h"
@@ -53,6 +55,16 @@ struct Planned {
 };
 std::ostream& operator<<(std::ostream& out, const Planned& planned);
 
+/// How the disk manager splits a stretch of free room of `bytes` in its answer to a call ("Apply",
+/// "Delete", "ConvertDisk", or "" for the view first given): the sizes of the free spaces that it
+/// lays there one right after another from the stretch's start, which together make the stretch.
+/// docs/wire.md leaves the split to the service, each split on a sector boundary of the disk, and
+/// bounds only the answer to a revision that moves a space to the start of the free space in front
+/// of it: the free space then right in front holds at least half of the room there. Without one,
+/// each stretch is one free space.
+using FreeRoomSplit =
+    std::function<std::vector<std::uint64_t>(std::string_view call, std::uint64_t bytes)>;
+
 /// The zone's volume, labelled as the planner looks for it.
 ModelVolume Zone(std::uint64_t start, std::uint64_t size);
 
@@ -69,6 +81,8 @@ public:
   const std::vector<Planned>& GetPlan() const { return Plan; }
   const std::vector<DiskManagement::Context>& GetContexts() const { return Contexts; }
   const std::vector<ModelDisk>& GetDisks() const { return Disks; }
+  /// Splits the free room so from the next answer on.
+  void SplitFreeRoom(FreeRoomSplit split) { Split = std::move(split); }
 
   /// Views carry passwords, which are enciphered on their way.
   const ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
@@ -85,12 +99,15 @@ private:
   };
   std::optional<Found> FindSpace(std::uint32_t id) const;
   std::u16string NameOf(const Found& space) const;
-  void Change();
+  void Change(std::string_view call);
   void Apply(DiskManagement::Context& context);
   void Serve();
 
   std::vector<ModelDisk> Disks;
   std::uint32_t Revision = 1;
+  FreeRoomSplit Split;
+  /// The call that the layout answers.
+  std::string LastCall;
   std::vector<Planned> Plan;
   /// The plan's lines, as the view carries them.
   std::vector<std::string> Lines;

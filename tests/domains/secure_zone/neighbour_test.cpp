@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_support.h"
 #include "tests/support/errors.h"
@@ -22,18 +23,29 @@ std::shared_ptr<Space> At(std::uint32_t id, std::uint64_t start, std::uint64_t s
       .SpaceVolume = free ? nullptr : std::make_shared<Volume>(Volume{.Strid = u"v"})});
 }
 
+/// The spaces as a group of a machine lists them, in that order, held to no rule.
+struct Listed {
+  explicit Listed(Spaces spaces)
+    : Machine(FactsOf(Computer{.Groups = {std::make_shared<DiskGroup>(
+                                   DiskGroup{.ID = 100, .Spaces = std::move(spaces)})}})) {}
+
+  operator std::span<const ModelSpace>() const { return Machine.Groups().front().Spaces(); }
+  ModelSpace operator[](std::size_t at) const { return Machine.Groups().front().Spaces()[at]; }
+
+  ModelMachine Machine;
+};
+
 TEST(Neighbour, IsTheFreeSpaceThatLiesRightBeforeAndTheSpaceThatLiesLast) {
   // In order on the disk: E 10-30, free 30-50, F 50-70, free 70-100.
-  const Spaces inOrder = {At(1, 10, 20), At(2, 30, 20, true), At(3, 50, 20), At(4, 70, 30, true)};
+  const Listed inOrder({At(1, 10, 20), At(2, 30, 20, true), At(3, 50, 20), At(4, 70, 30, true)});
   EXPECT_EQ(FreeSpaceBefore(inOrder, 2), inOrder[1]);
-  EXPECT_EQ(FreeSpaceBefore(inOrder, 1), nullptr);
-  EXPECT_EQ(FreeSpaceBefore(inOrder, 0), nullptr);
+  EXPECT_EQ(FreeSpaceBefore(inOrder, 1), std::nullopt);
+  EXPECT_EQ(FreeSpaceBefore(inOrder, 0), std::nullopt);
   EXPECT_EQ(LastSpace(inOrder), inOrder[3]);
-  EXPECT_EQ(LastSpace(Spaces()), nullptr);
+  EXPECT_EQ(LastSpace(Listed({})), std::nullopt);
 
   // The free space behind F listed before it, and the free space between E and F listed last.
-  const Spaces outOfPlace = {At(1, 10, 20), At(4, 70, 30, true), At(3, 50, 20),
-                             At(2, 30, 20, true)};
+  const Listed outOfPlace({At(1, 10, 20), At(4, 70, 30, true), At(3, 50, 20), At(2, 30, 20, true)});
   const Common::Error before = Testing::ErrorOf([&] { FreeSpaceBefore(outOfPlace, 2); });
   EXPECT_EQ(before.GetCode(), Code::Contradiction) << before;
   EXPECT_THAT(Common::Utf16ToUtf8(before.GetText()),

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/secure_zone/hsz_planning.h"
 
@@ -45,17 +46,14 @@ struct Layout {
 /// The refusal that the room in front makes, or success with what the next step takes.
 std::string Outcome(const Layout& layout, std::size_t revisions) {
   try {
-    const auto sectorOf = [&layout](const Space& free) -> std::uint64_t {
-      for (const auto& disk : layout.Machine.Target->Disks) {
-        if (disk->ID == free.SubDisks.front()->DiskID)
-          return disk->SectorSize;
-      }
-      return 0;
-    };
-    const RoomInFront room =
-        FindRoomInFront(sectorOf, layout.Group, layout.Group.size() - 1, revisions);
+    // As a group of a machine lists them, in their order, held to no rule.
+    Computer listed = *layout.Machine.Target;
+    listed.Groups = {std::make_shared<DiskGroup>(DiskGroup{.ID = 100, .Spaces = layout.Group})};
+    const ModelMachine machine(FactsOf(listed));
+    const auto spaces = machine.Groups().front().Spaces();
+    const RoomInFront room = FindRoomInFront(spaces, spaces.size() - 1, revisions);
     return room.Next
-               ? "takes " + std::to_string(room.Next->Size) + " of " + std::to_string(room.Bytes)
+               ? "takes " + std::to_string(room.Next->Bytes()) + " of " + std::to_string(room.Bytes)
                : "ends";
   } catch (const StoppedStep& stopped) {
     EXPECT_EQ(stopped.Refusal.GetCode(), Code::NewViewContradicted);

@@ -155,6 +155,9 @@ TEST(BackupAddress, ReadsAVaultAsThePlaceThatItNames) {
   EXPECT_NE(vault(u"smb://localhost/share"), vault(u"smb:///share"));
   EXPECT_NE(vault(u"hvfs:/local?a"), vault(u"hvfs:/local?b"));
   EXPECT_NE(vault(u"/hsz"), vault(u"velt:/hsz"));
+  // A Linux path names no host: after its first "/", a "\\" begins a name.
+  EXPECT_EQ(vault(u"/\\x"), vault(u"file:///%5Cx"));
+  EXPECT_NE(vault(u"/\\x"), vault(u"//x"));
   EXPECT_FALSE(vault(u""));
   EXPECT_FALSE(vault(u"smb://nas/100%"));
   EXPECT_FALSE(vault(u"smb://nas%00x/share"));
@@ -168,6 +171,8 @@ TEST(BackupAddress, WritesOneComparedTextForEachVault) {
                                            u"srv/backups",
                                            u"file:///srv/backups",
                                            u"/srv/a\\b",
+                                           u"/\\srv",
+                                           u"//srv",
                                            u"/srv/a/b",
                                            u"smb://nas/a%2Fb",
                                            u"smb://nas/a/b",

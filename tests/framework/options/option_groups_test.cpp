@@ -49,6 +49,32 @@ TEST(CompositeOptions, DifferInTheOrderThatTheyAccept) {
   EXPECT_ERROR(0x1510050, Read("--a", empty));
 }
 
+// A general option of the run, which the run took before the command's options were offered,
+// closes no group that it stands in: "--loc --output --arc" names one archive. Any other option
+// that the group does not take closes it, as before.
+TEST(CompositeOptions, FirstRequiredTakesItsMembersAroundAGeneralOption) {
+  const struct {
+    const char *Line, *Taken;
+  } cases[] = {
+      {"--a --general --b --c", "abc"},   {"--a --b --general --log --c", "abc"},
+      {"--general --a --b", "ab"},        {"--a --other --b", "a"},
+      {"--a --general --other --b", "a"}, {"--a --c --general --b", "ac"},
+  };
+  for (const auto& [line, taken] : cases) {
+    FlagOption a("a"), b("b"), c("c");
+    FirstRequiredCompositeOption group(a, b, c);
+    GivenOptions given(line);
+    FlagOption general("general"), log("log");
+    Consume(given, general, log);
+    given.Options.SetEnvironmentOptions(given.Environment);
+    Consume(given, group);
+    EXPECT_EQ(
+        std::string(a.IsGiven() ? "a" : "") + (b.IsGiven() ? "b" : "") + (c.IsGiven() ? "c" : ""),
+        taken)
+        << line;
+  }
+}
+
 TEST(DiskBackupSourceOption, TakesDisksOnlyBeforeVolumes) {
   DiskBackupSourceOption source, reversed;
   Read("--disk=1,2 --volume=C", source);

@@ -28,7 +28,7 @@ TEST(Secrets, NoneIsLeftInTheRawCommand) {
       {u"c --password -pw -v=1", "c --password* * -v=1"},
       {u"c --credentials u -pw -v=1", "c --credentials* * * -v=1"},
       {u"c --password:pw", "c --password*"},
-      {u"/c /password:pw password=pw", "/c /password* *"},
+      {u"c /password:pw password=pw", "c /password* *"},
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},
       {u"c --loc=ftp://u@h:21/a --loc ftp://h/a:b@c", "c --loc=ftp://u@h:21/a --loc ftp://h/a:b@c"},
       // A host with its logon, whatever the user name holds; a drive or a path is no user.
@@ -83,23 +83,6 @@ TEST(Secrets, FurtherValuesOfAListShowAsTyped) {
     // Without the options that take further values, every further word is '*'.
     EXPECT_EQ(RenderRawCommand(arguments).find(u"pw"), std::u16string::npos) << shown;
   }
-
-  const Testing::TraceRecorder trace;
-  TracePor(Common::TraceLevel::Information,
-           Composite{{"Options",
-                      Array{Composite{{"Name", u"include"},
-                                      {"Written", Array{u"/a", u"/b", u"password", u"pw1"}}},
-                            Composite{{"Name", u"include"},
-                                      {"Written", Array{u"/c", u"x--credentials", u"al", u"pw3"}}},
-                            Composite{{"Name", u"arc"}, {"Written", Array{u"x", u"pw2"}}}}}},
-           {}, AllWords, takesFurther);
-  std::string traced;
-  for (const std::string& each : trace.Lines())
-    traced += each;
-  EXPECT_THAT(traced, HasSubstr("/b"));
-  EXPECT_THAT(traced, HasSubstr("password"));
-  for (const char* secret : {"pw1", "pw2", "pw3"})
-    EXPECT_THAT(traced, testing::Not(HasSubstr(secret)));
 }
 
 // Where the reader places a word decides what shows of it, never its letters: a value that an
@@ -129,9 +112,11 @@ TEST(Secrets, OfAWordAreKeptBackByWhereTheReaderPlacesIt) {
        "c --arc=new_password:Qz8 --arc=p\u0430ssword:Qz8 --arc=x--password --loc=/srv/password"},
       {u"c --loc=smb://nas/share --host=nas:9876 --at=10:30 --arc= system --loc /srv/old--copy/a",
        "c --loc=smb://nas/share --host=nas:9876 --at=10:30 --arc= system --loc /srv/old--copy/a"},
-      // A word before any option, which the reader refuses, as typed.
-      {u"/c /Mnt/A", "/c /Mnt/A"},
-      {u"/c password=Qz8", "/c password=*"},
+      // A word before any option, which the reader refuses, as typed, and the words after it up
+      // to the next option, which no option takes either, as '*'.
+      {u"c /Mnt/A", "c /Mnt/A"},
+      {u"c password=Qz8", "c password=*"},
+      {u"c x+y new_password Qz8 --loc=/v", "c x+y * * --loc=/v"},
   };
   for (const auto& [line, shown] : lines) {
     const Texts arguments = Utils::SplitArguments(line);
@@ -171,13 +156,6 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
   // Without a check of names, only secrets are kept back.
   EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(u"c --pw=x --colour=blue"))),
             "c --pw=x --colour=blue");
-
-  const Testing::TraceRecorder trace;
-  TracePor(Common::TraceLevel::Information,
-           Composite{{"Options", Array{Composite{{"Name", u"pasword"}, {"Written", Array{u"pw1"}}},
-                                       Composite{{"Name", u"loc"}, {"Written", Array{u"/v"}}}}}},
-           isTaken);
-  EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/v"), Not(HasSubstr("pw1")))));
 }
 
 // A word that is no option as written keeps back all after its first '=', and after the name of
@@ -193,7 +171,7 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       // Where a password is awaited, it is that password.
       {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
       {u"c --loc=/v \uF8C0\uF8ADpasword pw --loc=/w", "c --loc=/v \uF8C0\uF8ADpasword * --loc=/w"},
-      {u"/c /password:pw password=pw", "/c /password* *"},
+      {u"c /password:pw password=pw", "c /password* *"},
       {u"c --arc=system x--password s3 --loc=/v", "c --arc=system x* * --loc=/v"},
       {u"c --arc=system x--credentials u -pw --loc=/v", "c --arc=system x* * * --loc=/v"},
       {u"c --arc=a --loc=/srv/pw:x@h --pass\u200Bword pw --password\u00A0pw",
@@ -360,29 +338,19 @@ TEST(Secrets, OfAnOptionAreKeptBackWhateverCharacterStandsAroundItsDashes) {
   EXPECT_GT(tried, 10'000u);
 }
 
-TEST(Secrets, NoneIsLeftInATracedTree) {
-  const Array options{Composite{{"Name", u"recovery_password"}, {"Written", Array{u"hunter"}}},
-                      Composite{{"Alias", u"credentials"}, {"Written", Array{u"u,hunter"}}},
-                      Composite{{"Name", u"loc"}, {"Written", Array{u"smb://u:hunter@share"}}}};
+// A message's argument is traced without its secrets: a field of a secret's name, a unit marked
+// obscured, and the password of an address.
+TEST(Secrets, NoneIsLeftInATracedArgument) {
   const Por::Unit argument =
       Composite{{"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly"}}},
-                {"Key", Por::Unit(u"hunter").AddTrait("Obscured")}};
-
-  // Words past the two of the command, which no option places, and a value written as a
-  // secret's option.
-  const Composite written{
-      {"CommandName", Composite{{"Name", Array{u"list", u"backups", u"password", u"hunter"}}}},
-      {"Options", Array{Composite{{"Name", u"arc"}, {"Written", Array{u"x--password=hunter"}}},
-                        Composite{{"Name", u"loc"}, {"Written", Array{u"/srv/a=b"}}}}}};
+                {"Key", Por::Unit(u"hunter").AddTrait("Obscured")},
+                {"Location", u"smb://u:hunter@share"}};
 
   const Testing::TraceRecorder trace;
-  TracePor(Common::TraceLevel::Information, Composite{{"Options", options}});
   TracePor(Common::TraceLevel::Information, argument);
-  TracePor(Common::TraceLevel::Information, written, {}, /*commandWords=*/2);
 
-  EXPECT_THAT(trace.Lines(), ElementsAre(HasSubstr("smb://u:*@share"), HasSubstr("nightly"),
-                                         AllOf(HasSubstr("x--password=*"), HasSubstr("/srv/a=b"),
-                                               HasSubstr("backups"))));
+  EXPECT_THAT(trace.Lines(),
+              ElementsAre(AllOf(HasSubstr("smb://u:*@share"), HasSubstr("nightly"))));
   EXPECT_THAT(trace.Lines(), Each(Not(HasSubstr("hunter"))));
 }
 

@@ -1,11 +1,13 @@
 // The input is a command line, with one argument on each line.
 
 #include <algorithm>
+#include <set>
 #include <span>
 
 #include "base/common/text_conversion.h"
 #include "command_shared/parsers/klt5_command_syntax.h"
 #include "command_shared/parsers/klt5_environment_options_parser.h"
+#include "data/por/dump.h"
 #include "framework/options/archive_option.h"
 #include "framework/options/backup_attributes_option.h"
 #include "framework/options/disk_backup_source_option.h"
@@ -15,6 +17,7 @@
 #include "framework/options/value_options.h"
 #include "framework/options/vm_options.h"
 #include "framework/options/volume_mount_point_option.h"
+#include "framework/utils/command_tree.h"
 #include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
 #include "host/options/parsed_options.h"
@@ -56,6 +59,37 @@ bool Shows(std::span<const std::u16string> tokens) {
   });
 }
 
+/// Parses the line as a command that takes a few options, "include" with further values, and tells
+/// whether its placing shows the secret anywhere: in the line shown, its words one by one, the
+/// texts of its options or the trace's tree.
+bool ShowsWhenParsed(std::span<const std::u16string> tokens) {
+  static const std::set<std::u16string> taken = {u"include", u"arc", u"loc", u"password", u"f"};
+  std::vector<std::u16string> line(tokens.begin(), tokens.end());
+  Por::Unit command;
+  try {
+    command = KLT5CommandSyntax().Take(line, ArgumentForm::CommandLine, [](const Por::Unit&) {
+      return LineNames{
+          .IsTaken = [](std::u16string_view name) { return taken.contains(std::u16string(name)); },
+          .CommandWords = 2,
+          .TakesFurther = [](std::u16string_view name) { return name == u"include"; }};
+    });
+  } catch (const Common::Error&) {
+    return false;  // Refused: nothing of it is shown but the refusal, which the syntax tests hold.
+  }
+  // Each word as placed stands in the line shown, in its turn.
+  const std::u16string& shown = command.Get<std::u16string>(CommandTree::RawCommand);
+  std::size_t cursor = 0;
+  for (const std::u16string& word : ShowLineWords(tokens, command)) {
+    if (word.find(Secret) != Secret.npos)
+      return true;
+    const std::size_t at = shown.find(word, cursor);
+    Fuzz::Require(at != shown.npos, "the line shown holds each word as placed");
+    cursor = at + word.size();
+  }
+  return shown.find(Secret) != Secret.npos ||
+         Por::Util::DumpUnit(CopyWithObscuredPasswords(command)).find(Secret) != Secret.npos;
+}
+
 /// Whatever stands before, between or in place of the dashes of a secret option, the input's
 /// first line among them, and whatever came before it on the line, its value is shown nowhere.
 void CheckMasking(const std::vector<std::u16string>& tokens) {
@@ -83,10 +117,23 @@ void CheckMasking(const std::vector<std::u16string>& tokens) {
       {u"--arc=x", runOn + u"password", secret},
       {around + u"--password", secret},
   };
+  // A list's value after one that may name a secret's option, where the command is known.
+  const std::vector<std::u16string> listTails[] = {
+      {u"--include", runOn + u"new_password", secret},
+      {u"--include=/a," + runOn + u"password", secret},
+      {u"--include=/a", u"/b", u"new_password", secret},
+      {u"--include=/a", u"PASSWORD:" + secret},
+      {u"--arc=" + around + u"\u2014password=" + secret},
+  };
   for (const std::vector<std::u16string>& tail : tails) {
     std::vector<std::u16string> line = tokens;
     line.insert(line.end(), tail.begin(), tail.end());
     Fuzz::Require(!Shows(line), "nothing in front of a password makes it show");
+  }
+  for (const std::vector<std::u16string>& tail : listTails) {
+    std::vector<std::u16string> line = {u"backup", u"file"};
+    line.insert(line.end(), tail.begin(), tail.end());
+    Fuzz::Require(!ShowsWhenParsed(line), "nothing in front of a list's password makes it show");
   }
 }
 

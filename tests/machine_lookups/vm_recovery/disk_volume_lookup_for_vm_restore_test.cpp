@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/common/messages.h"
+#include "domains/disk_new_view/disk_model_facts.h"
 #include "machine_lookups/vm_recovery/lookup_error_codes.h"
 #include "tests/support/errors.h"
 #include "tests/support/failure.h"
@@ -14,10 +15,15 @@ namespace {
 using Fake::DiskLayout;
 using Fake::MiB;
 
+/// The model's own machine of the layout's facts.
+ModelMachine Own(const DiskLayout& layout) {
+  return ModelMachine(DiskManagement::FactsOf(layout.Build()));
+}
+
 /// Disk 1 (ID 1) is group 101: C 102, free space 103 from 41 MiB for 30 MiB, D 104 and free space
 /// 105. Disks 2 and 3 (IDs 2 and 3) are the dynamic group 106: E 107 on both, C 108 (number 7) on
 /// disk 2, and free space 109.
-DiskManagement::Computer MakeMachine() {
+ModelMachine MakeMachine() {
   DiskLayout layout;
   layout.AddDisk(1, 100 * MiB)
       .Volume({.Letter = u"C", .Size = 40 * MiB})
@@ -26,7 +32,7 @@ DiskManagement::Computer MakeMachine() {
   layout.AddDynamicGroup({2, 3})
       .Volume({.Letter = u"E"}, {{2, 10 * MiB}, {3, 10 * MiB}})
       .Volume({.Number = 7, .Letter = u"C"}, {{2, 5 * MiB}});
-  return layout.Build();
+  return Own(layout);
 }
 
 VolumeVariant Alias(std::u16string alias) {
@@ -51,8 +57,8 @@ VolumeVariant Numbered(std::uint32_t number) {
 }
 
 /// The space of a volume to recover, found as recover vm finds it.
-SpacePtr SourceSpace(const DiskManagement::Computer& machine, const VolumeVariant& volume,
-                     const std::optional<std::vector<std::uint32_t>>& disks = std::nullopt) {
+ModelSpace SourceSpace(const ModelMachine& machine, const VolumeVariant& volume,
+                       const std::optional<std::vector<std::uint32_t>>& disks = std::nullopt) {
   return MigrationManagement::GetSourceSpace(machine, AsLookupVolume(volume), false, disks);
 }
 
@@ -64,7 +70,7 @@ TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDisk
       .Volume({.Number = 7, .Letter = u"C"}, {{2, 5 * MiB}});
   layout.AddDynamicGroup({4}, u"PS_LVM").Volume({.Number = 1, .Letter = u"F"}, {{4, 10 * MiB}});
   // Group 104: E 105, C 106, free space 107 and 108; group 109: F 110 and free space 111.
-  const DiskManagement::Computer machine = layout.Build();
+  const ModelMachine machine = Own(layout);
   const std::pair<std::u16string, std::uint32_t> found[] = {
       {u"DYN2", 106}, {u"dyn2", 106}, {u"Dyn1", 105},
       {u"Dyn3", 107}, {u"Dyn5", 110}, {u"UNALLOCATED-DYN", 107}};
@@ -73,10 +79,10 @@ TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDisk
       return MigrationManagement::GetTargetSpace(machine, AsLookupVolume(Alias(alias)), false,
                                                  std::nullopt);
     };
-    EXPECT_EQ(lookup()->ID, space) << std::string(alias.begin(), alias.end());
+    EXPECT_EQ(lookup()->Id(), space) << std::string(alias.begin(), alias.end());
     // Free space is a target only: a source holds a volume.
-    if (lookup()->SpaceVolume)
-      EXPECT_EQ(SourceSpace(machine, Alias(alias))->ID, space);
+    if (lookup()->IsVolume())
+      EXPECT_EQ(SourceSpace(machine, Alias(alias)).Id(), space);
     else
       EXPECT_EQ(FailureOf([&] { SourceSpace(machine, Alias(alias)); }),
                 (Failure{Code::VolumeNotFound, u"Failed to find the volume ID by its number."}));
@@ -92,14 +98,14 @@ TEST(DiskVolumeLookupForVmRestore, NamesSpacesOfTheDynamicGroupsByAliasAsTheDisk
 
   DiskLayout basic;
   basic.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB});
-  EXPECT_ERROR(Code::SpaceNotFound, SourceSpace(basic.Build(), Alias(u"Dyn1")));
+  EXPECT_ERROR(Code::SpaceNotFound, SourceSpace(Own(basic), Alias(u"Dyn1")));
   DiskLayout full;
   full.AddDynamicGroup({1}).Volume({.Letter = u"E"}, {{1, 100 * MiB}});
-  EXPECT_ERROR(Code::SpaceNotFound, SourceSpace(full.Build(), Alias(u"Unallocated-Dyn")));
+  EXPECT_ERROR(Code::SpaceNotFound, SourceSpace(Own(full), Alias(u"Unallocated-Dyn")));
 }
 
 TEST(DiskVolumeLookupForVmRestore, FindsTheFreeSpaceThatHoldsAnOffset) {
-  const DiskManagement::Computer machine = MakeMachine();
+  const ModelMachine machine = MakeMachine();
   const auto offsetOf = [](std::uint64_t value, std::uint32_t unit) {
     OffsetRequest request{.Absent = false};
     request.Offset.SetValue(value);
@@ -109,37 +115,37 @@ TEST(DiskVolumeLookupForVmRestore, FindsTheFreeSpaceThatHoldsAnOffset) {
   constexpr std::uint64_t GapStart = 42991616;
 
   OffsetRequest absent;
-  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, absent)->ID, 103u);
+  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, absent)->Id(), 103u);
   EXPECT_TRUE(absent.Absent);
 
   // Its first byte is where listings show the free space, and where the disk commands find it.
   OffsetRequest atStart = offsetOf(GapStart, 3);
   atStart.Offset.SetValue(GapStart / 1024);
-  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, atStart)->ID, 103u);
+  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, atStart)->Id(), 103u);
   EXPECT_EQ(atStart.Offset.GetValue(), 0u);
   EXPECT_EQ(atStart.Offset.GetMeasureUnit(), 2u);
 
   OffsetRequest inside = offsetOf(GapStart + 1, 2);
-  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, inside)->ID, 103u);
+  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, inside)->Id(), 103u);
   EXPECT_EQ(inside.Offset.GetValue(), 1u);
   EXPECT_EQ(inside.Offset.GetMeasureUnit(), 2u);
   EXPECT_FALSE(inside.Absent);
 
   OffsetRequest sectors = offsetOf((GapStart + MiB) / 512, 1);
-  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, sectors)->ID, 103u);
+  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, sectors)->Id(), 103u);
   EXPECT_EQ(sectors.Offset.GetValue(), MiB);
 
   OffsetRequest second = offsetOf(95420416 + MiB, 2);
-  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, second)->ID, 105u);
+  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, second)->Id(), 105u);
   OffsetRequest beyond = offsetOf(200 * MiB, 2);
-  EXPECT_EQ(FindUnallocatedSpaceForOffset(machine, 1, beyond), nullptr);
+  EXPECT_FALSE(FindUnallocatedSpaceForOffset(machine, 1, beyond));
 }
 
 TEST(DiskVolumeLookupForVmRestore, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny) {
-  const DiskManagement::Computer machine = MakeMachine();
+  const ModelMachine machine = MakeMachine();
   const auto spaceOf = [&](const VolumeVariant& volume,
                            std::optional<std::vector<std::uint32_t>> disks) {
-    return SourceSpace(machine, volume, disks)->ID;
+    return SourceSpace(machine, volume, disks).Id();
   };
 
   EXPECT_EQ(spaceOf(Numbered(2), std::vector<std::uint32_t>{3, 1}), 104u);
@@ -170,12 +176,12 @@ TEST(DiskVolumeLookupForVmRestore, FindsTheVolumeNamedOnTheLastDiskListedOrOnAny
 }
 
 TEST(DiskVolumeLookupForVmRestore, FailsForMissingDisksButFallsBackToTheUsualSectorSize) {
-  const DiskManagement::Computer empty;
+  const ModelMachine empty;
   const auto modelOf = [](DiskManagement::Computer machine) {
     return DiskManagement::DiskModel(std::make_shared<DiskManagement::View>(
         DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(machine)}));
   };
-  EXPECT_EQ(GetSectorSize(modelOf(empty), DiskManagement::Side::Target), 512u);
+  EXPECT_EQ(GetSectorSize(modelOf({}), DiskManagement::Side::Target), 512u);
   EXPECT_EQ(FailureOf([&] { GetDisk(empty, 1); }),
             (Failure{Code::DiskNotFound, u"Failed to find the disk ID by its number."}));
   EXPECT_ERROR(Code::DiskNotFound, GetDiskByID(empty, 1));

@@ -21,11 +21,18 @@ TEST(PathKey, IsTheSamePathAsAVaultsAddressIsRead) {
       {u"/srv/vault", u"/srv/vault//", true},
       {u"/srv/vault", u"/srv/vault/a", false},
       {u"", u"/", false},
+      // The root is no separator at the end: "smb:" has none, while an authority has it.
+      {u"smb:/", u"smb:", false},
+      {u"file://", u"file:///", true},
       // A Linux path has one separator, however many are written in a row, and \ in a name.
       {u"/srv//vault", u"/srv/vault", true},
       {u"//", u"/", true},
       {u"/srv/vault\\", u"/srv/vault", false},
       {u"/srv\\vault", u"/srv/vault", false},
+      // So a "\\" after its first "/" begins a name, and names no host.
+      {u"/\\x", u"//x", false},
+      {u"/\\x", u"\\\\x", false},
+      {u"/\\x/", u"/\\x", true},
       // Elsewhere, as on a share, two at the start name the host, and \ is a separator.
       {u"//host/share/", u"//host/share", true},
       {u"\\\\host\\share\\", u"\\\\host\\share", true},
@@ -55,6 +62,8 @@ TEST(PathKey, IsTheSamePathAsAVaultsAddressIsRead) {
   }
 }
 
+// Within a location by the place that each names, read as a vault's address is read; within what
+// lies in a vault as written.
 TEST(PathKey, LiesWithinAfterASeparatorOnly) {
   const struct {
     const char16_t* Inner;
@@ -64,8 +73,28 @@ TEST(PathKey, LiesWithinAfterASeparatorOnly) {
       {u"/v#arl:/v/m/daily/B1", u"/v#arl:/v/m/daily", true},
       {u"/v#arl:/v/m/daily/B1", u"/v#arl:/v/m/daily/", true},
       {u"/v#arl:/v/m/daily", u"/v", true},
-      {u"/v?q", u"/v", true},
+      {u"smb://nas/v?q", u"smb://nas/v", true},
+      // A share's "#" is a character of its name, as the URI reads it.
+      {u"smb://nas/v#f", u"smb://nas/v", false},
+      {u"hvfs:/local?x#arl:/v/m/daily", u"hvfs:/local?x", true},
+      {u"hvfs:/local?y", u"hvfs:/local?x", false},
       {u"C:\\v\\a", u"C:\\v", true},
+      {u"smb://NAS/share/f", u"smb://nas/share/", true},
+      {u"smb://nas:445/share/f", u"smb://nas/share", false},
+      // Dot segments are resolved, as every reader of a vault resolves them.
+      {u"/srv/backups/../other", u"/srv/backups", false},
+      {u"/srv/backups/..", u"/srv/backups", false},
+      {u"/srv/backups/x/../y", u"/srv/backups", true},
+      {u"/srv/./backups/f", u"/srv/backups/.", true},
+      {u"/srv/backups/./", u"/srv/backups", false},
+      {u"smb://nas/share/../other/f", u"smb://nas/share", false},
+      {u"/srv/backups/../other#arl:/v/m/daily", u"/srv/backups", false},
+      // On a Linux path no character but "/" is special: "?", "#" and "\\" are in names.
+      {u"/v?q", u"/v", false},
+      {u"/srv/a#b", u"/srv", true},
+      {u"/srv/a#b", u"/srv/a", false},
+      {u"/\\x/f", u"/\\x", true},
+      {u"/\\x/f", u"//x", false},
       {u"/v#arl:/v/m/daily2/B1", u"/v#arl:/v/m/daily", false},
       {u"/v#arl:/v/m/daily", u"/v#arl:/v/m/daily", false},
       {u"/v#arl:/v/m/daily", u"/v#arl:/v/m/daily/B1", false},

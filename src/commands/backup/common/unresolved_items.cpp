@@ -11,9 +11,10 @@
 namespace CommandLine::BackupCommand {
 namespace {
 
-/// A typed path may hold a logon.
-Common::Error MakeUnresolvedError(std::vector<std::u16string> names) {
-  std::ranges::transform(names, names.begin(), MaskValue);
+/// A typed path may hold a logon, or stand where the line keeps it back.
+Common::Error MakeUnresolvedError(std::vector<std::u16string> names, const ShownName& show) {
+  for (std::u16string& name : names)
+    name = show ? show(name) : MaskValue(name);
   return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(names))};
 }
 
@@ -22,11 +23,11 @@ Common::Error MakeUnresolvedError(std::vector<std::u16string> names) {
 void CheckResolvedSource(const Gtob::Dto::ProtectionSet& source,
                          const std::vector<std::u16string>& typed,
                          const std::vector<std::u16string>& unresolved,
-                         const BackupPrinter& printer) {
+                         const BackupPrinter& printer, const ShownName& show) {
   if (source.Inclusions.empty())
-    throw MakeUnresolvedError(typed);
+    throw MakeUnresolvedError(typed, show);
   for (const std::u16string& name : unresolved)
-    printer.PrintWarning(MakeUnresolvedError({name}));
+    printer.PrintWarning(MakeUnresolvedError({name}, show));
 }
 
 }  // namespace CommandLine::BackupCommand

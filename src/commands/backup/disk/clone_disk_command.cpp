@@ -10,6 +10,7 @@
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
 #include "framework/utils/parameter_errors.h"
+#include "framework/utils/reads_before_work.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -34,17 +35,18 @@ TaskManagement::Task MakeCloneTask(const Binding::Request& perform) {
 }
 
 /// The disk that users know by the number.
-DiskPtr FindCloneDisk(const DiskManagement::Computer& machine, std::uint64_t number) {
+ModelDisk FindCloneDisk(const DiskManagement::ModelMachine& machine, std::uint64_t number) {
   if (number > std::numeric_limits<std::uint32_t>::max())
     throw Common::Error(Code::DiskNotFound, Msg::DiskIdNotFound);
   return GetDisk(machine, static_cast<std::uint32_t>(number));
 }
 
 /// The volumes keep their sizes, so a smaller target cannot hold the source.
-void RequireRoomFor(const DiskManagement::Disk& source, const DiskManagement::Disk& target) {
-  if (target.Size < source.Size)
-    throw Common::Error(Code::InvalidArgument, Format(Msg::CloneTargetTooSmall, target.NtNumber,
-                                                      target.Size, source.NtNumber, source.Size));
+void RequireRoomFor(const ModelDisk& source, const ModelDisk& target) {
+  if (target.Size() < source.Size())
+    throw Common::Error(Code::InvalidArgument,
+                        Format(Msg::CloneTargetTooSmall, target.Number(), target.Size(),
+                               source.Number(), source.Size()));
 }
 
 struct CloneOptions {
@@ -71,23 +73,31 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
+    // Until the task is sent, the disk manager only plans the copy in its view; an interrupt then
+    // leaves the disks as they were.
+    const DiskManagement::DiskModel model =
+        ReadBeforeWork(Msg::CloneDiskPlanInterrupted, [&] { return Plan(target); });
+    RunPerformTask(target, model, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
+                   TaskWaiting::UnlessAsync, handler);
+  }
+
+private:
+  DiskManagement::DiskModel Plan(RemoteAccess& target) const {
     DiskManagement::DiskModel model = DescribeMachine(target, {});
-    const DiskPtr source = FindCloneDisk(model.Machine(), Options.Source.Value());
-    const DiskPtr destination = FindCloneDisk(model.Machine(), Options.Target.Value());
-    RequireRoomFor(*source, *destination);
+    const ModelDisk source = FindCloneDisk(model.Layout(), Options.Source.Value());
+    const ModelDisk destination = FindCloneDisk(model.Layout(), Options.Target.Value());
+    RequireRoomFor(source, destination);
     // The options sent leave the copies' sizes to the service, and ask a new signature.
     const DiskManagement::CopyDiskOptions options{};
     auto copied =
-        model.Change(DiskManagement::DiskCopy::Sent(source->ID, destination->ID, options));
-    Call(target, MakeCopyDiskRequest(copied, source->ID, destination->ID, options));
+        model.Change(DiskManagement::DiskCopy::Sent(source.Id(), destination.Id(), options));
+    Call(target, MakeCopyDiskRequest(copied, source.Id(), destination.Id(), options));
     model = copied.Hold();
     const DiskManagement::RestoreBackupOptions restore{.RebootAfterOperation =
                                                            Options.RebootAfter.Optional()};
     auto set = model.Change(DiskManagement::RecoverySetting{restore});
     Call(target, MakeSetRestoreBackupOptionsRequest(set, restore));
-    model = set.Hold();
-    RunPerformTask(target, model, {.Reboot = Options.Reboot.IsEnabled()}, MakeCloneTask,
-                   TaskWaiting::UnlessAsync, handler);
+    return set.Hold();
   }
 };
 

@@ -51,39 +51,43 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
                     const std::vector<std::u16string>& values) {
   // Every number first, so that one disk named twice ("1" and "01") is refused before anything
   // is asked.
-  std::vector<std::shared_ptr<DiskManagement::Disk>> inLayout;
+  const DiskManagement::ModelMachine& layout = model.Layout(DiskManagement::Side::Source);
+  std::vector<FoundDisk> inLayout;
   std::vector<std::uint32_t> numbers;
   for (const std::u16string& value : values) {
     // The option has refused what reads as no disk, and left a listed one its number.
     const std::optional<std::uint32_t> number = ReadDiskNumber(value);
     if (!number) {
-      inLayout.push_back(nullptr);
+      inLayout.emplace_back();
       continue;
     }
     numbers.push_back(*number);
-    inLayout.push_back(GetDisk(model.Machine(), numbers.back()));
+    inLayout.emplace_back(GetDisk(layout, numbers.back()));
   }
-  GetDiskIDs(model.Machine(), numbers, "disk");
+  GetDiskIDs(layout, numbers, "disk");
 
   Strids strids;
   for (std::size_t each = 0; each < values.size(); ++each) {
-    const std::shared_ptr<DiskManagement::Disk>& mine = inLayout[each];
+    const FoundDisk& mine = inLayout[each];
     // A number as the disk manager writes it, which "01" is not.
     const std::u16string pattern =
-        mine ? Common::Widen(std::to_string(mine->NtNumber)) : values[each];
+        mine ? Common::Widen(std::to_string(mine->Number())) : values[each];
     std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
     if (Common::Error refusal = FindSourceDisksByPattern(target, model, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
       throw MakeUnmatchedPatternError(values[each]);
-    for (const auto& disk : disks) {
+    for (const auto& answered : disks) {
+      // The answer was held to lead by each ID to the one disk of the layout, of its number and
+      // strid.
+      const FoundDisk disk = answered ? layout.DiskOfId(answered->ID) : std::nullopt;
       if (!disk)
         continue;
-      if (mine && disk->Strid != mine->Strid)
+      if (mine && *disk != *mine)
         throw Common::Error(Code::AnswerContradicted,
-                            Format(Msg::DiskPatternAnsweredByOther, values[each], mine->NtNumber,
-                                   disk->NtNumber, disk->ID, disk->Strid));
-      strids.insert(disk->Strid);
+                            Format(Msg::DiskPatternAnsweredByOther, values[each], mine->Number(),
+                                   disk->Number(), disk->Id(), disk->Strid()));
+      strids.insert(disk->Strid());
     }
   }
   return strids;
@@ -94,17 +98,18 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
 /// own way; any other text as the disk manager's pattern. Each volume so named is named once.
 Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& model,
                       const DiskSelection& selection) {
+  const DiskManagement::ModelMachine& layout = model.Layout(DiskManagement::Side::Source);
   Strids strids;
   std::vector<VolumeVariant> named;
-  std::vector<SpacePtr> found;
+  std::vector<ModelSpace> found;
   for (const std::u16string& value : *selection.Volumes) {
     const VolumeVariant volume = MakeVolumeVariant(value);
     if (IsOwnVolumeName(volume)) {
       // Free space is refused: it has no volume, and nothing to back up.
-      SpacePtr space = GetSourceSpace(model.Machine(), volume, !selection.OssNumbers, std::nullopt);
-      strids.insert(space->SpaceVolume->Strid);
+      const ModelSpace space = GetSourceSpace(layout, volume, !selection.OssNumbers, std::nullopt);
+      strids.insert(space.Strid());
       named.push_back(volume);
-      found.push_back(std::move(space));
+      found.push_back(space);
       continue;
     }
     std::vector<std::shared_ptr<DiskManagement::Space>> spaces;
@@ -112,9 +117,11 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
       throw MakeUnmatchedPatternError(value);
-    for (const auto& space : spaces) {
-      if (space && space->SpaceVolume)
-        strids.insert(space->SpaceVolume->Strid);
+    // The answer was held to lead by each ID to the one space of the layout, of its volume.
+    for (const auto& answered : spaces) {
+      const FoundSpace space = answered ? layout.SpaceOfId(answered->ID) : std::nullopt;
+      if (space && space->IsVolume())
+        strids.insert(space->Strid());
     }
   }
   RequireEachSpaceOnce(found, named, "volume");

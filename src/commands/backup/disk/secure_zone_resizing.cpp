@@ -22,29 +22,30 @@ namespace {
 using namespace DiskManagement;
 
 /// What a backup of the space would put into the zone, at most.
-std::uint64_t EstimateBackupSize(const Space& space) {
-  if (!HasVolume(space))
+std::uint64_t EstimateBackupSize(const ModelSpace& space) {
+  const ModelVolume* volume = space.Volume();
+  if (!volume)
     return 0;
   // A damaged file system, or one of no kind that tells what it uses, is copied sector by sector.
-  return HasFileSystem(space) && !HasFileSystemErrors(space) ? UsedBytes(space) : BytesOf(space);
+  return space.HasFileSystem() && !volume->FileSystem->HasErrors ? space.UsedBytes()
+                                                                 : space.Bytes();
 }
 
 /// A space chosen both as a part of its disk and by itself counts twice: the estimate errs on the
 /// side of room.
-std::uint64_t EstimateBackupSize(const Computer& machine, const std::set<std::u16string>& strids) {
+std::uint64_t EstimateBackupSize(const ModelMachine& machine,
+                                 const std::set<std::u16string>& strids) {
   std::uint64_t total = 0;
-  for (const auto& group : machine.Groups) {
-    if (!group)
-      continue;
+  for (const ModelGroup& group : machine.Groups()) {
     const bool wholeGroup = std::ranges::any_of(
-        group->Disks, [&](const auto& disk) { return disk && strids.contains(disk->Strid); });
-    for (const auto& space : group->Spaces) {
-      if (space && wholeGroup)
-        total += EstimateBackupSize(*space);
+        group.Disks(), [&](const ModelDisk& disk) { return strids.contains(disk.Strid()); });
+    for (const ModelSpace& space : group.Spaces()) {
+      if (wholeGroup)
+        total += EstimateBackupSize(space);
     }
-    for (const auto& space : group->Spaces) {
-      if (space && space->SpaceVolume && strids.contains(space->SpaceVolume->Strid))
-        total += EstimateBackupSize(*space);
+    for (const ModelSpace& space : group.Spaces()) {
+      if (space.IsVolume() && strids.contains(space.Volume()->Strid))
+        total += EstimateBackupSize(space);
     }
   }
   return total;
@@ -52,33 +53,31 @@ std::uint64_t EstimateBackupSize(const Computer& machine, const std::set<std::u1
 
 /// The group in which the zone was found, taken where it was found: by its ID, another group or a
 /// space of the same number could answer.
-std::shared_ptr<DiskGroup> GetZoneGroup(const DiskModel& view) {
+ModelGroup GetZoneGroup(const TargetHelper& machine) {
   std::size_t group = 0;
   std::size_t zone = 0;
-  FindHszSpaceInView(view, group, zone);
-  return GetGroup(TargetHelper(view), group);
+  FindHszSpace(machine.GetMachine(), group, zone);
+  return *GetGroup(machine, group);
 }
 
 /// The volumes of the zone's disk in front of the zone, in their order.
-std::vector<std::shared_ptr<Space>> ListVolumesInFront(const DiskGroup& group) {
-  std::vector<std::shared_ptr<Space>> volumes;
-  for (const auto& space : group.Spaces) {
-    if (!space)
-      continue;
-    if (IsHszSpace(*space))
+std::vector<ModelSpace> ListVolumesInFront(const DiskModel& view, const ModelGroup& group) {
+  std::vector<ModelSpace> volumes;
+  for (const ModelSpace& space : group.Spaces()) {
+    if (IsHszSpace(view, space))
       break;
-    if (HasVolume(*space))
+    if (space.IsVolume())
       volumes.push_back(space);
   }
   return volumes;
 }
 
 /// The space of the volume in the view as it is now.
-std::shared_ptr<Space> FindVolume(const TargetStridHelper& helper, const std::u16string& strid) {
+std::optional<ModelSpace> FindVolume(const TargetStridHelper& helper, const std::u16string& strid) {
   std::size_t group = 0;
   std::size_t space = 0;
   if (!FindSpaceByVolumeStrid(helper, strid, group, space))
-    return nullptr;
+    return std::nullopt;
   return GetSpace(helper, group, space);
 }
 
@@ -87,36 +86,38 @@ std::shared_ptr<Space> FindVolume(const TargetStridHelper& helper, const std::u1
 ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
                       std::optional<DiskModel>& read) {
   DiskModel& view = read.emplace(CommandLine::DescribeMachine(target, {}));
-  const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
+  // The machine as it is before the growth is planned, which the volumes in front are read from.
+  const TargetHelper machine(view);
+  const std::optional<ModelSpace> zone = GetHszSpace(machine.GetMachine());
   if (!zone)
     return {};
-  const std::uint64_t used = UsedBytes(*zone);
-  const std::uint64_t free = UnusedBytes(*zone);
+  const std::uint64_t used = zone->UsedBytes();
+  const std::uint64_t free = zone->UnusedBytes();
 
   std::set<std::u16string> strids;
   for (const auto& item : source.Inclusions)
     strids.insert(item.Key.GetLocalID());
-  const std::uint64_t needed = EstimateBackupSize(view.Machine(), strids);
+  const std::uint64_t needed = EstimateBackupSize(view.Layout(), strids);
   if (free >= needed)
     return {};
 
   // Every space of the zone's disk may give room, free space included.
-  const std::shared_ptr<DiskGroup> group = GetZoneGroup(view);
+  const ModelGroup group = GetZoneGroup(machine);
   std::vector<std::uint32_t> givers;
-  for (const auto& space : group->Spaces) {
-    if (space && !IsHszSpace(*space))
-      givers.push_back(space->ID);
+  for (const ModelSpace& space : group.Spaces()) {
+    if (space != *zone)
+      givers.push_back(space.Id());
   }
   ZoneGrowth growth{.Size = std::max(used + needed, MinimumHszSize)};
-  const std::vector<std::shared_ptr<Space>> before = ListVolumesInFront(*group);
+  const std::vector<ModelSpace> before = ListVolumesInFront(view, group);
   const DiskManager_Proxy diskManager(target.GetAccessPoint());
   PrepareHSZIncrease(diskManager, view, givers, growth.Size).ThrowIfFailed();
 
   const TargetStridHelper planned(diskManager, view);
-  for (const auto& volume : before) {
-    const std::shared_ptr<Space> now = FindVolume(planned, GetVolumeStrid(*volume));
-    if (now && BytesOf(*now) < BytesOf(*volume))
-      growth.Givers.push_back({GetVolumeStrid(*volume), BytesOf(*volume) - BytesOf(*now)});
+  for (const ModelSpace& volume : before) {
+    const std::optional<ModelSpace> now = FindVolume(planned, volume.Strid());
+    if (now && now->Bytes() < volume.Bytes())
+      growth.Givers.push_back({volume.Strid(), volume.Bytes() - now->Bytes()});
   }
   return growth;
 }
@@ -136,11 +137,12 @@ ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& 
 void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
                       JobExecutionHandler& handler) {
   DiskModel view = CommandLine::DescribeMachine(target, {});
-  const std::shared_ptr<Space> zone = GetHszZoneTarget(view);
+  const TargetHelper machine(view);
+  const std::optional<ModelSpace> zone = GetHszSpace(machine.GetMachine());
   if (!zone)
     return;
-  const std::uint64_t zoneBytes = BytesOf(*zone);
-  const std::uint64_t size = std::max(UsedBytes(*zone), MinimumHszSize);
+  const std::uint64_t zoneBytes = zone->Bytes();
+  const std::uint64_t size = std::max(zone->UsedBytes(), MinimumHszSize);
   if (size >= zoneBytes)
     return;
 
@@ -149,10 +151,10 @@ void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
   std::uint64_t left = zoneBytes - size;
   std::vector<HszShare> shares;
   for (const auto& [strid, bytes] : growth.Givers) {
-    const std::shared_ptr<Space> giver = FindVolume(helper, strid);
+    const std::optional<ModelSpace> giver = FindVolume(helper, strid);
     if (!giver || left == 0)
       continue;
-    shares.push_back({giver->ID, std::min(bytes, left)});
+    shares.push_back({giver->Id(), std::min(bytes, left)});
     left -= shares.back().Bytes;
   }
   // What was free before the zone took it is free again: a volume gets back what it gave, and

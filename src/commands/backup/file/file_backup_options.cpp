@@ -36,7 +36,7 @@ FileBackupOptions::FileBackupOptions(OptionSource& source) {
     throw Common::Error(Code::MissingArgument,
                         Format(Msg::ParameterNotProvided, Include.GetOption().GetName()));
   }
-  RequireAbsolutePaths(*Include.GetPaths(), Include.GetOption().GetName());
+  RequireAbsolutePaths(*Include.GetPaths(), Include.GetOption());
   if (VirtualMachine.IsSpecified())
     VirtualMachine.Validate();
 }
@@ -70,7 +70,8 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
       .ResolvePaths(BuildItemPaths(), protocol, access, include, unresolved)
       .ThrowIfFailed();
 
-  CheckResolvedSource(source, *Include.GetPaths(), unresolved, printer);
+  CheckResolvedSource(source, *Include.GetPaths(), unresolved, printer,
+                      [&](std::u16string_view path) { return Include.GetOption().Show(path); });
   return source;
 }
 

@@ -11,11 +11,11 @@ using DiskManagement::DiskModel;
 using DiskManagement::Side;
 
 /// The layouts of a model that holds its source (RequireSource).
-const DiskManagement::Computer& SourceOf(const DiskModel& model) {
-  return model.Machine(Side::Source);
+const DiskManagement::ModelMachine& SourceOf(const DiskModel& model) {
+  return model.Layout(Side::Source);
 }
-const DiskManagement::Computer& TargetOf(const DiskModel& model) {
-  return model.Machine();
+const DiskManagement::ModelMachine& TargetOf(const DiskModel& model) {
+  return model.Layout();
 }
 
 template <typename Map>

@@ -6,12 +6,10 @@
 #include "commands/restore/common/restore_task.h"
 #include "commands/restore/disk/context_revisor.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
-#include "domains/disk_new_view/disk_reckoning.h"
 #include "domains/disk_new_view/error_codes.h"
-#include "domains/secure_zone/disk_helper.h"
-#include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/room_in_front.h"
 #include "framework/utils/execute_request.h"
+#include "framework/utils/reads_before_work.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_error_codes.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -29,9 +27,10 @@ using DiskManagement::Checkpoint;
 using DiskManagement::Context;
 using DiskManagement::CopyDiskOptions;
 using DiskManagement::DiskModel;
+using DiskManagement::ModelPiece;
+using DiskManagement::ModelSpace;
 using DiskManagement::NtSignatureMode;
 using DiskManagement::Side;
-using DiskManagement::SubDisk;
 using DiskManagement::DiskManager::MakeApplyRequest;
 using ObjectList = std::list<DiskManagement::Object>;
 
@@ -51,13 +50,13 @@ std::shared_ptr<Context> FindFirstPlaced(const std::vector<Checkpoint>& checkpoi
   return nullptr;
 }
 
-/// The one piece of the volume of that ID in the model's target; null where the model holds no
+/// The one piece of the space of that ID in the model's target; none where the model holds no
 /// such space, or it lies in more pieces than one.
-const SubDisk* OnePieceOf(const DiskModel& model, std::uint32_t space) {
-  const DiskManagement::Space* volume = model.SpaceOf(space);
-  if (!volume || volume->SubDisks.size() != 1 || !volume->SubDisks.front())
-    return nullptr;
-  return volume->SubDisks.front().get();
+std::optional<ModelPiece> OnePieceOf(const DiskModel& model, std::uint32_t space) {
+  const std::optional<ModelSpace> found = model.Layout().SpaceOfId(space);
+  if (!found || found->Pieces().size() != 1)
+    return std::nullopt;
+  return found->Pieces().front();
 }
 
 /// Where a size is asked of a volume that a mapping laid, and no start: the offset that lays it
@@ -66,11 +65,11 @@ const SubDisk* OnePieceOf(const DiskModel& model, std::uint32_t space) {
 /// volume starts; laid at the end of its room, the size would not fit from there.
 std::optional<std::uint64_t> OffsetForSize(const DiskModel& model, std::uint32_t space,
                                            std::uint64_t size) {
-  const SubDisk* piece = OnePieceOf(model, space);
+  const std::optional<ModelPiece> piece = OnePieceOf(model, space);
   if (!piece)
     return std::nullopt;
-  const SubDisk* inFront = model.FreePieceInFront(*piece);
-  const SubDisk* behind = model.FreePieceBehind(*piece);
+  const std::optional<ModelPiece> inFront = model.Layout().FreePieceInFront(*piece);
+  const std::optional<ModelPiece> behind = model.Layout().FreePieceBehind(*piece);
   const std::uint64_t before = inFront ? inFront->Size : 0;
   const std::uint64_t fromItsStart = piece->Size + (behind ? behind->Size : 0);
   if (size <= fromItsStart || before == 0 || size - fromItsStart > before)
@@ -83,19 +82,47 @@ std::optional<std::uint64_t> OffsetForSize(const DiskModel& model, std::uint32_t
 /// chooses where a volume laid into free room starts). A volume put onto another keeps that one's
 /// place, and so takes its bytes; so does one whose place the model does not show as one piece
 /// inside the room's one piece.
-std::uint64_t SizeToRoomEnd(const DiskModel& model, std::uint32_t laid,
-                            const DiskManagement::Space& room) {
-  const std::uint64_t whole = DiskModel::BytesOf(room);
-  if (room.SpaceVolume || room.SubDisks.size() != 1 || !room.SubDisks.front())
+std::uint64_t SizeToRoomEnd(const DiskModel& model, std::uint32_t laid, const ModelSpace& room) {
+  const std::uint64_t whole = room.Bytes();
+  if (room.IsVolume() || room.Pieces().size() != 1)
     return whole;
-  const SubDisk* piece = OnePieceOf(model, laid);
+  const std::optional<ModelPiece> piece = OnePieceOf(model, laid);
   if (!piece)
     return whole;
-  const SubDisk& free = *room.SubDisks.front();
-  if (piece->DiskID != free.DiskID || piece->Start < free.Start ||
+  const ModelPiece& free = room.Pieces().front();
+  if (piece->DiskId != free.DiskId || piece->Start < free.Start ||
       piece->Start - free.Start >= free.Size)
     return whole;
   return free.Size - (piece->Start - free.Start);
+}
+
+/// The free room right in front of a volume's piece, read from its disk's pieces as a revision's
+/// offset reads it (a dynamic group lists its spaces in no order of their starts, and may gather
+/// several stretches of a disk in one free space): the free piece right in front, from whose
+/// start the offset counts; none where none lies there. Held as every move over a room is held
+/// (room_in_front.h): after a revision, a piece right in front that holds less than half of the
+/// free room there, in whole sectors of the disk, is refused before the next revision is asked.
+/// A piece of 0 bytes moves nothing, and the move stops at it.
+std::optional<ModelPiece> HeldFreePieceInFront(const DiskModel& model, const ModelPiece& piece,
+                                               const ModelSpace& moving, std::size_t revisions) {
+  const DiskManagement::ModelMachine& machine = model.Layout();
+  const std::optional<ModelPiece> next = machine.FreePieceInFront(piece);
+  if (!next)
+    return std::nullopt;
+  // Each free piece further in front starts before the one behind it, so the walk ends.
+  std::uint64_t room = 0;
+  for (std::optional<ModelPiece> free = next; free && free->Size > 0;
+       free = machine.FreePieceInFront(*free))
+    room += free->Size;
+  if (revisions > 0 && next->Size > 0) {
+    const std::optional<DiskManagement::ModelDisk> disk = machine.DiskOfId(piece.DiskId);
+    const std::uint64_t sector = std::max<std::uint64_t>(disk ? disk->Sector() : 0, 1);
+    if (const std::uint64_t half = room / sector / 2 * sector; next->Size < half)
+      throw Error(DiskManagement::Code::NewViewContradicted,
+                  Common::Format(Msg::VolumeRoomInFrontSplit, revisions, moving.Strid(),
+                                 moving.Id(), room, next->Size, half));
+  }
+  return next;
 }
 
 /// The space of the volume of `space` in `before` once a revision of it has answered `revised`:
@@ -105,7 +132,7 @@ std::uint32_t RevisedSpace(const DiskModel& before, const DiskModel& after, std:
                            const Context& revised) {
   if (revised.ResultPartitionId)
     return *revised.ResultPartitionId;
-  return GetPlannedSpaceNow(after.Machine(), before.Machine(), space)->ID;
+  return GetPlannedSpaceNow(after.Layout(), before.Layout(), space).Id();
 }
 
 /// Runs a request whose failure means that the service could not map by itself.
@@ -139,15 +166,19 @@ DiskModel HoldMapping(const Answer& mapped, Mapped&& requireMapped, Common::Erro
 }  // namespace
 
 DiskViewModel::DiskViewModel(RemoteAccess& target, DiskOptionsFacade& options)
-  : Target(target), Options(options), Model(DescribeMachine(target, {})) {}
+  : Target(target), Options(options), Model(ReadBeforeWork(Msg::DiskRecoveryPlanInterrupted, [&] {
+      return DescribeMachine(target, {});
+    })) {}
 
 void DiskViewModel::SetSource() {
   const std::u16string sliceUri = Options.GetSliceUri(Target);
   const AccessManagement::Logon credentials = Options.GetLocationCredentials();
   const std::u16string password = Options.GetArchivePassword();
   Current.Code = OpenSource;
-  Model = SetBackupSource(Target, Model.WithSourceArchive(sliceUri), sliceUri, credentials,
-                          password, Current);
+  Model = ReadBeforeWork(Msg::DiskRecoveryPlanInterrupted, [&] {
+    return SetBackupSource(Target, Model.WithSourceArchive(sliceUri), sliceUri, credentials,
+                           password, Current);
+  });
   Options.SetSectorSize(GetDefaultSectorSize(Model, Side::Source));
 }
 
@@ -172,7 +203,8 @@ void DiskViewModel::FillTarget() {
 
   const ObjectList sources = Options.GetSourceObjects(layouts);
   const bool ofDisks =
-      sources.empty() || (sources.front().ID && layouts.DiskOf(*sources.front().ID, Side::Source));
+      sources.empty() ||
+      (sources.front().ID && layouts.Layout(Side::Source).DiskOfId(*sources.front().ID));
   if (volumes || !ofDisks) {
     AutomapVolumes(sources);
     ApplyPartitionSettings(/*automatic=*/true);
@@ -203,14 +235,15 @@ void DiskViewModel::SetOptions() {
 
 void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetSpaceId) {
   const DiskModel& layouts = Planned ? *Planned : Model;
-  const SpacePtr targetSpace =
-      GetPlannedSpaceNow(Model.Machine(), layouts.Machine(), targetSpaceId);
+  // The space put into, of the model before the put, which stays alive with it.
+  const DiskModel sent = Model;
+  const ModelSpace into = GetPlannedSpaceNow(sent.Layout(), layouts.Layout(), targetSpaceId);
 
   // An offset asked counts from the first byte of the free room that the volume is put into.
-  const SubDisk* room =
-      DiskManagement::HasVolume(*targetSpace) ? nullptr : OnePieceOf(layouts, targetSpaceId);
+  const std::optional<ModelPiece> room =
+      into.IsVolume() ? std::nullopt : OnePieceOf(layouts, targetSpaceId);
   RoomStart = room ? std::optional(room->Start) : std::nullopt;
-  Context context{.TargetSpaceId = targetSpace->ID,
+  Context context{.TargetSpaceId = into.Id(),
                   .SourceSpaceId = sourceSpaceId,
                   .TargetBootMode = static_cast<std::uint32_t>(Options.GetBootMode())};
   Apply(context);
@@ -219,18 +252,12 @@ void DiskViewModel::MapVolume(std::uint32_t sourceSpaceId, std::uint32_t targetS
     throw Error(Code::VolumeNotFound, Msg::VolumeIdNotFound);
 
   // A change may renumber the new volume: each later step takes the ID of the last answer.
-  if (Options.UseAllSpace()) {
-    const DiskModel before = Model;
-    Context grown{.Size = SizeToRoomEnd(Model, *Current.ResultPartitionId, *targetSpace),
-                  .TargetSpaceId = Current.ResultPartitionId,
-                  .Code = PlanPartition};
-    Apply(grown);
-    Current.ResultPartitionId = RevisedSpace(before, Model, *grown.TargetSpaceId, grown);
-  }
+  if (Options.UseAllSpace())
+    TakeRoom(into);
   const DiskModel before = Model;
   if (const auto revised = ReviseContext(Target, Model, Options, *Current.ResultPartitionId))
     Current.ResultPartitionId = revised;
-  else if (&Model.Machine() != &before.Machine())  // a revision was answered, with no result
+  else if (&Model.Layout() != &before.Layout())  // a revision was answered, with no result
     Current.ResultPartitionId = RevisedSpace(before, Model, *Current.ResultPartitionId, Context{});
 }
 
@@ -331,9 +358,39 @@ void DiskViewModel::ApplyPartitionSettings(bool automatic) {
   Apply(settings);
 }
 
+void DiskViewModel::TakeRoom(const ModelSpace& room) {
+  const std::uint32_t laid = *Current.ResultPartitionId;
+  const std::uint64_t toItsEnd = SizeToRoomEnd(Model, laid, room);
+  const std::optional<ModelPiece> piece = OnePieceOf(Model, laid);
+  // A start asked of the volume moves it there once its settings are applied, sized to this end;
+  // so does nothing of the room in front of it where it lies at the room's start, or where the
+  // model shows it in no one piece of that room.
+  Context asked;
+  Options.FillVolumeContext(asked);
+  const bool startAsked = asked.Offset && !asked.Size;
+  const DiskModel before = Model;
+  const bool further =
+      !startAsked && piece && RoomStart && piece->Start > *RoomStart && toItsEnd < room.Bytes();
+  if (!further) {
+    Context grown{.Size = toItsEnd, .TargetSpaceId = laid, .Code = PlanPartition};
+    Apply(grown);
+    Current.ResultPartitionId = RevisedSpace(before, Model, laid, grown);
+    return;
+  }
+  // Laid further in, the volume moves to the room's start and takes it all, to the room's end.
+  Context whole{.TargetSpaceId = laid, .Code = PlanPartition};
+  if (!MoveToStart(whole, *RoomStart, piece->Start + toItsEnd))
+    return;
+  const std::optional<ModelPiece> moved = OnePieceOf(Model, *whole.TargetSpaceId);
+  if (moved && moved->Start == *RoomStart && !Model.Layout().FreePieceInFront(*moved))
+    whole.Offset.reset();
+  const DiskModel last = Model;
+  Apply(whole);
+  Current.ResultPartitionId = RevisedSpace(last, Model, *whole.TargetSpaceId, whole);
+}
+
 void DiskViewModel::MoveInFrontOfStart(Context& settings) {
-  std::uint32_t volume = *settings.TargetSpaceId;
-  const SubDisk* piece = OnePieceOf(Model, volume);
+  const std::optional<ModelPiece> piece = OnePieceOf(Model, *settings.TargetSpaceId);
   if (!piece || !RoomStart)
     return;
   // The start asked, as a byte of the volume's disk, and the end of the room that the volume has
@@ -342,53 +399,50 @@ void DiskViewModel::MoveInFrontOfStart(Context& settings) {
   const std::uint64_t end = piece->Start + piece->Size;
   if (start >= end)
     return;
-  for (std::size_t revisions = 0;; ++revisions) {
-    const DiskManagement::Space* moving = Model.SpaceOf(volume);
-    const DiskManagement::DiskGroup* group = moving ? Model.GroupOf(*moving) : nullptr;
-    if (!group)
-      return;
-    const auto& spaces = group->Spaces;
-    const auto at = static_cast<std::size_t>(
-        std::ranges::find(spaces, moving, &std::shared_ptr<DiskManagement::Space>::get) -
-        spaces.begin());
+  MoveToStart(settings, start, end);
+}
+
+bool DiskViewModel::MoveToStart(Context& settings, std::uint64_t start, std::uint64_t end) {
+  std::uint32_t volume = *settings.TargetSpaceId;
+  std::optional<ModelPiece> piece = OnePieceOf(Model, volume);
+  for (std::size_t revisions = 0; piece; ++revisions) {
+    const std::optional<ModelSpace> moving = Model.Layout().SpaceOfId(volume);
+    if (!moving)
+      return false;
     // The room in front as every move over it reads it, held to the bound that ends the move.
-    DiskManagement::RoomInFront room;
-    try {
-      room = DiskManagement::FindRoomInFront(Model, spaces, at, revisions);
-    } catch (const DiskManagement::StoppedStep& stopped) {
-      throw stopped.Refusal;
-    }
-    const SubDisk* next = room.Next ? OnePieceOf(Model, room.Next->ID) : nullptr;
+    const std::optional<ModelPiece> next = HeldFreePieceInFront(Model, *piece, *moving, revisions);
     const std::uint64_t from = next ? next->Start : piece->Start;
     if (from <= start) {
       settings.Offset = start - from;
       settings.Size = end - start;
-      return;
+      return true;
     }
     // The start lies in front of the free space right in front, from which an offset counts: the
     // volume moves to that free space's start first, a revision each, as any move over its room.
-    if (!next)
-      throw Error(
-          DiskManagement::Code::NewViewContradicted,
-          Common::Format(Msg::VolumeStartNotReached, DiskManagement::GetVolumeStrid(*moving),
-                         volume, piece->Start, revisions, start));
+    if (!next || next->Size == 0 || revisions >= DiskManagement::MaxRevisionsOfAMove)
+      throw Error(DiskManagement::Code::NewViewContradicted,
+                  Common::Format(Msg::VolumeStartNotReached, moving->Strid(), volume, piece->Start,
+                                 revisions, start));
     Context step{.Offset = 0, .TargetSpaceId = volume, .Code = PlanPartition};
     const DiskModel before = Model;
     Apply(step);
     volume = RevisedSpace(before, Model, volume, step);
     settings.TargetSpaceId = volume;
     piece = OnePieceOf(Model, volume);
-    if (!piece)
-      return;
   }
+  return false;
 }
 
 void RunDiskRecovery(RemoteAccess& target, DiskOptionsFacade& options,
                      const OperationSettings& runSettings, JobExecutionHandler& handler) {
+  // Until the task is sent, the disk manager only plans in its view; an interrupt then leaves the
+  // disks as they were. The archive's reindex, which the source may need first, tells its own.
   DiskViewModel model(target, options);
   model.SetSource();
-  model.FillTarget();
-  model.SetOptions();
+  ReadBeforeWork(Msg::DiskRecoveryPlanInterrupted, [&] {
+    model.FillTarget();
+    model.SetOptions();
+  });
 
   // The run settings go with the call that the task makes, and not with the task's start.
   const Binding::RequestPtr recovery =

@@ -46,13 +46,28 @@ private:
   void AutomapDisks(const std::list<DiskManagement::Object>& sources);
   /// Gives the volume that was mapped last its placement, size and type, if any were asked for.
   void ApplyPartitionSettings(bool automatic);
+  /// What `--use_all_space` asks of the volume that the mapping just laid into `room`: that it
+  /// take the whole room, wherever in it the disk manager laid it (the disk manager chooses where
+  /// a volume laid into free room starts). Laid at the room's start, one revision grows it to the
+  /// room's end; laid further in, it moves to the room's start over the free room in front and
+  /// takes the room to its end (MoveToStart). Where a start is asked of it, it grows to the room's
+  /// end alone, and its settings then move it there (MoveInFrontOfStart). A volume put onto
+  /// another takes that one's bytes, as does one that the model does not show as one piece of
+  /// the room's one piece, or that lies in a dynamic group.
+  void TakeRoom(const DiskManagement::ModelSpace& room);
   /// Where `--use_all_space` has grown the volume of the settings to the end of its room and a
-  /// start is asked of it: makes the settings move it there and keep it to that end. An offset
-  /// counts from the start of the free space right in front of the volume, however the disk
-  /// manager split its room, so the volume first moves to the start of that free space while the
-  /// start asked lies in front of it, a revision each. Leaves the settings as they are where the
-  /// model does not show the volume as one piece, or the start lies at or past its end.
+  /// start is asked of it: makes the settings move it there and keep it to that end (MoveToStart).
+  /// Leaves the settings as they are where the model does not show the volume as one piece, or
+  /// the start lies at or past its end.
   void MoveInFrontOfStart(DiskManagement::Context& settings);
+  /// Makes the settings of the volume that they name lay it from byte `start` to byte `end` of its
+  /// disk, where `start` lies in front of its end and `end` at or behind it over free room. An
+  /// offset counts from the start of the free space right in front of the volume, however the
+  /// disk manager split its room, so the volume first moves to the start of that free space while
+  /// `start` lies in front of it, a revision each, held to the bound of every move over a room.
+  /// False, with the settings as they were but for the volume's ID, where the model no longer
+  /// shows the volume as one piece of a group.
+  bool MoveToStart(DiskManagement::Context& settings, std::uint64_t start, std::uint64_t end);
 
   RemoteAccess& Target;
   /// What the disk manager answered for the volume that was mapped last.

@@ -59,8 +59,8 @@ public:
 
     std::vector<std::uint32_t> sources;
     std::vector<std::uint32_t> targets;
-    GetSourceDiskIds(Options, model.Machine(DiskManagement::Side::Source), sources);
-    GetTargetDiskIds(Options, model.Machine(), targets);
+    GetSourceDiskIds(Options, model.Layout(DiskManagement::Side::Source), sources);
+    GetTargetDiskIds(Options, model.Layout(), targets);
     if (!sources.empty() && !targets.empty()) {
       auto copied =
           model.Change(DiskManagement::DiskCopy::Sent(sources.front(), targets.front(), MbrOnly));

@@ -38,13 +38,13 @@ public:
     if (!Found.TargetDisks || Found.TargetDisks->empty())
       ThrowNullOptional();
     // All the volumes go to one free space, on the last target disk.
-    const SpacePtr space =
-        FindUnallocatedSpaceAt(model.Machine(), Found.TargetDisks->back(), Start);
+    const FoundSpace space =
+        FindUnallocatedSpaceAt(model.Layout(), Found.TargetDisks->back(), Start);
     if (!space)
       throw Common::Error(Code::NoUnallocatedSpace, Format(Msg::UnallocatedSpaceNotFound,
                                                            Options.TargetDisks.Value().back()));
     for (const std::uint32_t source : sources)
-      pairs.push_back({source, space->ID});
+      pairs.push_back({source, space->Id()});
   }
 
   std::list<DiskManagement::Object> GetSourceObjects(const DiskModel&) const override {

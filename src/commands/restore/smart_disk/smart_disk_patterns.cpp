@@ -92,9 +92,10 @@ public:
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
             return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
           });
-      // A free space that the pattern matches is no source, as in every recovery.
+      // A free space that the pattern matches is no source, as in every recovery. The answer was
+      // held to lead by each ID to the one space of the source.
       for (const auto& space : found)
-        RequireSourceVolume(Model.Machine(DiskManagement::Side::Source), space, typed);
+        RequireSourceVolume(Model.Layout(DiskManagement::Side::Source).SpaceOfId(space->ID), typed);
       AppendSources(found, typed, sources);
     }
 

@@ -2,6 +2,7 @@
 #include "base/common/format.h"
 #include "base/common/one_answer.h"
 #include "command_shared/sal/archive_info.h"
+#include "command_shared/sal/archive_resolution.h"
 #include "command_shared/sal/backup_uri.h"
 #include "commands/restore/executors.h"
 #include "framework/addons_common/command_message.h"
@@ -123,7 +124,7 @@ MigrationManagement::GroupRestore::Parameters FillParameters(const EntireVmsRest
                                                              RemoteAccess& target) {
   if (!options.Location.GetLocation())
     throw MakeMissingParameterError("loc", Code::MissingArgument);
-  const std::u16string location = options.Location.GetLocation(&target).value_or(u"");
+  const std::u16string location = FindVaultUri(target, options.Location);
   const AccessManagement::Logon credentials = options.Location.GetLogon();
   const std::vector<std::u16string> backups = ListBackups(target, location, credentials);
 

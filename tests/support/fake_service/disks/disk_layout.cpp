@@ -405,12 +405,13 @@ DiskLayout::Position DiskLayout::MoveVolume(std::uint32_t base, std::uint32_t sp
     throw Error(InvalidChangeCode, u"A dynamic volume does not move.");
   SubDisk piece = region.Pieces[0];
 
-  // The offset counts from the free space right before the volume, if there is one.
+  // The offset counts from the free space that ends right where the volume starts on its disk,
+  // if there is one: in a dynamic group too, which walks its free pieces after its volumes.
   std::uint64_t from = piece.Start;
-  const std::vector<Walk> walked = WalkGroup(g);
-  for (std::size_t i = 1; i < walked.size(); ++i) {
-    if (!walked[i].IsFree && walked[i].Region == r && walked[i - 1].IsFree)
-      from = walked[i - 1].Piece.Start;
+  for (const Walk& walked : WalkGroup(g)) {
+    if (walked.IsFree && walked.Piece.DiskID == piece.DiskID &&
+        walked.Piece.Start + walked.Piece.Size == piece.Start)
+      from = walked.Piece.Start;
   }
   piece.Start = from + offset.value_or(piece.Start - from);
   piece.Size = size.value_or(piece.Size);

@@ -89,8 +89,8 @@ void AddNewVolumeNames(Choices& choices, bool number) {
 
 void AddPlaceInRoom(Choices& choices, bool offsetAsked) {
   if (!offsetAsked) {
-    // A start lies on a sector of its disk: the last one where the volume still fits, and the
-    // first past the start of its room.
+    // A start lies on a sector of its disk: the last one where the volume still fits, the one
+    // halfway between that and the start of its room, and the first past that start.
     choices.push_back(
         {"where the new volume starts", "on the last sector where it fits", [](Work& w) {
            return EveryLaid(w, [&](Space& space, Volume&) {
@@ -105,6 +105,21 @@ void AddPlaceInRoom(Choices& choices, bool offsetAsked) {
              return true;
            });
          }});
+    choices.push_back({"where the new volume starts", "halfway into its room", [](Work& w) {
+                         return EveryLaid(w, [&](Space& space, Volume&) {
+                           const auto [from, to] = w.BoundOf(space);
+                           const std::uint32_t sector =
+                               std::max<std::uint32_t>(SectorOf(w, space), 1);
+                           if (to < from + space.Size)
+                             return false;
+                           const std::uint64_t start =
+                               (from + (to - from - space.Size) / 2) / sector * sector;
+                           if (start == space.SubDisks.at(0)->Start || start < from)
+                             return false;
+                           w.Relay(space, start, space.Size);
+                           return true;
+                         });
+                       }});
     choices.push_back(
         {"where the new volume starts", "a sector past the start of its room", [](Work& w) {
            return EveryLaid(w, [&](Space& space, Volume&) {

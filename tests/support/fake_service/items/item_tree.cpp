@@ -161,6 +161,12 @@ void ItemTree::Remove(const Key& key) {
   }
 }
 
+void ItemTree::Rename(const Key& key, std::u16string_view displayedName) {
+  const std::lock_guard lock(Shared->Mutex);
+  if (std::optional<Item>& item = Shared->At(key).Content)
+    item->DisplayedName = displayedName;
+}
+
 void ItemTree::SetExtensions(std::string_view type, Por::Unit extensions) {
   const std::lock_guard lock(Shared->Mutex);
   Shared->Types[std::string(type)].Extensions = std::move(extensions);

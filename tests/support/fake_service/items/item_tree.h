@@ -45,6 +45,9 @@ public:
   /// Appends an error item.
   Key AddError(const Key& parent, const Common::Error& error);
   void Remove(const Key& key);
+  /// Gives the item another displayed name where it is, as a service that names its items its own
+  /// way does.
+  void Rename(const Key& key, std::u16string_view displayedName);
 
   /// Declares the type, also without items. See resolution_properties.h for the extensions.
   void SetExtensions(std::string_view type, Por::Unit extensions);

@@ -1,0 +1,47 @@
+// What a planner reads of a model: its own disks, groups, spaces and pieces, read-only, and each
+// way that a caller could write to change one or to reach a record of the view through them. As
+// it stands, this file reads a fact of each and compiles; compile_doors.py compiles it again once
+// for each WAY below and holds the compiler to refusing it, for the reason given.
+
+#include <cstdint>
+#include <optional>
+
+#include "domains/disk_new_view/disk_model.h"
+#include "machine_lookups/disk_volume_lookup.h"
+
+namespace {
+
+[[maybe_unused]] std::uint64_t ReadTheFacts(const DiskManagement::DiskModel& model) {
+  const DiskManagement::ModelMachine& machine = model.Layout();
+  const DiskManagement::ModelDisk disk = machine.Disks().front();
+  const DiskManagement::ModelSpace space = machine.Spaces().front();
+  std::uint64_t read = disk.Sector() + disk.Number() + space.Bytes() + space.Pieces()[0].Start;
+  if (const DiskManagement::ModelVolume* volume = space.Volume())
+    read += volume->Number;
+  const std::optional<DiskManagement::ModelSpace> found =
+      CommandLine::GetSpace(machine, CommandLine::MakeVolumeVariant(u"1-1"));
+  read += found ? found->Id() : 0;
+#if WAY == 50  // a disk's sector written through the model's disk: "lvalue required"
+  disk.Sector() = 4096;
+#elif WAY == 51  // a volume's number written through its space: "read-only object"
+  space.Volume()->Number = 3;
+#elif WAY == 52  // a piece's start written through its space: "read-only object"
+  space.Pieces()[0].Start = 0;
+#elif WAY == 53  // a label written through a lookup's answer: "no match for 'operator='"
+  found->Volume()->FileSystem->Label = u"HALVANE SZ";
+#elif WAY == 54  // the disk's record taken from the model's disk: "invalid initialization"
+  const DiskManagement::Disk& record = disk;
+  read += record.SectorSize;
+#elif WAY == 55  // a field of the record read through the model's disk: "has no member named"
+  read += disk.SectorSize;
+#elif WAY == 56  // the pieces' records read through the model's space: "has no member named"
+  read += space.SubDisks.size();
+#elif WAY == 57  // a space's record taken from the machine by its ID: "conversion from"
+  const std::shared_ptr<DiskManagement::Space> taken = machine.SpaceOfId(space.Id());
+#elif WAY == 58  // a disk made by hand over another's facts: "is private within this context"
+  const DiskManagement::ModelDisk forged(nullptr, 0);
+#endif
+  return read;
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// A value is quoted by what the line shows of it, wherever it is quoted: a refusal, a warning, the
+// log, the trace and the console's history all show it so, through every way in, and none of them
+// holds the password that the value carries.
+
+#include <array>
+
+#include "tests/cli/resilience/stocked_service.h"
+
+namespace Testing {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string Password = "Qz8pw7Kv";
+
+enum class Way { Line, File, Batch, Console, Xml };
+
+/// Whether a word of the options is no option of its own.
+bool HasFurtherWords(const std::string& options) {
+  for (std::size_t blank = options.find(' '); blank != options.npos;
+       blank = options.find(' ', blank + 1)) {
+    if (options.compare(blank + 1, 2, "--") != 0)
+      return true;
+  }
+  return false;
+}
+
+class ShownValues : public CliTest {
+protected:
+  /// Runs `command` with `options` each way in, traced and logged, with the variable A set to
+  /// `variable`, and checks that each run's standard error, and the log of the command itself,
+  /// holds `shown`, and that nothing told holds the password.
+  void ExpectShown(const std::string& command, const std::string& options, const std::string& shown,
+                   const std::string& variable = {}) {
+    const Launch traced =
+        Stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}, {"A", variable}}});
+    std::string arguments = options;
+    std::ranges::replace(arguments, ' ', '\n');
+    Folder.Write("arguments", arguments + "\n");
+    Folder.Write("batch", command + " " + options + "\n");
+    std::string xml = "<c value='" + command + "' version='11'>";
+    for (std::size_t start = 0; start < options.size();) {
+      const std::size_t end = std::min(options.find(' ', start), options.size());
+      const std::string option = options.substr(start + 2, end - start - 2);
+      const std::size_t equals = option.find('=');
+      xml += "<" + option.substr(0, equals) + " value='" + option.substr(equals + 1) + "'/>";
+      start = end + 1;
+    }
+    Folder.Write("xml", xml + "</c>");
+    const std::pair<Way, std::string> runs[] = {
+        {Way::Line, command + " --log=log " + options},
+        {Way::File, command + " --log=log -f=arguments"},
+        {Way::Batch, "run batch --log=log --loc=batch"},
+        {Way::Console, "console --log=log"},
+        {Way::Xml, "run from_xml --log=log --loc=xml"},
+    };
+    for (const auto& [way, line] : runs) {
+      // The command line reads no variables, and XML knows no further words.
+      if ((way == Way::Line && !variable.empty()) || (way == Way::Xml && HasFurtherWords(options)))
+        continue;
+      Folder.Write("log", "");
+      Launch launch = traced;
+      if (way == Way::Console)
+        launch.Input = command + " " + options + "\nexit\n";
+      const RunResult run = Halvcmd(line, launch);
+      const std::string logged = Folder.Read("log");
+      EXPECT_THAT(run.Err, HasSubstr(shown)) << line << " " << options;
+      // A batch, the console and an XML file log their own line.
+      if (way == Way::Line || way == Way::File) {
+        EXPECT_THAT(logged, HasSubstr(shown)) << line << " " << options;
+      }
+      EXPECT_THAT(run.Out + run.Err + logged, Not(HasSubstr(Password))) << line << " " << options;
+    }
+  }
+
+  StockedService Stocked{Folder};
+};
+
+// What follows a dash of any width, and then a name and a '=' or a ':', is kept back of a value:
+// a word processor or a chat program turns "--" into one, once or twice, and an input method of
+// full width into its own.
+TEST_F(ShownValues, KeepBackWhatFollowsANameBehindADashOfAnyWidth) {
+  const std::string dashes[] = {"\u2010",       "\u2011",       "\u2012", "\u2013", "\u2014",
+                                "\u2015",       "\u2212",       "\uFE58", "\uFE63", "\uFF0D",
+                                "\u2014\u2014", "\uFF0D\uFF0D", "--"};
+  for (const std::string& dash : dashes) {
+    for (const std::string& value :
+         {"x" + dash + "password=", dash + "new_password:", "x" + dash + "pw\uFF1D"}) {
+      ExpectShown("list backups", "--loc=/vault --arc=" + value + Password,
+                  "There is no archive '" + value + "*' in '/vault'.");
+    }
+  }
+  // A hyphen of its own, or a dash that no name and '=' follow, keeps all.
+  ExpectShown("list backups", "--loc=/vault --arc=a-password=b",
+              "There is no archive 'a-password=b'");
+  ExpectShown("list backups", "--loc=/vault --arc=a\u2014b", "There is no archive 'a\u2014b'");
+}
+
+// A variable's text is shown by the same rule wherever it is quoted, though the line shows the
+// variable's name.
+TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
+  for (const std::string& text : {"x --password=" + Password, "x\u2014password=" + Password}) {
+    const std::string shown = text.substr(0, text.find('=') + 1) + "*";
+    ExpectShown("list backups", "--loc=/vault --arc=%A%",
+                "There is no archive '" + shown + "' in '/vault'.", text);
+  }
+}
+
+// A list's value after a word that may name a secret's option, whether that word is its first
+// value, a member of it or a further one, shows as '*', and so does what follows a ':' or a '='
+// after such a name in a value: the error that refuses the value quotes it so.
+TEST_F(ShownValues, OfAListAreQuotedAsTheLineShowsThem) {
+  const std::string backup = "backup file";
+  const std::string vault = " --loc=/vault --arc=docs";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--include=/etc /home PASSWORD:" + Password, "The path 'PASSWORD:*' of parameter 'include'"},
+      {"--include=/etc /new_password " + Password, "The path '*' of parameter 'include'"},
+      {"--include new_password " + Password, "The path 'new_password' of parameter 'include'"},
+      {"--include=password " + Password, "The path 'password' of parameter 'include'"},
+      {"--include=/etc,NEW_PASSWORD " + Password, "The path 'NEW_PASSWORD' of parameter 'include'"},
+      {"--include=/etc,/new-password " + Password, "The path '*' of parameter 'include'"},
+      {"--include /etc new\uFF3Fpassword " + Password, "The path 'new\uFF3Fpassword'"},
+  };
+  for (const auto& [include, shown] : cases)
+    ExpectShown(backup, include + vault, shown);
+}
+
+}  // namespace
+}  // namespace Testing
