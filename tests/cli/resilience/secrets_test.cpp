@@ -391,5 +391,123 @@ TEST_F(Secrets, OfAMistypedOptionAreOverwrittenInTheProcessListOnceTheCommandIsK
   EXPECT_THAT(process.Wait(), Succeeded());
 }
 
+// The words after an option's value that the option does not take, and the further values of a
+// list after one that names a secret's option, are kept back up to the next option: the log, the
+// trace and the process list show them as '*', through every way in, whether the command then
+// refuses the line or not.
+TEST_F(Secrets, AfterAWordThatNoOptionTakesOrASecretsNameInAListAreKeptBack) {
+  const std::pair<std::string, std::string> lines[] = {
+      // Further words that an option of one value does not take.
+      {"list backups --loc=/vault --arc=docs new\uFF3Fpassword hunter2",
+       "list backups --log=log --loc=/vault --arc=docs * *"},
+      {"list backups --loc=/vault --arc=docs x+y hunter2 --output=raw",
+       "list backups --log=log --loc=/vault --arc=docs * * --output=raw"},
+      // Further values of a list after a secret's name, which the list takes.
+      {"backup file --loc=/vault --arc=docs --include=/etc new_password hunter2",
+       "backup file --log=log --loc=/vault --arc=docs --include=/etc new_password *"},
+      {"backup file --loc=/vault --arc=docs --include=/etc /a Credentials al hunter2 --split=1",
+       "backup file --log=log --loc=/vault --arc=docs --include=/etc /a Credentials * * --split=1"},
+  };
+  StockedService stocked(Folder);
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
+  for (const auto& [line, shown] : lines) {
+    std::string logged = line;
+    logged.insert(logged.find(" -"), " --log=log");
+    Folder.Write("log", "");
+    const RunResult run = Halvcmd(logged, traced);
+    EXPECT_THAT(Folder.Read("log"), HasSubstr("<command>" + shown + "</command>")) << line;
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hunter"))) << line;
+    std::string listed;
+    RunListed(logged, listed, stocked.Reach());
+    EXPECT_THAT(listed, testing::EndsWith(shown + " ")) << line;
+
+    // The same line from a file of parameters, in a batch and at the console.
+    const std::size_t options = line.find(" -");
+    Folder.Write("arguments", line.substr(options + 1) + "\n");
+    Folder.Write("batch", logged + "\n");
+    const std::pair<std::string, Launch> ways[] = {
+        {line.substr(0, options) + " --log=log -f=arguments", traced},
+        {"run batch --loc=batch", traced},
+        {"console", {.Input = logged + "\nexit\n", .Environment = traced.Environment}},
+    };
+    for (const auto& [command, launch] : ways) {
+      Folder.Write("log", "");
+      const RunResult inner = Halvcmd(command, launch);
+      EXPECT_THAT(inner.Out + inner.Err + Folder.Read("log"), Not(HasSubstr("hunter")))
+          << command << ": " << line;
+    }
+  }
+}
+
+// A value that an error refuses is named by what the log shows of it: what follows a secret's
+// option behind a dash of any width, the text that a variable gave, a further value of a list
+// after a secret's name, each kept back as the line keeps it back.
+TEST_F(Secrets, OfARefusedValueAreKeptBackWhereTheErrorNamesIt) {
+  struct Refusal {
+    std::string Line;
+    std::string Error;
+  };
+  const Refusal refusals[] = {
+      {"list backups --loc=/vault --arc=x\u2014password=hunter2",
+       "There is no archive 'x\u2014password=*'"},
+      {"list backups --loc=/vault --arc=\uFF0D\uFF0Dnew_password:hunter2",
+       "There is no archive '\uFF0D\uFF0Dnew_password:*'"},
+      {"list backups --loc=/vault --arc=%ARCHIVE%", "There is no archive 'x --password=*'"},
+      {"backup file --include=/etc /home PASSWORD:hunter2 --loc=/vault --arc=docs",
+       "The path 'PASSWORD:*' of parameter 'include' is not absolute."},
+      {"backup file --include=/etc /new_password hunter2 --loc=/vault --arc=docs",
+       "The path '*' of parameter 'include' is not absolute."},
+  };
+  StockedService stocked(Folder);
+  const Launch traced = stocked.Reach(
+      {.Environment = {{"HALVANE_TRACE", "debug"}, {"ARCHIVE", "x --password=hunter2"}}});
+  for (const auto& [line, error] : refusals) {
+    // A variable is read in a batch, not on the command line, which the shell reads.
+    const bool variable = line.find('%') != line.npos;
+    std::string logged = line;
+    logged.insert(logged.find(" -"), " --log=log");
+    Folder.Write("batch", logged + "\n");
+    Folder.Write("log", "");
+    const RunResult run =
+        variable ? Halvcmd("run batch --loc=batch", traced) : Halvcmd(logged, traced);
+    const std::string told = run.Out + run.Err + Folder.Read("log");
+    EXPECT_THAT(run.Err, HasSubstr(error)) << line;
+    EXPECT_THAT(told, Not(HasSubstr("hunter"))) << line;
+  }
+}
+
+// The values that the line keeps back are kept back in the trace of each request that carries
+// them too: a further value of a list after a secret's name, and what follows a secret's option
+// in a logon's user name.
+TEST_F(Secrets, OfTheLineAreKeptBackInTheTraceOfTheRequestsThatCarryThem) {
+  const std::string lines[] = {
+      "backup file --loc=/vault --arc=docs --include=/etc --exclude_names=a new-password hunter2",
+      "export archive --loc=/vault --credentials=--password=hunter2",
+      "export archive --loc=/vault --credentials=x\u2014password:hunter2",
+  };
+  StockedService stocked(Folder);
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
+  std::string everything;
+  for (const std::string& line : lines) {
+    const RunResult run = Halvcmd(line, traced);
+    EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("hunter"))) << line;
+    everything += run.Err;
+  }
+  // The requests were traced.
+  EXPECT_THAT(everything, HasSubstr("ExclusionMasks"));
+  EXPECT_THAT(everything, HasSubstr("UserName"));
+}
+
+// A word that no option takes, before any option, is refused; the words after it, which may be a
+// secret's name and its password, show in no channel, the process list among them.
+TEST_F(Secrets, AfterAWordBeforeAnyOptionAreKeptBack) {
+  const std::string line = "list backups x+y new_password hunter2 --loc=/vault";
+  std::string listed;
+  const RunResult run = RunListed(line, listed);
+  EXPECT_THAT(run, FailedWith(0x151004E, "Parameter 'x+y' is not recognized."));
+  EXPECT_THAT(listed, HasSubstr(" list backups x+y "));
+  EXPECT_THAT(listed + run.Out + run.Err, Not(HasSubstr("hunter")));
+}
+
 }  // namespace
 }  // namespace Testing

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "base/common/number_text.h"
 #include "tests/support/fake_service/server/awaiting.h"
@@ -53,6 +55,19 @@ RunResult CliTest::Halvcmd(std::string_view arguments, const Launch& launch) con
 
 Process CliTest::Start(std::string_view arguments, const Launch& launch) const {
   return Process(MakeCommandLine(arguments), Folder.Path(), launch);
+}
+
+RunResult CliTest::RunListed(std::string_view arguments, std::string& listed, Launch launch) const {
+  launch.OutputRoom = 0;
+  launch.ErrorRoom = 0;
+  Process process = Start(arguments, launch);
+  listed.clear();
+  if (process.AwaitStuckWrite()) {
+    std::ifstream list("/proc/" + std::to_string(process.GetId()) + "/cmdline");
+    listed.assign(std::istreambuf_iterator<char>(list), {});
+    std::ranges::replace(listed, '\0', ' ');
+  }
+  return process.Wait();
 }
 
 RunResult CliTest::InterruptAt(Fake::MethodKey call, std::size_t passing,

@@ -34,6 +34,11 @@ protected:
   RunResult Halvcmd(std::string_view arguments, const Launch& launch = {}) const;
   /// The same for a test that acts while the program runs.
   Process Start(std::string_view arguments, const Launch& launch = {}) const;
+  /// Runs the program until it first writes to its output or its errors, which have no room, and
+  /// sets `listed` to what the process list shows of it then, once it has read its line: its
+  /// arguments with a blank after each, or nothing where it ended without writing. Returns what it
+  /// did.
+  RunResult RunListed(std::string_view arguments, std::string& listed, Launch launch = {}) const;
   /// Runs each line with the fullest trace and a structured log, and returns, line by line, all
   /// that it showed: its output, its errors and its log. Each must end with `status`.
   std::vector<std::string> RunTraced(std::span<const std::string> lines, int status) const;

@@ -206,7 +206,8 @@ Process::Process(const std::vector<std::string>& arguments, const std::string& w
     spawner.Feed(launch.Input);
     Out = launch.OutputRoom ? spawner.FilledPipe(STDOUT_FILENO, *launch.OutputRoom, Filler)
                             : spawner.Pipe(STDOUT_FILENO);
-    Err = spawner.Pipe(STDERR_FILENO, launch.ShortErrorPipe);
+    Err = launch.ErrorRoom ? spawner.FilledPipe(STDERR_FILENO, *launch.ErrorRoom, ErrorFiller)
+                           : spawner.Pipe(STDERR_FILENO, launch.ShortErrorPipe);
   }
   if (!launch.OutputFile.empty())
     spawner.Open(STDOUT_FILENO, launch.OutputFile.c_str());
@@ -323,6 +324,23 @@ void Process::AwaitStuckOutput() {
   throw std::runtime_error("It never waited to write its output:\n" + Result.Out + Result.Err);
 }
 
+bool Process::AwaitStuckWrite() {
+  const std::string calls = "/proc/" + std::to_string(Id) + "/syscall";
+  // Looked at every fifth of a millisecond, as most of these programs end within a few.
+  for (int waited = 0; waited < PatienceMilliseconds * 5; ++waited) {
+    std::ifstream call(calls);
+    long number = -1;
+    std::string descriptor;
+    if (call >> number >> descriptor && (number == SYS_write || number == SYS_writev) &&
+        (descriptor == "0x1" || descriptor == "0x2"))
+      return true;
+    if (HasEnded(Id))
+      return false;
+    usleep(200);
+  }
+  throw std::runtime_error("It never waited to write:\n" + Result.Out + Result.Err);
+}
+
 RunResult Process::Wait() {
   // Closing a terminal hangs up on its process, which may still be on its way out.
   const Descriptor keptOpen(fcntl(Out.Get(), F_DUPFD_CLOEXEC, 0));
@@ -358,8 +376,12 @@ bool Process::ReadOutput(bool errorOnly) {
     Result.Out.erase(0, skipped);
     Filler -= skipped;
   }
-  if (sources[1].revents)
+  if (sources[1].revents) {
     ReadSome(Err, Result.Err);
+    const std::size_t skipped = std::min(ErrorFiller, Result.Err.size());
+    Result.Err.erase(0, skipped);
+    ErrorFiller -= skipped;
+  }
   return true;
 }
 

@@ -36,6 +36,8 @@ struct Launch {
   /// write of up to a page is made whole or not at all: one that does not fit waits until the test
   /// reads, which it does only in AwaitOutput and Wait. What filled the rest is not in the output.
   std::optional<std::size_t> OutputRoom;
+  /// The same for its standard error.
+  std::optional<std::size_t> ErrorRoom;
 };
 
 struct RunResult {
@@ -78,6 +80,10 @@ public:
   /// that has no room (Launch::OutputRoom): a signal sent then comes while it writes, whatever the
   /// load of the machine.
   void AwaitStuckOutput();
+  /// Waits until its main thread waits in a write to its standard output or error, as one does
+  /// into a pipe that has no room (Launch::OutputRoom, Launch::ErrorRoom), or until it has ended
+  /// without: whether it waits.
+  bool AwaitStuckWrite();
 
   RunResult Wait();
 
@@ -92,6 +98,7 @@ private:
   Common::Descriptor Err;
   /// The bytes at the start of standard output that the test put there.
   std::size_t Filler = 0;
+  std::size_t ErrorFiller = 0;
   RunResult Result;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/common/text_conversion.h"
 #include "framework/utils/command_tree.h"
 
 namespace CommandLine {
@@ -42,6 +43,26 @@ TEST(History, OutlivesItsConsoleAndKeepsNoPassword) {
 
   store.Item = std::make_shared<StateItem>();
   EXPECT_EQ(GetHistory(store, "history"), nullptr);
+}
+
+// Nor a password behind a dash of any width inside a value, nor one that follows a secret's name
+// in a list, its first value or a further one.
+TEST(History, KeepsNoPasswordBehindAnyDashNorAfterASecretsNameInAList) {
+  OneItemStore store;
+  const std::u16string_view lines[] = {
+      u"list backups --loc=/v --arc=x\u2014password=hunter",
+      u"list backups --loc=/v --arc=\u2212\u2212new_password:hunter",
+      u"list backups --loc=/v --arc=x\uFF0Dcredentials\uFF1Ahunter",
+      u"list backups --loc=/v --arc=\u2010recovery_password=hunter --output=raw",
+      u"backup file --include=/etc /home PASSWORD:hunter",
+      u"backup file --include new_password hunter",
+      u"backup file --include=/etc,new_password hunter",
+  };
+  for (const std::u16string_view line : lines) {
+    GetHistory(store, "history")->Append(line);
+    EXPECT_EQ(GetHistory(store, "history")->GetLines().back().find(u"hunter"), std::u16string::npos)
+        << Common::Utf16ToUtf8(line);
+  }
 }
 
 }  // namespace
