@@ -63,8 +63,4 @@ bool HasFileSystemErrors(const Space& space) {
   return HasFileSystem(space) && !space.SpaceVolume->VolumeFileSystem->FSErrors.empty();
 }
 
-std::u16string GetVolumeStrid(const Space& space) {
-  return space.SpaceVolume ? space.SpaceVolume->Strid : std::u16string();
-}
-
 }  // namespace DiskManagement

@@ -78,11 +78,11 @@ void ShiftTowardsStart(const DiskManager_Proxy& diskManager, DiskModel& view,
     const auto spaces = FindGroupSpaces(helper, groupName);
     const std::size_t at = FindMoving(helper, spaces, volume);
     const ModelSpace moving = spaces[at];
-    const RoomInFront room = FindRoomInFront(spaces, at, revisions);
+    const RoomInFront room = FindRoomInFront(helper.GetMachine(), moving, {.Revisions = revisions});
     if (room.Bytes < shift)
       throw Common::Error(Code::Contradiction,
                           Format(Msg::HszRoomBehindShort, room.Bytes, moving.Id(), shift));
-    const std::uint64_t next = room.Next ? room.Next->Room() : 0;
+    const std::uint64_t next = room.Next ? room.Next->Size : 0;
     Context context{.Offset = 0, .TargetSpaceId = moving.Id(), .Code = 2};
     if (next >= shift) {
       context.Offset = next - shift;

@@ -54,13 +54,13 @@ void GrowZone(const DiskManager_Proxy& diskManager, DiskModel& view, std::uint64
     // A step is to be asked: the zone must still be on the disk that the plan began on.
     const ModelSpace zone = FindZone(diskManager, view, planned, group, at);
     const RoomInFront room =
-        FindRoomInFront(GetGroup(current, group)->Spaces(), at, revisions, true);
+        FindRoomInFront(current.GetMachine(), zone, {.Revisions = revisions, .IsZone = true});
     const std::uint64_t zoneBytes = zone.Bytes();
     if (room.Bytes < size - zoneBytes)
       throw Common::Error(Code::SizeUnavailable,
                           Format(Msg::HszSizeUnavailable, ZoneSizeText(size, SizeRounding::Up),
                                  ZoneSizeText(zoneBytes + room.Bytes, SizeRounding::Down)));
-    const std::uint64_t total = room.Next->Room() + zoneBytes;
+    const std::uint64_t total = room.Next->Size + zoneBytes;
     const std::uint64_t grown = std::min(total, size);
     Context context{.Offset = total - grown, .Size = grown, .TargetSpaceId = zone.Id(), .Code = 2};
     ApplyContext(diskManager, view, context);

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/secure_zone/hsz_planning.h"
-#include "domains/secure_zone/hsz_support.h"
 #include "messages/disk_hsz.h"
 
 namespace DiskManagement {
@@ -22,6 +20,31 @@ std::u16string Describe(const ModelSpace& space, bool isZone) {
   return Format(Msg::HszVolumeInPlan, space.Strid(), space.Id());
 }
 
+/// The free piece of bytes that ends where `piece` starts on its disk; none where none does. A
+/// free piece of 0 bytes there holds no room, and the room goes on in front of it.
+std::optional<ModelPiece> PieceOfBytesInFront(const ModelMachine& machine,
+                                              const ModelPiece& piece) {
+  for (const ModelSpace& space : machine.Spaces()) {
+    if (space.IsVolume())
+      continue;
+    for (const ModelPiece& free : space.Pieces()) {
+      if (free.DiskId == piece.DiskId && free.Size > 0 && free.End() == piece.Start)
+        return free;
+    }
+  }
+  return std::nullopt;
+}
+
+/// The ID of the free space that holds the piece: the last listed, as the free piece in front is.
+std::uint32_t FreeSpaceOf(const ModelMachine& machine, const ModelPiece& piece) {
+  std::uint32_t id = 0;
+  for (const ModelSpace& space : machine.Spaces()) {
+    if (!space.IsVolume() && std::ranges::find(space.Pieces(), piece) != space.Pieces().end())
+      id = space.Id();
+  }
+  return id;
+}
+
 [[noreturn]] void Stop(std::u16string_view text,
                        Common::ErrorLocation where = Common::ErrorLocation::Here()) {
   throw StoppedStep{Common::Error(Code::NewViewContradicted, text, where)};
@@ -29,38 +52,36 @@ std::u16string Describe(const ModelSpace& space, bool isZone) {
 
 }  // namespace
 
-RoomInFront FindRoomInFront(std::span<const ModelSpace> spaces, std::size_t at,
-                            std::size_t revisions, bool isZone) {
-  const RoomBefore room = FreeRoomBefore(spaces, at);
-  if (room.Bytes == 0)
+RoomInFront FindRoomInFront(const ModelMachine& machine, const ModelSpace& moving,
+                            const MoveOverRoom& move) {
+  if (moving.Pieces().empty())
     return {};
-  const ModelSpace next = *FreeSpaceBefore(spaces, at);
-  const ModelSpace& moving = spaces[at];
-  const std::uint64_t nextRoom = next.Room();
-  if (nextRoom == 0)
-    Stop(Format(Msg::HszFreeSpaceInFrontEmpty, next.Id(), Describe(moving, isZone), room.Bytes));
-  if (revisions > 0) {
+  const ModelPiece& piece = moving.Pieces().front();
+  const std::optional<ModelPiece> next = machine.FreePieceInFront(piece);
+  if (!next)
+    return {};
+  // Each free piece of bytes starts before its end, where the one behind it starts, so the walk
+  // ends.
+  std::uint64_t room = 0;
+  for (std::optional<ModelPiece> free = PieceOfBytesInFront(machine, piece); free;
+       free = PieceOfBytesInFront(machine, *free))
+    room += free->Size;
+  if (room == 0)
+    return {};
+  const std::uint32_t nextSpace = FreeSpaceOf(machine, *next);
+  if (next->Size == 0 && move.Asked)
+    Stop(Format(Msg::HszFreeSpaceInFrontEmpty, nextSpace, Describe(moving, move.IsZone), room));
+  if (move.Revisions > 0) {
     // A disk that tells no sector counts in bytes.
-    const std::uint64_t sector = std::max<std::uint64_t>(next.Sector(), 1);
-    if (const std::uint64_t half = room.Bytes / sector / 2 * sector; nextRoom < half)
-      Stop(Format(Msg::HszRoomInFrontSplit, revisions, Describe(moving, isZone), room.Bytes,
-                  next.Id(), nextRoom, half));
+    const std::optional<ModelDisk> disk = machine.DiskOfId(piece.DiskId);
+    const std::uint64_t sector = std::max<std::uint64_t>(disk ? disk->Sector() : 0, 1);
+    if (const std::uint64_t half = room / sector / 2 * sector; next->Size < half)
+      Stop(Format(Msg::HszRoomInFrontSplit, move.Revisions, Describe(moving, move.IsZone), room,
+                  nextSpace, next->Size, half));
   }
-  if (revisions >= MaxRevisionsOfAMove)
-    Stop(Format(Msg::HszMoveWithoutEnd, room.Bytes, Describe(moving, isZone), revisions));
-  return {next, room.Bytes};
-}
-
-RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
-                            std::size_t at, std::size_t revisions) {
-  std::vector<ModelSpace> listed;
-  for (const auto& space : spaces) {
-    const auto found = space ? view.Layout().SpaceOfId(space->ID) : std::nullopt;
-    if (!found)
-      throw Common::Error(Code::BadView, Msg::HszBadView);
-    listed.push_back(*found);
-  }
-  return FindRoomInFront(listed, at, revisions);
+  if (move.Asked && move.Revisions >= MaxRevisionsOfAMove)
+    Stop(Format(Msg::HszMoveWithoutEnd, room, Describe(moving, move.IsZone), move.Revisions));
+  return {next, room};
 }
 
 void StopAtEmptyLastSpace(const ModelSpace& last, std::uint64_t room, Common::ErrorLocation where) {

@@ -2,14 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <span>
 
 #include "base/common/error_location.h"
-#include "domains/disk_new_view/disk_model.h"
 #include "domains/disk_new_view/model_layout.h"
-#include "interfaces/disk.h"
 
 // The free room right in front of a space that moves towards the start of its disk over it: a
 // volume that moves to the start of its room, and the zone that grows. A revision counts its
@@ -29,27 +25,37 @@ inline constexpr std::size_t MaxRevisionsOfAMove = 67;
 
 /// The free room right in front of a space, however the disk manager split it.
 struct RoomInFront {
-  /// The free space right in front, from whose start the next revision counts; none where no
-  /// free room lies in front.
-  std::optional<ModelSpace> Next;
-  /// All the free room right in front.
+  /// The free piece right in front, on the disk of the space's first piece, from whose start the
+  /// next revision counts; none where no free room lies in front.
+  std::optional<ModelPiece> Next;
+  /// All the free room right in front: the free pieces that each end where the one behind them
+  /// starts, a piece of 0 bytes passed over.
   std::uint64_t Bytes = 0;
 };
 
-/// The room in front of the space at `at` of `spaces`, a group of a model's machine, before the
-/// next revision of a move of which `revisions` have been made, each to the start of the free
-/// space in front. A step that the documents leave without an end throws a StoppedStep
-/// (hsz_planning.h), before it is asked: a free space of 0 bytes right in front of further room,
-/// which no offset can move past; after a revision, a free space right in front that holds less
-/// than half of the room there, in whole sectors of its disk; and a move that has made
-/// MaxRevisionsOfAMove revisions already. The refusal names the space that moves as the zone where
-/// `isZone`.
-RoomInFront FindRoomInFront(std::span<const ModelSpace> spaces, std::size_t at,
-                            std::size_t revisions, bool isZone = false);
-/// The same over the spaces of a group as the view lists them, for a planner that still walks the
-/// records: each found by its ID in the model's machine.
-RoomInFront FindRoomInFront(const DiskModel& view, std::span<const std::shared_ptr<Space>> spaces,
-                            std::size_t at, std::size_t revisions);
+/// Of a move towards the start of the disk over the room in front of a space.
+struct MoveOverRoom {
+  /// The revisions made so far, each to the start of the free space in front.
+  std::size_t Revisions = 0;
+  /// Whether the space that moves is the zone, which the refusals name so.
+  bool IsZone = false;
+  /// Whether a revision to the start of the free piece in front is to be asked next. A move that
+  /// learns that only from where the free piece in front starts (the recovery's move to a start)
+  /// reads the room first and stops a move that cannot go on in its own words.
+  bool Asked = true;
+};
+
+/// The room in front of `moving`, a space of the machine, read from the free pieces of the disk
+/// that its first piece lies on: a revision counts its offset from the free piece that ends where
+/// the space starts, whatever the order in which its group lists its spaces (a dynamic group
+/// lists them in no order of starts, and may gather several stretches of a disk in one free
+/// space). A step that the documents leave without an end throws a StoppedStep (hsz_planning.h),
+/// before it is asked: after a revision, a free piece right in front that holds less than half of
+/// the room there, in whole sectors of its disk; and, where a revision over the room is asked, a
+/// free piece of 0 bytes right in front of further room, which no offset can move past, or a move
+/// that has made MaxRevisionsOfAMove revisions already. A space of no pieces has no room in front.
+RoomInFront FindRoomInFront(const ModelMachine& machine, const ModelSpace& moving,
+                            const MoveOverRoom& move);
 
 /// Stops the plan where the free space listed last on the disk, in which the zone is to be made,
 /// holds 0 bytes while `room` bytes lie in front of it: a zone made there could never grow over

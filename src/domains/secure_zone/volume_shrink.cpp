@@ -78,7 +78,7 @@ void MoveToRoomStart(const DiskManager_Proxy& diskManager, DiskModel& view,
     const auto named = FindVolumeSpace(helper, spaces, volume);
     if (!named)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-    if (!FindRoomInFront(spaces, *named, revisions).Next)
+    if (!FindRoomInFront(helper.GetMachine(), spaces[*named], {.Revisions = revisions}).Next)
       return;
     Context context{.Offset = 0, .TargetSpaceId = spaces[*named].Id(), .Code = 2};
     ApplyContext(diskManager, view, context);

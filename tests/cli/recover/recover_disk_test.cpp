@@ -1384,13 +1384,16 @@ TEST_F(RecoverDisk, StopsAMoveToTheStartAskedWhereTheFreeSpaceRightInFrontHoldsL
   // after every answer, from which each revision counts. The documents bound that split as they
   // bound every move over a room: after a revision to the start of the free space right in front,
   // that free space holds at least half of the room still in front, so the second revision is not
-  // asked.
+  // asked. The refusal names that free space and what it holds, as every move's does.
   Disks.AnswerLeavingAtEachStretchEnd(512, [](const std::string& choice) {
     return choice == "where the new volume starts, on the last sector where it fits" ||
            choice == "every choice at once, each as above";
   });
-  EXPECT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=2 --start=50mb --use_all_space"),
-              FailedWith(0x952730, "answered revision 1 of the volume 'vol-2-1'"));
+  const auto run = Halvcmd(Recover + "--volume=1-2 --target_disk=2 --start=50mb --use_all_space");
+  EXPECT_THAT(run, FailedWith(0x952730, "answered revision 1 of the volume 'vol-2-1'"));
+  EXPECT_THAT(
+      run,
+      FailedWith(0x952730, "of which the free space right in front of it, 409, holds 512 bytes"));
   const Contexts contexts = AppliedContexts(Service);
   EXPECT_EQ(std::ranges::count_if(contexts, [](const Context& each) { return each.Offset == 0u; }),
             1);

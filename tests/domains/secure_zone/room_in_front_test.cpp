@@ -17,9 +17,9 @@ namespace {
 using Spaces = std::vector<std::shared_ptr<Space>>;
 
 /// A view of disk 1, of the sector, whose group lists free spaces of these sizes one right after
-/// another from byte 0, and then a volume.
+/// another from byte 0, and then a volume; or, as a dynamic group may, the volume first.
 struct Layout {
-  Layout(std::uint32_t sector, const std::vector<std::uint64_t>& free) {
+  Layout(std::uint32_t sector, const std::vector<std::uint64_t>& free, bool volumeFirst = false) {
     std::uint64_t start = 0;
     std::uint32_t id = 10;
     for (const std::uint64_t size : free) {
@@ -35,6 +35,8 @@ struct Layout {
         .Size = 1 << 20,
         .SubDisks = {std::make_shared<SubDisk>(SubDisk{.DiskID = 1, .Start = start, .Size = 1})},
         .SpaceVolume = std::make_shared<Volume>(Volume{.Strid = u"vol-1-1"})}));
+    if (volumeFirst)
+      std::ranges::rotate(Group, std::prev(Group.end()));
     Machine.Target = std::make_shared<Computer>();
     Machine.Target->Disks = {std::make_shared<Disk>(Disk{.ID = 1, .SectorSize = sector})};
   }
@@ -44,16 +46,15 @@ struct Layout {
 };
 
 /// The refusal that the room in front makes, or success with what the next step takes.
-std::string Outcome(const Layout& layout, std::size_t revisions) {
+std::string Outcome(const Layout& layout, const MoveOverRoom& move) {
   try {
     // As a group of a machine lists them, in their order, held to no rule.
     Computer listed = *layout.Machine.Target;
     listed.Groups = {std::make_shared<DiskGroup>(DiskGroup{.ID = 100, .Spaces = layout.Group})};
     const ModelMachine machine(FactsOf(listed));
-    const auto spaces = machine.Groups().front().Spaces();
-    const RoomInFront room = FindRoomInFront(spaces, spaces.size() - 1, revisions);
+    const RoomInFront room = FindRoomInFront(machine, *machine.SpaceOfId(1), move);
     return room.Next
-               ? "takes " + std::to_string(room.Next->Bytes()) + " of " + std::to_string(room.Bytes)
+               ? "takes " + std::to_string(room.Next->Size) + " of " + std::to_string(room.Bytes)
                : "ends";
   } catch (const StoppedStep& stopped) {
     EXPECT_EQ(stopped.Refusal.GetCode(), Code::NewViewContradicted);
@@ -90,6 +91,10 @@ TEST(RoomInFront, HoldsTheFreeSpaceRightInFrontToHalfOfTheRoomOnceARevisionHasMo
        0,
        "lists the free space 11, of 0 bytes, right in front of the volume "
        "'vol-1-1' (space 1), where 5120 bytes of free room lie in front"},
+      // A free space of 0 bytes further in front holds no room, and the room goes on in front of
+      // it.
+      {512, {10 * S, 0, 4 * S}, 1, "holds 2048 bytes: it holds at least 3584, half"},
+      {512, {3 * S, 0, 4 * S}, 1, "takes 2048 of 3584"},
       // The most revisions a move takes, whatever is left.
       {512, {S, S}, MaxRevisionsOfAMove - 1, "takes 512 of 1024"},
       {512,
@@ -100,16 +105,27 @@ TEST(RoomInFront, HoldsTheFreeSpaceRightInFrontToHalfOfTheRoomOnceARevisionHasMo
   };
   for (const auto& [sector, free, revisions, outcome] : cases) {
     SCOPED_TRACE(testing::PrintToString(free) + " after " + std::to_string(revisions));
-    EXPECT_THAT(Outcome(Layout(sector, free), revisions), testing::HasSubstr(outcome));
+    EXPECT_THAT(Outcome(Layout(sector, free), {.Revisions = revisions}),
+                testing::HasSubstr(outcome));
+    // The room is the disk's free pieces, whatever the order in which the group lists them.
+    EXPECT_EQ(Outcome(Layout(sector, free, true), {.Revisions = revisions}),
+              Outcome(Layout(sector, free), {.Revisions = revisions}));
   }
   // The refusal names the revision, the space, the room, the free space right in front and its
   // bound.
-  EXPECT_EQ(Outcome(Layout(512, {751 * S, 749 * S}), 3),
+  EXPECT_EQ(Outcome(Layout(512, {751 * S, 749 * S}), {.Revisions = 3}),
             "Disk Manager answered revision 3 of the volume 'vol-1-1' (space 1), which moved it to "
             "the start of the free space in front of it, with 768000 bytes of free room still in "
             "front of it, of which the free space right in front of it, 11, holds 383488 bytes: it "
             "holds at least 384000, half of that room in whole sectors of the disk, so that the "
             "move ends.");
+  // A move that learns only from where the free piece in front starts whether it asks a revision
+  // over the room reads the room before it holds what ends a move; the split it holds all the same.
+  EXPECT_EQ(Outcome(Layout(512, {10 * S, 0}), {.Asked = false}), "takes 0 of 5120");
+  EXPECT_EQ(Outcome(Layout(512, {S, S}), {.Revisions = MaxRevisionsOfAMove, .Asked = false}),
+            "takes 512 of 1024");
+  EXPECT_THAT(Outcome(Layout(512, {751 * S, 749 * S}), {.Revisions = 1, .Asked = false}),
+              testing::HasSubstr("holds 383488 bytes: it holds at least 384000, half"));
 }
 
 TEST(RoomInFront, IsToldWithWhatThePlanHadPlanned) {

@@ -7,6 +7,7 @@
 #include "commands/restore/disk/context_revisor.h"
 #include "commands/restore/disk/disk_restore_error_codes.h"
 #include "domains/disk_new_view/error_codes.h"
+#include "domains/secure_zone/hsz_planning.h"
 #include "domains/secure_zone/room_in_front.h"
 #include "framework/utils/execute_request.h"
 #include "framework/utils/reads_before_work.h"
@@ -96,33 +97,19 @@ std::uint64_t SizeToRoomEnd(const DiskModel& model, std::uint32_t laid, const Mo
   return free.Size - (piece->Start - free.Start);
 }
 
-/// The free room right in front of a volume's piece, read from its disk's pieces as a revision's
-/// offset reads it (a dynamic group lists its spaces in no order of their starts, and may gather
-/// several stretches of a disk in one free space): the free piece right in front, from whose
-/// start the offset counts; none where none lies there. Held as every move over a room is held
-/// (room_in_front.h): after a revision, a piece right in front that holds less than half of the
-/// free room there, in whole sectors of the disk, is refused before the next revision is asked.
-/// A piece of 0 bytes moves nothing, and the move stops at it.
-std::optional<ModelPiece> HeldFreePieceInFront(const DiskModel& model, const ModelPiece& piece,
-                                               const ModelSpace& moving, std::size_t revisions) {
-  const DiskManagement::ModelMachine& machine = model.Layout();
-  const std::optional<ModelPiece> next = machine.FreePieceInFront(piece);
-  if (!next)
-    return std::nullopt;
-  // Each free piece further in front starts before the one behind it, so the walk ends.
-  std::uint64_t room = 0;
-  for (std::optional<ModelPiece> free = next; free && free->Size > 0;
-       free = machine.FreePieceInFront(*free))
-    room += free->Size;
-  if (revisions > 0 && next->Size > 0) {
-    const std::optional<DiskManagement::ModelDisk> disk = machine.DiskOfId(piece.DiskId);
-    const std::uint64_t sector = std::max<std::uint64_t>(disk ? disk->Sector() : 0, 1);
-    if (const std::uint64_t half = room / sector / 2 * sector; next->Size < half)
-      throw Error(DiskManagement::Code::NewViewContradicted,
-                  Common::Format(Msg::VolumeRoomInFrontSplit, revisions, moving.Strid(),
-                                 moving.Id(), room, next->Size, half));
+/// The free room right in front of the volume that moves to a start, as every move over a room
+/// reads it and held to the bound that ends the move (room_in_front.h): after a revision, a free
+/// piece right in front that holds less than half of the free room there is refused before the
+/// next revision is asked. Whether one is asked the move learns from where that piece starts, and
+/// it says itself why a move that cannot go on stops, naming the start.
+DiskManagement::RoomInFront HeldRoomInFront(const DiskModel& model, const ModelSpace& moving,
+                                            std::size_t revisions) {
+  try {
+    return DiskManagement::FindRoomInFront(model.Layout(), moving,
+                                           {.Revisions = revisions, .Asked = false});
+  } catch (const DiskManagement::StoppedStep& stopped) {
+    throw stopped.Refusal;
   }
-  return next;
 }
 
 /// The space of the volume of `space` in `before` once a revision of it has answered `revised`:
@@ -409,8 +396,7 @@ bool DiskViewModel::MoveToStart(Context& settings, std::uint64_t start, std::uin
     const std::optional<ModelSpace> moving = Model.Layout().SpaceOfId(volume);
     if (!moving)
       return false;
-    // The room in front as every move over it reads it, held to the bound that ends the move.
-    const std::optional<ModelPiece> next = HeldFreePieceInFront(Model, *piece, *moving, revisions);
+    const std::optional<ModelPiece> next = HeldRoomInFront(Model, *moving, revisions).Next;
     const std::uint64_t from = next ? next->Start : piece->Start;
     if (from <= start) {
       settings.Offset = start - from;
