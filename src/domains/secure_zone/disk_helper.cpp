@@ -55,12 +55,4 @@ std::u16string GetVolumeStrid(const ModelSpace& space) {
   return space.Strid();
 }
 
-bool HasVolume(const Space& space) {
-  return space.SpaceVolume != nullptr;
-}
-
-bool HasFileSystemErrors(const Space& space) {
-  return HasFileSystem(space) && !space.SpaceVolume->VolumeFileSystem->FSErrors.empty();
-}
-
 }  // namespace DiskManagement

@@ -66,11 +66,4 @@ bool IsUnallocatedSpace(const ModelSpace& space);
 /// Empty for an unallocated space.
 std::u16string GetVolumeStrid(const ModelSpace& space);
 
-// The same of a view's record, for the disk backup's estimate, which still walks the records of
-// the view: the zone reads none.
-bool HasVolume(const Space& space);
-/// A volume with a file system of a known kind (HasFileSystem, disk_reckoning.h) that tells of
-/// errors in it, which the model's file system does not carry.
-bool HasFileSystemErrors(const Space& space);
-
 }  // namespace DiskManagement

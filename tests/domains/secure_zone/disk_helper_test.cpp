@@ -113,14 +113,14 @@ TEST(DiskHelper, TellsAVolumeByItsStridAndItsFileSystemByItsErrors) {
   EXPECT_TRUE(IsUnallocatedSpace(machine.Spaces()[0]));
   EXPECT_EQ(GetVolumeStrid(machine.Spaces()[1]), u"v");
   EXPECT_TRUE(HasVolume(machine.Spaces()[1]));
-  // Of the records that the disk backup still walks.
-  EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000, MakeFileSystem(u"data"))));
+  // The errors that the disk manager tells of a file system, which the disk backup's estimate
+  // reads to copy a damaged one sector by sector.
   const auto damaged = MakeFileSystem(u"data");
   damaged->FSErrors.emplace_back();
-  EXPECT_TRUE(HasFileSystemErrors(*MakeSpace(1, 1000, damaged)));
-  damaged->FSType = u"FS_NONE";
-  EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000, damaged)));
-  EXPECT_FALSE(HasFileSystemErrors(*MakeSpace(1, 1000)));
+  const ModelMachine told = MachineOf(*MakeView({MakeGroup(
+      10, {MakeSpace(11, 1000, MakeFileSystem(u"data")), MakeSpace(12, 1000, damaged)})}));
+  EXPECT_FALSE(told.Spaces()[0].Volume()->FileSystem->HasErrors);
+  EXPECT_TRUE(told.Spaces()[1].Volume()->FileSystem->HasErrors);
 }
 
 TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
