@@ -458,6 +458,8 @@ void ServeFolder(Fake::FakeService& service, std::uint32_t count) {
   }
   replies.emplace(DMS::DirItemType, PrepareView(std::move(files)));
 
+  // The vault is found first, as the command reads it where the location service answers it.
+  service.Succeed(LocationManagement::LocationManager::FindLocation);
   // Each view is that of the children of one item, told by the item's type.
   service.SetVersions(OpenStaticView.Descriptor().ComponentId, {.Current = 2, .Lowest = 1});
   service.HandlePackets(OpenStaticView, [replies = std::move(replies)](Fake::Call& call) {
