@@ -72,22 +72,19 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
     // A number as the disk manager writes it, which "01" is not.
     const std::u16string pattern =
         mine ? Common::Widen(std::to_string(mine->Number())) : values[each];
-    std::vector<std::shared_ptr<DiskManagement::Disk>> disks;
+    // Each disk of the layout that the answer's IDs lead to, held to the pattern's number and
+    // strid there.
+    std::vector<DiskManagement::ModelDisk> disks;
     if (Common::Error refusal = FindSourceDisksByPattern(target, model, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
       throw MakeUnmatchedPatternError(values[each]);
-    for (const auto& answered : disks) {
-      // The answer was held to lead by each ID to the one disk of the layout, of its number and
-      // strid.
-      const FoundDisk disk = answered ? layout.DiskOfId(answered->ID) : std::nullopt;
-      if (!disk)
-        continue;
-      if (mine && *disk != *mine)
+    for (const DiskManagement::ModelDisk& disk : disks) {
+      if (mine && disk != *mine)
         throw Common::Error(Code::AnswerContradicted,
                             Format(Msg::DiskPatternAnsweredByOther, values[each], mine->Number(),
-                                   disk->Number(), disk->Id(), disk->Strid()));
-      strids.insert(disk->Strid());
+                                   disk.Number(), disk.Id(), disk.Strid()));
+      strids.insert(disk.Strid());
     }
   }
   return strids;
@@ -112,16 +109,15 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
       found.push_back(space);
       continue;
     }
-    std::vector<std::shared_ptr<DiskManagement::Space>> spaces;
+    // Each space of the layout that the answer's IDs lead to: those of a volume.
+    std::vector<ModelSpace> spaces;
     if (Common::Error refusal = FindSourceSpacesByPattern(target, model, value, spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
       throw MakeUnmatchedPatternError(value);
-    // The answer was held to lead by each ID to the one space of the layout, of its volume.
-    for (const auto& answered : spaces) {
-      const FoundSpace space = answered ? layout.SpaceOfId(answered->ID) : std::nullopt;
-      if (space && space->IsVolume())
-        strids.insert(space->Strid());
+    for (const ModelSpace& space : spaces) {
+      if (space.IsVolume())
+        strids.insert(space.Strid());
     }
   }
   RequireEachSpaceOnce(found, named, "volume");

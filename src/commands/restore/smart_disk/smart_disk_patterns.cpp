@@ -13,14 +13,14 @@ namespace CommandLine::RestoreCommand {
 namespace {
 
 using Common::Error;
-using DiskList = std::vector<std::shared_ptr<DiskManagement::Disk>>;
-using SpaceList = std::vector<std::shared_ptr<DiskManagement::Space>>;
+using DiskList = std::vector<DiskManagement::ModelDisk>;
+using SpaceList = std::vector<DiskManagement::ModelSpace>;
 using Ids = std::vector<std::uint32_t>;
 
 enum class Side { Source, Target };
 
 /// One question to the disk manager. Its refusal is the user's pattern, which the service could
-/// not read; what it found is returned without null entries.
+/// not read; what it found is returned as the model's own items of the side searched.
 template <typename List, typename Request>
 List Find(const PatternList& option, Side side, Request&& request) {
   List found;
@@ -29,7 +29,6 @@ List Find(const PatternList& option, Side side, Request&& request) {
                                                         : Msg::TargetIdentifierNotRecognized;
     throw Error(Code::InvalidArgument, Format(text, option.GetName())).SetNested(refusal);
   }
-  std::erase(found, nullptr);
   return found;
 }
 
@@ -46,7 +45,7 @@ void AppendSources(const List& found, const std::u16string& pattern, Ids& ids) {
   if (found.empty())
     ThrowUnresolved(pattern, Msg::PatternMatchesNoSource);
   for (const auto& object : found)
-    ids.push_back(object->ID);
+    ids.push_back(object.Id());
 }
 
 /// A target pattern must leave no doubt.
@@ -61,7 +60,7 @@ void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
           [](const std::u16string& asked, const List&) {
             return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
           }};
-  ids.push_back(Common::TheOne(found, pattern, errors)->ID);
+  ids.push_back(Common::TheOne(found, pattern, errors).Id());
 }
 
 /// Two sources recovered into one target: the second would overwrite the first. The target that
@@ -92,10 +91,9 @@ public:
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
             return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
           });
-      // A free space that the pattern matches is no source, as in every recovery. The answer was
-      // held to lead by each ID to the one space of the source.
-      for (const auto& space : found)
-        RequireSourceVolume(Model.Layout(DiskManagement::Side::Source).SpaceOfId(space->ID), typed);
+      // A free space that the pattern matches is no source, as in every recovery.
+      for (const DiskManagement::ModelSpace& space : found)
+        RequireSourceVolume(space, typed);
       AppendSources(found, typed, sources);
     }
 
