@@ -120,30 +120,6 @@ private:
   using Key = Binding::DoorKey<DiskPatternLookup>;
 };
 
-Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const std::u16string& pattern,
-                                       std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-  return DiskPatternLookup::FindSource(target, model, pattern, disks);
-}
-
-Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const std::u16string& pattern, std::uint32_t sourceDiskId,
-                                       std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-  return DiskPatternLookup::FindTarget(target, model, pattern, sourceDiskId, disks);
-}
-
-Common::Error FindSourceSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-  return SpacePatternLookup::FindSource(target, model, pattern, spaces);
-}
-
-Common::Error FindTargetSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-  return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, spaces);
-}
-
 namespace {
 
 /// The model's own items of the side searched that the held answer names, each by its ID, in the

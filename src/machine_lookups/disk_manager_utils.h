@@ -26,22 +26,8 @@ void RequireSource(const DiskManagement::DiskModel& model);
 // client's numbering names there: for a disk its number or strid (HoldDisksToPattern), for a space
 // a name of the listings, a letter, a GUID, a bare number or a strid (HoldSpacesToPattern). Disks
 // and spaces are asked for here alone: their requests take a key that only this lookup can make.
-
-[[nodiscard]] Common::Error FindSourceDisksByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    std::vector<std::shared_ptr<DiskManagement::Disk>>& disks);
-[[nodiscard]] Common::Error FindTargetDisksByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    std::uint32_t sourceDiskId, std::vector<std::shared_ptr<DiskManagement::Disk>>& disks);
-[[nodiscard]] Common::Error FindSourceSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    std::vector<std::shared_ptr<DiskManagement::Space>>& spaces);
-[[nodiscard]] Common::Error FindTargetSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    std::uint32_t sourceSpaceId, std::vector<std::shared_ptr<DiskManagement::Space>>& spaces);
-
-// The same, answering the model's own disks and spaces of the side searched (model_layout.h):
-// each item that the disk manager answered, once held, is the one that its ID leads to there.
+// Each answers the model's own disks or spaces of the side searched (model_layout.h): each item
+// that the disk manager answered, once held, is the one that its ID leads to there.
 
 [[nodiscard]] Common::Error FindSourceDisksByPattern(RemoteAccess& target,
                                                      const DiskManagement::DiskModel& model,

@@ -400,27 +400,16 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   const DiskModel view = OpenBackupDiskView(Target, std::u16string(Slice), {}, u"secret", nothing);
   // The strid of the one space found, or nothing.
   const auto source = [&](const char16_t* pattern) {
-    std::vector<std::shared_ptr<Space>> spaces;
+    std::vector<DiskManagement::ModelSpace> spaces;
     EXPECT_FALSE(FindSourceSpacesByPattern(Target, view, pattern, spaces));
-    return spaces.size() == 1 ? spaces[0]->SpaceVolume->Strid : u"";
+    return spaces.size() == 1 ? spaces[0].Strid() : u"";
   };
   for (const char16_t* pattern : {u"E:", u"E", u"oss_number#1-3", u"1-2", u"backed-up-E"})
     EXPECT_EQ(source(pattern), u"backed-up-E");
   for (const char16_t* pattern : {u"1-3", u"oss_number#1-2", u"Z", u"C"})
     EXPECT_EQ(source(pattern), u"");
 
-  std::vector<std::shared_ptr<Space>> spaces;
-  ASSERT_FALSE(FindTargetSpacesByPattern(Target, view, u"C", 10002, spaces));
-  ASSERT_THAT(spaces, testing::SizeIs(1));
-  EXPECT_EQ(spaces[0]->ID, 102u);
-
-  std::vector<std::shared_ptr<Disk>> disks;
-  ASSERT_FALSE(FindSourceDisksByPattern(Target, view, u"1", disks));
-  EXPECT_THAT(disks, testing::SizeIs(1));
-  ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", 1, disks));
-  EXPECT_THAT(disks, IsEmpty());
-
-  // The same lookups answer the model's own items of the side searched.
+  // The lookups answer the model's own items of the side searched.
   std::vector<DiskManagement::ModelSpace> own;
   ASSERT_FALSE(FindTargetSpacesByPattern(Target, view, u"C", 10002, own));
   ASSERT_THAT(own, testing::SizeIs(1));
@@ -435,6 +424,7 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   ASSERT_FALSE(FindSourceDisksByPattern(Target, view, u"1", ownDisks));
   ASSERT_THAT(ownDisks, testing::SizeIs(1));
   EXPECT_EQ(ownDisks[0].Number(), 1u);
+  // The target holds no disk of that pattern: nothing is added.
   ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", 1, ownDisks));
   EXPECT_THAT(ownDisks, testing::SizeIs(1));
 }
@@ -540,7 +530,7 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
     SCOPED_TRACE(Common::Utf16ToUtf8(each.Pattern));
     answer = each.Answer;
     strid = each.Strid;
-    std::vector<std::shared_ptr<Space>> spaces;
+    std::vector<DiskManagement::ModelSpace> spaces;
     const Common::Error result = ErrorOf([&] {
       const Common::Error refusal =
           each.OfTarget ? FindTargetSpacesByPattern(Target, view, each.Pattern, 10002, spaces)
@@ -640,7 +630,7 @@ TEST_F(DiskManagerUtils, HoldsADiskFoundByAPatternToWhatThePatternNames) {
     answer = each.Answer;
     number = each.Number;
     strid = each.Strid;
-    std::vector<std::shared_ptr<Disk>> disks;
+    std::vector<DiskManagement::ModelDisk> disks;
     const Common::Error result = ErrorOf([&] {
       const Common::Error refusal =
           each.OfTarget ? FindTargetDisksByPattern(Target, view, each.Pattern, 1, disks)
@@ -665,30 +655,25 @@ TEST_F(DiskManagerUtils, HoldsWhatIsFoundInTheSourceOfAModelThatHasNoneToNothing
   });
   const DiskModel machine = DescribeMachine(Target, {});
   ASSERT_FALSE(machine.HasSource());
-  std::vector<std::shared_ptr<Space>> spaces;
+  std::vector<DiskManagement::ModelSpace> spaces;
   EXPECT_EQ(ErrorOf([&] {
               (void)FindSourceSpacesByPattern(Target, machine, u"vol-*", spaces);
             }).GetCode(),
             Code::AnswerContradicted);
-  std::vector<std::shared_ptr<Disk>> disks;
+  EXPECT_THAT(spaces, IsEmpty());
+  std::vector<DiskManagement::ModelDisk> disks;
   EXPECT_EQ(
       ErrorOf([&] { (void)FindSourceDisksByPattern(Target, machine, u"disk-*", disks); }).GetCode(),
       Code::AnswerContradicted);
-  std::vector<DiskManagement::ModelSpace> own;
-  EXPECT_EQ(
-      ErrorOf([&] { (void)FindSourceSpacesByPattern(Target, machine, u"vol-*", own); }).GetCode(),
-      Code::AnswerContradicted);
-  EXPECT_THAT(own, IsEmpty());
+  EXPECT_THAT(disks, IsEmpty());
 
   // The target's own lookups find the same items there.
-  spaces.clear();
   ASSERT_FALSE(FindTargetSpacesByPattern(Target, machine, u"C", 0, spaces));
   ASSERT_THAT(spaces, testing::SizeIs(1));
-  EXPECT_EQ(spaces[0]->ID, 102u);
-  disks.clear();
+  EXPECT_EQ(spaces[0].Id(), 102u);
   ASSERT_FALSE(FindTargetDisksByPattern(Target, machine, u"1", 0, disks));
   ASSERT_THAT(disks, testing::SizeIs(1));
-  EXPECT_EQ(disks[0]->ID, 1u);
+  EXPECT_EQ(disks[0].Id(), 1u);
 }
 
 TEST_F(DiskManagerUtils, GivesTheStridOfAVolumeInABackupByNumberOrPosition) {
