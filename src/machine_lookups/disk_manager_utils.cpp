@@ -139,32 +139,41 @@ std::vector<Own> OwnOf(const std::vector<std::shared_ptr<Record>>& answered, OfI
   return own;
 }
 
-template <typename Find>
-Common::Error FindDisks(const DiskManagement::DiskModel& model, DiskManagement::Side side,
-                        std::vector<DiskManagement::ModelDisk>& disks, Find find) {
-  std::vector<std::shared_ptr<DiskManagement::Disk>> answered;
+/// What `find` answered of the side searched, as the model's own items that their IDs lead to
+/// there (`ofId`), appended to `found`; nothing where the lookup refused.
+template <typename Own, typename Record, typename OfId, typename Find>
+Common::Error FindOwn(const DiskManagement::DiskModel& model, DiskManagement::Side side,
+                      std::vector<Own>& found, OfId ofId, Find find) {
+  std::vector<std::shared_ptr<Record>> answered;
   Common::Error refusal = find(answered);
   if (!refusal) {
     const DiskManagement::ModelMachine& searched = model.Layout(side);
-    const auto own = OwnOf<DiskManagement::ModelDisk>(
-        answered, [&](std::uint32_t id) { return searched.DiskOfId(id); });
-    disks.insert(disks.end(), own.begin(), own.end());
+    const auto own = OwnOf<Own>(answered, [&](std::uint32_t id) { return ofId(searched, id); });
+    found.insert(found.end(), own.begin(), own.end());
   }
   return refusal;
 }
 
 template <typename Find>
+Common::Error FindDisks(const DiskManagement::DiskModel& model, DiskManagement::Side side,
+                        std::vector<DiskManagement::ModelDisk>& disks, Find find) {
+  return FindOwn<DiskManagement::ModelDisk, DiskManagement::Disk>(
+      model, side, disks,
+      [](const DiskManagement::ModelMachine& searched, std::uint32_t id) {
+        return searched.DiskOfId(id);
+      },
+      find);
+}
+
+template <typename Find>
 Common::Error FindSpaces(const DiskManagement::DiskModel& model, DiskManagement::Side side,
                          std::vector<DiskManagement::ModelSpace>& spaces, Find find) {
-  std::vector<std::shared_ptr<DiskManagement::Space>> answered;
-  Common::Error refusal = find(answered);
-  if (!refusal) {
-    const DiskManagement::ModelMachine& searched = model.Layout(side);
-    const auto own = OwnOf<DiskManagement::ModelSpace>(
-        answered, [&](std::uint32_t id) { return searched.SpaceOfId(id); });
-    spaces.insert(spaces.end(), own.begin(), own.end());
-  }
-  return refusal;
+  return FindOwn<DiskManagement::ModelSpace, DiskManagement::Space>(
+      model, side, spaces,
+      [](const DiskManagement::ModelMachine& searched, std::uint32_t id) {
+        return searched.SpaceOfId(id);
+      },
+      find);
 }
 
 }  // namespace
