@@ -1,6 +1,7 @@
 #include "files/file/unix/byte_spool.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -10,13 +11,36 @@
 
 #include "files/file/unix/unnamed_file.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace FileSystem {
+namespace {
+
+/// Takes the lines of `bytes` out of every core's cache, writing back what was changed. The thread
+/// that writes a half to the file has read it, and so holds a copy of each of its lines; when the
+/// spool fills that memory again, each store must first take its line back from that copy, and
+/// the stores wait for it line by line. Once no cache holds them, the stores find the lines as
+/// they find memory never read, which the processor fetches ahead of them.
+void LeaveCaches(std::string_view bytes) {
+#if defined(__x86_64__)
+  constexpr std::uintptr_t Line = 64;
+  const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
+  for (auto at = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(Line - 1); at < end; at += Line)
+    _mm_clflush(reinterpret_cast<const void*>(at));
+#else
+  static_cast<void>(bytes);
+#endif
+}
+
+}  // namespace
 
 /// The file, and the thread that writes to it what the spool has made, one half of the bound at a
 /// time, while the spool fills the other. A half that has been written is given back to be filled
-/// again only after several others: the thread that writes a half has read it, and a half that
-/// it read last would reach the one who fills it from the cache of another core, line by line,
-/// which costs that one more than the write itself.
+/// again only after several others, and out of every cache (LeaveCaches): the thread that writes a
+/// half has read it, and a half that it read last would reach the one who fills it from the cache
+/// of another core, line by line, which costs that one more than the write itself.
 class ByteSpool::Writer {
 public:
   Writer() = default;
@@ -87,6 +111,7 @@ private:
       } catch (...) {
         failure = std::current_exception();
       }
+      LeaveCaches(half);
       lock.lock();
       if (!Failure)
         Failure = failure;
