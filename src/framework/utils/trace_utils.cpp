@@ -11,11 +11,14 @@ Por::Unit MakeTraceTagUnit() {
   return Por::Composite{{"TraceTag-F2DDF02B-8A9C-407D-856E-B9C2B5AAA044", Utils::NewGuidText()}};
 }
 
-void TracePor(Common::TraceLevel level, const Por::Unit& tree) {
+void TracePor(Common::TraceLevel level, const Por::Unit& tree, const Common::ShownLine& line) {
   if (!Common::IsTraced(level))
     return;
-  const std::u16string dump = Por::Util::DumpUnit(CopyWithObscuredPasswords(tree));
-  TraceError(level, Common::Error(Code::TracedTree, dump));
+  const std::u16string dump = Por::Util::DumpUnit(CopyWithObscuredPasswords(tree, line));
+  // A command's tree is traced before its run begins, by the run around it if any: its dump keeps
+  // back the secrets of its own line as every text of its run does.
+  const Common::ShownLine own = ShownLineOf(tree);
+  TraceError(level, Common::Error(Code::TracedTree, line.ShowMessage(own.ShowMessage(dump))));
 }
 
 }  // namespace CommandLine
