@@ -1,5 +1,6 @@
 #include "base/common/error_text.h"
 
+#include <new>
 #include <optional>
 
 #include "base/common/number_text.h"
@@ -131,7 +132,7 @@ std::u16string FormatWarningText(const Error& error, const ShownLine& line) {
   return FormatChain(error, Msg::WarningLabel, line);
 }
 
-Error ShowError(const Error& error, const ShownLine& line) {
+Error ShowError(const Error& error, const ShownLine& line) try {
   if (!error || error.IsShown())
     return error;
   // Up to a cause that a run nested in this one has shown by its own line already.
@@ -153,6 +154,9 @@ Error ShowError(const Error& error, const ShownLine& line) {
     shown = own ? std::move(*own) : *link;
   }
   return std::move(shown.SetShown());
+} catch (const std::bad_alloc&) {
+  // What it would show cannot be made: it is told of without its texts.
+  return Error::OutOfMemory();
 }
 
 }  // namespace Common

@@ -22,7 +22,8 @@ std::u16string FormatWarningText(const Error& error, const ShownLine& line);
 /// codes, places and numbers as they are, and marked as shown (Error::IsShown): what a run gives
 /// back of its outcome, so that whoever shows it later, a batch around it or the program at its
 /// end, shows it as its own line does, and keeps nothing back of it by another line. A cause that
-/// is shown already, by the run of a line nested in this one, stays as it is.
+/// is shown already, by the run of a line nested in this one, stays as it is. Where memory runs
+/// short, the error of an allocation that failed, which quotes nothing.
 Error ShowError(const Error& error, const ShownLine& line);
 
 }  // namespace Common

@@ -42,6 +42,8 @@ public:
   /// keeps them back wherever they stand.
   std::span<const std::u16string> GetKeptBack() const { return KeptBack; }
   std::span<const std::u16string> GetSecrets() const { return Secrets; }
+  /// Whether it keeps back anything but the passwords of addresses.
+  bool KeepsBackAny() const { return !KeptBack.empty() || !Secrets.empty(); }
 
 private:
   std::vector<std::u16string> KeptBack;
