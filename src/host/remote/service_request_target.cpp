@@ -184,7 +184,7 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
     return printed;
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
-  ActivityFollower(accessPoint, work, onInterrupt, handler, Screen, policy).Follow(office);
+  ActivityFollower(accessPoint, work, onInterrupt, handler, Screen, policy, Line).Follow(office);
   return {};
 } catch (const Error& error) {
   return error;
