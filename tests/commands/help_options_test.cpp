@@ -268,8 +268,8 @@ public:
   Context(OptionSource& options, const Core::AddonSource& addons, Host::Console& console)
     : Options(options),
       Addons(addons),
-      Views(console, {}),
-      Log(Host::OpenCommandLog({}, Files, u"")) {}
+      Views(console, {}, Line),
+      Log(Host::OpenCommandLog({}, Files, u"", Line)) {}
 
   OptionSource& GetOptions() override { return Options; }
   ViewFactory& GetViewFactory() override { return Views; }
@@ -293,6 +293,7 @@ private:
 
   OptionSource& Options;
   const Core::AddonSource& Addons;
+  const Common::ShownLine Line;
   Host::ConsoleViewFactory Views;
   Host::LocalFileOpener Files;
   std::unique_ptr<Host::CommandLog> Log;

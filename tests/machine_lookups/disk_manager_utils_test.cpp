@@ -135,8 +135,11 @@ protected:
   Fake::DataModel Model{Service};
   Fake::ItemTree Tree{Model};
   Fake::DiskManager Disks{Service, Tree, Model};
-  Host::ServiceAccess Target{
-      {Environment.GetServiceKind(), Environment.GetConnectionSettings()}, Environment, Screen};
+  const Common::ShownLine Line;
+  Host::ServiceAccess Target{{Environment.GetServiceKind(), Environment.GetConnectionSettings()},
+                             Environment,
+                             Screen,
+                             Line};
 };
 
 TEST_F(DiskManagerUtils, PlansInAViewWhoseSpacesAreNumberedAnewAfterEachChange) {

@@ -11,7 +11,7 @@
 namespace Common {
 
 inline std::ostream& operator<<(std::ostream& out, const Error& error) {
-  return out << Utf16ToUtf8(FormatErrorText(error));
+  return out << Utf16ToUtf8(FormatErrorText(error, {}));
 }
 
 }  // namespace Common

@@ -27,7 +27,7 @@ private:
     Recorded.push_back(Common::Utf16ToUtf8(text));
   }
   void TraceError(Common::TraceLevel level, const Common::Error& error) override {
-    Trace(level, error.GetCode(), Common::FormatErrorText(error));
+    Trace(level, error.GetCode(), Common::FormatErrorText(error, {}));
   }
   bool ReceivesAllLevels() const override { return true; }
 

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     ServeUntilTerminated(socket, *contradiction, otherChoices);
     return EXIT_SUCCESS;
   } catch (const Common::Error& error) {
-    std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error)).c_str());
+    std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error, {})).c_str());
     return EXIT_FAILURE;
   }
 }

@@ -20,6 +20,7 @@ struct Detail::ErrorBlock {
     std::u16string OwnText;
     std::vector<ErrorProperty> Properties;
     bool RaisedHere = true;
+    bool Shown = false;
   };
 
   Content Data;
@@ -184,14 +185,17 @@ bool Error::Unshare() noexcept {
 Error& Error::SetNested(Error cause) noexcept {
   if (!Record)
     std::swap(Record, cause.Record);
-  else if (Unshare())
+  else if (Unshare()) {
     std::swap(Record->Nested, cause.Record);
+    Record->Data.Shown = false;
+  }
   return *this;
 }
 
 Error& Error::SetProperty(std::string_view name, ErrorProperty::Variant value) {
   if (!Record || !Unshare())
     return *this;
+  Record->Data.Shown = false;
   auto& properties = Record->Data.Properties;
   const auto known = std::ranges::find(properties, name, &ErrorProperty::Name);
   if (known != properties.end())
@@ -203,6 +207,17 @@ Error& Error::SetProperty(std::string_view name, ErrorProperty::Variant value) {
 
 Error& Error::SetDebugTraceLevel() {
   return SetProperty("TraceLevel", std::uint64_t{1});
+}
+
+bool Error::IsShown() const {
+  return Record && Record->Data.Shown;
+}
+
+Error& Error::SetShown() {
+  // The record of an allocation that failed is shared, and has nothing to show.
+  if (Record && Record != GetOutOfMemoryErrorBlock() && Unshare())
+    Record->Data.Shown = true;
+  return *this;
 }
 
 void Error::ThrowIfFailed() const {

@@ -93,6 +93,13 @@ public:
   /// Sets "TraceLevel" to 1: the failure is routine, and worth only a debug trace.
   Error& SetDebugTraceLevel();
 
+  /// Whether the texts of this error and of its causes are already as the line of the command whose
+  /// run gave it back shows them (see ShowError in error_text.h): no other line keeps anything back
+  /// of them, as the line of a batch around that command would. A copy with another cause or
+  /// property, or another error that holds it as its cause, is not shown so itself.
+  bool IsShown() const;
+  Error& SetShown();
+
   /// Throws this error if it is a failure.
   void ThrowIfFailed() const;
 

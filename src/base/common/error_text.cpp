@@ -1,7 +1,9 @@
 #include "base/common/error_text.h"
 
+#include <new>
+#include <optional>
+
 #include "base/common/number_text.h"
-#include "base/common/shown_text.h"
 #include "base/common/text_conversion.h"
 #include "messages/core.h"
 
@@ -10,8 +12,8 @@ namespace {
 
 constexpr std::u16string_view Continuation = u"\n| ";
 
-void AppendIndented(std::u16string& out, std::u16string_view text) {
-  for (const char16_t unit : MaskShownMessage(text)) {
+void AppendIndented(std::u16string& out, std::u16string_view text, const ShownLine& line) {
+  for (const char16_t unit : line.ShowMessage(text)) {
     if (unit == u'\n')
       out += Continuation;
     else
@@ -19,9 +21,10 @@ void AppendIndented(std::u16string& out, std::u16string_view text) {
   }
 }
 
-void AppendField(std::u16string& out, std::u16string_view label, std::u16string_view value) {
+void AppendField(std::u16string& out, std::u16string_view label, std::u16string_view value,
+                 const ShownLine& line) {
   out.append(Continuation).append(label).append(u": ");
-  AppendIndented(out, value);
+  AppendIndented(out, value, line);
 }
 
 std::u16string PropertyText(const ErrorProperty::Variant& value) {
@@ -39,42 +42,121 @@ std::u16string_view TextOf(const Error& error) {
   return error.GetText();
 }
 
-void AppendRecord(std::u16string& out, MessageId label, const Error& error) {
+void AppendRecord(std::u16string& out, MessageId label, const Error& error, const ShownLine& line) {
   out.append(Messages::GetText(label)).append(u" ").append(ToHexText(error.GetCode()));
   if (const std::u16string_view text = TextOf(error); !text.empty())
-    AppendIndented(out.append(u": "), text);
+    AppendIndented(out.append(u": "), text, line);
 
   const ErrorLocation where = error.GetLocation();
-  AppendField(out, Messages::GetText(Msg::ErrorLineLabel), ToHexText(where.Id));
+  AppendField(out, Messages::GetText(Msg::ErrorLineLabel), ToHexText(where.Id), line);
   if (!where.File.empty()) {
     AppendField(out, Messages::GetText(Msg::ErrorFileLabel),
-                Widen(where.File) + u':' + ToDecimalText(where.Line));
+                Widen(where.File) + u':' + ToDecimalText(where.Line), line);
   }
   if (!where.Function.empty())
-    AppendField(out, Messages::GetText(Msg::ErrorFunctionLabel), Widen(where.Function));
+    AppendField(out, Messages::GetText(Msg::ErrorFunctionLabel), Widen(where.Function), line);
 
   for (const ErrorProperty& property : error.GetProperties())
-    AppendField(out, Widen(property.Name), PropertyText(property.Value));
+    AppendField(out, Widen(property.Name), PropertyText(property.Value), line);
 }
 
-std::u16string FormatChain(const Error& error, MessageId heading) {
+/// What shows the texts of a link of a chain, each link after one that is shown already
+/// (Error::IsShown) shown as its own run's line shows it.
+class ChainLines {
+public:
+  explicit ChainLines(const ShownLine& line) : Line(line) {}
+
+  const ShownLine& Of(const Error& link) {
+    Shown = Shown || link.IsShown();
+    return Shown ? None : Line;
+  }
+
+private:
+  const ShownLine& Line;
+  const ShownLine None;
+  bool Shown = false;
+};
+
+std::u16string FormatChain(const Error& error, MessageId heading, const ShownLine& line) {
   if (!error)
     return Messages::GetText(Msg::Success);
+  ChainLines lines(line);
   std::u16string text;
-  AppendRecord(text, heading, error);
-  for (Error cause = error.GetNested(); cause; cause = cause.GetNested())
-    AppendRecord(text.append(u"\n").append(Continuation), Msg::ErrorCauseLabel, cause);
+  AppendRecord(text, heading, error, lines.Of(error));
+  for (Error cause = error.GetNested(); cause; cause = cause.GetNested()) {
+    AppendRecord(text.append(u"\n").append(Continuation), Msg::ErrorCauseLabel, cause,
+                 lines.Of(cause));
+  }
   return text;
+}
+
+/// One link of a chain as the line shows it, with `cause` as its cause; none where it would be
+/// the link as it is.
+std::optional<Error> ShowLink(const Error& link, const Error& cause, bool causeShown,
+                              const ShownLine& line) {
+  const std::u16string_view text = link.GetText();
+  std::u16string shownText = line.ShowMessage(text);
+  bool changed = causeShown || shownText != text;
+  std::vector<ErrorProperty> properties = link.GetProperties();
+  for (ErrorProperty& property : properties) {
+    // Numbers are shown as they are, and a text in the form that it has.
+    if (auto* wide = std::get_if<std::u16string>(&property.Value)) {
+      std::u16string shown = line.ShowMessage(*wide);
+      changed = changed || shown != *wide;
+      *wide = std::move(shown);
+    } else if (auto* narrow = std::get_if<std::string>(&property.Value)) {
+      const std::u16string read = Utf8ToUtf16(*narrow);
+      if (const std::u16string shown = line.ShowMessage(read); shown != read) {
+        *narrow = Utf16ToUtf8(shown);
+        changed = true;
+      }
+    }
+  }
+  if (!changed)
+    return std::nullopt;
+  // The record of an allocation that failed has no text of its own, and nothing to show.
+  if (link.GetCode() == OutOfMemoryCode && text.empty())
+    return std::nullopt;
+  Error shown = Error::Foreign(link.GetCode(), std::move(shownText), link.GetLocation(),
+                               std::move(properties));
+  return std::move(shown.SetNested(cause));
 }
 
 }  // namespace
 
-std::u16string FormatErrorText(const Error& error) {
-  return FormatChain(error, Msg::ErrorLabel);
+std::u16string FormatErrorText(const Error& error, const ShownLine& line) {
+  return FormatChain(error, Msg::ErrorLabel, line);
 }
 
-std::u16string FormatWarningText(const Error& error) {
-  return FormatChain(error, Msg::WarningLabel);
+std::u16string FormatWarningText(const Error& error, const ShownLine& line) {
+  return FormatChain(error, Msg::WarningLabel, line);
+}
+
+Error ShowError(const Error& error, const ShownLine& line) try {
+  if (!error || error.IsShown())
+    return error;
+  // Up to a cause that a run nested in this one has shown by its own line already.
+  std::vector<Error> links;
+  Error rest;
+  for (Error link = error; link; link = link.GetNested()) {
+    if (link.IsShown()) {
+      rest = link;
+      break;
+    }
+    links.push_back(link);
+  }
+  // From the last cause outwards, each link on the one after it as it is shown.
+  Error shown = rest;
+  bool causeShown = false;
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    std::optional<Error> own = ShowLink(*link, shown, causeShown, line);
+    causeShown = own.has_value();
+    shown = own ? std::move(*own) : *link;
+  }
+  return std::move(shown.SetShown());
+} catch (const std::bad_alloc&) {
+  // What it would show cannot be made: it is told of without its texts.
+  return Error::OutOfMemory();
 }
 
 }  // namespace Common

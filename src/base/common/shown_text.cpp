@@ -1,8 +1,6 @@
 #include "base/common/shown_text.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <optional>
 
 #include <unicode/uchar.h>
@@ -12,35 +10,6 @@
 
 namespace Common {
 namespace {
-
-/// Texts to keep back, set for each line.
-class KeptBackTexts {
-public:
-  void Set(std::vector<std::u16string> texts) {
-    std::erase_if(texts, [](const std::u16string& text) { return text.empty(); });
-    const std::scoped_lock lock(Guard);
-    Any = !texts.empty();
-    Texts = std::move(texts);
-  }
-
-  std::vector<std::u16string> Get() const {
-    // Most lines keep nothing back, and a listing shows many texts.
-    if (!Any)
-      return {};
-    const std::scoped_lock lock(Guard);
-    return Texts;
-  }
-
-private:
-  mutable std::mutex Guard;
-  std::atomic<bool> Any = false;
-  std::vector<std::u16string> Texts;
-};
-
-/// What the line keeps back of its further values, in every text shown.
-KeptBackTexts KeptBack;
-/// The line's own secrets, in errors and notices.
-KeptBackTexts LineSecrets;
 
 /// Whether a character runs a word on: a letter or a digit of any script, a mark that combines
 /// with the character before it, or a joining stroke such as '_'.
@@ -113,31 +82,25 @@ void KeepBackSetOff(std::u16string& text, std::u16string_view kept) {
 
 }  // namespace
 
-void SetKeptBackTexts(std::vector<std::u16string> texts) {
-  KeptBack.Set(std::move(texts));
+ShownLine::ShownLine(std::vector<std::u16string> keptBack, std::vector<std::u16string> secrets)
+  : KeptBack(std::move(keptBack)), Secrets(std::move(secrets)) {
+  std::erase_if(KeptBack, [](const std::u16string& text) { return text.empty(); });
+  std::erase_if(Secrets, [](const std::u16string& text) { return text.empty(); });
 }
 
-std::vector<std::u16string> GetKeptBackTexts() {
-  return KeptBack.Get();
-}
-
-void SetLineSecrets(std::vector<std::u16string> secrets) {
-  LineSecrets.Set(std::move(secrets));
-}
-
-std::u16string MaskShownText(std::u16string_view text) {
+std::u16string ShownLine::ShowText(std::u16string_view text) const {
   std::u16string shown = MaskQuotedAddresses(text);
-  for (const std::u16string& kept : KeptBack.Get())
+  for (const std::u16string& kept : KeptBack)
     KeepBackAsAWord(shown, kept);
   return shown;
 }
 
-std::u16string MaskShownMessage(std::u16string_view text) {
+std::u16string ShownLine::ShowMessage(std::u16string_view text) const {
   // Before the addresses are masked, which could cut a password that holds a blank in two.
   std::u16string shown(text);
-  for (const std::u16string& secret : LineSecrets.Get())
+  for (const std::u16string& secret : Secrets)
     KeepBackSetOff(shown, secret);
-  return MaskShownText(shown);
+  return ShowText(shown);
 }
 
 }  // namespace Common

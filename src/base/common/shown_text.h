@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,30 +9,45 @@
 
 namespace Common {
 
-/// Sets what the line being run keeps back of its words, such as the word after "x--pasword",
-/// which the reader takes as a value of the option before it: every text shown keeps it back too,
-/// as the trace and the log do. Empty texts are dropped. May be called on any thread.
-void SetKeptBackTexts(std::vector<std::u16string> texts);
-std::vector<std::u16string> GetKeptBackTexts();
+/// What one command line keeps back in every text that its run shows, as the parser placed that
+/// line: each run holds its own, and hands it to whatever shows a text of that run, so that a text
+/// is shown by its own line, never by the line of another run, before or after it, nested in it or
+/// around it. One made empty keeps back only the passwords of the addresses that a text quotes.
+class ShownLine {
+public:
+  ShownLine() = default;
+  /// `keptBack` is what the line keeps back of its further values, such as the word after
+  /// "x--pasword", which the reader takes as a value of the option before it: every text shown
+  /// keeps it back too, as the trace and the log do. `secrets` are the secrets that the line gives
+  /// as values of its own: the password of each address, and the password that a secret's option
+  /// takes. Empty texts are dropped.
+  ShownLine(std::vector<std::u16string> keptBack, std::vector<std::u16string> secrets);
 
-/// Sets the secrets that the line being run gives as values of its own: the password of each
-/// address, and the password that a secret's option takes. An error or a notice keeps them back
-/// wherever it sets one off on both sides by a mark that is neither a blank nor part of a word
-/// (MaskShownMessage): quotes or brackets of any kind, the ':' and '@' about an address's password,
-/// the ',' of a list, since a service may quote an address whose password holds what no mask can
-/// tell the end of ("ftp://al:s3 cr3t@nas"). A word of its prose that happens to be spelt as a
-/// password is shown ("The password is wrong." for the password "wrong"), and so is every line of
-/// output, where such a name is data. May be called on any thread.
-void SetLineSecrets(std::vector<std::u16string> secrets);
+  /// The text as it is shown: the password of each address that it quotes masked
+  /// (MaskQuotedAddresses), and each text kept back written as '*' wherever it stands as a word of
+  /// its own, not inside a longer run of letters and digits of any script: a value quoted in a
+  /// refusal such as "The path 'pw' of parameter 'include' is not absolute." is one.
+  std::u16string ShowText(std::u16string_view text) const;
 
-/// The text as it is shown: the password of each address that it quotes masked
-/// (MaskQuotedAddresses), and each text kept back written as '*' wherever it stands as a word of
-/// its own, not inside a longer run of letters and digits of any script: a value quoted in a
-/// refusal such as "The path 'pw' of parameter 'include' is not absolute." is one.
-std::u16string MaskShownText(std::u16string_view text);
+  /// An error, a warning or a notice as it is shown: as ShowText shows it, and without the line's
+  /// secrets wherever it sets one off on both sides by a mark that is neither a blank nor part of
+  /// a word: quotes or brackets of any kind, the ':' and '@' about an address's password, the ','
+  /// of a list, since a service may quote an address whose password holds what no mask can tell
+  /// the end of ("ftp://al:s3 cr3t@nas"). A word of its prose that happens to be spelt as a
+  /// password is shown ("The password is wrong." for the password "wrong"), and so is every line
+  /// of output, where such a name is data.
+  std::u16string ShowMessage(std::u16string_view text) const;
 
-/// An error, a warning or a notice as it is shown: as MaskShownText shows it, and without the
-/// line's secrets (SetLineSecrets).
-std::u16string MaskShownMessage(std::u16string_view text);
+  /// What the line keeps back of its further values, for a trace of what carries them, which
+  /// keeps them back wherever they stand.
+  std::span<const std::u16string> GetKeptBack() const { return KeptBack; }
+  std::span<const std::u16string> GetSecrets() const { return Secrets; }
+  /// Whether it keeps back anything but the passwords of addresses.
+  bool KeepsBackAny() const { return !KeptBack.empty() || !Secrets.empty(); }
+
+private:
+  std::vector<std::u16string> KeptBack;
+  std::vector<std::u16string> Secrets;
+};
 
 }  // namespace Common

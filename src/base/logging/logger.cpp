@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 #include "base/common/characters.h"
 #include "base/common/error_text.h"
@@ -32,6 +34,30 @@ constinit std::atomic<TraceLevel> LowestLevel = TraceLevel::Silent;
 constinit std::atomic<std::uint32_t> LastHandle = 0;
 constinit std::atomic<std::uint32_t> CurrentHandle = 0;
 
+/// The line by which the log shows what it traces, which any thread may read while a run sets it.
+class TracedLine {
+public:
+  std::shared_ptr<const Common::ShownLine> Get() const {
+    const std::scoped_lock lock(Guard);
+    return Line;
+  }
+
+  std::shared_ptr<const Common::ShownLine> Exchange(std::shared_ptr<const Common::ShownLine> line) {
+    const std::scoped_lock lock(Guard);
+    return std::exchange(Line, std::move(line));
+  }
+
+private:
+  mutable std::mutex Guard;
+  std::shared_ptr<const Common::ShownLine> Line;
+};
+
+TracedLine& GetTracedLine() {
+  // Threads may trace while the process ends.
+  static Common::Immortal<TracedLine> line;
+  return *line;
+}
+
 std::u16string LabelOf(TraceLevel level) {
   for (const LevelName& name : Levels) {
     if (name.Level == level)
@@ -55,8 +81,11 @@ public:
   }
 
   void TraceError(TraceLevel level, const Common::Error& error) override {
-    if (Keeps(level))
-      Trace(level, error.GetCode(), Common::FormatErrorText(error));
+    if (!Keeps(level))
+      return;
+    const std::shared_ptr<const Common::ShownLine> line = GetTracedLine().Get();
+    Trace(level, error.GetCode(),
+          Common::FormatErrorText(error, line ? *line : Common::ShownLine()));
   }
 };
 
@@ -87,3 +116,14 @@ Common::TraceLogic& Logging_GetTracer() {
   static Common::Immortal<Tracer> tracer;
   return *tracer;
 }
+
+namespace Logging {
+
+TracedAs::TracedAs(std::shared_ptr<const Common::ShownLine> line)
+  : Before(GetTracedLine().Exchange(std::move(line))) {}
+
+TracedAs::~TracedAs() {
+  GetTracedLine().Exchange(std::move(Before));
+}
+
+}  // namespace Logging

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "base/common/format.h"
-#include "base/common/shown_text.h"
 #include "command_shared/parsers/file_arguments.h"
 #include "files/file/file_system.h"
 #include "files/file/io_request.h"
@@ -156,8 +155,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
                                                       ArgumentForm form, Por::Array& options,
                                                       ValueCount& count,
                                                       const OptionNameCheck& isTaken,
-                                                      LinePlacing& placing, bool ofLine,
-                                                      std::vector<std::u16string>& keptBack) {
+                                                      LinePlacing& placing, bool ofLine) {
   std::optional<PendingOption> current;
   // Whether the values of the current option are a secret's by its name, and not only may be one
   // as they follow a word such as "x--pasword".
@@ -189,8 +187,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
       // of it where the line shows none of it, as where it follows a word that may be an option
       // written wrong ("x--pasword pw") or the name of a secret ("new_password pw").
       std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, 0);
-      std::ranges::move(GetKeptBackParts(*token, shownValue, form, /*ownWord=*/true),
-                        std::back_inserter(keptBack));
+      placing.KeepBack(*token, shownValue, form, /*ownWord=*/true);
       current->ExtractOptionValues(TakeValue(*token, 0), std::move(shownValue));
       continue;
     }
@@ -213,10 +210,8 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
       // password, such as the user name of credentials, is traced: that keeps back what a value
       // of its own would ("--credentials=--password=pw" carries the user "--password=*").
       std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, *valueStart);
-      std::ranges::move(
-          GetKeptBackParts(std::u16string_view(*token).substr(*valueStart),
-                           currentIsSecret ? std::nullopt : shownValue, form, /*ownWord=*/false),
-          std::back_inserter(keptBack));
+      placing.KeepBack(std::u16string_view(*token).substr(*valueStart),
+                       currentIsSecret ? std::nullopt : shownValue, form, /*ownWord=*/false);
       current->ExtractOptionValues(TakeValue(*token, *valueStart), std::move(shownValue));
       continue;
     }
@@ -234,8 +229,11 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
           Format(Msg::ArgumentAfterFile,
                  nextMayBeSecret ? std::u16string(u"*") : ShowRefused(*next, nextShown), named));
     }
-    // A path is a single text: "-f=a,b.txt" names the file "a,b.txt".
-    return file.GetText();
+    // A path is a single text: "-f=a,b.txt" names the file "a,b.txt". Whatever tells of it, as
+    // its refusal does, keeps back the password of an address that it is written as.
+    std::u16string name = file.GetText();
+    placing.KeepAddressPassword(name);
+    return name;
   }
   return std::nullopt;
 }
@@ -271,21 +269,16 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
                            const OptionNameCheck& isTaken, LinePlacing& placing) {
   std::set<FileId> filesRead;
   ValueCount count;
-  std::vector<std::u16string> keptBack;
-  KeepBackInTraces({});
-  Common::SetLineSecrets({});
   std::optional<std::u16string> file =
-      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, placing, true, keptBack);
+      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, placing, true);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
     placing.StartFile();
-    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, placing,
-                                   false, keptBack);
+    file =
+        ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, placing, false);
   }
-  KeepBackInTraces(std::move(keptBack));
-  Common::SetLineSecrets(GetLineSecrets(options));
 }
 
 }  // namespace CommandLine

@@ -24,8 +24,9 @@ namespace CommandLine {
 /// `isTaken` does not know, as it may be a mistyped password. A file that has been read already is
 /// skipped. Each word is placed by `placing` as it is taken, which writes what shows of the line's
 /// own words, and what shows of each value text goes with its option (CommandTree::Shown). What the
-/// log keeps back of a further value ("/x--pasword=pw" after "--include"), the trace keeps back
-/// too, in each request that carries it (KeepBackInTraces).
+/// log keeps back of a further value ("/x--pasword=pw" after "--include"), the placing keeps for
+/// every text shown of the line's run, the trace of each request that carries it among them
+/// (LinePlacing::KeepBack).
 void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
                            const OptionNameCheck& isTaken, LinePlacing& placing);
 

@@ -1,5 +1,6 @@
 #include "command_shared/parsers/klt5_command_syntax.h"
 
+#include "base/common/error_text.h"
 #include "command_shared/parsers/command_options.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
@@ -88,7 +89,15 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
   Por::Unit command;
   command.Set(CommandTree::RawCommand, u"");
   command.Set(CommandTree::CommandName, std::move(name));
-  ExtractCommandOptions(std::span(written).subspan(optionsStart), form, options, isTaken, placing);
+  try {
+    ExtractCommandOptions(std::span(written).subspan(optionsStart), form, options, isTaken,
+                          placing);
+  } catch (const Common::Error& refusal) {
+    // No run holds the line's placing yet: the refusal, and whatever it tells of a file that a
+    // value named, is shown by what the line gave before the word refused, and by no other line.
+    throw Common::ShowError(refusal, placing.ShowSoFar(options));
+  }
+  placing.KeepShownLine(command, options);
   command.Set(CommandTree::Options, std::move(options));
   command.Set(CommandTree::RawCommand, placing.TakeText());
   if (Por::Array shown = placing.TakeWords(); !shown.empty())

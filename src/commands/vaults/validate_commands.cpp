@@ -104,17 +104,17 @@ DMS::PrepareValidationArgument MakeArgument(const std::u16string& vault,
   return argument;
 }
 
-/// Sends the validation and prints a row for each backup that it checked; nothing without a table,
-/// as with --async.
+/// Sends the validation and prints a row for each backup that it checked, as the command's views
+/// show a text; nothing without a table, as with --async.
 void ValidateAndPrint(RemoteAccess& target, const DMS::PrepareValidationArgument& argument,
                       const ValidationPace& pace, JobExecutionHandler& handler, TablePrinter* table,
-                      bool withArchive) {
+                      bool withArchive, const ViewFactory& views) {
   Tol::CommandMessage message = MakeCommandMessage(ValidateArchivesCommandId, argument);
   SetPriority(message, pace.Priority.Optional());
   ValidationResponseHandler results(handler);
   Send(target, message, results);
   if (table)
-    PrintValidationResults(*table, results.GetResponse(), withArchive);
+    PrintValidationResults(*table, results.GetResponse(), withArchive, views.GetShownLine());
 }
 
 /// The table of the rows, or none with --async: the rows come only once the validation has ended.
@@ -161,7 +161,7 @@ public:
     argument.SetArchiveName(Required(Options.Archive.GetArchiveName()));
     if (password)
       argument.SetArchivePassword(*password);
-    ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), false);
+    ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), false, GetViewFactory());
   }
 
 private:
@@ -181,7 +181,7 @@ public:
         target, Required(Options.Location.GetLocation(&target)), Options.Location.GetLogon());
     const DMS::PrepareValidationArgument argument =
         MakeArgument(vault, Options.Location, Options.Pace, Options.AutoRepair);
-    ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), true);
+    ValidateAndPrint(target, argument, Options.Pace, handler, Table.get(), true, GetViewFactory());
   }
 
 private:

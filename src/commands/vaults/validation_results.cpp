@@ -36,7 +36,8 @@ void ValidationResponseHandler::OnResponse(const Por::Unit& response) {
   Response = ValidateBackupResponse(Por::ObjectData::FromCopy(response));
 }
 
-std::u16string FormatValidationStatus(const BackupValidationResult& result) {
+std::u16string FormatValidationStatus(const BackupValidationResult& result,
+                                      const Common::ShownLine& line) {
   if (!HasChecksumError(result))
     return std::u16string(Messages::GetText(Msg::BackupValidated));
   const Common::Error error = result.GetChecksumValidationError();
@@ -49,11 +50,11 @@ std::u16string FormatValidationStatus(const BackupValidationResult& result) {
     return std::u16string(Messages::GetText(Msg::BackupCorruptedData));
   if (error.Find(FileSystem::Code::Corrupted))
     return std::u16string(Messages::GetText(Msg::BackupCorrupted));
-  return Common::FormatErrorText(error);
+  return Common::FormatErrorText(error, line);
 }
 
 void PrintValidationResults(TablePrinter& table, const ValidateBackupResponse& response,
-                            bool withArchive) {
+                            bool withArchive, const Common::ShownLine& line) {
   const std::vector<BackupValidationResult> results = response.GetBackupValidationResults();
   const std::u16string validated(Messages::GetText(Msg::BackupValidated));
   std::size_t failed = 0;
@@ -62,7 +63,7 @@ void PrintValidationResults(TablePrinter& table, const ValidateBackupResponse& r
     if (withArchive)
       cells.push_back(result.GetArchiveName());
     cells.push_back(Common::Utf8ToUtf16(Common::GuidToString(result.GetID().GetBackupID())));
-    cells.push_back(FormatValidationStatus(result));
+    cells.push_back(FormatValidationStatus(result, line));
     if (cells.back() != validated)
       ++failed;
     table.AddRow(cells);

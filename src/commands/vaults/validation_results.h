@@ -24,14 +24,16 @@ private:
   DMS::ValidateBackup::ValidateBackupResponse Response;
 };
 
-/// "Validated", one of the names of a known fault, or else the whole error.
-std::u16string FormatValidationStatus(const DMS::ValidateBackup::BackupValidationResult& result);
+/// "Validated", one of the names of a known fault, or else the whole error, as `line`, the line of
+/// the command's run, shows it.
+std::u16string FormatValidationStatus(const DMS::ValidateBackup::BackupValidationResult& result,
+                                      const Common::ShownLine& line);
 
 /// One row per backup, in the response's order: the archive's name first when `withArchive`, the
 /// backup's id and its status. Then throws when a backup did not validate, so that a script learns
 /// it from the exit status.
 void PrintValidationResults(TablePrinter& table,
                             const DMS::ValidateBackup::ValidateBackupResponse& response,
-                            bool withArchive);
+                            bool withArchive, const Common::ShownLine& line);
 
 }  // namespace CommandLine

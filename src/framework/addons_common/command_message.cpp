@@ -7,7 +7,6 @@
 namespace CommandLine {
 
 Tol::CommandMessage MakeCommandMessage(const Common::Guid& commandId, Por::Unit argument) {
-  TracePor(Common::TraceLevel::Information, argument);
   return {.Command = commandId,
           .Argument = Por::Share(std::move(argument)),
           .Environment = Por::Share(MakeTraceTagUnit())};

@@ -13,7 +13,7 @@
 namespace CommandLine {
 
 /// The message, with a new trace tag in its environment. The argument is traced without its
-/// secrets.
+/// secrets as the message is sent, by the run that sends it (RequestTarget).
 Tol::CommandMessage MakeCommandMessage(const Common::Guid& commandId, Por::Unit argument);
 
 inline Tol::CommandMessage MakeCommandMessage(const Common::Guid& commandId,

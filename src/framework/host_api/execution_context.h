@@ -28,8 +28,9 @@ class ViewFactory;
 /// Runs parsed command lines. It is re-entrant: each gets options, views and targets of its own.
 class CommandRunner {
 public:
-  /// Returns the command's failure without showing it. The tree is the command's: its texts are
-  /// taken, not copied, and each let go once it has served.
+  /// Returns the command's failure without printing it, its texts as the command's own line shows
+  /// them (Common::ShowError), so that the caller shows it by no line of its own. The tree is the
+  /// command's: its texts are taken, not copied, and each let go once it has served.
   [[nodiscard]] virtual Common::Error Run(Por::Unit command) = 0;
   /// The same for a command that a person typed at a prompt: Ctrl-C ends that command alone, as it
   /// ends one on the command line, and comes back as its failure, so that the prompt comes back.

@@ -34,7 +34,8 @@ public:
   [[nodiscard]] virtual Common::Error ExecuteJob(std::unique_ptr<Binding::Job> job,
                                                  JobExecutionHandler& handler) = 0;
 
-  /// Starts the message as an activity, and follows that.
+  /// Starts the message as an activity, and follows that. Its argument is traced as it is sent, as
+  /// the line of the command's run shows it.
   [[nodiscard]] virtual Common::Error ExecuteCommandMessage(const Tol::CommandMessage& message,
                                                             JobExecutionHandler& handler) = 0;
 

@@ -9,6 +9,7 @@
 
 #include "base/common/error.h"
 #include "base/common/guid.h"
+#include "base/common/shown_text.h"
 
 // What a command shows. Views take text as it comes from services, and make it safe for a terminal.
 // A write that fails ends the command with an error, at the latest when it returns.
@@ -94,6 +95,11 @@ public:
   virtual std::unique_ptr<StatusView> CreateStatusView() = 0;
   virtual std::unique_ptr<ErrorOutputView> CreateErrorOutputView() = 0;
   virtual std::unique_ptr<LineInput> CreateLineInput() = 0;
+
+  /// What the line of the command's run keeps back in every text that the views show of it (the
+  /// views show their texts so themselves): a command that writes a text of its own of an error,
+  /// as a cell of a row or into the log, writes it as this shows it.
+  virtual const Common::ShownLine& GetShownLine() const = 0;
 
 protected:
   ~ViewFactory() = default;

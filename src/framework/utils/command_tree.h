@@ -20,6 +20,12 @@ inline constexpr Por::Name RawCommand = "RawCommand";
 /// Each word of the line as it is shown where that differs from how it was typed, nil where it does
 /// not; none where every word shows as typed.
 inline constexpr Por::Name ShownWords = "ShownWords";
+/// What the line keeps back in every text shown of its run, and the secrets that it gives its own
+/// options, as the parser placed them: texts that its run takes out of the tree before anything
+/// else reads it (TakeShownLine), and that no trace of the tree shows. Their names are those of
+/// secrets, which a dump of any tree hides.
+inline constexpr Por::Name KeptBack = "KeptBackSecrets";
+inline constexpr Por::Name LineSecrets = "LineSecrets";
 inline constexpr Por::Name CommandName = "CommandName";
 inline constexpr Por::Name Set = "Set";
 inline constexpr Por::Name Name = "Name";

@@ -27,7 +27,7 @@ Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSour
                        .TakesFurther = FurtherValueNames(named, addons)};
     };
     Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, known);
-    TracePor(Common::TraceLevel::Information, command);
+    TracePor(Common::TraceLevel::Information, command, {});
     return command;
   } catch (const Error& cause) {
     throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);

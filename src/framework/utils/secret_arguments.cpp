@@ -1,6 +1,7 @@
 #include "framework/utils/secret_arguments.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ranges>
 #include <utility>
 
@@ -9,7 +10,6 @@
 #endif
 
 #include "base/common/address_password.h"
-#include "base/common/shown_text.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
 #include "framework/utils/argument_text.h"
@@ -279,8 +279,9 @@ void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> kep
   }
 }
 
-}  // namespace
-
+/// The secrets that the options of a line give as values of their own, as their options read them:
+/// the password of each address, and the password that each secret's option takes, the second
+/// member of credentials.
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
   std::vector<std::u16string> secrets;
   const auto keepAddressPassword = [&](std::u16string_view text) {
@@ -341,6 +342,27 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
   }
   return secrets;
 }
+
+Por::Array ToArray(std::vector<std::u16string> texts) {
+  Por::Array array;
+  array.reserve(texts.size());
+  for (std::u16string& text : texts)
+    array.emplace_back(std::move(text));
+  return array;
+}
+
+std::vector<std::u16string> ReadTexts(const Por::Unit* texts) {
+  std::vector<std::u16string> read;
+  if (const auto* array = texts ? texts->AsIf<Por::Array>() : nullptr) {
+    for (const Por::Unit& text : *array) {
+      if (const auto* wide = text.AsIf<std::u16string>())
+        read.push_back(*wide);
+    }
+  }
+  return read;
+}
+
+}  // namespace
 
 bool IsSecretOptionName(std::u16string_view name) {
   return std::ranges::any_of(SecretOptionNames, [&](const DeclaredSecret& secret) {
@@ -591,10 +613,10 @@ std::u16string ShowRefusedOptionName(std::u16string_view token) {
   return ShowCharacters(Utils::ToLower(shown));
 }
 
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
-                                             const std::optional<std::u16string>& shown,
-                                             ArgumentForm form, bool ownWord) {
-  std::vector<std::u16string> parts;
+void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
+                           ArgumentForm form, bool ownWord) {
+  std::vector<std::u16string>& parts = KeptBack;
+  const std::size_t before = parts.size();
   const bool whole = shown && *shown == Mask;
   // As the place keeps back of a value read: all of it, or what follows what MaskValue shows of
   // it, and of a word of its own what follows its first '=' too.
@@ -611,19 +633,20 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
   if (shown && !whole && shown->ends_with(Mask)) {
     const std::u16string_view kept = std::u16string_view(*shown).substr(0, shown->size() - 1);
     if (value.starts_with(kept) && kept.size() < value.size() &&
-        (parts.empty() || parts.front().size() < value.size() - kept.size()))
+        (parts.size() == before || parts[before].size() < value.size() - kept.size()))
       parts.emplace_back(value.substr(kept.size()));
   }
   // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
   // "x --password=pw".
-  if (parts.empty() && (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
-    return parts;
+  if (parts.size() == before &&
+      (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
+    return;
   // Unquoted and with its variables in place, as a path or a name that the request carries.
   WrittenValue read;
   try {
     read = ReadWrittenValue(value, form);
   } catch (const Common::Error&) {
-    return parts;  // Refused where its option reads it.
+    return;  // Refused where its option reads it.
   }
   // The option of a list takes each member on its own, as a request carries it or an error
   // quotes it: "pw" of "pw,/srv".
@@ -639,11 +662,29 @@ std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
   }
   if (read.Text != value && !read.Text.empty())
     keepBack(read.Text);
-  return parts;
 }
 
-void KeepBackInTraces(std::vector<std::u16string> parts) {
-  Common::SetKeptBackTexts(std::move(parts));
+void LinePlacing::KeepAddressPassword(std::u16string_view text) {
+  if (text.find(u'@') == text.npos)
+    return;
+  if (const std::u16string masked = Common::MaskAddressPassword(text); masked != text)
+    Secrets.emplace_back(GetMaskedPart(text, masked));
+}
+
+Common::ShownLine LinePlacing::ShowSoFar(const Por::Array& options) const {
+  std::vector<std::u16string> secrets = GetLineSecrets(options);
+  secrets.insert(secrets.end(), Secrets.begin(), Secrets.end());
+  return {KeptBack, std::move(secrets)};
+}
+
+void LinePlacing::KeepShownLine(Por::Unit& command, const Por::Array& options) {
+  if (!KeptBack.empty())
+    command.Set(CommandTree::KeptBack, ToArray(std::exchange(KeptBack, {})));
+  std::vector<std::u16string> secrets = GetLineSecrets(options);
+  std::ranges::move(Secrets, std::back_inserter(secrets));
+  Secrets.clear();
+  if (!secrets.empty())
+    command.Set(CommandTree::LineSecrets, ToArray(std::move(secrets)));
 }
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
@@ -695,9 +736,45 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
   return placing.TakeText();
 }
 
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree) {
+Common::ShownLine ShownLineOf(const Por::Unit& command) {
+  if (!command.IsComposite())
+    return {};
+  return {ReadTexts(command.FindProperty(CommandTree::KeptBack)),
+          ReadTexts(command.FindProperty(CommandTree::LineSecrets))};
+}
+
+Common::ShownLine TakeShownLine(Por::Unit& command) {
+  auto* properties = command.AsIf<Por::Composite>();
+  if (!properties)
+    return {};
+  // Moved, not copied: what a line of some MiB keeps back may be as long.
+  const auto take = [&](Por::Name name) {
+    std::vector<std::u16string> texts;
+    Por::Unit* found = properties->Find(name);
+    if (auto* array = found ? found->AsIf<Por::Array>() : nullptr) {
+      for (Por::Unit& text : *array) {
+        if (auto* wide = text.AsIf<std::u16string>())
+          texts.push_back(std::move(*wide));
+      }
+    }
+    properties->Remove(name);
+    return texts;
+  };
+  std::vector<std::u16string> keptBack = take(CommandTree::KeptBack);
+  return {std::move(keptBack), take(CommandTree::LineSecrets)};
+}
+
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
-  ObscurePasswordOptions(copy, Common::GetKeptBackTexts());
+  // A command's tree keeps back what its own line does, and shows neither list.
+  std::vector<std::u16string> keptBack =
+      ReadTexts(tree.IsComposite() ? tree.FindProperty(CommandTree::KeptBack) : nullptr);
+  std::ranges::copy(line.GetKeptBack(), std::back_inserter(keptBack));
+  if (auto* properties = copy.AsIf<Por::Composite>()) {
+    properties->Remove(CommandTree::KeptBack);
+    properties->Remove(CommandTree::LineSecrets);
+  }
+  ObscurePasswordOptions(copy, keptBack);
   return copy;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/common/shown_text.h"
 #include "data/por/unit.h"
 #include "framework/host_api/command_syntax.h"
 #include "framework/utils/unplaced_words.h"
@@ -32,6 +33,12 @@
 //   ("<U+200F>--password=*", "x*"), and '*' for every word after it up to the next option;
 // - a word of its own shows no more than its first '=' ("--loc /srv/a=*"), and one before any
 //   option, which the reader refuses, no more than its first '=' or ':' ("password:*").
+//
+// What the placing keeps back of the values, and the secrets that the line gives its own options,
+// go into the command's tree too (LinePlacing::KeepShownLine). The run of the command takes them
+// out as the line that every text of that run is shown by (TakeShownLine, Common::ShownLine):
+// each run holds its own, so no text is shown by the line of another run, before, after, nested
+// in or around it.
 
 namespace CommandLine {
 
@@ -200,18 +207,39 @@ public:
   PlacedWord NameFile(std::u16string_view token, bool ofLine);
   /// The words of a file of parameters follow (WordPlacer::StartFile).
   void StartFile() { Placer.StartFile(); }
+  /// Keeps back, in every text shown of the line's run, what the place of a value that an option
+  /// took keeps back of it (`shown` is what shows of it, none where it shows as typed): all of it
+  /// where it shows as '*', else what follows the part that shows and, of the value as read, what
+  /// follows what MaskValue shows of it, or where it is a word of its own (`ownWord`) its first '='
+  /// too; as written and, where they differ, as its option reads it, the whole and each member of
+  /// a list. A variable's text keeps back what MaskValue keeps back of it.
+  void KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
+                ArgumentForm form, bool ownWord);
+  /// Keeps the password of an address that the line gives beside its options, as the name of a
+  /// file of parameters, among the line's secrets.
+  void KeepAddressPassword(std::u16string_view text);
 
   /// The line as it is shown: its words parted by blanks, but for the secrets that were empty.
   std::u16string TakeText() { return std::move(Text); }
   /// Each word of the line as it is shown, where that differs from how it was typed, and nil where
   /// it does not; empty where every word shows as typed.
   Por::Array TakeWords();
+  /// What the line keeps back of its values (KeepBack), and the secrets that `options`, the
+  /// line's, give as values of their own, written into the line's tree (CommandTree::KeptBack,
+  /// CommandTree::LineSecrets), where its run takes them (TakeShownLine): the password of each
+  /// address, and the password that each secret's option takes, the second member of credentials.
+  void KeepShownLine(Por::Unit& command, const Por::Array& options);
+  /// The same as a line to show a text by: for a refusal of the line, by what it has placed up to
+  /// the word refused, and `options`, those that it has read by then.
+  Common::ShownLine ShowSoFar(const Por::Array& options) const;
 
 private:
   void Write(std::u16string_view token, PlacedWord placed);
 
   WordPlacer Placer;
   std::u16string Text;
+  std::vector<std::u16string> KeptBack;
+  std::vector<std::u16string> Secrets;
   /// One for each word of the line, once one shows otherwise than typed.
   Por::Array Words;
   std::size_t WordCount = 0;
@@ -238,28 +266,6 @@ std::u16string ShowRefused(std::u16string_view token, PlacedWord placed);
 /// its refusal shows it: after its dashes, before its first '=', in lower case, as an unplaced word
 /// shows it ("pass*").
 std::u16string ShowRefusedOptionName(std::u16string_view token);
-
-/// What every text that may quote a value that an option took keeps back of it (KeepBackInTraces),
-/// as its place keeps it back (`shown` is what shows of it, none where it shows as typed): all of
-/// it where it shows as '*', else what follows the part that shows and, of the value as read,
-/// what follows what MaskValue shows of it, or where it is a word of its own (`ownWord`) its first
-/// '=' too; as written and, where they differ, as its option reads it, the whole and each member
-/// of a list. A variable's text keeps back what MaskValue keeps back of it.
-std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
-                                             const std::optional<std::u16string>& shown,
-                                             ArgumentForm form, bool ownWord);
-
-/// Keeps the parts that the line being read keeps back of the values that its options took
-/// (GetKeptBackParts), in place of those of the line before, for a trace to keep them back wherever
-/// it meets them: in the command's tree, and in every request that carries such a value as it was
-/// given, though the request sent carries it whole; and for every text shown, such as an error
-/// that quotes the value (Common::MaskShownText).
-void KeepBackInTraces(std::vector<std::u16string> parts);
-
-/// The secrets that the options of a line give as values of their own, as their options read them,
-/// for every error and notice to keep back (Common::SetLineSecrets): the password of each address,
-/// and the password that each secret's option takes, the second member of credentials.
-std::vector<std::u16string> GetLineSecrets(const Por::Array& options);
 
 /// Each argument of a line that no parser has read yet as it is shown (ShowPlaced), as the process
 /// list shows it at the start: by the rules of the placing, with what `isTaken`, `commandWords`
@@ -288,10 +294,18 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 std::size_t commandWords = AllWords,
                                 const OptionNameCheck& takesFurther = {});
 
+/// What the line of a parsed command keeps back in every text shown of its run, as its parser
+/// placed it (LinePlacing::KeepShownLine); an empty line for a tree that no parser made.
+Common::ShownLine ShownLineOf(const Por::Unit& command);
+/// The same, taken out of the tree, so that nothing that reads it later meets its texts.
+Common::ShownLine TakeShownLine(Por::Unit& command);
+
 /// A copy for showing, never for sending: each option of a command tree at any depth, and its
 /// command's words, as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), the
-/// passwords in addresses masked, what the line keeps back kept back (KeepBackInTraces), and all
-/// that Por::Util::MaskedCopy does.
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree);
+/// passwords in addresses masked, all that Por::Util::MaskedCopy does, and each text that `line`,
+/// and the command's own line where the tree is a command's (ShownLineOf), keeps back written as
+/// '*' wherever it stands in a text of the tree: in the command's tree, and in every argument of a
+/// request that carries such a value as it was given, though the request sent carries it whole.
+Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine

@@ -12,7 +12,9 @@ using Common::TraceError;
 Por::Unit MakeTraceTagUnit();
 
 /// Traces a command tree, as its parser placed its words, or a message's argument, without their
-/// secrets (CopyWithObscuredPasswords). It costs nothing when nobody listens at that level.
-void TracePor(Common::TraceLevel level, const Por::Unit& tree);
+/// secrets and without what `line` keeps back, the line of the run that sends it, and a command's
+/// tree without what its own line keeps back (CopyWithObscuredPasswords, ShownLine::ShowMessage).
+/// It costs nothing when nobody listens at that level.
+void TracePor(Common::TraceLevel level, const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine

@@ -21,14 +21,16 @@ enum class OnInterrupt {
 /// `hold` (see ActivityHold) before anything of it is reported.
 class ActivityFollower {
 public:
+  /// Its questions are shown as `line`, the line of the command's run, shows them.
   ActivityFollower(Binding::AccessPoint& service, const ActivityHold& hold, OnInterrupt onInterrupt,
-                   CommandLine::JobExecutionHandler& handler, Console& console, AnswerPolicy policy)
+                   CommandLine::JobExecutionHandler& handler, Console& console, AnswerPolicy policy,
+                   const Common::ShownLine& line)
     : Service(service),
       Hold(hold),
       Activity(hold.Activity),
       Interrupt(onInterrupt),
       Handler(handler),
-      Questions(console, std::move(policy), hold.Activity) {}
+      Questions(console, std::move(policy), hold.Activity, line) {}
 
   /// Returns only if the service says that the activity succeeded, and throws Common::Error
   /// otherwise. After an interrupt (InterruptSignals) it throws Interrupted, once it has done to

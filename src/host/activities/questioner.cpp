@@ -64,9 +64,10 @@ void Questioner::EndAnswer() {
 }
 
 void Questioner::Prompt() {
-  Screen.PrintNotice(Current->Answers.empty() ? Current->Text + u' '
-                                              : Format(Msg::QuestionPrompt, Current->Text,
-                                                       Utils::Join(Current->Answers)));
+  Screen.PrintNotice(Line.ShowMessage(
+      Current->Answers.empty()
+          ? Current->Text + u' '
+          : Format(Msg::QuestionPrompt, Current->Text, Utils::Join(Current->Answers))));
   Prompting = true;
 }
 

@@ -19,7 +19,9 @@ struct AnswerPolicy {
 /// Finds the answers to one activity's questions. It never blocks, since the activity may end, or
 /// be answered from elsewhere, while the user thinks.
 ///
-/// A question that cannot be answered is thrown as Code::QuestionNotAnswered.
+/// A question that cannot be answered is thrown as Code::QuestionNotAnswered. The service's
+/// question is shown as `line`, the line of the command's run, shows a message: it may quote a
+/// value.
 class Questioner {
 public:
   struct Answer {
@@ -27,8 +29,9 @@ public:
     std::u16string Text;
   };
 
-  Questioner(Console& console, AnswerPolicy policy, const Common::Guid& activity)
-    : Screen(console), Policy(std::move(policy)), Activity(activity) {}
+  Questioner(Console& console, AnswerPolicy policy, const Common::Guid& activity,
+             const Common::ShownLine& line)
+    : Screen(console), Policy(std::move(policy)), Activity(activity), Line(line) {}
   ~Questioner() { Withdraw(); }
 
   /// Tells which question is open now, if any. Each is dealt with once, however often it is told.
@@ -53,6 +56,7 @@ private:
   Console& Screen;
   const AnswerPolicy Policy;
   const Common::Guid Activity;
+  const Common::ShownLine& Line;
   std::optional<Question> Current;
   bool Prompting = false;
   /// The input has been told that an answer is awaited (InputStream::BeginAnswer).

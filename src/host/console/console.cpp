@@ -78,12 +78,12 @@ void Console::PrintNotice(std::u16string_view text) {
   WriteErrors(Encode(text));
 }
 
-void Console::PrintError(const Common::Error& error) {
-  PrintNotice(Common::FormatErrorText(error) + u'\n');
+void Console::PrintError(const Common::Error& error, const Common::ShownLine& line) {
+  PrintNotice(Common::FormatErrorText(error, line) + u'\n');
 }
 
-void Console::PrintWarning(const Common::Error& error) {
-  PrintNotice(Common::FormatWarningText(error) + u'\n');
+void Console::PrintWarning(const Common::Error& error, const Common::ShownLine& line) {
+  PrintNotice(Common::FormatWarningText(error, line) + u'\n');
 }
 
 void Console::DrawStatusLine(std::u16string_view text) {

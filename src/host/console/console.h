@@ -7,6 +7,7 @@
 
 #include "base/common/error.h"
 #include "base/common/guid.h"
+#include "base/common/shown_text.h"
 #include "host/console/input_stream.h"
 #include "host/console/output_stream.h"
 
@@ -72,10 +73,10 @@ public:
   // Everything else, which is written at once. There is nobody to tell if that fails.
 
   void PrintNotice(std::u16string_view text);
-  /// The whole chain.
-  void PrintError(const Common::Error& error);
+  /// The whole chain, as `line`, the line of the run whose error it is, shows it.
+  void PrintError(const Common::Error& error, const Common::ShownLine& line);
   /// The whole chain, headed as a warning.
-  void PrintWarning(const Common::Error& error);
+  void PrintWarning(const Common::Error& error, const Common::ShownLine& line);
 
   /// Whether a person can be asked something, and answer.
   bool IsInteractive() const { return In.IsTerminal() && Err.IsTerminal(); }

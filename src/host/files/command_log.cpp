@@ -1,9 +1,9 @@
 #include "host/files/command_log.h"
 
 #include "base/common/credentials.h"
+#include "base/common/error_text.h"
 #include "base/common/format.h"
 #include "base/common/number_text.h"
-#include "base/common/shown_text.h"
 #include "framework/utils/console_text.h"
 #include "framework/utils/output_fields.h"
 #include "host/error_codes.h"
@@ -19,9 +19,11 @@ namespace {
 
 class FileLog final : public CommandLog {
 public:
-  FileLog(std::unique_ptr<o_file> file, LogFormat format, std::u16string_view path)
+  FileLog(std::unique_ptr<o_file> file, LogFormat format, std::u16string_view path,
+          const Common::ShownLine& line)
     : File(std::move(file)),
       Path(path),
+      Line(line),
       Formatter(format == LogFormat::Structured ? CreateXmlLogFormatter(*File)
                                                 : CreateTextLogFormatter(*File)) {}
 
@@ -49,7 +51,7 @@ public:
     while (OpenElements > 0)
       EndElement();
     WriteField(*this, "status", outcome ? u"failed" : u"succeeded");
-    for (Error error = outcome; error; error = error.GetNested())
+    for (Error error = Common::ShowError(outcome, Line); error; error = error.GetNested())
       WriteError(error);
     Formatter->Finish();
     return Check();
@@ -65,13 +67,14 @@ private:
   void WriteError(const Error& error) {
     BeginElement(u"error");
     WriteField(*this, "code", Common::ToHexText(error.GetCode()));
-    WriteField(*this, "text", Common::MaskShownMessage(error.GetText()));
+    WriteField(*this, "text", error.GetText());
     EndElement();
   }
 
   const std::unique_ptr<o_file> File;
   /// As the user named it, which is local: a location of another scheme is never opened.
   const std::u16string Path;
+  const Common::ShownLine& Line;
   const std::unique_ptr<LogFormatter> Formatter;
   std::size_t OpenElements = 0;
 };
@@ -79,14 +82,15 @@ private:
 }  // namespace
 
 std::unique_ptr<CommandLog> OpenCommandLog(const LogSettings& settings, FileOpener& files,
-                                           std::u16string_view commandText) {
+                                           std::u16string_view commandText,
+                                           const Common::ShownLine& line) {
   if (settings.Path.empty())
     return std::make_unique<CommandLog>();
 
   std::unique_ptr<FileLog> log;
   files.OpenForWriting(
       settings.Path, {settings.UserName, settings.Password}, [&](std::unique_ptr<o_file> file) {
-        log = std::make_unique<FileLog>(std::move(file), settings.Format, settings.Path);
+        log = std::make_unique<FileLog>(std::move(file), settings.Format, settings.Path, line);
         WriteField(*log, "command", commandText);
         log->Check().ThrowIfFailed();
       });

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/common/error.h"
+#include "base/common/shown_text.h"
 #include "framework/host_api/environment_options.h"
 #include "framework/host_api/file_opener.h"
 #include "framework/host_api/output_writer.h"
@@ -34,9 +35,14 @@ public:
 };
 
 /// Writes the beginning at once, so that a log that cannot be written is thrown before any work is
-/// done. `commandText` must hold no secret.
+/// done. `commandText` must hold no secret. The outcome's texts are written as `line`, the line of
+/// the command's run, shows them; the log needs it for as long as it lives.
 std::unique_ptr<CommandLog> OpenCommandLog(const CommandLine::LogSettings& settings,
                                            CommandLine::FileOpener& files,
-                                           std::u16string_view commandText);
+                                           std::u16string_view commandText,
+                                           const Common::ShownLine& line);
+std::unique_ptr<CommandLog> OpenCommandLog(const CommandLine::LogSettings&,
+                                           CommandLine::FileOpener&, std::u16string_view,
+                                           const Common::ShownLine&&) = delete;
 
 }  // namespace Host

@@ -112,10 +112,12 @@ int RunAndReport(char* program, std::span<char* const> arguments) {
         OutcomeOf([&] { return RunProgram(program, arguments, console); });
     if (!outcome)
       return EXIT_SUCCESS;
-    console.PrintError(outcome);
+    // The command's run has shown it as its line shows it (Runner::Run), and so has the parser a
+    // line that it refuses: no run's line is left to show it by.
+    console.PrintError(outcome, {});
     return EXIT_FAILURE;
   } catch (const Interrupted& interrupted) {
-    console.PrintError(interrupted.Report);
+    console.PrintError(interrupted.Report, {});
     if (interrupted.Unhandled) {
       console.Flush();
       std::signal(interrupted.Signal, SIG_DFL);

@@ -8,12 +8,15 @@
 
 namespace Host {
 
-/// The target of a command. It needs `environment` and `console` for as long as it lives.
+/// The target of a command. It needs `environment`, `console` and the line of the command's run
+/// for as long as it lives.
 class ServiceAccess final : public CommandLine::RemoteAccess, CommandLine::ReportAccess {
 public:
   ServiceAccess(ServiceConnection service, const CommandLine::EnvironmentOptions& environment,
-                Console& console)
-    : Service(std::move(service)), Requests(Service, environment, console) {}
+                Console& console, const Common::ShownLine& line)
+    : Service(std::move(service)), Requests(Service, environment, console, line) {}
+  ServiceAccess(ServiceConnection, const CommandLine::EnvironmentOptions&, Console&,
+                const Common::ShownLine&&) = delete;
 
   bool IsCentralizedTarget() const override;
   bool AcceptsCentralizedVaults() const override;

@@ -2,6 +2,7 @@
 
 #include "base/common/format.h"
 #include "base/workers/interruption.h"
+#include "framework/utils/trace_utils.h"
 #include "host/activities/activity_follower.h"
 #include "host/activities/activity_view.h"
 #include "host/error_codes.h"
@@ -73,6 +74,12 @@ ActivityHold WorkOf(const Tol::CommandMessage& message) {
   return {.Argument = HeldArgument(message.Argument.get())};
 }
 
+/// The message's argument in the trace, as the line of the run that sends it shows it.
+void TraceArgument(const Tol::CommandMessage& message, const Common::ShownLine& line) {
+  if (message.Argument)
+    CommandLine::TracePor(Common::TraceLevel::Information, *message.Argument, line);
+}
+
 /// Where nothing is to follow the activity before something is done with it (with --async its id
 /// is printed; after an interrupt that came while it started, it is stopped), the activity is held
 /// once, as the view that follows one holds it, for the id of somebody else's work tells nothing of
@@ -110,12 +117,14 @@ Error ServiceRequestTarget::ExecuteJob(std::unique_ptr<Binding::Job> job, Handle
 
 Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& message,
                                                   Handler& handler) {
+  TraceArgument(message, Line);
   return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync,
                      OnInterrupt::Stop, handler, WorkOf(message));
 }
 
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                       Handler& handler) {
+  TraceArgument(message, Line);
   StepHandler step(handler, Environment.IsAsync());
   return EndStep(RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
                              OnInterrupt::Stop, step, WorkOf(message)));
@@ -175,7 +184,7 @@ Error ServiceRequestTarget::RunActivity(const std::function<Guid()>& start, Wait
     return printed;
   }
   const AnswerPolicy policy{Environment.GetForceAnswer(), Environment.IsSilentMode()};
-  ActivityFollower(accessPoint, work, onInterrupt, handler, Screen, policy).Follow(office);
+  ActivityFollower(accessPoint, work, onInterrupt, handler, Screen, policy, Line).Follow(office);
   return {};
 } catch (const Error& error) {
   return error;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/common/shown_text.h"
 #include "framework/host_api/environment_options.h"
 #include "framework/host_api/request_target.h"
 #include "host/activities/activity_follower.h"
@@ -13,14 +14,16 @@ namespace Host {
 
 /// Ctrl-C, SIGTERM or SIGHUP during an activity leaves these operations as the exception
 /// Interrupted. The service is asked to stop the activity first, unless the operation only waits
-/// for one that was started before.
+/// for one that was started before. The argument of each command message is traced as it is sent,
+/// without what `line`, the line of the run that sends it, keeps back.
 class ServiceRequestTarget final : public CommandLine::RequestTarget {
 public:
   using Handler = CommandLine::JobExecutionHandler;
 
   ServiceRequestTarget(ServiceConnection& service,
-                       const CommandLine::EnvironmentOptions& environment, Console& console)
-    : Service(service), Environment(environment), Screen(console) {}
+                       const CommandLine::EnvironmentOptions& environment, Console& console,
+                       const Common::ShownLine& line)
+    : Service(service), Environment(environment), Screen(console), Line(line) {}
 
   Common::Error Execute(std::unique_ptr<Binding::Request> request, Handler& handler) override;
   Common::Error ExecuteJob(std::unique_ptr<Binding::Job> job, Handler& handler) override;
@@ -48,6 +51,7 @@ private:
   ServiceConnection& Service;
   const CommandLine::EnvironmentOptions& Environment;
   Console& Screen;
+  const Common::ShownLine& Line;
 };
 
 }  // namespace Host

@@ -6,6 +6,8 @@
 
 #include <malloc.h>
 
+#include "base/common/error_text.h"
+#include "base/logging/logger.h"
 #include "base/workers/interruption.h"
 #include "base/workers/operational_context.h"
 #include "framework/addons/addon.h"
@@ -13,6 +15,7 @@
 #include "framework/host_api/options_parser_factory.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/secret_arguments.h"
 #include "host/activities/interrupt.h"
 #include "host/files/command_log.h"
 #include "host/options/parsed_options.h"
@@ -64,14 +67,17 @@ void LetGo(std::u16string& line) {
 /// What belongs to one run of one command.
 class Runner::Context final : public ExecutionContext {
 public:
-  Context(Runner& runner, OptionSource& options, OutputWriter& log)
+  Context(Runner& runner, OptionSource& options, OutputWriter& log, const Common::ShownLine& line)
     : Owner(runner),
       Options(options),
       Log(log),
-      Views(runner.Screen, {.Format = Environment().GetOutputFormat(),
-                            .ShowProgress = Environment().IsProgressEnabled()}),
+      Line(line),
+      Views(runner.Screen,
+            {.Format = Environment().GetOutputFormat(),
+             .ShowProgress = Environment().IsProgressEnabled()},
+            line),
       Target({Environment().GetServiceKind(), Environment().GetConnectionSettings()}, Environment(),
-             runner.Screen) {}
+             runner.Screen, line) {}
 
   OptionSource& GetOptions() override { return Options; }
   ViewFactory& GetViewFactory() override { return Views; }
@@ -82,7 +88,7 @@ public:
   std::unique_ptr<RemoteAccess> CreateRemoteAccess(
       std::shared_ptr<Binding::AccessPoint> accessPoint) override {
     return std::make_unique<ServiceAccess>(ServiceConnection(std::move(accessPoint)), Environment(),
-                                           Owner.Screen);
+                                           Owner.Screen, Line);
   }
 
   const Core::AddonSource& GetAddonSource() override { return Owner.Addons; }
@@ -96,6 +102,7 @@ private:
   Runner& Owner;
   OptionSource& Options;
   OutputWriter& Log;
+  const Common::ShownLine& Line;
   ConsoleViewFactory Views;
   ServiceAccess Target;
 };
@@ -104,12 +111,26 @@ Runner::Runner(const Core::AddonSource& addons, Console& console)
   : Addons(addons), Screen(console), Commands(Addons.GetAll<CommandExecutor>()) {}
 
 Error Runner::Run(Por::Unit command) {
+  // What its line keeps back is this run's own, taken out of the tree before anything reads it:
+  // its views, its log, the trace of its messages and its outcome show their texts by it, and
+  // neither a run nested in it nor the one around it shows them by theirs.
+  const auto line = std::make_shared<const Common::ShownLine>(TakeShownLine(command));
+  // The log alone cannot be handed the line, for it traces what any layer below, and any thread
+  // of the run, meets: the run has it trace by its line while it runs, and gives it back the line
+  // of the run around it, if any, once it ends.
+  const Logging::TracedAs traced(line);
   const InterruptGuard interrupts;
-  // One that came once the batch's previous command had succeeded ends the batch here.
-  InterruptGuard::EndIfInterrupted();
-  const Error outcome = OutcomeOf([&] { return RunLogged(command, interrupts); });
-  interrupts.EndIfInterrupted(outcome);
-  return outcome;
+  try {
+    // One that came once the batch's previous command had succeeded ends the batch here.
+    InterruptGuard::EndIfInterrupted();
+    const Error outcome = OutcomeOf([&] { return RunLogged(command, interrupts, *line); });
+    interrupts.EndIfInterrupted(outcome);
+    // Whoever shows it later, the batch around it or the program at its end, has not this line.
+    return Common::ShowError(outcome, *line);
+  } catch (Interrupted& interrupted) {
+    interrupted.Report = Common::ShowError(interrupted.Report, *line);
+    throw;
+  }
 }
 
 /// As a terminal forgets what was typed before Ctrl-C, so does the console that read it ahead. The
@@ -140,7 +161,8 @@ Error Runner::RunAtPrompt(Por::Unit command) {
   return outcome;
 }
 
-Error Runner::RunLogged(Por::Unit& command, const InterruptGuard& interrupts) {
+Error Runner::RunLogged(Por::Unit& command, const InterruptGuard& interrupts,
+                        const Common::ShownLine& line) {
   const Workers::OperationalContext operation(NameOperation(command));
   // The line, which may be some MiB, is the log's, and is let go once the log has it.
   std::u16string text = TakeRawCommand(command);
@@ -149,10 +171,11 @@ Error Runner::RunLogged(Por::Unit& command, const InterruptGuard& interrupts) {
   const auto environment = ReadEnvironmentOptions(command, options);
   options.SetEnvironmentOptions(*environment);
 
-  const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text);
+  const auto log = OpenCommandLog(environment->GetLogSettings(), Files, text, line);
   LetGo(text);
   try {
-    const Error outcome = OutcomeOf([&] { return Execute(FindExecutor(command), options, *log); });
+    const Error outcome =
+        OutcomeOf([&] { return Execute(FindExecutor(command), options, *log, line); });
     interrupts.EndIfInterrupted(outcome);
     const Error logOutcome = log->Finish(outcome);
     return outcome ? outcome : logOutcome;
@@ -162,11 +185,12 @@ Error Runner::RunLogged(Por::Unit& command, const InterruptGuard& interrupts) {
   }
 }
 
-Error Runner::Execute(CommandExecutor& executor, OptionSource& options, OutputWriter& log) {
+Error Runner::Execute(CommandExecutor& executor, OptionSource& options, OutputWriter& log,
+                      const Common::ShownLine& line) {
   // No work is begun whose results could not be told.
   Screen.CheckOutput().ThrowIfFailed();
   const Console::ResultsAside aside(Screen, options.GetEnvironmentOptions().IsAsync());
-  Context context(*this, options, log);
+  Context context(*this, options, log, line);
   const Error outcome = executor.Run(context);
   Screen.Flush();
   return outcome ? outcome : Screen.CheckOutput();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/common/shown_text.h"
 #include "data/por/unit.h"
 #include "framework/host_api/execution_context.h"
 #include "host/activities/interrupt.h"
@@ -22,6 +23,7 @@ public:
   Runner(const Core::AddonSource& addons, Console& console);
 
   /// Success means that the command succeeded, and that its output and its log have been written.
+  /// A failure comes back as the command's line shows it, for it is shown where that line is not.
   /// It throws nothing but Interrupted, which an interrupt signal during the command brings about
   /// wherever the command was: it ends the command, and then no more is asked of a service. One
   /// that comes once the command's work is done whole leaves the command's success, and ends the
@@ -35,9 +37,10 @@ private:
   class Context;
 
   void ForgetTypeAhead();
-  Common::Error RunLogged(Por::Unit& command, const InterruptGuard& interrupts);
+  Common::Error RunLogged(Por::Unit& command, const InterruptGuard& interrupts,
+                          const Common::ShownLine& line);
   Common::Error Execute(CommandLine::CommandExecutor& executor, CommandLine::OptionSource& options,
-                        CommandLine::OutputWriter& log);
+                        CommandLine::OutputWriter& log, const Common::ShownLine& line);
   std::unique_ptr<CommandLine::EnvironmentOptions> ReadEnvironmentOptions(
       const Por::Unit& command, CommandLine::OptionSource& options) const;
   CommandLine::CommandExecutor& FindExecutor(const Por::Unit& command) const;

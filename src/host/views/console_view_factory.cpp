@@ -1,6 +1,5 @@
 #include "host/views/console_view_factory.h"
 
-#include "base/common/shown_text.h"
 #include "host/activities/interrupt.h"
 #include "host/views/console_table.h"
 #include "host/views/progress_view.h"
@@ -15,19 +14,20 @@ namespace {
 /// The views that have no state of their own.
 class PlainView final : public TextView, public ErrorOutputView {
 public:
-  explicit PlainView(Console& console) : Screen(console) {}
+  PlainView(Console& console, const Common::ShownLine& line) : Screen(console), Line(line) {}
 
   void Write(std::u16string_view text) override {
-    Screen.Print(Common::MaskShownText(text));
+    Screen.Print(Line.ShowText(text));
     Screen.Flush();
     Screen.CheckOutput().ThrowIfFailed();
   }
 
-  void Report(const Common::Error& error) override { Screen.PrintError(error); }
-  void Warn(const Common::Error& error) override { Screen.PrintWarning(error); }
+  void Report(const Common::Error& error) override { Screen.PrintError(error, Line); }
+  void Warn(const Common::Error& error) override { Screen.PrintWarning(error, Line); }
 
 private:
   Console& Screen;
+  const Common::ShownLine& Line;
 };
 
 /// The lines of a console. While it lives, what is typed as its commands run is read ahead for its
@@ -56,24 +56,23 @@ private:
 /// Written at once, between the lines of progress, as errors are.
 class NoticeView final : public TextView {
 public:
-  explicit NoticeView(Console& console) : Screen(console) {}
+  NoticeView(Console& console, const Common::ShownLine& line) : Screen(console), Line(line) {}
 
-  void Write(std::u16string_view text) override {
-    Screen.PrintNotice(Common::MaskShownMessage(text));
-  }
+  void Write(std::u16string_view text) override { Screen.PrintNotice(Line.ShowMessage(text)); }
 
 private:
   Console& Screen;
+  const Common::ShownLine& Line;
 };
 
 }  // namespace
 
 std::unique_ptr<TextView> ConsoleViewFactory::CreateTextView() {
-  return std::make_unique<PlainView>(Screen);
+  return std::make_unique<PlainView>(Screen, Line);
 }
 
 std::unique_ptr<TextView> ConsoleViewFactory::CreateNoticeView() {
-  return std::make_unique<NoticeView>(Screen);
+  return std::make_unique<NoticeView>(Screen, Line);
 }
 
 std::unique_ptr<TablePrinter> ConsoleViewFactory::CreateTablePrinter(TableLayout layout) {
@@ -85,15 +84,15 @@ std::unique_ptr<TablePrinter> ConsoleViewFactory::CreateTablePrinter(TableLayout
 }
 
 std::unique_ptr<JobView> ConsoleViewFactory::CreateJobView() {
-  return std::make_unique<ProgressView>(Screen, Settings.ShowProgress);
+  return std::make_unique<ProgressView>(Screen, Settings.ShowProgress, Line);
 }
 
 std::unique_ptr<StatusView> ConsoleViewFactory::CreateStatusView() {
-  return std::make_unique<ProgressView>(Screen, Settings.ShowProgress);
+  return std::make_unique<ProgressView>(Screen, Settings.ShowProgress, Line);
 }
 
 std::unique_ptr<ErrorOutputView> ConsoleViewFactory::CreateErrorOutputView() {
-  return std::make_unique<PlainView>(Screen);
+  return std::make_unique<PlainView>(Screen, Line);
 }
 
 std::unique_ptr<LineInput> ConsoleViewFactory::CreateLineInput() {

@@ -11,11 +11,13 @@ struct ViewSettings {
   bool ShowProgress = false;
 };
 
-/// The views of one command. They need the console, but not the factory, for as long as they live.
+/// The views of one command's run, which show every text of it as `line`, the line of that run,
+/// shows it. They need the console and the line, but not the factory, for as long as they live.
 class ConsoleViewFactory final : public CommandLine::ViewFactory {
 public:
-  ConsoleViewFactory(Console& console, ViewSettings settings)
-    : Screen(console), Settings(settings) {}
+  ConsoleViewFactory(Console& console, ViewSettings settings, const Common::ShownLine& line)
+    : Screen(console), Settings(settings), Line(line) {}
+  ConsoleViewFactory(Console&, ViewSettings, const Common::ShownLine&&) = delete;
 
   std::unique_ptr<CommandLine::TextView> CreateTextView() override;
   std::unique_ptr<CommandLine::TextView> CreateNoticeView() override;
@@ -25,10 +27,12 @@ public:
   std::unique_ptr<CommandLine::StatusView> CreateStatusView() override;
   std::unique_ptr<CommandLine::ErrorOutputView> CreateErrorOutputView() override;
   std::unique_ptr<CommandLine::LineInput> CreateLineInput() override;
+  const Common::ShownLine& GetShownLine() const override { return Line; }
 
 private:
   Console& Screen;
   const ViewSettings Settings;
+  const Common::ShownLine& Line;
 };
 
 }  // namespace Host

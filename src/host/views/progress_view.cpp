@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/common/format.h"
-#include "base/common/shown_text.h"
 #include "messages/host.h"
 
 namespace Host {
@@ -41,7 +40,7 @@ void ProgressView::ShowProgress(std::uint32_t percent) {
 void ProgressView::ShowMessage(std::u16string_view text) {
   if (!Enabled)
     return;
-  Screen.PrintNotice(Common::MaskShownMessage(text) + u'\n');
+  Screen.PrintNotice(Line.ShowMessage(text) + u'\n');
   if (Shown && Screen.HasStatusLine())
     Screen.DrawStatusLine(DrawBar(*Shown));
 }

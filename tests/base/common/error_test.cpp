@@ -33,7 +33,7 @@ TEST(Error, KnowsWhereItWasRaised) {
 TEST(Error, CodeZeroIsSuccessUntilItGetsACause) {
   Error error(0, u"text");
   EXPECT_FALSE(error.SetDebugTraceLevel());
-  EXPECT_EQ(FormatErrorText(error), u"Success");
+  EXPECT_EQ(FormatErrorText(error, {}), u"Success");
   EXPECT_EQ(error.SetNested(Error(7)).GetCode(), 7U);
 }
 
@@ -64,7 +64,7 @@ TEST(Error, NestsOnlyErrorsAndAllocationFailures) {
   EXPECT_THAT(CodesOf(wrap(std::bad_alloc())), testing::ElementsAre(1, 0xFFF2));
   EXPECT_THROW(wrap(std::logic_error("other")), std::logic_error);
   // The shared record of a failed allocation has no text of its own, but is shown with one.
-  EXPECT_THAT(Utf16ToUtf8(FormatErrorText(wrap(std::bad_alloc()))),
+  EXPECT_THAT(Utf16ToUtf8(FormatErrorText(wrap(std::bad_alloc()), {})),
               testing::HasSubstr("\n| error 0xfff2: Out of memory.\n"));
 }
 
@@ -89,8 +89,9 @@ TEST(Error, PrintsItsChainAndSurvivesItsByteForm) {
            << "\n| file: base/common/error:" << std::dec << posix.Line
            << "\n| function: AddPosixError\n| code: 0x2\n| $module: klt5cli_glxa64_42582";
 
-  EXPECT_EQ(Utf16ToUtf8(FormatErrorText(error)), expected.str());
-  EXPECT_EQ(Utf16ToUtf8(FormatErrorText(DeserializeError(SerializeError(error)))), expected.str());
+  EXPECT_EQ(Utf16ToUtf8(FormatErrorText(error, {})), expected.str());
+  EXPECT_EQ(Utf16ToUtf8(FormatErrorText(DeserializeError(SerializeError(error)), {})),
+            expected.str());
 }
 
 constexpr auto PeerChain =
@@ -103,7 +104,7 @@ constexpr std::size_t SecondErrorSize = 14;
 TEST(ErrorBytes, KeepsAPeersChainAsItCame) {
   const Error error = DeserializeOutcome(BytesOf(PeerChain));
 
-  EXPECT_EQ(FormatErrorText(error),
+  EXPECT_EQ(FormatErrorText(error, {}),
             u"Error 0x40011: café\n| line: 0x102030405060708\n| file: f:9\n| path: €\n"
             u"| $module: peer\n\n| error 0x2\n| line: 0x0");
   EXPECT_EQ(SerializeError(error), BytesOf(PeerChain));

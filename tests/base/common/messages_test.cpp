@@ -47,17 +47,17 @@ protected:
 
 TEST_F(Catalog, FollowsTheLanguageAndFallsBackOnEnglish) {
   EXPECT_EQ(TextBeforeMain, u"error");
-  EXPECT_EQ(Common::FormatErrorText({}), u"Success");
+  EXPECT_EQ(Common::FormatErrorText({}, {}), u"Success");
 
   SpeakGerman(GermanCatalog());
   const Common::Error german(1, Msg::Success, {});
-  EXPECT_EQ(Common::FormatErrorText(german),
+  EXPECT_EQ(Common::FormatErrorText(german, {}),
             u"Fehler 0x1: Erfolg\n| line: 0x0\n| $module: klt5cli_glxa64_42582");
   EXPECT_STREQ(Messages::GetText(Msg::ConsoleCodePage), "cp1252");
   EXPECT_STREQ(Messages::GetText(Msg::LocaleName), "en-US");  // its slot would lie in the texts
 
   ResourceApi::SetLanguage("fr_FR", Resources.Path());
-  EXPECT_EQ(Common::FormatErrorText({}), u"Success");
+  EXPECT_EQ(Common::FormatErrorText({}, {}), u"Success");
   EXPECT_EQ(german.GetText(), u"Erfolg");
 }
 

@@ -1,16 +1,21 @@
 #include "base/common/shown_text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/common/error_text.h"
+#include "base/common/text_conversion.h"
 
 namespace Common {
 namespace {
 
-// What the line being run keeps back is kept back of every text shown, where it stands as a word:
-// never inside another, as a user name "al" is not inside "localhost".
+using testing::AllOf;
+using testing::HasSubstr;
+
+// What a line keeps back is kept back of every text shown by it, where it stands as a word: never
+// inside another, as a user name "al" is not inside "localhost".
 TEST(ShownText, KeepsBackWhatTheLineKeepsBackWhereItStandsAsAWord) {
-  SetKeptBackTexts({u"al", u"", u"pw", u"/x--pasword"});
+  const ShownLine line({u"al", u"", u"pw", u"/x--pasword"}, {});
   const std::pair<std::u16string_view, std::u16string_view> cases[] = {
       {u"The path 'pw' of parameter 'include' is not absolute.",
        u"The path '*' of parameter 'include' is not absolute."},
@@ -27,12 +32,12 @@ TEST(ShownText, KeepsBackWhatTheLineKeepsBackWhereItStandsAsAWord) {
        u"\u00E9pw pw\u0436 pw\u0301 \u0661pw \U0001D400pw pw_"},
   };
   for (const auto& [text, shown] : cases)
-    EXPECT_EQ(MaskShownText(text), shown);
-  EXPECT_TRUE(
-      FormatErrorText(Error(1, u"No archive 'pw'.")).starts_with(u"Error 0x1: No archive '*'."));
+    EXPECT_EQ(line.ShowText(text), shown);
+  EXPECT_TRUE(FormatErrorText(Error(1, u"No archive 'pw'."), line)
+                  .starts_with(u"Error 0x1: No archive '*'."));
 
-  SetKeptBackTexts({});
-  EXPECT_EQ(MaskShownText(u"The path 'pw' is not absolute."), u"The path 'pw' is not absolute.");
+  EXPECT_EQ(ShownLine().ShowText(u"The path 'pw' is not absolute."),
+            u"The path 'pw' is not absolute.");
 }
 
 // The line's own secrets are kept back of errors and notices alone, where a mark that is neither a
@@ -40,7 +45,7 @@ TEST(ShownText, KeepsBackWhatTheLineKeepsBackWhereItStandsAsAWord) {
 // that quotes it: a word of prose spelt as one is a word, and a line of output that names one is
 // data.
 TEST(ShownText, KeepsBackTheLinesSecretsWhereAnErrorSetsThemOff) {
-  SetLineSecrets({u"s3 cr3t", u"pw", u"wrong"});
+  const ShownLine line({}, {u"s3 cr3t", u"pw", u"wrong"});
   const std::pair<std::u16string_view, std::u16string_view> cases[] = {
       {u"No vault ftp://al:s3 cr3t@nas/x, 'pw', \u201Cpw\u201D or pw2.",
        u"No vault ftp://al:*@nas/x, '*', \u201C*\u201D or pw2."},
@@ -52,12 +57,52 @@ TEST(ShownText, KeepsBackTheLinesSecretsWhereAnErrorSetsThemOff) {
        u"is pw. (pw ) \u00A0pw) \u3000pw) (\u00E9pw) (pw\u0301) (pw\u0661) (\U0001D400pw)"},
   };
   for (const auto& [text, shown] : cases)
-    EXPECT_EQ(MaskShownMessage(text), shown);
-  EXPECT_TRUE(FormatErrorText(Error(1, u"Logon 'al:s3 cr3t' refused."))
+    EXPECT_EQ(line.ShowMessage(text), shown);
+  EXPECT_TRUE(FormatErrorText(Error(1, u"Logon 'al:s3 cr3t' refused."), line)
                   .starts_with(u"Error 0x1: Logon 'al:*' refused."));
-  EXPECT_EQ(MaskShownText(u"pw\tfile"), u"pw\tfile");
-  SetLineSecrets({});
-  EXPECT_EQ(MaskShownMessage(u"No archive 'pw'."), u"No archive 'pw'.");
+  EXPECT_EQ(line.ShowText(u"pw\tfile"), u"pw\tfile");
+  EXPECT_EQ(ShownLine().ShowMessage(u"No archive 'pw'."), u"No archive 'pw'.");
+}
+
+// What a run gives back of its outcome is shown by its line in every text and text property of the
+// chain, so that whoever prints it later, with no line or another's, shows what its line shows,
+// and keeps nothing back of it by another line: the line of a batch around a command does not
+// mask the command's error. Its codes, places and other properties stay.
+TEST(ShownText, AnErrorLeavesItsRunAsItsLineShowsIt) {
+  const ShownLine line({u"kept"}, {u"s3 cr3t"});
+  Error cause(0x40011, u"No vault 'ftp://al:s3 cr3t@nas/kept'.");
+  cause.SetProperty("Path", u"/srv/kept").SetProperty("Uri", std::string("(s3 cr3t)"));
+  cause.SetProperty("Code", std::uint64_t{7});
+  Error outcome(0x1A3, u"The command failed.");
+  outcome.SetNested(cause);
+
+  const Error shown = ShowError(outcome, line);
+  EXPECT_EQ(FormatErrorText(shown, {}), FormatErrorText(outcome, line));
+  EXPECT_EQ(shown.GetCode(), 0x1A3u);
+  EXPECT_EQ(shown.GetLocation().Line, outcome.GetLocation().Line);
+  const Error shownCause = shown.GetNested();
+  EXPECT_EQ(shownCause.GetText(), u"No vault 'ftp://al:*@nas/*'.");
+  EXPECT_EQ(std::u16string(shownCause.GetWideProperty("Path")), u"/srv/*");
+  EXPECT_EQ(std::string(shownCause.GetNarrowProperty("Uri")), "(*)");
+  EXPECT_EQ(shownCause.GetNumberProperty("Code"), 7u);
+  EXPECT_EQ(shownCause.GetProperties().size(), cause.GetProperties().size());
+  EXPECT_EQ(shownCause.GetNarrowProperty("$module"),
+            std::string_view(cause.GetNarrowProperty("$module")));
+
+  // Another line, around it, neither masks it again nor the cause that it was shown with; but the
+  // error that it makes of it is its own.
+  const ShownLine around({u"docs"}, {u"vault"});
+  const Error inner = ShowError(Error(0x40011, u"No archive 'docs' in 'vault'."), line);
+  EXPECT_EQ(FormatErrorText(inner, around), FormatErrorText(inner, {}));
+  EXPECT_THAT(Utf16ToUtf8(FormatErrorText(inner, around)),
+              HasSubstr("No archive 'docs' in 'vault'"));
+  const Error wrapped = Error(0x1A3, u"In 'vault': failed.").SetNested(inner);
+  EXPECT_THAT(Utf16ToUtf8(FormatErrorText(wrapped, around)),
+              AllOf(HasSubstr("In '*': failed."), HasSubstr("No archive 'docs' in 'vault'")));
+  const Error shownWrapped = ShowError(wrapped, around);
+  EXPECT_EQ(shownWrapped.GetText(), u"In '*': failed.");
+  EXPECT_EQ(shownWrapped.GetNested().GetText(), u"No archive 'docs' in 'vault'.");
+  EXPECT_FALSE(ShowError(Error(), line));
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "base/logging/logger.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "base/common/error_text.h"
 #include "base/logging/bind.h"
 #include "tests/support/scoped_variable.h"
 
@@ -26,6 +31,43 @@ TEST(Logger, WritesEachCallOnceAndOnlyAtTheLevelAskedFor) {
   Common::Trace(TraceLevel::Critical, u"after");
 
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warning] kept ?[2J\n");
+}
+
+// The errors that the log traces are shown by the line of the run that it is set for, and by the
+// line of the run around it again once a nested run has ended; a run's error that its own line has
+// shown already is kept back by no other line.
+TEST(Logger, TracesTheErrorsOfARunByItsOwnLine) {
+  const Logging::Initialize log(TraceLevel::Warning);
+  Common::TraceLogic& tracer = Logging_GetTracer();
+  const Common::Error quoting(0x40011, u"No 'outer' nor 'inner'.");
+  testing::internal::CaptureStderr();
+  {
+    const Logging::TracedAs outer(std::make_shared<const Common::ShownLine>(
+        std::vector<std::u16string>{}, std::vector<std::u16string>{u"outer"}));
+    Common::Error shownInner;
+    {
+      const auto innerLine = std::make_shared<const Common::ShownLine>(
+          std::vector<std::u16string>{}, std::vector<std::u16string>{u"inner"});
+      const Logging::TracedAs inner(innerLine);
+      tracer.TraceError(TraceLevel::Warning, quoting);
+      shownInner = Common::ShowError(quoting, *innerLine);
+    }
+    tracer.TraceError(TraceLevel::Warning, quoting);
+    tracer.TraceError(TraceLevel::Warning, shownInner);
+  }
+  tracer.TraceError(TraceLevel::Warning, quoting);
+
+  std::string traced = testing::internal::GetCapturedStderr();
+  std::vector<std::string> firsts;
+  for (std::size_t at = traced.find("[warning]"); at != traced.npos;
+       at = traced.find("[warning]", at + 1))
+    firsts.push_back(traced.substr(at, traced.find('\n', at) - at));
+  EXPECT_EQ(firsts, (std::vector<std::string>{
+                        "[warning] Error 0x40011: No 'outer' nor '*'.",
+                        "[warning] Error 0x40011: No '*' nor 'inner'.",
+                        "[warning] Error 0x40011: No 'outer' nor '*'.",
+                        "[warning] Error 0x40011: No 'outer' nor 'inner'.",
+                    }));
 }
 
 }  // namespace

@@ -104,6 +104,24 @@ TEST_F(Questions, AreAskedAtTheConsoleAsAtTheTerminal) {
   EXPECT_THAT(Answers(), ElementsAre(u"No"));
 }
 
+// A service's question and the messages of its progress may quote a value of the line: each shows
+// it as the line shows that value, without what follows a secret's name inside it.
+TEST_F(Questions, ShowWhatTheyQuoteOfTheLineAsTheLineShowsIt) {
+  Work.OnEach([](Activity& activity) {
+    activity.Progress(10, u"Ejecting for x--password=pw9.");
+    activity.Ask(u"Eject it for x--password=pw9?", {u"Yes", u"No"});
+  });
+  auto process = Start(Eject + "--description=x--password=pw9 --progress", {.Terminal = true});
+  process.AwaitOutput("Eject it for x--password=*? [Yes, No] ");
+  process.Type("yes\n");
+
+  const auto run = process.Wait();
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_THAT(run.Out, HasSubstr("Ejecting for x--password=*."));
+  EXPECT_THAT(run.Out + run.Err, testing::Not(HasSubstr("pw9")));
+  EXPECT_THAT(Answers(), ElementsAre(u"Yes"));
+}
+
 TEST_F(Questions, DoNotKeepTheCommandFromEnding) {
   auto outlived = Start(Eject, {.Terminal = true});
   outlived.AwaitOutput(Prompt);

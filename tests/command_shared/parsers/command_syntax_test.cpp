@@ -86,11 +86,16 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
       words[4] = {};
     Por::Unit password = written(Composite{{"Name", u"password"}}, {u"pw"});
     password.Set("Shown", Array{u"*"});
-    return Por::Unit(Composite{{"RawCommand", raw},
-                               {"CommandName", name},
-                               {"Options", Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}),
-                                                 v, Composite{{"Name", u"flag"}}, password}},
-                               {"ShownWords", words}});
+    // And what its run keeps back in every text that it shows: the further word shown as '*',
+    // and the password.
+    Por::Unit tree = Composite{{"RawCommand", raw}, {"CommandName", name}};
+    if (!furtherShown)
+      tree.Set("KeptBackSecrets", Array{u"3"});
+    tree.Set("LineSecrets", Array{u"pw"});
+    tree.Set("Options", Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}), v,
+                              Composite{{"Name", u"flag"}}, password});
+    tree.Set("ShownWords", words);
+    return tree;
   };
   const std::vector<std::u16string> line = {u"Backup", u"DISK_2",  u"--Loc=/Mnt/A", u"-v=1,2",
                                             u"3",      u"---flag", u"--password=pw"};
@@ -222,10 +227,8 @@ TEST(CommandSyntax, KeepsBackTheLinesOwnSecretsInEveryError) {
       // A word of the prose is a word.
       {"c --password=wrong", u"The password is wrong.", u"The password is wrong."},
   };
-  for (const auto& [line, message, shown] : cases) {
-    ParseLine(line);
-    EXPECT_EQ(Common::MaskShownMessage(message), shown) << line;
-  }
+  for (const auto& [line, message, shown] : cases)
+    EXPECT_EQ(ShownLineOf(ParseLine(line)).ShowMessage(message), shown) << line;
 }
 
 /// The line taken as the command of its first two words reads it: it takes the options `taken`,
@@ -281,7 +284,7 @@ TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
     EXPECT_EQ(words, shown);
 
     const Testing::TraceRecorder trace;
-    TracePor(Common::TraceLevel::Information, command);
+    TracePor(Common::TraceLevel::Information, command, {});
     EXPECT_THAT(trace.Lines(), testing::Each(testing::Not(HasSubstr("pw1"))));
     EXPECT_THAT(trace.Lines(), testing::Each(testing::Not(HasSubstr("pw2"))));
   }

@@ -210,7 +210,7 @@ TEST_P(CorrectVariants, TakesEveryOtherCorrectAnswer) {
     });
     EXPECT_EQ(error.GetCode(), Common::ErrorCode{})
         << kind.Name << ": a correct answer refused: " << variant.Name() << "\n"
-        << Common::Utf16ToUtf8(Common::FormatErrorText(error));
+        << Common::Utf16ToUtf8(Common::FormatErrorText(error, {}));
   }
   std::cout << kind.Name << ": " << variants.size() << " correct variants\n";
   for (const Fake::AnswerVariant& variant : variants)

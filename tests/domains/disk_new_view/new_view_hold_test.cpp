@@ -334,7 +334,7 @@ void ExpectEach(std::span<const Case> cases, const std::string& before) {
       continue;
     }
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error, {})), HasSubstr(each.Refusal));
   }
 }
 

@@ -276,7 +276,7 @@ Outcome Meet(const Table::Fixture& kind, const Fake::Perturbation& perturbation,
   try {
     const Common::Error error =
         Testing::ErrorOf([&] { kind.Hold(std::make_shared<View>(perturbation.Answer())); });
-    told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
+    told = Common::Utf16ToUtf8(Common::FormatErrorText(error, {}));
     if (error.GetCode() == Common::ErrorCode{}) {
       if (perturbation.Choice)
         return Outcome::ChoiceTaken;
@@ -368,7 +368,7 @@ TEST(PerturbationTable, RefusesAMappingFromAnotherSourceThanTheOneSent) {
     const Common::Error error = Testing::ErrorOf(
         [&] { kind.HoldAnswer(kind.Sent, std::make_shared<View>(kind.Answer), {}, answered); });
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error, {})),
                 testing::HasSubstr("answers volumesCheckpoints.0.Contexts.0 with SourceSpaceId "
                                    "99999, where the source sent in that place is "));
   }

@@ -213,7 +213,7 @@ TEST(SourceNumbers, AreTheViewSentsInEveryContextAndArrowWhateverTheAnswerNumber
       continue;
     }
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(row.Refusal));
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error, {})), HasSubstr(row.Refusal));
   }
 }
 

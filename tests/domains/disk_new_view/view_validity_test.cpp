@@ -245,7 +245,7 @@ TEST(ViewValidity, RefusesWhatNoDisksCouldHoldAndWhereASpaceIsListedOtherwise) {
       continue;
     }
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(each.Refusal));
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error, {})), HasSubstr(each.Refusal));
   }
 }
 
@@ -394,7 +394,7 @@ TEST(ViewValidity, RefusesANameOfTwoItemsOrNoneAndCountsPastTheirRoom) {
       continue;
     }
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)),
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error, {})),
                 HasSubstr("Asked to describe the disks of the machine, the disk manager answered "
                           "with a view that " +
                           each.Refusal));
@@ -989,7 +989,7 @@ TEST(ViewValidity, HoldsEveryKindOfViewToEachRuleOfTheDescription) {
         continue;
       }
       EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-      const std::string told = Common::Utf16ToUtf8(Common::FormatErrorText(error));
+      const std::string told = Common::Utf16ToUtf8(Common::FormatErrorText(error, {}));
       const bool sentHeldBefore = rule.BeforeToo && kind.HasViewSent;
       for (const std::string& part : rule.BeforeToo && !sentHeldBefore ? rule.Before : rule.Refusal)
         EXPECT_THAT(told, HasSubstr(part));
@@ -1009,7 +1009,7 @@ TEST(ViewValidity, HoldsTheSourceReadAndTellsANameTakenWithTheOneSent) {
   VolumeOf(*answered->Source, u"sys").MountStrid = u"m-boot";
   const auto expectRefused = [](const Common::Error& error, const std::string& text) {
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(text));
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error, {})), HasSubstr(text));
   };
   const ComputerIdentifier backup{.SliceUri = u"arl:/b"};
   expectRefused(Testing::ErrorOf(
@@ -1071,7 +1071,7 @@ TEST(ViewValidity, CountsTheBytesInUseAsTheMoreOfItsFreeBytesAndItsBlocks) {
       continue;
     }
     EXPECT_EQ(error.GetCode(), Code::NewViewContradicted) << error;
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error)), HasSubstr(use.Refusal));
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(error, {})), HasSubstr(use.Refusal));
   }
 }
 

@@ -101,7 +101,7 @@ TEST(ByteSpool, FailsNamingTheFolderWhereItCannotKeepTheRest) {
   } catch (const Common::Error& failure) {
     // The folder that is not there.
     EXPECT_EQ(failure.GetCode(), Code::NotFound);
-    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure)),
+    EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure, {})),
                 testing::HasSubstr("/nonexistent/runtime"));
   }
 }
@@ -121,7 +121,7 @@ TEST(ByteSpool, FailsAtTheNextAppendOrAtTheEndWhereItsFileTakesNoMore) {
       ADD_FAILURE() << "The bytes were kept.";
     } catch (const Common::Error& failure) {
       EXPECT_EQ(failure.GetCode(), Code::WriteFailed);
-      EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure)),
+      EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure, {})),
                   testing::HasSubstr(runtime.Path()));
     }
   }

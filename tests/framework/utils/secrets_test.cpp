@@ -339,18 +339,22 @@ TEST(Secrets, OfAnOptionAreKeptBackWhateverCharacterStandsAroundItsDashes) {
 }
 
 // A message's argument is traced without its secrets: a field of a secret's name, a unit marked
-// obscured, and the password of an address.
+// obscured, the password of an address, and what the line of the run that sends it keeps back,
+// wherever it stands in a text; the same argument sent by another line's run shows that text.
 TEST(Secrets, NoneIsLeftInATracedArgument) {
   const Por::Unit argument =
       Composite{{"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly"}}},
                 {"Key", Por::Unit(u"hunter").AddTrait("Obscured")},
-                {"Location", u"smb://u:hunter@share"}};
+                {"Location", u"smb://u:hunter@share"},
+                {"Path", u"/x--pasword=s3cr3tdocs"}};
 
   const Testing::TraceRecorder trace;
-  TracePor(Common::TraceLevel::Information, argument);
+  TracePor(Common::TraceLevel::Information, argument, Common::ShownLine({u"s3cr3t"}, {}));
+  TracePor(Common::TraceLevel::Information, argument, {});
 
-  EXPECT_THAT(trace.Lines(),
-              ElementsAre(AllOf(HasSubstr("smb://u:*@share"), HasSubstr("nightly"))));
+  EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("smb://u:*@share"), HasSubstr("nightly"),
+                                               HasSubstr("/x--pasword=*docs")),
+                                         HasSubstr("/x--pasword=s3cr3tdocs")));
   EXPECT_THAT(trace.Lines(), Each(Not(HasSubstr("hunter"))));
 }
 

@@ -11,7 +11,7 @@ void Fuzz::TestOneInput(std::string_view input) {
   const Error outcome = DeserializeOutcome(AsBytes(input));
   Require(!outcome == (input == "\1"), "only the byte 01 is success");
 
-  const std::u16string text = FormatErrorText(outcome);
+  const std::u16string text = FormatErrorText(outcome, {});
   ToSingleLine(text);
 
   const auto written = SerializeError(outcome);

@@ -16,8 +16,9 @@ using namespace CommandLine;
 std::string WriteLog(LogFormat format) {
   const Testing::TemporaryFolder folder;
   LocalFileOpener files;
-  const auto log =
-      OpenCommandLog({.Path = Common::Widen(folder / "log"), .Format = format}, files, u"list");
+  const Common::ShownLine line;
+  const auto log = OpenCommandLog({.Path = Common::Widen(folder / "log"), .Format = format}, files,
+                                  u"list", line);
   log->BeginElement(u"vault");
   WriteField(*log, "name", u"<a&b>\x1B");
   WriteField(*log, "note", u"");

@@ -56,7 +56,7 @@ protected:
   Remote() { Service.ListenOnSocket(Folder / "socket"); }
 
   ServiceAccess Open(ServiceKind kind) {
-    return {{kind, Environment.GetConnectionSettings()}, Environment, Screen};
+    return {{kind, Environment.GetConnectionSettings()}, Environment, Screen, Line};
   }
 
   Error RunTask() {
@@ -72,6 +72,7 @@ protected:
 
   const Common::Descriptor Output{open(Folder.Write("out", "").c_str(), O_WRONLY)};
   Console Screen{-1, Output.Get(), -1};
+  const Common::ShownLine Line;
   Settings Environment;
   ServiceAccess Target = Open(ServiceKind::ManagedMachine);
   RequestTarget& Requests = Target.GetRequestTarget();

@@ -29,7 +29,8 @@ protected:
   std::string Show(OutputFormat format, const std::function<void(ViewFactory&)>& use) const {
     const Descriptor file = Open("screen");
     Console console(-1, file.Get(), file.Get());
-    ConsoleViewFactory views(console, {.Format = format, .ShowProgress = true});
+    const Common::ShownLine line;
+    ConsoleViewFactory views(console, {.Format = format, .ShowProgress = true}, line);
     use(views);
     return Folder.Read("screen");
   }
@@ -215,7 +216,8 @@ TEST_F(Views, BothStreamsKeepTheOrderOfWhatIsShown) {
 TEST_F(Views, InputComesAsLinesUntilItsEnd) {
   const Descriptor file = Open("input", "één\r\n\n" + std::string(10'000, 'x') + "\nlast");
   Console console(file.Get(), -1, -1);
-  const auto input = ConsoleViewFactory(console, {}).CreateLineInput();
+  const Common::ShownLine line;
+  const auto input = ConsoleViewFactory(console, {}, line).CreateLineInput();
 
   std::vector<std::u16string> lines;
   while (const auto line = input->ReadLine())

@@ -29,13 +29,17 @@ protected:
   Fake::Activities Work{Service, Model};
   Fake::ItemTree Tree{Model};
   Fake::Archives Archives{Service, Tree};
-  Host::ServiceAccess Target{
-      {Environment.GetServiceKind(), Environment.GetConnectionSettings()}, Environment, Screen};
+  const Common::ShownLine Line;
+  Host::ServiceAccess Target{{Environment.GetServiceKind(), Environment.GetConnectionSettings()},
+                             Environment,
+                             Screen,
+                             Line};
   /// The same service, taken for a management server.
   Host::ServiceAccess ServerTarget{
       {CommandLine::ServiceKind::ManagementServer, Environment.GetConnectionSettings()},
       Environment,
-      Screen};
+      Screen,
+      Line};
 };
 
 }  // namespace Testing

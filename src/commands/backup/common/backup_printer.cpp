@@ -46,7 +46,7 @@ void BackupPrinter::PrintLine(std::u16string_view text) const {
 
 void BackupPrinter::PrintWarning(const Common::Error& error) const {
   Views.CreateErrorOutputView()->Warn(error);
-  WriteMessage(Log, Common::FormatWarningText(error));
+  WriteMessage(Log, Common::FormatWarningText(error, Views.GetShownLine()));
 }
 
 }  // namespace CommandLine
