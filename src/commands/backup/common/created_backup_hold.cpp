@@ -17,6 +17,7 @@
 #include "files/file/unix/unnamed_file.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
+#include "framework/utils/secret_arguments.h"
 #include "framework/utils/time_text.h"
 #include "messages/backup_commands.h"
 #include "remoting/dml/access_token.h"
@@ -85,7 +86,8 @@ std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
       return {FindArchiveItem(target,
                               {.LocationUri = vault,
                                .Credentials = stage.LocationCredentials,
-                               .Name = stage.ArchiveName},
+                               .Name = stage.ArchiveName,
+                               .ShownName = MaskValue(stage.ArchiveName)},
                               context)};
     } catch (const Error& error) {
       if (IsNoSuchArchive(error))
@@ -102,7 +104,7 @@ std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
         return false;
       });
   if (failure)
-    throw MakeArchiveListError(failure, stage.ArchiveName, stage.LocationUri);
+    throw MakeArchiveListError(failure, MaskValue(stage.ArchiveName), stage.LocationUri);
   return found;
 }
 
