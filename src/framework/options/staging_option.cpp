@@ -18,4 +18,13 @@ std::list<Gtob::Dto::Stage> StagingOption::GetStagingLocations() const {
   return stages;
 }
 
+std::vector<std::u16string> StagingOption::ShowLocations() const {
+  std::vector<std::u16string> shown;
+  for (const ArchiveOption& archive : GetArchives()) {
+    if (const LocationOption& location = archive.GetLocationOption(); location.GetLocation())
+      shown.push_back(location.ShownValue());
+  }
+  return shown;
+}
+
 }  // namespace CommandLine

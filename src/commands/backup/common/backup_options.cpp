@@ -113,7 +113,7 @@ Gtob::Dto::DataRoute BackupOptions::BuildRoute() const {
 
 BackupOptions::Destinations BackupOptions::FindDestinations(RemoteAccess& target) const {
   // No early answer: each location is to be registered, or else to fail the backup.
-  Destinations found;
+  Destinations found{.Shown = Staging.ShowLocations()};
   for (const Stage& stage : Stages) {
     std::u16string& vault = found.Vaults.emplace_back(stage.LocationUri);
     if (stage.LocationUri.empty())

@@ -32,6 +32,8 @@ public:
     /// address by which the service names it, which its next calls use ("/srv/backups" for a
     /// typed "/srv/backups/"); the stage's own where it names no location.
     std::vector<std::u16string> Vaults;
+    /// Each stage's location as a message quotes it: as the line shows the --loc typed.
+    std::vector<std::u16string> Shown;
   };
   Destinations FindDestinations(RemoteAccess& target) const;
 

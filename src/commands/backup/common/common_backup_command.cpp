@@ -47,8 +47,9 @@ bool IsFolder(std::u16string_view location) {
 }
 
 /// Creates the stage's folder if the machine says that there is none. Any other trouble with the
-/// folder is left for the backup to report.
-void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage) {
+/// folder is left for the backup to report. The folder is named as `shown`, as the line shows it.
+void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage,
+                   const std::u16string& shown) {
   using namespace FileManagement::FileManager;
 
   const std::u16string& uri = stage.LocationUri;
@@ -62,8 +63,7 @@ void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage) {
   const Common::Error creation = ExecuteRequest(
       MakeCreateDirectoryRequest(uri, stage.LocationCredentials, u".", folder), target);
   if (creation) {
-    throw Common::Error(Code::CannotCreateLocation,
-                        Format(Msg::CannotCreateLocation, MaskValue(uri)))
+    throw Common::Error(Code::CannotCreateLocation, Format(Msg::CannotCreateLocation, shown))
         .SetNested(creation);
   }
 }
@@ -91,8 +91,9 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     EarlierBackups earlier = ReadBeforeWork(notBegun, [&] {
       CommonOptions.ApplyToProtectionOptions(target, plan.Options);
       plan.OwnerID = target.GetOwnerId();
+      std::size_t place = 0;
       for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
-        CheckLocation(target, stage);
+        CheckLocation(target, stage, destinations.Shown.at(place++));
       CompletePlan(target, plan);
       // A backup that an archive held before the plan was sent is none that it makes. With
       // --async nothing is told as made, and nothing needs reading.
@@ -203,7 +204,7 @@ void CommonBackupCommand::PrintCreatedBackup(const Gtob::Dto::DataRoute& route,
     return;
   }
   // The backup has been made, so the command succeeds; but a script that reads the backup's id
-  // from the output is told why there is none.
+  // from the output is told why there is none. The URI is the service's, which no option gave.
   const std::u16string masked = MaskValue(backup.Uri);
   const Common::Error cause =
       backup.Failure ? backup.Failure
