@@ -18,11 +18,11 @@ std::list<Gtob::Dto::Stage> StagingOption::GetStagingLocations() const {
   return stages;
 }
 
-std::vector<std::u16string> StagingOption::ShowLocations() const {
-  std::vector<std::u16string> shown;
+std::vector<ShownStage> StagingOption::ShowStages() const {
+  std::vector<ShownStage> shown;
   for (const ArchiveOption& archive : GetArchives()) {
     if (const LocationOption& location = archive.GetLocationOption(); location.GetLocation())
-      shown.push_back(location.ShownValue());
+      shown.push_back({.Archive = archive.ShowArchiveName(), .Location = location.ShownValue()});
   }
   return shown;
 }

@@ -9,14 +9,20 @@
 
 namespace CommandLine {
 
+/// A stage's archive and location as a message quotes them: as the line shows what was typed
+/// (ArchiveOption::ShowArchiveName, LocationOption::ShownValue).
+struct ShownStage {
+  std::u16string Archive;
+  std::u16string Location;
+};
+
 /// The destinations that a backup passes through.
 class StagingOption final : public MultiArchiveOption {
 public:
   /// One stage for each "--loc", in the order written. Throws for a location that does not parse.
   std::list<Gtob::Dto::Stage> GetStagingLocations() const;
-  /// The location of each of those stages, in their order, as a message quotes it
-  /// (LocationOption::ShownValue).
-  std::vector<std::u16string> ShowLocations() const;
+  /// Each of those stages as a message quotes it, in their order.
+  std::vector<ShownStage> ShowStages() const;
 };
 
 }  // namespace CommandLine

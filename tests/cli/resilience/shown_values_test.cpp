@@ -130,6 +130,13 @@ TEST_F(ShownValues, WrittenAsAWordOfItsOwnAreQuotedAsTheLineShowsThem) {
               Stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}}));
   EXPECT_THAT(traced.Err, HasSubstr("Failed to deduce kind for uri 'velt:/vault=*'"));
   EXPECT_THAT(traced.Out + traced.Err, Not(HasSubstr(Password)));
+
+  // The backups that the service names lie in docs, which is none of the archives backed up to.
+  const RunResult backup = Halvcmd(
+      "backup file --include=/etc --loc=/vault --arc x=" + Password + ".lmb", Stocked.Reach());
+  EXPECT_THAT(backup.Err, HasSubstr("in none of the archives that the command backs up to "
+                                    "('x=*' in '/vault')"));
+  EXPECT_THAT(backup.Out + backup.Err, Not(HasSubstr(Password)));
 }
 
 // A list's value after a word that may name a secret's option, whether that word is its first

@@ -69,6 +69,9 @@ BackupOptions::BackupOptions(OptionSource& source) {
   Consume(source, Staging, Attributes, ExcludeMask, ExcludeNames, ExcludeSystem, ExcludeHidden,
           RebootAfter, UseVss, IgnoreBadSectors, ArchiveType, ForceNativeVss, Include, SelfExtract);
   Stages = Staging.GetStagingLocations();
+  ShownStages = Staging.ShowStages();
+  for (ShownStage& shown : ShownStages)
+    RewriteVariables(shown.Archive);
   for (Stage& stage : Stages) {
     RewriteVariables(stage.ArchiveName);
     Attributes.ArchiveComment.CopyTo(stage.ArchiveComments);
@@ -113,7 +116,7 @@ Gtob::Dto::DataRoute BackupOptions::BuildRoute() const {
 
 BackupOptions::Destinations BackupOptions::FindDestinations(RemoteAccess& target) const {
   // No early answer: each location is to be registered, or else to fail the backup.
-  Destinations found{.Shown = Staging.ShowLocations()};
+  Destinations found{.Shown = ShownStages};
   for (const Stage& stage : Stages) {
     std::u16string& vault = found.Vaults.emplace_back(stage.LocationUri);
     if (stage.LocationUri.empty())

@@ -93,13 +93,13 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
       plan.OwnerID = target.GetOwnerId();
       std::size_t place = 0;
       for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
-        CheckLocation(target, stage, destinations.Shown.at(place++));
+        CheckLocation(target, stage, destinations.Shown.at(place++).Location);
       CompletePlan(target, plan);
       // A backup that an archive held before the plan was sent is none that it makes. With
       // --async nothing is told as made, and nothing needs reading.
       return IsAsync() ? EarlierBackups()
                        : EarlierBackups::Read(
-                             target, plan.Route, destinations.Vaults, context,
+                             target, plan.Route, destinations, context,
                              [&](const Common::Error& left) { Printer.PrintWarning(left); });
     });
 
@@ -108,7 +108,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // What needs only the URIs is held before anything is read of the backups, so that one that
     // the service cannot describe is held too.
     const auto holdNamed = [&] {
-      HoldNamedBackups(target, plan.Route, destinations.Vaults, earlier, made, context);
+      HoldNamedBackups(target, plan.Route, destinations, earlier, made, context);
       HoldCount(made, plan);
     };
     try {
