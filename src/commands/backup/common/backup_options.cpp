@@ -28,8 +28,9 @@ std::optional<std::uint32_t> GetVSS(const TextOption& option) {
     return std::nullopt;
   if (const auto flags = FindKeyword(VssKeywords, option.Value()))
     return flags;
-  throw Common::Error(Code::InvalidSnapshotProvider,
-                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+  throw Common::Error(
+      Code::InvalidSnapshotProvider,
+      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
 }
 
 /// The user writes a variable as "[Machine Name]", and the service expects "%Machine Name%".

@@ -26,8 +26,9 @@ std::optional<std::uint32_t> GetSnapshot(const TextOption& option) {
     if (option.Value() == word)
       return mode;
   }
-  throw Common::Error(Code::InvalidSnapshotMode,
-                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+  throw Common::Error(
+      Code::InvalidSnapshotMode,
+      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
 }
 
 }  // namespace

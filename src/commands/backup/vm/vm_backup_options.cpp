@@ -31,8 +31,9 @@ std::uint32_t ParseCbtMode(const TextOption& option) {
     return 1;
   if (const auto mode = FindKeyword(CbtModes, option.Value()))
     return *mode;
-  throw Common::Error(Code::RequiresParameter,
-                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+  throw Common::Error(
+      Code::RequiresParameter,
+      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
 }
 
 /// The one disk or volume of the machine that `part` names, looked for below that machine alone:
