@@ -57,7 +57,7 @@ Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option) {
   const VmNaming naming = VmNaming::Of(option);
   const Gtob::Gxt::Item machine =
       TheOneVm(FindVmItems(target, naming), naming,
-               ItemNotResolvedError(naming.Text(), Error(Code::ItemNotResolved)));
+               ItemNotResolvedError(naming.Shown, Error(Code::ItemNotResolved)));
   return Utils::ToGuid(machine.ID.GetLocalID());
 }
 

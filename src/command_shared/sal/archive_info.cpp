@@ -231,7 +231,7 @@ Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
   // A step that succeeded fails only for an interrupt that came: the error says what the step did.
   if (result && reindexed.Succeeded)
     return Error(result.GetCode(),
-                 Common::Format(Msg::ArchiveReindexedThenInterrupted, archive.Name,
+                 Common::Format(Msg::ArchiveReindexedThenInterrupted, archive.ShownName,
                                 Common::MaskAddressPassword(archive.LocationUri)))
         .SetNested(result);
   return result;

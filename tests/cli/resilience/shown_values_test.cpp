@@ -121,6 +121,8 @@ TEST_F(ShownValues, WrittenAsAWordOfItsOwnAreQuotedAsTheLineShowsThem) {
        "Failed to resolve item '/none=*'."},
       {"backup vm", "--vmname web=" + Password + " --loc=/vault --arc=docs",
        "Failed to resolve item 'web=*'."},
+      {"list disks", "--vmname web=" + Password,
+       "Cannot find the specified virtual machine 'web=*'."},
   };
   for (const auto& [command, options, shown] : cases)
     ExpectShown(command, options, shown);

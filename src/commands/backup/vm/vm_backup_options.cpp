@@ -98,18 +98,12 @@ void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) co
 std::vector<VmNaming> VMBackupOptions::GetMachines() const {
   std::vector<VmNaming> machines;
   for (const std::u16string& id : VmIds.ValueOr({}))
-    machines.push_back({.Id = id});
+    machines.push_back({.Id = id, .Shown = VmIds.Show(id)});
   for (const std::u16string& name : VmNames.ValueOr({}))
-    machines.push_back({.Name = name});
+    machines.push_back({.Name = name, .Shown = VmNames.Show(name)});
   for (const std::u16string& config : VmConfigs.ValueOr({}))
-    machines.push_back({.Config = config});
+    machines.push_back({.Config = config, .Shown = VmConfigs.Show(config)});
   return machines;
-}
-
-std::u16string VMBackupOptions::ShowMachine(const VmNaming& naming) const {
-  if (naming.Id)
-    return VmIds.Show(*naming.Id);
-  return naming.Name ? VmNames.Show(*naming.Name) : VmConfigs.Show(naming.Config.value_or(u""));
 }
 
 Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
@@ -119,7 +113,7 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   std::vector<std::u16string> shownMachines;
   std::vector<std::optional<Gtob::Gxt::Item>> machines;
   for (const VmNaming& naming : GetMachines()) {
-    shownMachines.push_back(ShowMachine(naming));
+    shownMachines.push_back(naming.Shown);
     std::vector<Gtob::Gxt::Item> found = FindVmItems(target, naming);
     if (found.empty())
       machines.emplace_back();

@@ -36,8 +36,6 @@ public:
 private:
   /// Every machine that the user named, ids first, then names, then configuration paths.
   std::vector<VmNaming> GetMachines() const;
-  /// One of them as a message quotes it: as the line shows it.
-  std::u16string ShowMachine(const VmNaming& naming) const;
 
   TextListOption VmIds{"vmid"};
   TextListOption VmNames{"vmname"};
