@@ -106,17 +106,19 @@ private:
   ValueCount& Count;
 };
 
-/// `mayBeSecret`: the token may be a password that happens to begin with a dash. The option's
-/// values, if any, follow its first '=': "--password==pw" is written "=pw". `valueStart` is where
-/// they start in the token, none without a '='.
-Por::Unit ExtractOption(std::u16string_view token, bool mayBeSecret,
+/// `placed` is where the line's placing put the token: where it is Hidden, the token may be a
+/// password that happens to begin with a dash. The option's values, if any, follow its first '=':
+/// "--password==pw" is written "=pw". `valueStart` is where they start in the token, none without
+/// a '='.
+Por::Unit ExtractOption(std::u16string_view token, PlacedWord placed,
                         std::optional<std::size_t>& valueStart) {
+  const bool mayBeSecret = placed.Where == Place::Hidden;
   const std::u16string_view body = Utils::TrimLeadingAnyOf(token, OptionPrefix);
   // Read up to its value alone, which may be most of a long line.
   const std::u16string name = Utils::ToLower(Utils::SubstrBeforeAnyOf(body, ValueSeparator));
   if (!Utils::IsIdentifier(name)) {
     const std::u16string shown = mayBeSecret    ? u"*"
-                                 : body.empty() ? ShowRefusedWord(token)
+                                 : body.empty() ? ShowRefused(token, placed)
                                                 : ShowRefusedOptionName(token);
     throw Error(Code::InvalidFormat, Format(Msg::ArgumentInvalid, shown));
   }
@@ -167,10 +169,8 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
     // The file's words go on where its name stands, which is no value of the option before it:
     // the word that "--password -f=a.txt" awaits is the first of a.txt.
     const bool namesFile = NamesArgumentFile(*token);
-    if (namesFile)
-      placing.NameFile(*token, ofLine);
     const PlacedWord shown =
-        namesFile ? PlacedWord{Place::Option, token->size(), false} : placing.Place(*token, ofLine);
+        namesFile ? placing.NameFile(*token, ofLine) : placing.Place(*token, ofLine);
     const bool shownAsSecret = shown.Where == Place::Hidden;
     // Whether it may be a secret, by its place after the name of a secret's option or of an option
     // written wrong, and not only after an option that the command does not take.
@@ -199,7 +199,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
     std::optional<std::size_t> valueStart;
     // Shown as a secret's value where it may be one, such as the password that a mistyped
     // "--pasword --s3cr3t" awaits, though only one that a secret's name awaits is read as one.
-    Por::Unit option = ExtractOption(*token, shownAsSecret, valueStart);
+    Por::Unit option = ExtractOption(*token, shown, valueStart);
     if (!namesFile) {
       currentIsDeclaredSecret = !shownAsSecret && IsSecretOptionName(GetOptionSpelling(option));
       currentIsSecret = mayBeSecret || currentIsDeclaredSecret ||
@@ -221,7 +221,7 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
       continue;
     }
     const auto next = std::next(token);
-    const std::u16string named = next != tokens.end() ? MaskValue(*token) : u"";
+    const std::u16string named = next != tokens.end() ? ShowPlaced(*token, shown) : u"";
     PendingOption file(option, form, count);
     if (valueStart)
       file.ExtractOptionValues(TakeValue(*token, *valueStart));

@@ -511,9 +511,11 @@ PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine) {
   return placed;
 }
 
-void LinePlacing::NameFile(std::u16string_view token, bool ofLine) {
+PlacedWord LinePlacing::NameFile(std::u16string_view token, bool ofLine) {
+  const PlacedWord placed = PlaceValue(Place::Option, 0, token);
   if (ofLine)
-    Write(token, PlaceValue(Place::Option, 0, token));
+    Write(token, placed);
+  return placed;
 }
 
 void LinePlacing::Write(std::u16string_view token, PlacedWord placed) {
@@ -589,10 +591,6 @@ std::u16string ShowRefusedOptionName(std::u16string_view token) {
   return ShowCharacters(Utils::ToLower(shown));
 }
 
-std::u16string ShowRefusedWord(std::u16string_view token) {
-  return ShowRefused(token, WordPlacer().Place(token));
-}
-
 std::vector<std::u16string> GetKeptBackParts(std::u16string_view value,
                                              const std::optional<std::u16string>& shown,
                                              ArgumentForm form, bool ownWord) {
@@ -654,9 +652,9 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
                                              const OptionNameCheck& takesFurther) {
   std::vector<std::u16string> shown;
   shown.reserve(tokens.size());
-  WordPlacer placer(isTaken, {}, commandWords, takesFurther);
+  LinePlacing placing(isTaken, commandWords, takesFurther);
   for (const std::u16string& token : tokens) {
-    const PlacedWord placed = placer.Place(token);
+    const PlacedWord placed = placing.Place(token, /*ofLine=*/false);
     // A secret that was empty stays empty.
     shown.push_back(IsHidden(placed) && token.empty() ? std::u16string()
                                                       : ShowPlaced(token, placed));
@@ -681,9 +679,9 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
                   std::size_t commandWords, const OptionNameCheck& takesFurther) {
   // Each is told apart from what it is shown as without making that.
-  WordPlacer placer(isTaken, {}, commandWords, takesFurther);
+  LinePlacing placing(isTaken, commandWords, takesFurther);
   return !std::ranges::all_of(tokens, [&](const std::u16string& token) {
-    return ShowsAsTyped(token, placer.Place(token));
+    return ShowsAsTyped(token, placing.Place(token, /*ofLine=*/false));
   });
 }
 

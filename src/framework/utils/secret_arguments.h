@@ -195,9 +195,9 @@ public:
   /// Places the next word, and where it is one of the line's own, not of a file of parameters,
   /// writes what shows of it into the line.
   PlacedWord Place(std::u16string_view token, bool ofLine);
-  /// Writes a word that stands for a file of parameters into the line as an option's shows, where
-  /// it is one of the line's own. No value follows it.
-  void NameFile(std::u16string_view token, bool ofLine);
+  /// Places a word that stands for a file of parameters as an option's name and value, and writes
+  /// it into the line where it is one of the line's own. No value follows it.
+  PlacedWord NameFile(std::u16string_view token, bool ofLine);
   /// The words of a file of parameters follow (WordPlacer::StartFile).
   void StartFile() { Placer.StartFile(); }
 
@@ -238,9 +238,6 @@ std::u16string ShowRefused(std::u16string_view token, PlacedWord placed);
 /// its refusal shows it: after its dashes, before its first '=', in lower case, as an unplaced word
 /// shows it ("pass*").
 std::u16string ShowRefusedOptionName(std::u16string_view token);
-
-/// A word that no option places, as its refusal shows it, where nothing comes before it.
-std::u16string ShowRefusedWord(std::u16string_view token);
 
 /// What every text that may quote a value that an option took keeps back of it (KeepBackInTraces),
 /// as its place keeps it back (`shown` is what shows of it, none where it shows as typed): all of

@@ -241,7 +241,7 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
       {u"\U000E0001\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44:pw", u"<U+E0001>*"},
   };
   for (const auto& [word, shown] : refused)
-    EXPECT_EQ(ShowRefusedWord(word), shown);
+    EXPECT_EQ(ShowRefused(word, WordPlacer().Place(word)), shown);
   EXPECT_EQ(ShowRefusedOptionName(u"--Pass\u200Bword=pw"), u"pass*");
   EXPECT_EQ(ShowRefusedOptionName(u"--xPassword\u00A0pw"), u"xpassword*");
   EXPECT_EQ(ShowRefusedOptionName(u"--A-b=1"), u"a*");
