@@ -142,8 +142,6 @@ VALUE_MASKERS = {
     # Where it is declared and defined, and where the placing's rules make a value's shown form.
     "src/framework/utils/secret_arguments.h",
     "src/framework/utils/secret_arguments.cpp",
-    # The parser, which places each word as it takes it.
-    "src/command_shared/parsers/command_options.cpp",
     # What shows of a value that its place shows as typed.
     "src/framework/options/option_consumer_base.cpp",
     # A function of its own of that name, over the values of a record.
