@@ -14,6 +14,9 @@ namespace CommandLine {
 struct ShownStage {
   std::u16string Archive;
   std::u16string Location;
+  /// The archive's name as typed, where the backup reads Archive from it as a template of the
+  /// service's ("etc [web]" as "etc %web%"); empty where it reads the name as it stands.
+  std::u16string Template = {};
 };
 
 /// The destinations that a backup passes through.

@@ -71,10 +71,14 @@ BackupOptions::BackupOptions(OptionSource& source) {
           RebootAfter, UseVss, IgnoreBadSectors, ArchiveType, ForceNativeVss, Include, SelfExtract);
   Stages = Staging.GetStagingLocations();
   ShownStages = Staging.ShowStages();
-  for (ShownStage& shown : ShownStages)
-    RewriteVariables(shown.Archive);
+  auto shown = ShownStages.begin();
   for (Stage& stage : Stages) {
+    const std::u16string read = stage.ArchiveName;
     RewriteVariables(stage.ArchiveName);
+    if (stage.ArchiveName != read)
+      shown->Template = shown->Archive;
+    RewriteVariables(shown->Archive);
+    ++shown;
     Attributes.ArchiveComment.CopyTo(stage.ArchiveComments);
     Attributes.BackupComment.CopyTo(stage.SliceComments);
     Attributes.Cleanup.CopyTo(stage.Configuration.CleanUpIfNoSpace);

@@ -144,7 +144,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     }
     try {
       for (const Described& backup : described)
-        PrintCreatedBackup(plan.Route, backup);
+        PrintCreatedBackup(plan.Route, destinations.Shown, backup);
     } catch (const Common::Error& error) {
       ThrowIfMade(made, error);
       throw;
@@ -197,10 +197,11 @@ CommonBackupCommand::Described CommonBackupCommand::Describe(RemoteAccess& targe
 }
 
 void CommonBackupCommand::PrintCreatedBackup(const Gtob::Dto::DataRoute& route,
+                                             std::span<const ShownStage> shown,
                                              const Described& backup) const {
   if (backup.Item) {
     Printer.PrintBackup(BackupInformation(*backup.Item));
-    PrintTemplateArchive(route, backup.Uri);
+    PrintTemplateArchive(route, shown, backup.Uri);
     return;
   }
   // The backup has been made, so the command succeeds; but a script that reads the backup's id
@@ -215,26 +216,27 @@ void CommonBackupCommand::PrintCreatedBackup(const Gtob::Dto::DataRoute& route,
 }
 
 void CommonBackupCommand::PrintTemplateArchive(const Gtob::Dto::DataRoute& route,
+                                               std::span<const ShownStage> shown,
                                                const std::u16string& uri) const {
-  // A stage's display name is its --arc as typed, which a template's differs from.
-  const auto typed = [](const Gtob::Dto::Stage& stage) -> const std::u16string& {
-    return stage.ArchiveDisplayName.empty() ? stage.ArchiveName : stage.ArchiveDisplayName;
-  };
-  const auto made = std::ranges::find_if(route.Stages, [&](const Gtob::Dto::Stage& stage) {
-    return typed(stage) != stage.ArchiveName;
-  });
-  if (made == route.Stages.end())
+  // A name that the backup reads as it stands, an extension left out, makes no other archive.
+  const auto made =
+      std::ranges::find_if(shown, [](const ShownStage& stage) { return !stage.Template.empty(); });
+  if (made == shown.end())
     return;
   // The result has been held to name a backup of an archive of a stage.
   const std::optional<Common::BackupAddress> address = Common::ReadBackupAddress(uri);
   if (!address)
     return;
+  // A stage's display name is its --arc as typed.
+  const auto typed = [](const Gtob::Dto::Stage& stage) -> const std::u16string& {
+    return stage.ArchiveDisplayName.empty() ? stage.ArchiveName : stage.ArchiveDisplayName;
+  };
   const std::u16string& archive = address->Archive.Locator[ArchiveNameComponent];
   if (std::ranges::any_of(route.Stages,
                           [&](const Gtob::Dto::Stage& stage) { return typed(stage) == archive; }))
     return;
   Printer.PrintLine(
-      Format(Msg::BackupInTemplateArchive, address->Id, archive, typed(*made), made->ArchiveName));
+      Format(Msg::BackupInTemplateArchive, address->Id, archive, made->Template, made->Archive));
 }
 
 }  // namespace CommandLine::BackupCommand
