@@ -26,12 +26,20 @@ std::optional<std::u16string> ArchiveOption::GetArchiveName() const {
   return RemoveArchiveExtension(Name.Value());
 }
 
+std::u16string ArchiveOption::ShowArchiveName() const {
+  return Name.IsGiven() ? RemoveArchiveExtension(Name.Show(Name.Value())) : u"";
+}
+
 const LocationOption& SourceBasedArchiveOption::GetLocationOption() const {
   return Location.IsGiven() ? Location : Source.GetLocationOption();
 }
 
 std::optional<std::u16string> SourceBasedArchiveOption::GetArchiveName() const {
   return Name.IsGiven() ? ArchiveOption::GetArchiveName() : Source.GetArchiveName();
+}
+
+std::u16string SourceBasedArchiveOption::ShowArchiveName() const {
+  return Name.IsGiven() ? ArchiveOption::ShowArchiveName() : Source.ShowArchiveName();
 }
 
 std::optional<std::u16string> SourceBasedArchiveOption::GetRawArchiveName() const {
