@@ -1,5 +1,6 @@
 #include "framework/options/archive_option.h"
 
+#include "framework/utils/archive_extension.h"
 #include "framework/utils/parameter_errors.h"
 #include "framework/utils/string_utils.h"
 #include "messages/options.h"
@@ -7,15 +8,8 @@
 namespace CommandLine {
 namespace {
 
-constexpr std::u16string_view ArchiveExtensions[] = {u".lmb", u".lmbx"};
-
 std::u16string RemoveArchiveExtension(const std::u16string& name) {
-  const std::u16string lowerCase = Utils::ToLower(name);
-  for (const std::u16string_view extension : ArchiveExtensions) {
-    if (lowerCase.ends_with(extension))
-      return name.substr(0, name.size() - extension.size());
-  }
-  return name;
+  return std::u16string(WithoutArchiveExtension(name));
 }
 
 }  // namespace

@@ -428,8 +428,10 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
         }
         case Family::OwnWords: {
           // A value written as a word of its own, which shows no more than its first '=', though
-          // no name of a secret's option stands before what it keeps back.
-          const Case owned{&command, name, "--" + name + " x=" + Password, {}, "x="};
+          // no name of a secret's option stands before what it keeps back; an archive's name with
+          // the extension that it is read without, as its requests carry it.
+          const std::string extension = name.find("arc") != std::string::npos ? ".lmb" : "";
+          const Case owned{&command, name, "--" + name + " x=" + Password + extension, {}, "x="};
           if (next % 2 == 0 || ofTheLine)
             onTheLine.push_back(owned);
           if (ofTheLine)
