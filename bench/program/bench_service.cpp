@@ -260,6 +260,6 @@ int main(int argc, char** argv) try {
   }
   return EXIT_SUCCESS;
 } catch (const Common::Error& error) {
-  std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error)).c_str());
+  std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error, {})).c_str());
   return EXIT_FAILURE;
 }

@@ -39,7 +39,10 @@ bool Given(const std::optional<std::u16string>& text) {
 }  // namespace
 
 VmNaming VmNaming::Of(const VMOption& option) {
-  return {.Id = option.GetVmId(), .Name = option.GetVmName(), .Config = option.GetVmConfig()};
+  return {.Id = option.GetVmId(),
+          .Name = option.GetVmName(),
+          .Config = option.GetVmConfig(),
+          .Shown = option.ShowText()};
 }
 
 std::u16string VmNaming::Text() const {
@@ -157,16 +160,16 @@ std::list<Instance> FindVmInstances(const std::list<Instance>& instances, const 
 
 Common::Error SeveralVmsError(const std::vector<std::u16string>& ids, const VmNaming& naming,
                               Common::ErrorLocation where) {
-  return AmbiguousError(Msg::VirtualMachineWord, naming.Text(), ids, where);
+  return AmbiguousError(Msg::VirtualMachineWord, naming.Shown, ids, where);
 }
 
 Gtob::Gxt::Item TheOneVm(std::vector<Gtob::Gxt::Item> found, const VmNaming& naming,
                          Common::Error missing) {
-  return TheOneOfKind(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
+  return TheOneOfKind(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Shown);
 }
 
 Instance TheOneVm(std::list<Instance> found, const VmNaming& naming, Common::Error missing) {
-  return TheOneOfKind(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Text());
+  return TheOneOfKind(std::move(found), std::move(missing), Msg::VirtualMachineWord, naming.Shown);
 }
 
 }  // namespace CommandLine

@@ -36,6 +36,10 @@ struct VmNaming {
   std::optional<std::u16string> Name;
   std::optional<std::u16string> Config;
 
+  /// What a message names the machine by: the texts as the line shows them, joined as Text joins
+  /// them (OptionConsumerBase::Show).
+  std::u16string Shown;
+
   static VmNaming Of(const VMOption& option);
   /// The texts, in the order id, name, configuration, joined by ", ".
   std::u16string Text() const;

@@ -93,13 +93,13 @@ std::optional<Instance> ServerOfMachine(RemoteAccess& target, const TargetVm& ma
 }
 
 /// The one text by which the options name an existing machine: the id, or else the
-/// configuration path, or else the name.
+/// configuration path, or else the name. The record that carries it keeps no shown form.
 CommandLine::VmNaming NamedMachine(const VmRestoreOptions& options) {
   if (options.HasVMID())
-    return {.Id = options.GetVMID()};
+    return {.Id = options.GetVMID(), .Shown = options.GetVMID()};
   if (options.HasVMConfig())
-    return {.Config = options.GetVMConfig()};
-  return {.Name = GetVmNameText(options)};
+    return {.Config = options.GetVMConfig(), .Shown = options.GetVMConfig()};
+  return {.Name = GetVmNameText(options), .Shown = GetVmNameText(options)};
 }
 
 }  // namespace
@@ -263,7 +263,7 @@ void FillVmConfiguration(VmTargetOptions& holder, VMConfiguration& configuration
 void RequireTargetUri(const VmRestoreOptions& options, const VMRestoreParameters& parameters) {
   if ((parameters.Flags & RestoreFlags::ExistingVm) == RestoreFlags::ExistingVm &&
       parameters.VM.TargetUri.empty())
-    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, NamedMachine(options).Text());
+    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, NamedMachine(options).Shown);
 }
 
 void FillVmRestoreParameters(VmTargetOptions& options, VMRestoreParameters& parameters,

@@ -57,7 +57,7 @@ Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option) {
   const VmNaming naming = VmNaming::Of(option);
   const Gtob::Gxt::Item machine =
       TheOneVm(FindVmItems(target, naming), naming,
-               ItemNotResolvedError(naming.Text(), Error(Code::ItemNotResolved)));
+               ItemNotResolvedError(naming.Shown, Error(Code::ItemNotResolved)));
   return Utils::ToGuid(machine.ID.GetLocalID());
 }
 
@@ -190,7 +190,7 @@ std::uint32_t GetReplicationProvisioningMode(const TextOption& option) {
   if (Utils::EqualsIgnoreCase(*given, u"thick"))
     return 2;
   throw Error(Code::InvalidArgument,
-              Format(Msg::ValueInvalidForParameter, *given, option.GetName()));
+              Format(Msg::ValueInvalidForParameter, option.Show(*given), option.GetName()));
 }
 
 }  // namespace CommandLine

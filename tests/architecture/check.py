@@ -134,6 +134,23 @@ RAW_VIEW = re.compile(
     r"|\bshared_ptr\s*<\s*(?:const\s+)?(?:::)?(?:DiskManagement::)?View\s*>"
     r"|\busing\s+(?:::)?DiskManagement::View\s*;"
 )
+# What a message quotes of a value that an option took is what the line shows of it, which the
+# parser's placing makes and each option keeps (OptionConsumerBase::Show), never a mask of its raw
+# text made again. MaskValue makes that form: it is called only by these files, each with why.
+VALUE_MASK = re.compile(r"\bMaskValue\s*\(")
+VALUE_MASKERS = {
+    # Where it is declared and defined, and where the placing's rules make a value's shown form.
+    "src/framework/utils/secret_arguments.h",
+    "src/framework/utils/secret_arguments.cpp",
+    # What shows of a value that its place shows as typed.
+    "src/framework/options/option_consumer_base.cpp",
+    # A function of its own of that name, over the values of a record.
+    "src/data/por/masked_copy.cpp",
+    # Texts that a service answers, which no option gave: the paths that a backup holds, and the
+    # URI of a backup made.
+    "src/commands/restore/file/file_restore_option_set.cpp",
+    "src/commands/backup/common/common_backup_command.cpp",
+}
 # Folders side by side that include each other hide which of them lies below, even within a
 # layer. These are the pairs that must, each with why; once each layer has a folder of its own,
 # none does.
@@ -468,6 +485,31 @@ def check_view_doors(sources, new_view=NEW_VIEW):
     return faults
 
 
+def check_value_masks(sources, maskers=VALUE_MASKERS):
+    """A message quotes a value that an option took as the line shows it, never by masking its
+    raw text again: MaskValue is called only by the files that make a shown form or mask a text
+    that no option gave."""
+    faults = []
+    called = set()
+    for path, text in sorted(sources.items()):
+        if not path.startswith(LAYERED):
+            continue
+        text = without_comments(text)
+        for each in VALUE_MASK.finditer(text):
+            called.add(path)
+            if path not in maskers:
+                faults.append(
+                    f"{path}:{line_of(text, each.start())}: masks a value's raw text, where a "
+                    "message quotes what the line shows of it (OptionConsumerBase::Show), or "
+                    "the file is one of VALUE_MASKERS, with why")
+    faults += [
+        f"{path}: masks no value's text any more: it leaves VALUE_MASKERS"
+        for path in sorted(maskers - called)
+        if path in sources
+    ]
+    return faults
+
+
 def check_unmodelled(sources, unmodelled=UNMODELLED, modelled=MODELLED):
     """The raw view of a model is taken out only by the files of the families left, and named
     nowhere in the folders of those moved onto the model."""
@@ -679,6 +721,7 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST, definitio
         + check_doors(sources, definitions or {})
         + check_view_doors(sources)
         + check_unmodelled(sources)
+        + check_value_masks(sources)
     )
 
 

@@ -8,6 +8,7 @@ from check import (
     check_document_paths,
     check_doors,
     check_unmodelled,
+    check_value_masks,
     check_view_doors,
     check_rooms,
     layer_of,
@@ -428,6 +429,28 @@ class ArchitectureTest(unittest.TestCase):
             check_unmodelled(dict(sound, **{"src/domains/zone/step.cpp": "\nauto v = p.DMView;"}),
                              left, moved),
             [f"src/domains/zone/step.cpp:2: {named}"])
+
+    def test_a_value_is_masked_again_only_where_its_shown_form_is_made(self):
+        maskers = {"src/framework/utils/secret_arguments.cpp"}
+        sound = {
+            "src/framework/utils/secret_arguments.cpp": "return MaskValue (value);\n",
+            "src/commands/vaults/delete.cpp": "// not MaskValue(uri), but\nShow(uri);\n",
+            "tests/cli/shown_test.cpp": "EXPECT_EQ(MaskValue(u\"a\"), u\"a\");\n",
+        }
+        self.assertEqual(check_value_masks(sound, maskers), [])
+        self.assertEqual(
+            check_value_masks(dict(sound, **{"src/commands/vaults/delete.cpp":
+                                             "\nFormat(Msg::VaultNotFound, MaskValue(uri));\n"}),
+                              maskers),
+            ["src/commands/vaults/delete.cpp:2: masks a value's raw text, where a message quotes "
+             "what the line shows of it (OptionConsumerBase::Show), or the file is one of "
+             "VALUE_MASKERS, with why"])
+        # A file that masks no value any more leaves the list.
+        self.assertEqual(
+            check_value_masks(dict(sound, **{"src/framework/utils/secret_arguments.cpp": ""}),
+                              maskers),
+            ["src/framework/utils/secret_arguments.cpp: masks no value's text any more: it leaves "
+             "VALUE_MASKERS"])
 
     def test_a_code_is_found_in_every_form_that_compiles(self):
         # Each declares the code 0x2E, named Lost, on its second line.

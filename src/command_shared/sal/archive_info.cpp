@@ -11,7 +11,6 @@
 #include "files/file/file_error.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
-#include "framework/utils/secret_arguments.h"
 #include "framework/utils/trace_utils.h"
 #include "interfaces/archive.h"
 #include "interfaces/probe.h"
@@ -133,7 +132,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
   std::vector<Gtob::Gxt::Item> found;
   // An empty name is no archive's, whatever a service would answer to it.
   if (archive.Name.empty())
-    throw MakeArchiveListError({}, archive.Name, archive.LocationUri);
+    throw MakeArchiveListError({}, archive.ShownName, archive.LocationUri);
   const Error failure = target.GetItemProvider().FindChildrenByName(
       DMS::MakeVaultItemKey(archive.LocationUri), archive.Name, context,
       [&found](Gtob::Gxt::Item item) {
@@ -141,27 +140,28 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
         return false;
       });
   if (failure)
-    throw MakeArchiveListError(failure, archive.Name, archive.LocationUri);
+    throw MakeArchiveListError(failure, archive.ShownName, archive.LocationUri);
   // A child given for the name is held to the name, as the vault's children are found by it: one
   // of another name, letter case included, is no answer, and a service that gives it is not
-  // believed about the others.
+  // believed about the others. Each names the archive as the line shows the name asked.
+  const std::u16string& shown = archive.ShownName;
   const Common::AnswerErrors errors{
       .Missing =
-          [&](const std::u16string& name) {
-            return MakeArchiveListError({}, name, archive.LocationUri);
+          [&](const std::u16string&) {
+            return MakeArchiveListError({}, shown, archive.LocationUri);
           },
       .Ambiguous =
-          [&](const std::u16string& name, const std::vector<Gtob::Gxt::Item>& all) {
+          [&](const std::u16string&, const std::vector<Gtob::Gxt::Item>& all) {
             return Error(Code::ArchiveNameAmbiguous,
-                         Common::Format(Msg::ArchiveNameAmbiguous, name,
+                         Common::Format(Msg::ArchiveNameAmbiguous, shown,
                                         Common::MaskAddressPassword(archive.LocationUri),
                                         ListUris(all, UriOf)));
           },
       .Contradicted =
-          [&](const std::u16string& name, const Gtob::Gxt::Item& child) {
+          [&](const std::u16string&, const Gtob::Gxt::Item& child) {
             return Error(
                 Code::ArchiveAnswerContradicted,
-                Common::Format(Msg::ArchiveOfAnotherName, name,
+                Common::Format(Msg::ArchiveOfAnotherName, shown,
                                Common::MaskAddressPassword(archive.LocationUri), child.PathElement,
                                Common::MaskAddressPassword(UriOf(child))));
           }};
@@ -175,7 +175,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
                                 Reindexing reindexing, const Por::SharedUnit& context) {
   if (reindexing == Reindexing::First) {
     if (const Error failure = ReindexArchive(target, archive))
-      throw MakeArchiveListError(failure, archive.Name, archive.LocationUri);
+      throw MakeArchiveListError(failure, archive.ShownName, archive.LocationUri);
   }
   return FindArchiveItem(target, archive, context);
 }
@@ -231,16 +231,16 @@ Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
   // A step that succeeded fails only for an interrupt that came: the error says what the step did.
   if (result && reindexed.Succeeded)
     return Error(result.GetCode(),
-                 Common::Format(Msg::ArchiveReindexedThenInterrupted, archive.Name,
+                 Common::Format(Msg::ArchiveReindexedThenInterrupted, archive.ShownName,
                                 Common::MaskAddressPassword(archive.LocationUri)))
         .SetNested(result);
   return result;
 }
 
-Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view name,
+Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view shownName,
                                    std::u16string_view locationUri, Common::ErrorLocation where) {
-  const auto text = Common::Format(Msg::ArchiveNotFound, CommandLine::MaskValue(name),
-                                   Common::MaskAddressPassword(locationUri));
+  const auto text =
+      Common::Format(Msg::ArchiveNotFound, shownName, Common::MaskAddressPassword(locationUri));
   const Common::Error cause = failure ? failure : Common::Error(Code::ArchiveNotFound, text, where);
   return Common::Error(Code::CannotListArchives, Msg::CannotListArchives, where).SetNested(cause);
 }

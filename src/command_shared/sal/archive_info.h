@@ -24,6 +24,9 @@ struct ArchiveAddress {
   /// Or its id.
   std::u16string Name;
   std::u16string Password = {};
+  /// The name as every message quotes it: as the line shows the value that named it
+  /// (ArchiveOption::ShowArchiveName), or as MaskValue shows a name that no option gave.
+  std::u16string ShownName = {};
 };
 
 /// Whether an archive's index, which may be stale, is rebuilt before anything is looked up in it.
@@ -75,8 +78,9 @@ std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target,
 
 /// The failure to find an archive in its vault: Code::CannotListArchives, around the service's
 /// failure or, when the service found nothing, around Code::ArchiveNotFound, which names the
-/// archive and its location, without the location's password. Both are placed at the caller.
-Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view name,
+/// archive as `shownName` shows it and its location, without the location's password. Both are
+/// placed at the caller.
+Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view shownName,
                                    std::u16string_view locationUri,
                                    Common::ErrorLocation where = Common::ErrorLocation::Here());
 

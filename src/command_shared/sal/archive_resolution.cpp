@@ -23,7 +23,8 @@ ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& arch
   return {.LocationUri = FindVaultUri(target, typed, location.GetLogon()),
           .Credentials = location.GetLogon(),
           .Name = RequireValue(archive.GetArchiveName()),
-          .Password = archive.GetPassword().value_or(u"")};
+          .Password = archive.GetPassword().value_or(u""),
+          .ShownName = archive.ShowArchiveName()};
 }
 
 Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive) {

@@ -3,6 +3,7 @@
 #include "command_shared/sal/archive_info.h"
 #include "domains/data_management/item_keys.h"
 #include "domains/data_management/query_properties.h"
+#include "framework/options/archive_option.h"
 #include "framework/utils/execute_request.h"
 #include "interfaces/archive.h"
 #include "remoting/dml/access_token.h"
@@ -18,9 +19,23 @@ Vault::Vault(RemoteAccess& target, std::u16string uri, AccessManagement::Logon c
     Credentials(std::move(credentials)),
     IncludeDeletedImmutable(includeDeletedImmutable) {}
 
-Archive Vault::GetArchive(const std::u16string& name, const std::u16string& password) const {
+namespace {
+
+ArchiveAddress AddressOf(const std::u16string& uri, const AccessManagement::Logon& credentials,
+                         const ArchiveOption& named, const std::u16string& password) {
+  return {.LocationUri = uri,
+          .Credentials = credentials,
+          .Name = named.GetArchiveName().value_or(u""),
+          .Password = password,
+          .ShownName = named.ShowArchiveName()};
+}
+
+}  // namespace
+
+Archive Vault::GetArchive(const ArchiveOption& named, const std::u16string& password) const {
   const Por::SharedUnit query = MakeQuery(password);
-  Gtob::Gxt::Item found = FindArchiveItem(Target, {Uri, Credentials, name, password}, query);
+  Gtob::Gxt::Item found =
+      FindArchiveItem(Target, AddressOf(Uri, Credentials, named, password), query);
   return {Target, std::move(found.ID), query};
 }
 
@@ -30,8 +45,8 @@ void Vault::Reindex(const std::u16string& archivePassword) const {
                    Uri, mediaIds, archivePassword, Credentials));
 }
 
-void Vault::ReindexArchive(const std::u16string& name, const std::u16string& password) const {
-  CommandLine::ReindexArchive(Target, {Uri, Credentials, name, password}).ThrowIfFailed();
+void Vault::ReindexArchive(const ArchiveOption& named, const std::u16string& password) const {
+  CommandLine::ReindexArchive(Target, AddressOf(Uri, Credentials, named, password)).ThrowIfFailed();
 }
 
 Por::SharedUnit Vault::MakeQuery(const std::u16string& archivePassword) const {

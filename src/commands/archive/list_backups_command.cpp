@@ -56,14 +56,13 @@ public:
 private:
   Sal::Archive OpenArchive(RemoteAccess& target) const {
     const LocationOption& location = Options.Archive.GetLocationOption();
-    const std::u16string name = Options.Archive.GetArchiveName().value();
     const std::u16string password = Options.Archive.GetPassword().value_or(u"");
 
     const Sal::Vault vault(target, FindVaultUri(target, location), location.GetLogon(),
                            Options.ShowDeleted.IsEnabled());
     if (Options.Recreate.IsEnabled())
-      vault.ReindexArchive(name, password);
-    return vault.GetArchive(name, password);
+      vault.ReindexArchive(Options.Archive, password);
+    return vault.GetArchive(Options.Archive, password);
   }
 
   std::vector<std::u16string> MakeRow(const Sal::SliceInfo& slice) const {

@@ -50,7 +50,8 @@ std::vector<std::u16string> ListBackupUris(RemoteAccess& target, const ArchiveOp
   const ArchiveAddress address{.LocationUri = FindVaultUri(target, location),
                                .Credentials = location.GetLogon(),
                                .Name = archive.GetArchiveName().value_or(u""),
-                               .Password = archive.GetPassword().value_or(u"")};
+                               .Password = archive.GetPassword().value_or(u""),
+                               .ShownName = archive.ShowArchiveName()};
   const Por::SharedUnit context = MakeArchiveAccessOptions(archive);
   ItemProvider& items = target.GetItemProvider();
 

@@ -53,7 +53,7 @@ protected:
   }
 
   Sal::Archive FindArchive(const Sal::Vault& vault) const {
-    return vault.GetArchive(this->Options.Archive.GetArchiveName().value_or(u""), {});
+    return vault.GetArchive(this->Options.Archive, {});
   }
 
   /// The archive's.

@@ -62,7 +62,15 @@ struct ListDisksOptions {
         return std::nullopt;
       return option.Value();
     };
-    return {.Id = given(VmId), .Name = given(VmName), .Config = given(VmConfig)};
+    std::vector<std::u16string> shown;
+    for (const TextOption* option : {&VmId, &VmName, &VmConfig}) {
+      if (given(*option))
+        shown.push_back(option->Show(option->Value()));
+    }
+    return {.Id = given(VmId),
+            .Name = given(VmName),
+            .Config = given(VmConfig),
+            .Shown = Utils::Join(shown)};
   }
 
   TextOption VmId{"vmid"};
@@ -132,7 +140,7 @@ private:
                                  RootContainer& root) {
     const auto notFound = [&] {
       return Error(Code::VirtualMachineNotFound,
-                   Format(Msg::VirtualMachineNotFound, machine.Text()));
+                   Format(Msg::VirtualMachineNotFound, machine.Shown));
     };
     // An id that is no GUID is refused as such, not as a machine that is not there.
     RequireGuidId(machine);

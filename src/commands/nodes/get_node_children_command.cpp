@@ -41,8 +41,9 @@ struct GetNodeChildrenOptions : NodesOptions {
       return TreeType::Resources;
     if (Utils::EqualsIgnoreCaseUtf8(text, "catalog"))
       return TreeType::Catalog;
-    throw Common::Error(Code::InvalidParameterValue,
-                        Common::Format(Msg::ValueInvalidForParameter, text, option.GetName()));
+    throw Common::Error(
+        Code::InvalidParameterValue,
+        Common::Format(Msg::ValueInvalidForParameter, option.Show(text), option.GetName()));
   }
 
   void Validate() const {

@@ -13,11 +13,12 @@ namespace {
 
 constexpr std::string_view NodeIdName = "node_id";
 
-Gtob::Gxt::ItemKey ReadNodeId(const std::u16string& text) {
+/// A text that reads as no id is refused as `shown`, as the line shows it.
+Gtob::Gxt::ItemKey ReadNodeId(const std::u16string& text, const std::u16string& shown) {
   const auto pair = Common::DecodeTextPair(text);
   if (!pair) {
     throw Common::Error(Code::InvalidParameterValue,
-                        Common::Format(Msg::ValueInvalidForParameter, text, NodeIdName));
+                        Common::Format(Msg::ValueInvalidForParameter, shown, NodeIdName));
   }
   // The type is written as UTF-8 and read back so: every character counts.
   return {pair->first, Common::Utf16ToUtf8(pair->second)};
@@ -37,7 +38,7 @@ NodesOptions::NodesOptions(OptionSource& source) {
   if (nodes.Optional() && ids.empty())
     ids.emplace_back();  // "--node_id=" names no node, and so a wrong one
   for (const std::u16string& text : ids)
-    NodeKeys.push_back(ReadNodeId(text));
+    NodeKeys.push_back(ReadNodeId(text, nodes.Show(text)));
 }
 
 Gtob::Gxt::ItemKey NodesOptions::GetFirstNodeKey() const {

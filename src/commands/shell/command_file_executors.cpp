@@ -9,7 +9,6 @@
 #include "framework/options/location_option.h"
 #include "framework/options/option_checks.h"
 #include "framework/utils/parse_command.h"
-#include "framework/utils/secret_arguments.h"
 #include "messages/command_utils.h"
 #include "messages/shell_commands.h"
 
@@ -48,7 +47,7 @@ auto ReadCommandFile(ExecutionContext& context, Read read) {
   try {
     return read(*file);
   } catch (const Error& cause) {
-    const std::u16string name = MaskValue(location.GetUri());
+    const std::u16string name = location.ShownValue();
     // A line that is refused is no failure to open the file: the error names the file, and its
     // cause the line.
     if (cause.GetCode() == Code::InvalidFormat)

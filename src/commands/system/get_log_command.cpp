@@ -8,7 +8,6 @@
 #include "framework/options/option_checks.h"
 #include "framework/options/value_options.h"
 #include "framework/utils/output_fields.h"
-#include "framework/utils/secret_arguments.h"
 #include "messages/command_utils.h"
 #include "messages/parameters.h"
 #include "messages/system_commands.h"
@@ -53,8 +52,8 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::u16string& id = Options.Id.Value().Text;
     const std::u16string location = Options.File.GetUri();
-    // The location may be an address with a password in it.
-    const std::u16string shown = MaskValue(location);
+    // As the line shows it: the location may be an address with a password in it.
+    const std::u16string shown = Options.File.ShownValue();
     WriteField(GetOutputWriter(), "id", id);
     const auto view = GetViewFactory().CreateTextView();
     view->Write(Format(Msg::GetLogActivity, id));

@@ -8,7 +8,6 @@
 #include "framework/options/location_option.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/execute_request.h"
-#include "framework/utils/secret_arguments.h"
 #include "interfaces/sysinfo.h"
 #include "messages/command_utils.h"
 #include "messages/system_commands.h"
@@ -75,7 +74,7 @@ public:
     } catch (const Error& cause) {
       if (opened)
         throw;
-      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, MaskValue(File.GetUri())))
+      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, File.ShownValue()))
           .SetNested(cause);
     }
   }

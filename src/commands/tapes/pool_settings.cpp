@@ -55,8 +55,10 @@ std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
   const std::vector<std::u16string>& texts = option.Value();
   const std::optional<std::uint32_t> count = ReadCount(texts[0]);
   if (!count) {
-    throw Common::Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter,
-                                                   texts[0] + u"," + texts[1], option.GetName()));
+    throw Common::Error(
+        Code::InvalidValue,
+        Format(Msg::ValueInvalidForParameter, option.Show(texts[0]) + u"," + option.Show(texts[1]),
+               option.GetName()));
   }
   return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};
 }

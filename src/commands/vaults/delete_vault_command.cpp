@@ -5,7 +5,6 @@
 #include "framework/addons_common/executor_of.h"
 #include "framework/options/bool_options.h"
 #include "framework/options/location_option.h"
-#include "framework/utils/secret_arguments.h"
 #include "machine_lookups/location_lookup.h"
 #include "messages/vault_commands.h"
 
@@ -32,12 +31,11 @@ std::u16string PreferArchiveLocator(const std::u16string& uri) {
 }
 
 /// The URI under which the service keeps the vault that the user named.
-std::u16string ResolveVaultUri(RemoteAccess& target, const LocationOption& location) {
+std::u16string ResolveVaultUri(RemoteAccess& target, const CommonLocationOption& location) {
   const std::u16string uri =
       NameOrFallback(FindLocation(target, location.GetUri(), location.GetLogon()));
   if (uri.empty()) {
-    throw Common::Error(Code::InvalidArgument,
-                        Format(Msg::VaultNotFound, MaskValue(location.GetUri())));
+    throw Common::Error(Code::InvalidArgument, Format(Msg::VaultNotFound, location.ShownValue()));
   }
   return PreferArchiveLocator(uri);
 }

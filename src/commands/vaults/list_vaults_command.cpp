@@ -43,8 +43,9 @@ CentralizedCriteria ReadTypeFilter(const TextOption& option) {
     return CentralizedCriteria::ALL_LOCATIONS;
   if (const auto type = FindKeyword(Types, option.Value()))
     return *type;
-  throw Common::Error(Code::UnknownFilterValue,
-                      Format(Msg::FilterValueUnknown, option.Value(), option.GetName()));
+  throw Common::Error(
+      Code::UnknownFilterValue,
+      Format(Msg::FilterValueUnknown, option.Show(option.Value()), option.GetName()));
 }
 
 struct ListVaultsOptions {

@@ -127,8 +127,7 @@ std::unique_ptr<TablePrinter> OpenRowsTable(ViewFactory& views, std::span<const 
 void RegisterArchivePassword(RemoteAccess& target, const std::u16string& vaultUri,
                              const ArchiveOption& archive, const std::u16string& password) {
   const Sal::Vault vault(target, vaultUri, archive.GetLocationOption().GetLogon());
-  const std::u16string address =
-      vault.GetArchive(archive.GetArchiveName().value_or(u""), password).GetKey().GetLocalID();
+  const std::u16string address = vault.GetArchive(archive, password).GetKey().GetLocalID();
 
   using namespace AccessManagement;
   const RequestOrigin origin = Sal::MakeRequestOrigin(ValidationQueryTag);

@@ -28,8 +28,8 @@ struct ImportRhevVMOptions {
     const std::u16string& mode = Overwrite.Value();
     const auto found = FindKeyword(OverwriteModes, mode);
     if (!found)
-      throw Common::Error(Code::InvalidArgument,
-                          Format(Msg::ValueInvalidForParameter, mode, Overwrite.GetName()));
+      throw Common::Error(Code::InvalidArgument, Format(Msg::ValueInvalidForParameter,
+                                                        Overwrite.Show(mode), Overwrite.GetName()));
     OverwriteMode = *found;
   }
 

@@ -16,7 +16,8 @@ constexpr Common::Guid ReplicateVMCommandId =
 
 /// How the replication uses changed block tracking, from "--cbt_mode" as typed, letter case
 /// included: 0 if the machine has it enabled already, 1 on, 2 off.
-std::uint32_t GetCbtMode(const std::u16string& mode) {
+std::uint32_t GetCbtMode(const TextOption& option) {
+  const std::u16string& mode = option.Value();
   constexpr std::pair<std::u16string_view, std::uint32_t> Modes[] = {
       {u"on_if_enabled", 0}, {u"on", 1}, {u"off", 2}};
   for (const auto& [keyword, usage] : Modes) {
@@ -24,7 +25,7 @@ std::uint32_t GetCbtMode(const std::u16string& mode) {
       return usage;
   }
   throw Common::Error(Code::RequiresParameter,
-                      Format(Msg::ValueInvalidForParameter, mode, u"cbt_mode"));
+                      Format(Msg::ValueInvalidForParameter, option.Show(mode), option.GetName()));
 }
 
 struct ReplicateVMOptions {
@@ -75,8 +76,8 @@ private:
     request.SetTargetSettings(settings);
 
     Replication::Options options;
-    if (const auto& mode = Options.CbtMode.Optional())
-      options.SetCbtUsage(GetCbtMode(*mode));
+    if (Options.CbtMode.IsGiven())
+      options.SetCbtUsage(GetCbtMode(Options.CbtMode));
     Replication::ReplicateConfiguration behavior;
     behavior.SetOptions(options);
     request.SetBehavior(behavior);

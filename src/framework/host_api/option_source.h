@@ -37,9 +37,9 @@ public:
   /// command's own were offered it.
   virtual bool IsGeneral() const = 0;
 
-  /// Each of its values (as GetValues gives them) that its place in the line shows otherwise than
-  /// it reads, and what shows of it: a message that quotes the value quotes that. Most options
-  /// have none.
+  /// Each of its values (as GetValues gives them, and each written text of several members whole,
+  /// as an option of one text reads it) that its place in the line shows otherwise than it reads,
+  /// and what shows of it: a message that quotes the value quotes that. Most options have none.
   virtual std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const = 0;
 
 protected:

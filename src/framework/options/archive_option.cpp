@@ -1,5 +1,6 @@
 #include "framework/options/archive_option.h"
 
+#include "framework/utils/archive_extension.h"
 #include "framework/utils/parameter_errors.h"
 #include "framework/utils/string_utils.h"
 #include "messages/options.h"
@@ -7,15 +8,8 @@
 namespace CommandLine {
 namespace {
 
-constexpr std::u16string_view ArchiveExtensions[] = {u".lmb", u".lmbx"};
-
 std::u16string RemoveArchiveExtension(const std::u16string& name) {
-  const std::u16string lowerCase = Utils::ToLower(name);
-  for (const std::u16string_view extension : ArchiveExtensions) {
-    if (lowerCase.ends_with(extension))
-      return name.substr(0, name.size() - extension.size());
-  }
-  return name;
+  return std::u16string(WithoutArchiveExtension(name));
 }
 
 }  // namespace
@@ -26,12 +20,20 @@ std::optional<std::u16string> ArchiveOption::GetArchiveName() const {
   return RemoveArchiveExtension(Name.Value());
 }
 
+std::u16string ArchiveOption::ShowArchiveName() const {
+  return Name.IsGiven() ? RemoveArchiveExtension(Name.Show(Name.Value())) : u"";
+}
+
 const LocationOption& SourceBasedArchiveOption::GetLocationOption() const {
   return Location.IsGiven() ? Location : Source.GetLocationOption();
 }
 
 std::optional<std::u16string> SourceBasedArchiveOption::GetArchiveName() const {
   return Name.IsGiven() ? ArchiveOption::GetArchiveName() : Source.GetArchiveName();
+}
+
+std::u16string SourceBasedArchiveOption::ShowArchiveName() const {
+  return Name.IsGiven() ? ArchiveOption::ShowArchiveName() : Source.ShowArchiveName();
 }
 
 std::optional<std::u16string> SourceBasedArchiveOption::GetRawArchiveName() const {

@@ -13,6 +13,9 @@ public:
   virtual std::optional<std::u16string> GetArchiveName() const;
   /// The name to show: as it was typed.
   virtual std::optional<std::u16string> GetRawArchiveName() const { return Name.Optional(); }
+  /// GetArchiveName as a message quotes it: what the line shows of the name typed, without the
+  /// extension where that shows. Empty where no name was given.
+  virtual std::u16string ShowArchiveName() const;
   virtual std::optional<std::u16string> GetPassword() const { return Password.Optional(); }
 
 protected:
@@ -78,6 +81,7 @@ public:
   /// "--target" alone, given or not.
   const CommonLocationOption& GetOwnLocationOption() const { return Location; }
   std::optional<std::u16string> GetArchiveName() const override;
+  std::u16string ShowArchiveName() const override;
   /// Here it has no extension either.
   std::optional<std::u16string> GetRawArchiveName() const override;
   std::optional<std::u16string> GetPassword() const override;

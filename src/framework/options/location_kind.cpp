@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "base/common/format.h"
-#include "base/common/trace.h"
 #include "files/uri/uri.h"
 #include "files/uri/uri_utility.h"
-#include "framework/utils/secret_arguments.h"
 
 namespace LocationManagement {
 namespace {
@@ -64,12 +61,7 @@ LocationKind AnalyzeScheme(std::u16string_view location) {
     if (rule.Key == key && (rule.Path.empty() || rule.Path == uri.Path))
       return rule.Kind;
   }
-  if (std::ranges::count(OwnSchemes, uri.Scheme) == 0)
-    return LOCAL_FOLDER_LOCATION;
-
-  Common::Trace(Common::TraceLevel::Debug, Common::Format(u"Failed to deduce kind for uri '{0}'",
-                                                          CommandLine::MaskValue(location)));
-  return UNKNOWN_LOCATION;
+  return std::ranges::count(OwnSchemes, uri.Scheme) == 0 ? LOCAL_FOLDER_LOCATION : UNKNOWN_LOCATION;
 }
 
 }  // namespace LocationManagement

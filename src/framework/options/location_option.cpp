@@ -4,6 +4,7 @@
 
 #include "base/common/format.h"
 #include "base/common/safe_assert.h"
+#include "base/common/trace.h"
 #include "files/uri/online_uri.h"
 #include "files/uri/uri_utility.h"
 #include "framework/host_api/environment_options.h"
@@ -75,8 +76,17 @@ LocationKind CommonLocationOption::GetKind() const {
   if (!IsGiven())
     return LocationKind::UNKNOWN_LOCATION;
   const std::u16string& text = Written.GetOption().Value();
-  return text == OnlineMarker ? LocationKind::ONLINE_LOCATION
-                              : LocationManagement::AnalyzeScheme(text);
+  if (text == OnlineMarker)
+    return LocationKind::ONLINE_LOCATION;
+  const LocationKind kind = LocationManagement::AnalyzeScheme(text);
+  if (kind == LocationKind::UNKNOWN_LOCATION)
+    Common::Trace(Common::TraceLevel::Debug,
+                  Common::Format(u"Failed to deduce kind for uri '{0}'", ShownValue()));
+  return kind;
+}
+
+std::u16string CommonLocationOption::ShownValue() const {
+  return IsGiven() ? Show(Written.GetOption().Value()) : u"";
 }
 
 std::optional<Common::Credentials> CommonLocationOption::GetCredentials() const {

@@ -25,6 +25,9 @@ public:
   /// The same as requests take them: empty when they were not given.
   std::u16string GetUri(RemoteAccess* target = nullptr) const;
   AccessManagement::Logon GetLogon() const;
+  /// The location as a message quotes it: its value as typed, as the line shows it, also where
+  /// GetUri completes it. Empty where it was not given.
+  virtual std::u16string ShownValue() const = 0;
 
 private:
   virtual std::optional<std::u16string> Resolve(RemoteAccess* target) const = 0;
@@ -47,6 +50,7 @@ public:
   std::string_view GetName() const { return Written.GetOption().GetName(); }
   /// Its value as a message quotes it (OptionConsumerBase::Show).
   std::u16string Show(std::u16string_view value) const { return Written.GetOption().Show(value); }
+  std::u16string ShownValue() const override;
   bool IsGiven() const { return Written.GetOption().IsGiven(); }
 
 private:
@@ -62,6 +66,8 @@ public:
   bool Consume(const CommandOption& option) override { return Password.Consume(option); }
   LocationManagement::LocationKind GetKind() const override;
   std::optional<Common::Credentials> GetCredentials() const override { return Password.Optional(); }
+  /// The zone's own address, which nobody types.
+  std::u16string ShownValue() const override { return GetUri(); }
 
 private:
   std::optional<std::u16string> Resolve(RemoteAccess* target) const override;

@@ -18,4 +18,13 @@ std::list<Gtob::Dto::Stage> StagingOption::GetStagingLocations() const {
   return stages;
 }
 
+std::vector<ShownStage> StagingOption::ShowStages() const {
+  std::vector<ShownStage> shown;
+  for (const ArchiveOption& archive : GetArchives()) {
+    if (const LocationOption& location = archive.GetLocationOption(); location.GetLocation())
+      shown.push_back({.Archive = archive.ShowArchiveName(), .Location = location.ShownValue()});
+  }
+  return shown;
+}
+
 }  // namespace CommandLine

@@ -21,6 +21,14 @@ public:
   const std::optional<std::u16string>& GetVmConfig() const { return Config.Optional(); }
   /// Whichever of the three was given, as the first element of an item's path.
   std::u16string GetText() const { return Id.ValueOr(Name.ValueOr(Config.ValueOr({}))); }
+  /// GetText as a message quotes it: as the line shows it.
+  std::u16string ShowText() const {
+    for (const TextOption* given : {&Id, &Name, &Config}) {
+      if (given->IsGiven())
+        return given->Show(given->Value());
+    }
+    return {};
+  }
 
 private:
   TextOption Id{"vmid"};

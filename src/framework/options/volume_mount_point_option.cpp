@@ -87,13 +87,14 @@ void VolumeMountPointOption::Validate() const {
   for (const std::u16string& letter : Letters.ValueOr({})) {
     if (!letter.empty() && !IsDriveLetter(letter))
       throw Error(Code::InvalidValue,
-                  Format(Msg::ValueInvalidForParameter, letter, Letters.GetName()));
+                  Format(Msg::ValueInvalidForParameter, Letters.Show(letter), Letters.GetName()));
   }
   for (const std::u16string& path : Paths.ValueOr({})) {
     if (!path.empty() && !path.starts_with(u'/'))
       throw Error(Code::InvalidValue, Format(Msg::PathNotAbsolute, path, Paths.GetName()));
     if (!path.empty() && NamesTheRoot(path))
-      throw Error(Code::InvalidValue, Format(Msg::ValueInvalidForParameter, path, Paths.GetName()));
+      throw Error(Code::InvalidValue,
+                  Format(Msg::ValueInvalidForParameter, Paths.Show(path), Paths.GetName()));
   }
   RefuseOnePlaceTwice(Letters);
   RefuseOnePlaceTwice(Paths);

@@ -12,6 +12,7 @@
 #include "base/common/address_password.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
+#include "framework/utils/archive_extension.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/credential_values.h"
@@ -620,12 +621,20 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   const bool whole = shown && *shown == Mask;
   // As the place keeps back of a value read: all of it, or what follows what MaskValue shows of
   // it, and of a word of its own what follows its first '=' too.
+  // An archive's name is read without its extension ("x=pw.lmb" names "x=pw"), and a request
+  // carries it so: that is kept back too.
+  const auto keepPart = [&](std::u16string_view part) {
+    parts.emplace_back(part);
+    if (const std::u16string_view read = WithoutArchiveExtension(part);
+        !read.empty() && read.size() < part.size())
+      parts.emplace_back(read);
+  };
   const auto keepBack = [&](std::u16string_view text) {
     const std::size_t kept = whole     ? 0
                              : ownWord ? PlaceOwnWord(Place::Value, text).Kept
                                        : KeptOfValue(text);
     if (kept < text.size())
-      parts.emplace_back(text.substr(kept));
+      keepPart(text.substr(kept));
   };
   keepBack(value);
   // And what follows the part that the placing shows of it, as of a further value that may name a
@@ -634,7 +643,7 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     const std::u16string_view kept = std::u16string_view(*shown).substr(0, shown->size() - 1);
     if (value.starts_with(kept) && kept.size() < value.size() &&
         (parts.size() == before || parts[before].size() < value.size() - kept.size()))
-      parts.emplace_back(value.substr(kept.size()));
+      keepPart(value.substr(kept.size()));
   }
   // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
   // "x --password=pw".
@@ -656,7 +665,7 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
       const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
       for (std::size_t member = 0; member < read.Members.size(); ++member) {
         if (shownMembers[member] == Mask)
-          parts.push_back(read.Members[member]);
+          keepPart(read.Members[member]);
       }
     }
   }

@@ -81,11 +81,19 @@ public:
       if (!shownText)
         continue;
       const std::u16string& text = GetTexts()[index].As<std::u16string>();
-      std::vector<std::u16string> members;
+      WrittenValue read;
       try {
-        members = ReadWrittenValue(text, GetForm()).Members;
+        read = ReadWrittenValue(text, GetForm());
       } catch (const Common::Error&) {
         continue;  // Refused where it is read.
+      }
+      const std::vector<std::u16string>& members = read.Members;
+      // An option of one text reads it whole, commas and all ("--arc x,y=pw").
+      if (members.size() > 1) {
+        const std::u16string_view whole = Utils::TrimLeadingAnyOf(read.Text, u"=");
+        const std::u16string_view shownWhole = Utils::TrimLeadingAnyOf(*shownText, u"=");
+        if (!whole.empty() && whole != shownWhole)
+          shown.emplace_back(whole, shownWhole);
       }
       const std::vector<std::u16string> shownMembers = ShowMembers(text, *shownText, members);
       for (std::size_t member = 0; member < members.size(); ++member) {

@@ -144,6 +144,15 @@ TEST_F(ArchiveLookup, RefusesANameThatNoArchiveAnswersToAndNamesIt) {
                 FailedWith(0x1510065, "There is no archive 'setting' in '" + VaultOf(line) + "'."))
         << command;
     ExpectNothingDone(command);
+    // Named as the line shows it: a name written as a word of its own up to its first '=', and
+    // without the extension that the lookup leaves out.
+    std::string owned = command;
+    owned.replace(owned.find("--arc=setting"), 13, "--arc setting=Qz8pw7Kv.lmb");
+    const RunResult run = Halvcmd(owned);
+    EXPECT_THAT(
+        run, FailedWith(0x1510065, "There is no archive 'setting=*' in '" + VaultOf(line) + "'."))
+        << owned;
+    EXPECT_THAT(run.Err, Not(HasSubstr("Qz8pw7Kv"))) << owned;
   }
 }
 

@@ -344,6 +344,11 @@ TEST_F(BackupFile, SaysWhichArchiveANameTemplateMade) {
   const auto plain = Halvcmd(BackUpEtc);
   EXPECT_THAT(plain, Succeeded());
   EXPECT_THAT(plain.Out, Not(HasSubstr("is in archive")));
+  // Nor does a name with an extension, which the backup leaves out.
+  Report([&] { return std::vector{AddBackup(u"T4", {.CreationTime = MadeInTheRun})}; });
+  const auto extended = Halvcmd("backup file --include=/etc --loc=/vault --arc=daily.lmb");
+  EXPECT_THAT(extended, Succeeded());
+  EXPECT_THAT(extended.Out, Not(HasSubstr("is in archive")));
 }
 
 TEST_F(BackupFile, RefusesABackupThatItDidNotMake) {

@@ -359,6 +359,10 @@ TEST_F(RecoverFile, RecoversNothingUnlessEveryPathIsFound) {
                                               std::vector<Texts>& found) { found = answer; });
     EXPECT_THAT(Halvcmd(Recover + "--file=/a,/b"),
                 FailedWith(0x1512012, "Failed to resolve path item '/b'."));
+    // Named as the line shows it: a value of a word of its own up to its first '='.
+    const auto run = Halvcmd(Recover + "--file /a,/b=Qz8pw7Kv");
+    EXPECT_THAT(run, FailedWith(0x1512012, "Failed to resolve path item '/b=*'."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("Qz8pw7Kv")));
   }
   Service.Fail(ResolveFileItems, 0x40011);
   EXPECT_THAT(Halvcmd(Recover + "--file=/a" + OnServer), FailedWith(0x40011));

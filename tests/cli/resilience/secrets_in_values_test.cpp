@@ -3,7 +3,8 @@
 // and where an error refuses the value, it quotes what the log shows of it. The value holds the
 // option behind a dash of any width (two hyphens, or one or two of the other dashes and minus
 // signs), at its start or after a letter; or a variable gives it, in the ways in that read
-// variables; or it follows a secret's name in a list, as the list's first value or a further one.
+// variables; or it follows a secret's name in a list, as the list's first value or a further one;
+// or it is written as a word of its own, which shows up to its first '='.
 // Each line runs once on the command line, where the process list is read, and more are run
 // together, traced, as the lines of a batch and at the console, from files of parameters and from
 // XML. The commands are split into parts, so that they run side by side.
@@ -234,7 +235,7 @@ struct Case {
 enum class Way { Line, File, Xml };
 
 /// The families of values that a test gives.
-enum class Family { Dashes, Variables, Lists };
+enum class Family { Dashes, Variables, Lists, OwnWords };
 
 class SecretsInValues : public CliTest,
                         public testing::WithParamInterface<std::tuple<Family, int>> {
@@ -355,6 +356,7 @@ int PartsOf(Family family) {
     case Family::Variables:
       return 3;
     case Family::Lists:
+    case Family::OwnWords:
       break;
   }
   return 2;
@@ -424,6 +426,20 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
           }
           break;
         }
+        case Family::OwnWords: {
+          // A value written as a word of its own, which shows no more than its first '=', though
+          // no name of a secret's option stands before what it keeps back; an archive's name with
+          // the extension that it is read without, as its requests carry it.
+          const std::string extension = name.find("arc") != std::string::npos ? ".lmb" : "";
+          const Case owned{&command, name, "--" + name + " x=" + Password + extension, {}, "x="};
+          if (next % 2 == 0 || ofTheLine)
+            onTheLine.push_back(owned);
+          if (ofTheLine)
+            break;
+          together.emplace_back(owned, Way::Line);
+          together.emplace_back(owned, Way::File);
+          break;
+        }
       }
       ++next;
     }
@@ -438,20 +454,20 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
   // Most lines were shown in the process list, and many values were refused by errors that quote
   // them.
   EXPECT_GE(Listed.Checked * 2, onTheLine.size());
-  if (family != Family::Lists) {
+  if (family != Family::Lists && family != Family::OwnWords) {
     EXPECT_GT(Quoted * 10, together.size());
   }
 }
 
 std::string NamePart(const testing::TestParamInfo<std::tuple<Family, int>>& info) {
-  static constexpr const char* Families[] = {"Dashes", "Variables", "Lists"};
+  static constexpr const char* Families[] = {"Dashes", "Variables", "Lists", "OwnWords"};
   return Families[static_cast<int>(std::get<Family>(info.param))] +
          std::to_string(std::get<int>(info.param));
 }
 
 std::vector<std::tuple<Family, int>> EveryPart() {
   std::vector<std::tuple<Family, int>> parts;
-  for (const Family family : {Family::Dashes, Family::Variables, Family::Lists}) {
+  for (const Family family : {Family::Dashes, Family::Variables, Family::Lists, Family::OwnWords}) {
     for (int part = 0; part < PartsOf(family); ++part)
       parts.emplace_back(family, part);
   }

@@ -3,6 +3,7 @@
 // holds the password that the value carries.
 
 #include <array>
+#include <tuple>
 
 #include "tests/cli/resilience/stocked_service.h"
 
@@ -105,6 +106,39 @@ TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
     ExpectShown("list backups", "--loc=/vault --arc=%A%",
                 "There is no archive '" + shown + "' in '/vault'.", text);
   }
+}
+
+// A value written as a word of its own shows no more than its first '=', and a text made from it
+// quotes that much: an archive's name without its extension, the trace of a vault of no known kind.
+TEST_F(ShownValues, WrittenAsAWordOfItsOwnAreQuotedAsTheLineShowsThem) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"list backups", "--loc=/vault --arc x=" + Password + ".lmb",
+       "There is no archive 'x=*' in '/vault'."},
+      {"list content", "--loc=/vault --arc x,y=" + Password + ".LMB",
+       "There is no archive 'x,y=*' in '/vault'."},
+      {"list backups", "--loc=/vault --arc=notes.lmb", "There is no archive 'notes' in '/vault'."},
+      {"backup file", "--include /none=" + Password + " --loc=/vault --arc=docs",
+       "Failed to resolve item '/none=*'."},
+      {"backup vm", "--vmname web=" + Password + " --loc=/vault --arc=docs",
+       "Failed to resolve item 'web=*'."},
+      {"list disks", "--vmname web=" + Password,
+       "Cannot find the specified virtual machine 'web=*'."},
+  };
+  for (const auto& [command, options, shown] : cases)
+    ExpectShown(command, options, shown);
+
+  const RunResult traced =
+      Halvcmd("backup file --include=/etc --loc velt:/vault=" + Password + " --arc=docs",
+              Stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}}));
+  EXPECT_THAT(traced.Err, HasSubstr("Failed to deduce kind for uri 'velt:/vault=*'"));
+  EXPECT_THAT(traced.Out + traced.Err, Not(HasSubstr(Password)));
+
+  // The backups that the service names lie in docs, which is none of the archives backed up to.
+  const RunResult backup = Halvcmd(
+      "backup file --include=/etc --loc=/vault --arc x=" + Password + ".lmb", Stocked.Reach());
+  EXPECT_THAT(backup.Err, HasSubstr("in none of the archives that the command backs up to "
+                                    "('x=*' in '/vault')"));
+  EXPECT_THAT(backup.Out + backup.Err, Not(HasSubstr(Password)));
 }
 
 // A list's value after a word that may name a secret's option, whether that word is its first

@@ -266,6 +266,21 @@ TEST_F(GetLogTest, RefusesItsOptionsBeforeTheFileIsOpened) {
   EXPECT_TRUE(Service.GetMessages().empty());
 }
 
+// The file is told as the line shows its value: one written as a word of its own shows no more
+// than its first '=', in the output and in the log, which holds the output's fields.
+TEST_F(GetLogTest, TellsTheFileAsTheLineShowsIt) {
+  Logs.Add({.Code = 7, .Time = 60, .JobID = Activity});
+  Folder.Write("log", "");
+  const auto run = Halvcmd(
+      "get log --id=ac000000-0000-0000-0000-0000000000a1 --log=log --loc activity=Qz8pw7Kv", InUtc);
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out, "ID: ac000000-0000-0000-0000-0000000000a1\nLog file: activity=*\n");
+  const std::string log = Folder.Read("log");
+  EXPECT_THAT(log, testing::HasSubstr("<log_file>activity=*</log_file>"));
+  EXPECT_THAT(log, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
+  EXPECT_EQ(Folder.Read("activity=Qz8pw7Kv"), DocumentOfRows(1));
+}
+
 TEST_F(GetLogTest, FailsOnAFullDiskAndForAFileThatIsNotLocal) {
   Logs.Add({.Code = 7, .JobID = Activity});
   const auto full = Halvcmd("get log --id=AC000000-0000-0000-0000-0000000000A1 --loc=/dev/full");

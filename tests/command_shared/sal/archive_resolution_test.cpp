@@ -133,7 +133,7 @@ TEST_F(ArchiveResolution, TakesASliceOnlyByItsExactId) {
   AddBackup(u"a");
   const Text wanted = AddBackup(u"b", {.Description = u"wanted"});
   AddBackup(u"c");
-  const Sal::Archive archive = Sal::Vault(Target, u"/srv", Ann).GetArchive(u"docs", u"key");
+  const Sal::Archive archive = Sal::Vault(Target, u"/srv", Ann).GetArchive(Option, u"key");
 
   EXPECT_EQ(archive.GetSlice(u"b").GetKey().GetLocalID(), wanted);
   EXPECT_EQ(archive.GetSlice(u"b").GetInfo().Description, u"wanted");

@@ -28,8 +28,9 @@ std::optional<std::uint32_t> GetVSS(const TextOption& option) {
     return std::nullopt;
   if (const auto flags = FindKeyword(VssKeywords, option.Value()))
     return flags;
-  throw Common::Error(Code::InvalidSnapshotProvider,
-                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+  throw Common::Error(
+      Code::InvalidSnapshotProvider,
+      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
 }
 
 /// The user writes a variable as "[Machine Name]", and the service expects "%Machine Name%".
@@ -69,8 +70,15 @@ BackupOptions::BackupOptions(OptionSource& source) {
   Consume(source, Staging, Attributes, ExcludeMask, ExcludeNames, ExcludeSystem, ExcludeHidden,
           RebootAfter, UseVss, IgnoreBadSectors, ArchiveType, ForceNativeVss, Include, SelfExtract);
   Stages = Staging.GetStagingLocations();
+  ShownStages = Staging.ShowStages();
+  auto shown = ShownStages.begin();
   for (Stage& stage : Stages) {
+    const std::u16string read = stage.ArchiveName;
     RewriteVariables(stage.ArchiveName);
+    if (stage.ArchiveName != read)
+      shown->Template = shown->Archive;
+    RewriteVariables(shown->Archive);
+    ++shown;
     Attributes.ArchiveComment.CopyTo(stage.ArchiveComments);
     Attributes.BackupComment.CopyTo(stage.SliceComments);
     Attributes.Cleanup.CopyTo(stage.Configuration.CleanUpIfNoSpace);
@@ -113,7 +121,7 @@ Gtob::Dto::DataRoute BackupOptions::BuildRoute() const {
 
 BackupOptions::Destinations BackupOptions::FindDestinations(RemoteAccess& target) const {
   // No early answer: each location is to be registered, or else to fail the backup.
-  Destinations found;
+  Destinations found{.Shown = ShownStages};
   for (const Stage& stage : Stages) {
     std::u16string& vault = found.Vaults.emplace_back(stage.LocationUri);
     if (stage.LocationUri.empty())

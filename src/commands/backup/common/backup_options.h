@@ -32,6 +32,8 @@ public:
     /// address by which the service names it, which its next calls use ("/srv/backups" for a
     /// typed "/srv/backups/"); the stage's own where it names no location.
     std::vector<std::u16string> Vaults;
+    /// Each stage as a message quotes it, in its place: its archive named as the stage names it.
+    std::vector<ShownStage> Shown;
   };
   Destinations FindDestinations(RemoteAccess& target) const;
 
@@ -64,6 +66,7 @@ private:
   SwitchOption SelfExtract{"self_extract"};
 
   std::list<Gtob::Dto::Stage> Stages;
+  std::vector<ShownStage> ShownStages;
   /// Nothing leaves the choice of the snapshot provider as it is.
   std::optional<std::uint32_t> VssFlags;
 };

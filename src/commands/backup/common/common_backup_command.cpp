@@ -47,8 +47,9 @@ bool IsFolder(std::u16string_view location) {
 }
 
 /// Creates the stage's folder if the machine says that there is none. Any other trouble with the
-/// folder is left for the backup to report.
-void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage) {
+/// folder is left for the backup to report. The folder is named as `shown`, as the line shows it.
+void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage,
+                   const std::u16string& shown) {
   using namespace FileManagement::FileManager;
 
   const std::u16string& uri = stage.LocationUri;
@@ -62,8 +63,7 @@ void CheckLocation(RemoteAccess& target, const Gtob::Dto::Stage& stage) {
   const Common::Error creation = ExecuteRequest(
       MakeCreateDirectoryRequest(uri, stage.LocationCredentials, u".", folder), target);
   if (creation) {
-    throw Common::Error(Code::CannotCreateLocation,
-                        Format(Msg::CannotCreateLocation, MaskValue(uri)))
+    throw Common::Error(Code::CannotCreateLocation, Format(Msg::CannotCreateLocation, shown))
         .SetNested(creation);
   }
 }
@@ -91,14 +91,15 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     EarlierBackups earlier = ReadBeforeWork(notBegun, [&] {
       CommonOptions.ApplyToProtectionOptions(target, plan.Options);
       plan.OwnerID = target.GetOwnerId();
+      std::size_t place = 0;
       for (const Gtob::Dto::Stage& stage : plan.Route.Stages)
-        CheckLocation(target, stage);
+        CheckLocation(target, stage, destinations.Shown.at(place++).Location);
       CompletePlan(target, plan);
       // A backup that an archive held before the plan was sent is none that it makes. With
       // --async nothing is told as made, and nothing needs reading.
       return IsAsync() ? EarlierBackups()
                        : EarlierBackups::Read(
-                             target, plan.Route, destinations.Vaults, context,
+                             target, plan.Route, destinations, context,
                              [&](const Common::Error& left) { Printer.PrintWarning(left); });
     });
 
@@ -107,7 +108,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     // What needs only the URIs is held before anything is read of the backups, so that one that
     // the service cannot describe is held too.
     const auto holdNamed = [&] {
-      HoldNamedBackups(target, plan.Route, destinations.Vaults, earlier, made, context);
+      HoldNamedBackups(target, plan.Route, destinations, earlier, made, context);
       HoldCount(made, plan);
     };
     try {
@@ -143,7 +144,7 @@ void CommonBackupCommand::Run(RemoteAccess& target, JobExecutionHandler& handler
     }
     try {
       for (const Described& backup : described)
-        PrintCreatedBackup(plan.Route, backup);
+        PrintCreatedBackup(plan.Route, destinations.Shown, backup);
     } catch (const Common::Error& error) {
       ThrowIfMade(made, error);
       throw;
@@ -196,14 +197,15 @@ CommonBackupCommand::Described CommonBackupCommand::Describe(RemoteAccess& targe
 }
 
 void CommonBackupCommand::PrintCreatedBackup(const Gtob::Dto::DataRoute& route,
+                                             std::span<const ShownStage> shown,
                                              const Described& backup) const {
   if (backup.Item) {
     Printer.PrintBackup(BackupInformation(*backup.Item));
-    PrintTemplateArchive(route, backup.Uri);
+    PrintTemplateArchive(route, shown, backup.Uri);
     return;
   }
   // The backup has been made, so the command succeeds; but a script that reads the backup's id
-  // from the output is told why there is none.
+  // from the output is told why there is none. The URI is the service's, which no option gave.
   const std::u16string masked = MaskValue(backup.Uri);
   const Common::Error cause =
       backup.Failure ? backup.Failure
@@ -214,26 +216,27 @@ void CommonBackupCommand::PrintCreatedBackup(const Gtob::Dto::DataRoute& route,
 }
 
 void CommonBackupCommand::PrintTemplateArchive(const Gtob::Dto::DataRoute& route,
+                                               std::span<const ShownStage> shown,
                                                const std::u16string& uri) const {
-  // A stage's display name is its --arc as typed, which a template's differs from.
-  const auto typed = [](const Gtob::Dto::Stage& stage) -> const std::u16string& {
-    return stage.ArchiveDisplayName.empty() ? stage.ArchiveName : stage.ArchiveDisplayName;
-  };
-  const auto made = std::ranges::find_if(route.Stages, [&](const Gtob::Dto::Stage& stage) {
-    return typed(stage) != stage.ArchiveName;
-  });
-  if (made == route.Stages.end())
+  // A name that the backup reads as it stands, an extension left out, makes no other archive.
+  const auto made =
+      std::ranges::find_if(shown, [](const ShownStage& stage) { return !stage.Template.empty(); });
+  if (made == shown.end())
     return;
   // The result has been held to name a backup of an archive of a stage.
   const std::optional<Common::BackupAddress> address = Common::ReadBackupAddress(uri);
   if (!address)
     return;
+  // A stage's display name is its --arc as typed.
+  const auto typed = [](const Gtob::Dto::Stage& stage) -> const std::u16string& {
+    return stage.ArchiveDisplayName.empty() ? stage.ArchiveName : stage.ArchiveDisplayName;
+  };
   const std::u16string& archive = address->Archive.Locator[ArchiveNameComponent];
   if (std::ranges::any_of(route.Stages,
                           [&](const Gtob::Dto::Stage& stage) { return typed(stage) == archive; }))
     return;
   Printer.PrintLine(
-      Format(Msg::BackupInTemplateArchive, address->Id, archive, typed(*made), made->ArchiveName));
+      Format(Msg::BackupInTemplateArchive, address->Id, archive, made->Template, made->Archive));
 }
 
 }  // namespace CommandLine::BackupCommand

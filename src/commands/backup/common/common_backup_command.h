@@ -50,11 +50,13 @@ private:
 
   Por::SharedUnit CreateArguments(const Gtob::Dto::ProtectionPlan& plan) const;
   Described Describe(RemoteAccess& target, const std::u16string& uri) const;
-  void PrintCreatedBackup(const Gtob::Dto::DataRoute& route, const Described& backup) const;
+  void PrintCreatedBackup(const Gtob::Dto::DataRoute& route, std::span<const ShownStage> shown,
+                          const Described& backup) const;
   /// Where a stage's `--arc` is a template of the service ("etc [web]", sent as "etc %web%"), says
   /// in which archive the backup of `uri` is, by the name that other commands take, unless that is
-  /// a name typed.
-  void PrintTemplateArchive(const Gtob::Dto::DataRoute& route, const std::u16string& uri) const;
+  /// a name typed. The stages' names are quoted as `shown`, in the place of each stage.
+  void PrintTemplateArchive(const Gtob::Dto::DataRoute& route, std::span<const ShownStage> shown,
+                            const std::u16string& uri) const;
   /// Throws Code::BackupNotMadeHere if the result names more backups than the plan makes.
   void HoldCount(std::span<const std::u16string> made, const Gtob::Dto::ProtectionPlan& plan) const;
   /// Throws, with `failure` nested, an error that names the backups `made`, if there are any.

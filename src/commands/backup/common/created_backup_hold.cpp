@@ -78,14 +78,16 @@ bool HasVariable(std::u16string_view name) {
 /// The archives that the stage names in its vault, found by the vault's address `vault`, as the
 /// comment of the header says.
 std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
-                                    const std::u16string& vault, const Por::SharedUnit& context) {
+                                    const ShownStage& shown, const std::u16string& vault,
+                                    const Por::SharedUnit& context) {
   const std::u16string pattern = PatternOf(stage.ArchiveName);
   if (!HasVariable(stage.ArchiveName)) {
     try {
       return {FindArchiveItem(target,
                               {.LocationUri = vault,
                                .Credentials = stage.LocationCredentials,
-                               .Name = stage.ArchiveName},
+                               .Name = stage.ArchiveName,
+                               .ShownName = shown.Archive},
                               context)};
     } catch (const Error& error) {
       if (IsNoSuchArchive(error))
@@ -102,22 +104,21 @@ std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
         return false;
       });
   if (failure)
-    throw MakeArchiveListError(failure, stage.ArchiveName, stage.LocationUri);
+    throw MakeArchiveListError(failure, shown.Archive, vault);
   return found;
 }
 
-std::u16string NameInVault(std::u16string_view archive, const Stage& stage) {
-  return Common::Format(Msg::ArchiveInVault, archive,
-                        Common::MaskAddressPassword(stage.LocationUri));
+std::u16string NameInVault(std::u16string_view archive, const ShownStage& shown) {
+  return Common::Format(Msg::ArchiveInVault, archive, shown.Location);
 }
 
 /// The archives named, for a refusal: "'daily' in '/srv/backups', ...".
-std::u16string ListArchives(const Gtob::Dto::DataRoute& route) {
+std::u16string ListArchives(std::span<const ShownStage> stages) {
   std::u16string list;
-  for (const Stage& stage : route.Stages) {
+  for (const ShownStage& stage : stages) {
     if (!list.empty())
       list += u", ";
-    list += NameInVault(stage.ArchiveName, stage);
+    list += NameInVault(stage.Archive, stage);
   }
   return list;
 }
@@ -136,19 +137,17 @@ std::optional<Common::ArchiveAddress> AddressInVault(
 }
 
 /// Why AddressInVault reads nothing of the archive found in the stage's vault.
-Error MisreadArchive(const Item& archive, const Stage& stage,
+Error MisreadArchive(const Item& archive, const ShownStage& stage,
                      const std::optional<Common::VaultAddress>& vault) {
   const std::u16string& uri = archive.ID.GetLocalID();
   const std::optional<Common::ArchiveAddress> address = Common::ReadArchiveAddress(uri);
   if (address && vault && address->Vault == *vault)
     return Error(
         Code::ArchiveAnswerContradicted,
-        Common::Format(Msg::ArchiveAddressNamesAnother, archive.PathElement,
-                       Common::MaskAddressPassword(stage.LocationUri),
+        Common::Format(Msg::ArchiveAddressNamesAnother, archive.PathElement, stage.Location,
                        Common::MaskAddressPassword(uri), address->Locator[ArchiveNameComponent]));
   return Error(Code::ArchiveAnswerContradicted,
-               Common::Format(Msg::ArchiveOutsideVault, archive.PathElement,
-                              Common::MaskAddressPassword(stage.LocationUri),
+               Common::Format(Msg::ArchiveOutsideVault, archive.PathElement, stage.Location,
                               Common::MaskAddressPassword(uri)));
 }
 
@@ -233,9 +232,10 @@ EarlierBackups::EarlierBackups(EarlierBackups&&) noexcept = default;
 EarlierBackups& EarlierBackups::operator=(EarlierBackups&&) noexcept = default;
 
 EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                                    std::span<const std::u16string> vaults,
+                                    const BackupOptions::Destinations& destinations,
                                     const Por::SharedUnit& context, const Warn& warn) {
-  SAFE_ASSERT(vaults.size() == route.Stages.size() && "Each stage has its vault.");
+  SAFE_ASSERT(destinations.Vaults.size() == route.Stages.size() &&
+              destinations.Shown.size() == route.Stages.size() && "Each stage has its vault.");
   // What is marked as deleted is a backup that the archive holds all the same.
   const auto everything = [](const Por::SharedUnit& own) {
     Por::Unit all = *own;
@@ -247,7 +247,8 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
   Kept& kept = *earlier.Backups;
   std::size_t place = 0;
   for (const Stage& stage : route.Stages) {
-    const std::u16string& vaultUri = vaults[place++];
+    const ShownStage& shown = destinations.Shown[place];
+    const std::u16string& vaultUri = destinations.Vaults[place++];
     const Por::SharedUnit own = ContextOf(stage, context);
     // The password given is the one that the backup is to have: an archive that has none, or
     // another, may show its backups only without it, and the backup then ends as it will.
@@ -256,24 +257,23 @@ EarlierBackups EarlierBackups::Read(RemoteAccess& target, const Gtob::Dto::DataR
     if (*own != *bare)
       ways.push_back(everything(bare));
     const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(vaultUri);
-    for (const Item& archive : FindNamedArchives(target, stage, vaultUri, own)) {
+    for (const Item& archive : FindNamedArchives(target, stage, shown, vaultUri, own)) {
       const std::u16string& uri = archive.ID.GetLocalID();
       std::optional<Common::ArchiveAddress> address = AddressInVault(archive, vault);
       if (!address && !HasVariable(stage.ArchiveName))
-        throw MisreadArchive(archive, stage, vault);
+        throw MisreadArchive(archive, shown, vault);
       // One archive among those that a variable may give says nothing of the others: it is left
       // out, and said so before anything is sent.
       if (!address) {
-        warn(
-            Error(Code::ArchiveAnswerContradicted,
-                  Common::Format(Msg::ArchiveLeftOut, archive.PathElement,
-                                 Common::MaskAddressPassword(stage.LocationUri), stage.ArchiveName))
-                .SetNested(MisreadArchive(archive, stage, vault)));
+        warn(Error(Code::ArchiveAnswerContradicted,
+                   Common::Format(Msg::ArchiveLeftOut, archive.PathElement, shown.Location,
+                                  shown.Archive))
+                 .SetNested(MisreadArchive(archive, shown, vault)));
         continue;
       }
       const auto index = static_cast<std::uint32_t>(kept.Archives.size());
       const Common::VaultAddress listedIn = address->Vault;
-      kept.Archives.push_back({std::move(*address), NameInVault(archive.PathElement, stage)});
+      kept.Archives.push_back({std::move(*address), NameInVault(archive.PathElement, shown)});
       const Common::BackupAddressReader reader(uri);
       // A backup that was shown is one that the archive held, also where the reading then fails
       // and is done again another way.
@@ -359,9 +359,10 @@ std::vector<std::optional<std::u16string>> EarlierBackups::FindHolders(
 }
 
 void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                      std::span<const std::u16string> vaults, EarlierBackups& earlier,
+                      const BackupOptions::Destinations& destinations, EarlierBackups& earlier,
                       std::span<const std::u16string> uris, const Por::SharedUnit& context) {
-  SAFE_ASSERT(vaults.size() == route.Stages.size() && "Each stage has its vault.");
+  SAFE_ASSERT(destinations.Vaults.size() == route.Stages.size() &&
+              destinations.Shown.size() == route.Stages.size() && "Each stage has its vault.");
   std::vector<Common::BackupAddress> addresses;
   for (const std::u16string& uri : uris) {
     std::optional<Common::BackupAddress> address = Common::ReadBackupAddress(uri);
@@ -393,10 +394,11 @@ void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
   std::vector<Common::ArchiveAddress> archives;
   std::size_t place = 0;
   for (const Stage& stage : route.Stages) {
-    const std::u16string& vaultUri = vaults[place++];
+    const ShownStage& shown = destinations.Shown[place];
+    const std::u16string& vaultUri = destinations.Vaults[place++];
     const std::optional<Common::VaultAddress> vault = Common::ReadVaultAddress(vaultUri);
     for (const Item& archive :
-         FindNamedArchives(target, stage, vaultUri, ContextOf(stage, context))) {
+         FindNamedArchives(target, stage, shown, vaultUri, ContextOf(stage, context))) {
       if (std::optional<Common::ArchiveAddress> address = AddressInVault(archive, vault))
         archives.push_back(std::move(*address));
     }
@@ -405,7 +407,7 @@ void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
     if (std::ranges::find(archives, addresses[at].Archive) == archives.end())
       throw Error(Code::BackupNotMadeHere,
                   Common::Format(Msg::BackupOfAnotherArchive, Common::MaskAddressPassword(uris[at]),
-                                 ListArchives(route)));
+                                 ListArchives(destinations.Shown)));
   }
 }
 

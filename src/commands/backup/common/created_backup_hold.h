@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/backup/common/backup_options.h"
 #include "domains/item_tree/items/item.h"
 #include "files/uri/backup_address.h"
 #include "framework/host_api/remote_access.h"
@@ -20,11 +21,12 @@
 // Code::BackupNotMadeHere, naming the backup and what it contradicts, or the failure of a lookup.
 //
 // The archives of a stage are found in its vault, by the address that the lookup of its location
-// found (`vaults`, one for each stage in its place, by which the service names the vault however
-// the stage spells it), as every command finds an archive that a user names: by the stage's name,
-// or, for a name with a variable (such as "%Machine Name%", which the service fills in), each
-// archive of the vault whose name the variable can give. A vault without such an archive is no
-// failure, but leaves that stage out.
+// found (the destinations' `Vaults`, one for each stage in its place, by which the service names
+// the vault however the stage spells it), as every command finds an archive that a user names: by
+// the stage's name, or, for a name with a variable (such as "%Machine Name%", which the service
+// fills in), each archive of the vault whose name the variable can give. A vault without such an
+// archive is no failure, but leaves that stage out. A refusal names a stage's archive and vault as
+// the line shows them (the destinations' `Shown`).
 
 namespace CommandLine::BackupCommand {
 
@@ -52,8 +54,8 @@ public:
   /// is one of many that it may give, and is left out with a warning of that code, handed to
   /// `warn`. An interrupt while they are read ends the command as one that has started nothing.
   static EarlierBackups Read(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                             std::span<const std::u16string> vaults, const Por::SharedUnit& context,
-                             const Warn& warn);
+                             const BackupOptions::Destinations& destinations,
+                             const Por::SharedUnit& context, const Warn& warn);
 
   /// The archive that held the backup of `address` before, as a refusal names it ("'daily' in
   /// '/srv/backups'"), for each address in its place; none for one that none held. It reads what
@@ -71,7 +73,7 @@ private:
 /// and lies in an archive that a stage names, found once for all of them, in the vault of that
 /// stage.
 void HoldNamedBackups(RemoteAccess& target, const Gtob::Dto::DataRoute& route,
-                      std::span<const std::u16string> vaults, EarlierBackups& earlier,
+                      const BackupOptions::Destinations& destinations, EarlierBackups& earlier,
                       std::span<const std::u16string> uris, const Por::SharedUnit& context);
 
 /// Holds the item of a backup so named, found by its URI, to the start of the activity that named

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,12 +10,12 @@ namespace CommandLine::BackupCommand {
 
 /// Ends the lookup of what a backup takes. When the source holds nothing, throws
 /// Code::ItemNotResolved naming everything `typed`; otherwise each of `unresolved`, which found
-/// nothing, is a warning on `printer`, and the backup goes on with what was found. Each is named
-/// as `show` shows it: as the option that took it shows it where it is one of its values.
-using ShownName = std::function<std::u16string(std::u16string_view name)>;
+/// nothing, is a warning on `printer`, and the backup goes on with what was found. Both are given
+/// as the line shows what was typed of them (OptionConsumerBase::Show), which is how they are
+/// named.
 void CheckResolvedSource(const Gtob::Dto::ProtectionSet& source,
                          const std::vector<std::u16string>& typed,
                          const std::vector<std::u16string>& unresolved,
-                         const BackupPrinter& printer, const ShownName& show = {});
+                         const BackupPrinter& printer);
 
 }  // namespace CommandLine::BackupCommand

@@ -1,5 +1,7 @@
 #include "commands/backup/file/file_backup_options.h"
 
+#include <algorithm>
+
 #include "base/common/format.h"
 #include "commands/backup/common/unresolved_items.h"
 #include "domains/item_tree/sources/source_container.h"
@@ -24,8 +26,9 @@ std::optional<std::uint32_t> GetSnapshot(const TextOption& option) {
     if (option.Value() == word)
       return mode;
   }
-  throw Common::Error(Code::InvalidSnapshotMode,
-                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+  throw Common::Error(
+      Code::InvalidSnapshotMode,
+      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
 }
 
 }  // namespace
@@ -65,13 +68,27 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, access);
   const std::u16string_view protocol = VirtualMachine.IsSpecified() ? VmFileProtocol : FileProtocol;
+  const std::vector<std::u16string> asked = BuildItemPaths();
   std::vector<std::u16string> unresolved;
   target.GetItemProvider()
-      .ResolvePaths(BuildItemPaths(), protocol, access, include, unresolved)
+      .ResolvePaths(asked, protocol, access, include, unresolved)
       .ThrowIfFailed();
 
-  CheckResolvedSource(source, *Include.GetPaths(), unresolved, printer,
-                      [&](std::u16string_view path) { return Include.GetOption().Show(path); });
+  // Each path is named as the line shows it, the machine's name before it where it was asked so.
+  const std::vector<std::u16string>& typed = *Include.GetPaths();
+  std::vector<std::u16string> shown;
+  for (const std::u16string& path : typed)
+    shown.push_back(Include.GetOption().Show(path));
+  std::vector<std::u16string> shownUnresolved;
+  for (const std::u16string& path : unresolved) {
+    const std::size_t index = std::ranges::find(asked, path) - asked.begin();
+    if (index == asked.size())
+      continue;  // None but those asked are named.
+    shownUnresolved.push_back(VirtualMachine.IsSpecified()
+                                  ? VirtualMachine.ShowText() + u'/' + shown[index]
+                                  : shown[index]);
+  }
+  CheckResolvedSource(source, shown, shownUnresolved, printer);
   return source;
 }
 

@@ -31,16 +31,18 @@ std::uint32_t ParseCbtMode(const TextOption& option) {
     return 1;
   if (const auto mode = FindKeyword(CbtModes, option.Value()))
     return *mode;
-  throw Common::Error(Code::RequiresParameter,
-                      Format(Msg::ValueInvalidForParameter, option.Value(), option.GetName()));
+  throw Common::Error(
+      Code::RequiresParameter,
+      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
 }
 
 /// The one disk or volume of the machine that `part` names, looked for below that machine alone:
 /// the path starts at the machine's own id, and of what the tree gives only the items of this
 /// machine count, whose local ids are its id, "@" and their own. None: nothing; several: refused.
+/// Several are named as `shown`, which the line shows of the machine and the part.
 std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedUnit& context,
-                                        const Gtob::Gxt::Item& machine, std::u16string_view typed,
-                                        std::u16string_view part, std::u16string_view protocol,
+                                        const Gtob::Gxt::Item& machine, std::u16string_view part,
+                                        const std::u16string& shown, std::u16string_view protocol,
                                         Common::MessageId kind) {
   const std::u16string& id = machine.ID.GetLocalID();
   const std::u16string prefix = id + u'@';
@@ -48,7 +50,7 @@ std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedU
   CollectDistinctItems(
       target, id + u'/' + std::u16string(part), protocol, context,
       [&](const Gtob::Gxt::Item& item) { return item.ID.GetLocalID().starts_with(prefix); }, found);
-  return Common::AtMostOne(std::move(found), std::u16string(typed) + u'/' + std::u16string(part),
+  return Common::AtMostOne(std::move(found), shown,
                            [&](const std::u16string& asked, const auto& several) {
                              std::vector<std::u16string> ids;
                              for (const Gtob::Gxt::Item& item : several)
@@ -96,11 +98,11 @@ void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) co
 std::vector<VmNaming> VMBackupOptions::GetMachines() const {
   std::vector<VmNaming> machines;
   for (const std::u16string& id : VmIds.ValueOr({}))
-    machines.push_back({.Id = id});
+    machines.push_back({.Id = id, .Shown = VmIds.Show(id)});
   for (const std::u16string& name : VmNames.ValueOr({}))
-    machines.push_back({.Name = name});
+    machines.push_back({.Name = name, .Shown = VmNames.Show(name)});
   for (const std::u16string& config : VmConfigs.ValueOr({}))
-    machines.push_back({.Config = config});
+    machines.push_back({.Config = config, .Shown = VmConfigs.Show(config)});
   return machines;
 }
 
@@ -108,10 +110,10 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
                                                        const BackupPrinter& printer) const {
   const Por::SharedUnit context = MakeVmsTreeContext(target);
   // Each machine is looked up once, and every part of it is looked for below the machine found.
-  std::vector<std::u16string> typed;
+  std::vector<std::u16string> shownMachines;
   std::vector<std::optional<Gtob::Gxt::Item>> machines;
   for (const VmNaming& naming : GetMachines()) {
-    typed.push_back(naming.Text());
+    shownMachines.push_back(naming.Shown);
     std::vector<Gtob::Gxt::Item> found = FindVmItems(target, naming);
     if (found.empty())
       machines.emplace_back();
@@ -122,17 +124,18 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
   std::vector<std::u16string> unresolved;
-  const auto includeParts = [&](const std::vector<std::u16string>& parts,
+  const auto includeParts = [&](const std::vector<std::u16string>& parts, auto show,
                                 std::u16string_view protocol, Common::MessageId kind) {
     for (std::size_t each = 0; each < machines.size(); ++each) {
       for (const std::u16string& part : parts) {
+        const std::u16string shown = shownMachines[each] + u'/' + show(part);
         std::optional<Gtob::Gxt::Item> found;
         if (machines[each])
-          found = FindPart(target, context, *machines[each], typed[each], part, protocol, kind);
+          found = FindPart(target, context, *machines[each], part, shown, protocol, kind);
         if (found)
           include(std::move(*found));
         else
-          unresolved.push_back(typed[each] + u'/' + part);
+          unresolved.push_back(shown);
       }
     }
   };
@@ -140,18 +143,22 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   const auto& disks = Source.GetDisks();
   const auto& volumes = Source.GetVolumes();
   if (disks)
-    includeParts(*disks, VmDiskProtocol, Msg::DiskWord);
+    includeParts(
+        *disks, [&](const auto& disk) { return Source.ShowDisk(disk); }, VmDiskProtocol,
+        Msg::DiskWord);
   if (volumes)
-    includeParts(*volumes, VmVolumeProtocol, Msg::VolumeWord);
+    includeParts(
+        *volumes, [&](const auto& volume) { return Source.ShowVolume(volume); }, VmVolumeProtocol,
+        Msg::VolumeWord);
   if (!disks && !volumes) {
     for (std::size_t each = 0; each < machines.size(); ++each) {
       if (machines[each])
         include(Gtob::Gxt::Item(*machines[each]));
       else
-        unresolved.push_back(typed[each]);
+        unresolved.push_back(shownMachines[each]);
     }
   }
-  CheckResolvedSource(source, typed, unresolved, printer);
+  CheckResolvedSource(source, shownMachines, unresolved, printer);
   return source;
 }
 

@@ -201,7 +201,7 @@ NtSignatureMode ParseNtSignatureOption(const TextOption& option) {
       return mode;
   }
   throw Error(Code::InvalidValueForParameter,
-              Format(Msg::ValueInvalidForParameter, text, option.GetName()));
+              Format(Msg::ValueInvalidForParameter, option.Show(text), option.GetName()));
 }
 
 BootMode ParseBootModeOption(const TextOption& option) {
@@ -210,7 +210,8 @@ BootMode ParseBootModeOption(const TextOption& option) {
   const std::u16string& text = option.Value();
   if (const auto mode = FindBootModeKeyword(text))
     return *mode;
-  throw Error(Code::InvalidBootMode, Format(Msg::ValueInvalidForParameter, text, option.GetName()));
+  throw Error(Code::InvalidBootMode,
+              Format(Msg::ValueInvalidForParameter, option.Show(text), option.GetName()));
 }
 
 bool WritePartitionType(std::u16string_view type, DiskManagement::Context& context) {

@@ -30,41 +30,44 @@ constexpr std::u16string_view WholeBackupPath = u"hvfs:/slice";
 /// list for each path, in their order. The item must be the path asked, as the backup's file system
 /// names it; the service's text of it is the one sent on. Any other answer is refused before
 /// anything is sent, naming both: a folder above the file, or another item, would be recovered in
-/// its place.
+/// its place. A path asked is named as the line shows it, one answered as MaskValue shows it.
 std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveAccess& backup,
-                                            std::vector<std::u16string> paths) {
+                                            const TextListOption& files) {
+  std::vector<std::u16string> paths = files.Value();
   std::vector<std::vector<std::u16string>> subPaths;
   Call(target,
        ArchiveManagement::ArchiveManager::MakeResolveFileItemsRequest(
            backup.SliceUri, backup.ArchivePassword, backup.LocationCredentials, paths, subPaths));
+  const auto quoted = [](const std::u16string& shown) { return u"'" + shown + u"'"; };
   if (subPaths.size() > paths.size()) {
-    const auto quoted = [](const std::u16string& path) { return u"'" + MaskValue(path) + u"'"; };
     std::vector<std::u16string> asked;
     std::vector<std::u16string> answered;
     for (const std::u16string& path : paths)
-      asked.push_back(quoted(path));
+      asked.push_back(quoted(files.Show(path)));
     for (const auto& leading : subPaths)
-      answered.push_back(quoted(leading.empty() ? u"" : leading.back()));
+      answered.push_back(quoted(MaskValue(leading.empty() ? u"" : leading.back())));
     throw Error(Code::ArchiveAnswerContradicted,
                 Format(Msg::MorePathsAnswered, Utils::Join(asked), Utils::Join(answered)));
   }
   subPaths.resize(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (subPaths[i].empty() || subPaths[i].back().empty())
-      throw Error(Code::PathItemNotResolved, Format(Msg::PathItemNotResolved, MaskValue(paths[i])));
+      throw Error(Code::PathItemNotResolved,
+                  Format(Msg::PathItemNotResolved, files.Show(paths[i])));
     if (!Utils::IsSameBackupPath(paths[i], subPaths[i].back()))
       throw Error(
           Code::ArchiveAnswerContradicted,
-          Format(Msg::PathAnsweredByAnother, MaskValue(paths[i]), MaskValue(subPaths[i].back())));
+          Format(Msg::PathAnsweredByAnother, files.Show(paths[i]), MaskValue(subPaths[i].back())));
     paths[i] = std::move(subPaths[i].back());
   }
   return paths;
 }
 
 /// The id of the one item at "<virtual machine>/<path>": a path that two machines, or two folders,
-/// answer to names neither. An item that the tree shows in two places counts once.
+/// answer to names neither. An item that the tree shows in two places counts once. It is named as
+/// `shown`, which the line shows of it.
 std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
-                           const AccessManagement::Logon& logon) {
+                           const std::u16string& shown, const AccessManagement::Logon& logon) {
   Por::Unit context = Dml::Client::CreateRequestWithAccessToken(Por::Composite(), logon);
   VM::AddExcludeDisksFlag(context);
 
@@ -81,16 +84,16 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
       .ThrowIfFailed();
   const Common::AnswerErrors errors{
       .Missing =
-          [](const std::u16string& asked) {
-            return Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, MaskValue(asked)));
+          [&](const std::u16string&) {
+            return Error(Code::ItemNotResolved, Format(Msg::ItemNotResolved, shown));
           },
       .Ambiguous =
-          [](const std::u16string& asked, const std::vector<Gtob::Gxt::Item>& all) {
+          [&](const std::u16string&, const std::vector<Gtob::Gxt::Item>& all) {
             std::vector<std::u16string> ids;
             for (const Gtob::Gxt::Item& item : all)
               ids.push_back(FormatItemKey(item.ID));
             return Error(Code::InvalidArgument,
-                         Format(Msg::PathNamesSeveralItems, MaskValue(asked), Utils::Join(ids)));
+                         Format(Msg::PathNamesSeveralItems, shown, Utils::Join(ids)));
           }};
   return Common::TheOne(std::move(items), name, errors).ID.GetLocalID();
 }
@@ -121,7 +124,7 @@ std::list<PathListItem> FileRestoreOptionSet::PreparePaths(RemoteAccess& target,
     add(PathListItemType::PATH_EXCLUDE, Exclude.ValueOr({}));
     add(PathListItemType::PATH_INCLUDE, {std::u16string(WholeBackupPath)});
   } else {
-    add(PathListItemType::PATH_INCLUDE, ResolveInBackup(target, backup, Files.Value()));
+    add(PathListItemType::PATH_INCLUDE, ResolveInBackup(target, backup, Files));
     add(PathListItemType::PATH_EXCLUDE, Exclude.ValueOr({}));
   }
   return items;
@@ -131,7 +134,9 @@ std::u16string FileRestoreOptionSet::GetDestinationPath(RemoteAccess& target) co
   const std::u16string machine = VirtualMachine.GetText();
   if (machine.empty())
     return Destination.GetUri();
-  return ResolveFile(target, machine + u'/' + Destination.GetUri(), Destination.GetLogon());
+  return ResolveFile(target, machine + u'/' + Destination.GetUri(),
+                     VirtualMachine.ShowText() + u'/' + Destination.ShownValue(),
+                     Destination.GetLogon());
 }
 
 void FileRestoreOptionSet::FillFileRestoreParams(FileManagement::FileRestoreParams& params) const {

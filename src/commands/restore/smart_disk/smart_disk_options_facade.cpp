@@ -41,8 +41,9 @@ public:
     const FoundSpace space =
         FindUnallocatedSpaceAt(model.Layout(), Found.TargetDisks->back(), Start);
     if (!space)
-      throw Common::Error(Code::NoUnallocatedSpace, Format(Msg::UnallocatedSpaceNotFound,
-                                                           Options.TargetDisks.Value().back()));
+      throw Common::Error(Code::NoUnallocatedSpace,
+                          Format(Msg::UnallocatedSpaceNotFound,
+                                 Options.TargetDisks.Show(Options.TargetDisks.Value().back())));
     for (const std::uint32_t source : sources)
       pairs.push_back({source, space->Id()});
   }
