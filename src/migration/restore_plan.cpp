@@ -138,10 +138,11 @@ Common::Error PrepareJob(const MigrationRestorePlan& plan, Binding::RequestPtr r
 
 }  // namespace
 
-MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, DiskRestoreOptions diskOptions,
+MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, std::u16string shownMachine,
+                                        DiskRestoreOptions diskOptions,
                                         CommonRestoreOptions commonOptions) {
-  return {VmTargetOptions(std::move(vmOptions)), DiskRestoreOptionsWrapper(std::move(diskOptions)),
-          std::move(commonOptions)};
+  return {VmTargetOptions(std::move(vmOptions), std::move(shownMachine)),
+          DiskRestoreOptionsWrapper(std::move(diskOptions)), std::move(commonOptions)};
 }
 
 ComputerIdentifier MakeSourceIdentifier(const SourceOptions& source) {
@@ -259,7 +260,7 @@ namespace {
 void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
                    VMRestoreParameters& parameters, RemoteAccess& target) {
   // Into an existing machine, a Restore that names none would go wherever the service chose.
-  RequireTargetUri(plan.VmOptions.GetOptions(), parameters);
+  RequireTargetUri(plan.VmOptions, parameters);
   DiskModel model =
       GetTargetView(target, MakeTargetIdentifier(plan.VmOptions.GetOptions(), parameters.VM));
   SetSource(model, source, target);

@@ -18,8 +18,9 @@ struct MigrationRestorePlan {
   CommonRestoreOptions CommonOptions;
 };
 
-/// Shares the records.
-MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, DiskRestoreOptions diskOptions,
+/// Shares the records; `shownMachine` is the machine that the options name, as the line shows it.
+MigrationRestorePlan MakeRestoreContext(VmRestoreOptions vmOptions, std::u16string shownMachine,
+                                        DiskRestoreOptions diskOptions,
                                         CommonRestoreOptions commonOptions);
 
 /// The backup that the options name.

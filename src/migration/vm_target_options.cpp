@@ -93,20 +93,20 @@ std::optional<Instance> ServerOfMachine(RemoteAccess& target, const TargetVm& ma
 }
 
 /// The one text by which the options name an existing machine: the id, or else the
-/// configuration path, or else the name. The record that carries it keeps no shown form.
-CommandLine::VmNaming NamedMachine(const VmRestoreOptions& options) {
+/// configuration path, or else the name; messages name it by `shown`, as the line shows it.
+CommandLine::VmNaming NamedMachine(const VmRestoreOptions& options, std::u16string_view shown) {
   if (options.HasVMID())
-    return {.Id = options.GetVMID(), .Shown = options.GetVMID()};
+    return {.Id = options.GetVMID(), .Shown = std::u16string(shown)};
   if (options.HasVMConfig())
-    return {.Config = options.GetVMConfig(), .Shown = options.GetVMConfig()};
-  return {.Name = GetVmNameText(options), .Shown = GetVmNameText(options)};
+    return {.Config = options.GetVMConfig(), .Shown = std::u16string(shown)};
+  return {.Name = GetVmNameText(options), .Shown = std::u16string(shown)};
 }
 
 }  // namespace
 
 const TargetVm& VmTargetOptions::GetTargetVm(RemoteAccess& target) {
   if (!Decided)
-    Decided = FindTargetVm(Options, target);
+    Decided = FindTargetVm(Options, ShownMachine, target);
   return *Decided;
 }
 
@@ -154,17 +154,18 @@ std::uint16_t DetermineTargetVmType(const VmRestoreOptions& options, RemoteAcces
       .value_or(CommandLine::VmTypeFromPlatformName(backup.Type));
 }
 
-TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target) {
+TargetVm FindTargetVm(const VmRestoreOptions& options, std::u16string_view shownMachine,
+                      RemoteAccess& target) {
   if (!options.HasVMID() && !options.HasVMConfig()) {
     if (options.HasVMType())
       return {};
     if (!options.HasVMName())
       throw Error(Code::VmNameMissing, Msg::VmNameMissing);
   }
-  const CommandLine::VmNaming naming = NamedMachine(options);
+  const CommandLine::VmNaming naming = NamedMachine(options, shownMachine);
   // The id of a default instance, which no machine has.
   if (naming.Id && CommandLine::Utils::ToGuid(*naming.Id) == Common::Guid())
-    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, *naming.Id);
+    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, naming.Shown);
 
   // The server named, and the machines, from one reading of the inventory. A machine that another
   // server runs is not the one meant, whose name is then that of a new machine on this server. A
@@ -181,7 +182,7 @@ TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target) {
     return {.NewVm = false,
             .Machine = CommandLine::TheOneVm(
                 std::move(found), naming,
-                CommandLine::NotResolvedError(Msg::VirtualMachineWord, *naming.Id))};
+                CommandLine::NotResolvedError(Msg::VirtualMachineWord, naming.Shown))};
   if (naming.Config) {
     // A configuration that no machine has yet is made into one by the migration service.
     if (found.empty())
@@ -260,10 +261,10 @@ void FillVmConfiguration(VmTargetOptions& holder, VMConfiguration& configuration
   configuration.TargetUri = GetTargetVmUri(holder.GetTargetVm(target));
 }
 
-void RequireTargetUri(const VmRestoreOptions& options, const VMRestoreParameters& parameters) {
+void RequireTargetUri(const VmTargetOptions& options, const VMRestoreParameters& parameters) {
   if ((parameters.Flags & RestoreFlags::ExistingVm) == RestoreFlags::ExistingVm &&
       parameters.VM.TargetUri.empty())
-    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, NamedMachine(options).Shown);
+    throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, options.GetShownMachine());
 }
 
 void FillVmRestoreParameters(VmTargetOptions& options, VMRestoreParameters& parameters,

@@ -33,10 +33,13 @@ struct TargetVm {
   bool FromConfiguration = false;
 };
 
-/// The options, and the machine that they name, which is looked up once.
+/// The options, and the machine that they name, which is looked up once. The record is sent as it
+/// is and keeps no shown form: the command hands over, beside it, the machine's text as the line
+/// shows it, by which every message names the machine.
 class VmTargetOptions {
 public:
-  explicit VmTargetOptions(VmRestoreOptions options) : Options(std::move(options)) {}
+  VmTargetOptions(VmRestoreOptions options, std::u16string shownMachine)
+    : Options(std::move(options)), ShownMachine(std::move(shownMachine)) {}
 
   /// Decided on the first call; the later ones ask nothing. A failure leaves it undecided.
   bool IsRestoreToNewVm(RemoteAccess& target) { return GetTargetVm(target).NewVm; }
@@ -44,9 +47,12 @@ public:
   const TargetVm& GetTargetVm(RemoteAccess& target);
 
   const VmRestoreOptions& GetOptions() const { return Options; }
+  /// The id, configuration path or name given, as the line shows it.
+  const std::u16string& GetShownMachine() const { return ShownMachine; }
 
 private:
   VmRestoreOptions Options;
+  std::u16string ShownMachine;
   std::optional<TargetVm> Decided;
 };
 
@@ -73,8 +79,9 @@ std::uint16_t DetermineTargetVmType(const VmRestoreOptions& options, RemoteAcces
 /// if any. Otherwise one of a type is new, and one named only by its name is new unless a machine
 /// has that name. A server named narrows the lookup to the machines that it may run.
 /// Code::VmNameMissing when there is nothing to go by, and Code::VmNameAmbiguous when several
-/// machines have the name.
-TargetVm FindTargetVm(const VmRestoreOptions& options, RemoteAccess& target);
+/// machines have the name. An error that names the machine quotes `shownMachine`.
+TargetVm FindTargetVm(const VmRestoreOptions& options, std::u16string_view shownMachine,
+                      RemoteAccess& target);
 /// The address of the machine found, which it must have unless the migration service is to give
 /// it; empty for none.
 std::u16string GetTargetVmUri(const TargetVm& machine);
@@ -86,8 +93,8 @@ bool IsTargetVirtualCluster(RemoteAccess& target, const std::optional<std::u16st
 void FillVmConfiguration(VmTargetOptions& options, VMConfiguration& configuration,
                          RemoteAccess& target);
 /// Throws unless a recovery into an existing machine has the machine's address; the error names
-/// the machine as the user did.
-void RequireTargetUri(const VmRestoreOptions& options, const VMRestoreParameters& parameters);
+/// the machine by its shown text.
+void RequireTargetUri(const VmTargetOptions& options, const VMRestoreParameters& parameters);
 /// The same for the parameters' machine, and sets their flags.
 void FillVmRestoreParameters(VmTargetOptions& options, VMRestoreParameters& parameters,
                              RemoteAccess& target);

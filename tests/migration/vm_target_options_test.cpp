@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/common/text_conversion.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/error_codes.h"
 #include "interfaces/instance.h"
@@ -44,14 +45,14 @@ protected:
 TEST_F(VmTargetOptionsTest, DecidesOnceWhetherTheMachineIsNew) {
   VmRestoreOptions named;
   named.SetVMName(u"web");
-  VmTargetOptions existing(named);
+  VmTargetOptions existing(named, u"web");
   EXPECT_FALSE(existing.IsRestoreToNewVm(Target));
   const std::size_t asked = Listings();
   EXPECT_FALSE(existing.IsRestoreToNewVm(Target));
   EXPECT_EQ(Listings(), asked);
 
   const auto isNew = [&](const VmRestoreOptions& options) {
-    return VmTargetOptions(options).IsRestoreToNewVm(Target);
+    return VmTargetOptions(options, GetVmNameText(options)).IsRestoreToNewVm(Target);
   };
   VmRestoreOptions other;
   other.SetVMName(u"db");
@@ -73,7 +74,7 @@ TEST_F(VmTargetOptionsTest, CompletesTheConfigurationFromTheOptionsAndTheServer)
   options.SetMemoryMB(4096);
   options.SetVMID(u"5E6C1A00-7D2B-4C8E-9F30-000000000002");
   options.SetVMStorage(LocationOptions());
-  VmTargetOptions holder(options);
+  VmTargetOptions holder(options, u"5E6C1A00-7D2B-4C8E-9F30-000000000002");
   VMConfiguration configuration{.Type = 1, .Storage = u"[ds0]", .Disks = {{.Storage = u"[ds0]"}}};
   FillVmConfiguration(holder, configuration, Target);
   EXPECT_EQ(configuration.Memory, 4294967296u);
@@ -86,7 +87,7 @@ TEST_F(VmTargetOptionsTest, CompletesTheConfigurationFromTheOptionsAndTheServer)
   // What is named and not there is never read as empty.
   VmRestoreOptions unknown;
   unknown.SetVMServerName(u"esx9");
-  VmTargetOptions nowhere(unknown);
+  VmTargetOptions nowhere(unknown, u"");
   VMConfiguration none{.Type = 1};
   const Failure noServer{CommandLine::Code::InvalidArgument,
                          u"Failed to resolve virtual server 'esx9'."};
@@ -94,17 +95,61 @@ TEST_F(VmTargetOptionsTest, CompletesTheConfigurationFromTheOptionsAndTheServer)
   EXPECT_EQ(FailureOf([&] { IsTargetVirtualCluster(Target, u"esx9", std::nullopt, 1); }), noServer);
   VmRestoreOptions noGuid;
   noGuid.SetVMID(u"no guid");
-  VmTargetOptions unreadable(noGuid);
+  VmTargetOptions unreadable(noGuid, u"no guid");
   EXPECT_EQ(FailureOf([&] { unreadable.IsRestoreToNewVm(Target); }).Code,
             CommandLine::Code::InvalidGuid);
 
-  VmTargetOptions plain{VmRestoreOptions()};
+  VmTargetOptions plain{VmRestoreOptions(), u""};
   VMConfiguration untyped;
   EXPECT_EQ(FailureOf([&] { FillVmConfiguration(plain, untyped, Target); }),
             (Failure{Code::HostNotFound, u"Failed to get the host."}));
   EXPECT_EQ(untyped.TargetUri, u"");
   EXPECT_EQ(FailureOf([&] { GetVMHostVersion(std::nullopt, std::nullopt, 23, Target); }),
             (Failure{Code::HostVersionNotFound, u"Failed to get the host version."}));
+}
+
+TEST_F(VmTargetOptionsTest, NamesTheMachineByItsShownTextInEveryRefusal) {
+  // Two machines answer to one name and one configuration path.
+  for (const int number : {3, 4})
+    Vms.Add({.ID = NumberedGuid(number),
+             .Type = 4,
+             .FullPath = u"[ds1] twin/twin.vmx",
+             .Parameters = {{u"Name", u"twin"}, {u"Path", u"[ds1] twin/twin.vmx"}}});
+  // The shown text is not the record's, so a message that quoted the record would differ.
+  const std::u16string shown = u"as-shown";
+  const auto byId = [](std::u16string id) {
+    VmRestoreOptions options;
+    options.SetVMID(std::move(id));
+    return options;
+  };
+  VmRestoreOptions byName;
+  byName.SetVMName(u"twin");
+  VmRestoreOptions byConfig;
+  byConfig.SetVMConfig(u"[ds1] twin/twin.vmx");
+  const struct {
+    const char* What;
+    VmRestoreOptions Options;
+  } cases[] = {
+      {"an id that no machine has", byId(u"5E6C1A00-7D2B-4C8E-9F30-000000000009")},
+      {"the zero id", byId(u"00000000-0000-0000-0000-000000000000")},
+      {"a name of several machines", byName},
+      {"a configuration of several machines", byConfig},
+  };
+  for (const auto& [what, options] : cases) {
+    const Common::Error refusal =
+        Testing::ErrorOf([&] { VmTargetOptions(options, shown).GetTargetVm(Target); });
+    const std::u16string texts =
+        std::u16string(refusal.GetText()) + u" " + std::u16string(refusal.GetNested().GetText());
+    EXPECT_NE(texts.find(u"'" + shown + u"'"), std::u16string::npos)
+        << what << ": " << Common::Utf16ToUtf8(texts);
+  }
+
+  // Into an existing machine that has no address.
+  VmRestoreOptions named;
+  named.SetVMName(u"web");
+  const VMRestoreParameters parameters{.Flags = RestoreFlags::ExistingVm};
+  EXPECT_EQ(FailureOf([&] { RequireTargetUri(VmTargetOptions(named, shown), parameters); }).Text,
+            u"Failed to resolve virtual machine 'as-shown'.");
 }
 
 /// A target whose connection takes no request and whose items cannot be browsed.

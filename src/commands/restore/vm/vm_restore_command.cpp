@@ -73,7 +73,10 @@ public:
       Send(target, message, handler);
       return;
     }
-    RunOnAgent(target, MigrationManagement::MakeRestoreContext(machine, disks, common), handler);
+    RunOnAgent(
+        target,
+        MigrationManagement::MakeRestoreContext(machine, VmOptions.ShowMachine(), disks, common),
+        handler);
   }
 
 private:
