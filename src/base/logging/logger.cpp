@@ -70,22 +70,29 @@ class Tracer final : public Common::TraceLogic {
 public:
   bool Keeps(TraceLevel level) const override { return level >= LowestLevel; }
 
+  /// A text that quotes a value of the command's line, such as the name of a file written, keeps
+  /// back what that line keeps back, as every text of its run does.
   void Trace(TraceLevel level, Common::ErrorCode, std::u16string_view text) override {
     if (!Keeps(level))
       return;
-    std::u16string line = u'[' + LabelOf(level) + u"] ";
-    // Traces quote what services send.
-    for (const char16_t unit : text)
-      line += Common::ControlsTerminal(unit) ? u'?' : unit;
-    std::fputs(Common::Utf16ToUtf8(line + u'\n').c_str(), stderr);
+    const std::shared_ptr<const Common::ShownLine> line = GetTracedLine().Get();
+    Write(level, line ? line->ShowText(text) : std::u16string(text));
   }
 
   void TraceError(TraceLevel level, const Common::Error& error) override {
     if (!Keeps(level))
       return;
     const std::shared_ptr<const Common::ShownLine> line = GetTracedLine().Get();
-    Trace(level, error.GetCode(),
-          Common::FormatErrorText(error, line ? *line : Common::ShownLine()));
+    Write(level, Common::FormatErrorText(error, line ? *line : Common::ShownLine()));
+  }
+
+private:
+  static void Write(TraceLevel level, std::u16string_view text) {
+    std::u16string line = u'[' + LabelOf(level) + u"] ";
+    // Traces quote what services send.
+    for (const char16_t unit : text)
+      line += Common::ControlsTerminal(unit) ? u'?' : unit;
+    std::fputs(Common::Utf16ToUtf8(line + u'\n').c_str(), stderr);
   }
 };
 

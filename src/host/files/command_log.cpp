@@ -39,12 +39,16 @@ public:
     --OpenElements;
   }
 
-  void WriteText(std::u16string_view text) override {
-    // Most texts are printable as they stand, and the command's line may be some MiB.
-    if (IsPlainText(text))
-      Formatter->Text(text);
-    else
-      Formatter->Text(MakePrintable(text));
+  /// A result that the command writes is shown as its line shows a line of output on the screen:
+  /// a value that the service sends back as the line gave it, such as a backup's comment or the
+  /// name of a deleted archive, keeps back what the line keeps back there too.
+  void WriteText(std::u16string_view text) override { WriteShown(Line.ShowText(text)); }
+
+  /// The command's line, which its reader has shown already.
+  void WriteCommand(std::u16string_view text) {
+    BeginElement(u"command");
+    WriteShown(text);
+    EndElement();
   }
 
   Error Finish(const Error& outcome) override {
@@ -64,10 +68,21 @@ public:
   }
 
 private:
+  void WriteShown(std::u16string_view text) {
+    // Most texts are printable as they stand, and the command's line may be some MiB.
+    if (IsPlainText(text))
+      Formatter->Text(text);
+    else
+      Formatter->Text(MakePrintable(text));
+  }
+
   void WriteError(const Error& error) {
     BeginElement(u"error");
     WriteField(*this, "code", Common::ToHexText(error.GetCode()));
-    WriteField(*this, "text", error.GetText());
+    // Shown by its line already (ShowError).
+    BeginElement(u"text");
+    WriteShown(error.GetText());
+    EndElement();
     EndElement();
   }
 
@@ -91,7 +106,7 @@ std::unique_ptr<CommandLog> OpenCommandLog(const LogSettings& settings, FileOpen
   files.OpenForWriting(
       settings.Path, {settings.UserName, settings.Password}, [&](std::unique_ptr<o_file> file) {
         log = std::make_unique<FileLog>(std::move(file), settings.Format, settings.Path, line);
-        WriteField(*log, "command", commandText);
+        log->WriteCommand(commandText);
         log->Check().ThrowIfFailed();
       });
   return log;

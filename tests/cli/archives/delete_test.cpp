@@ -251,6 +251,36 @@ TEST_F(Delete, AnArchiveWithoutItsPasswordAndInPlaceOfTheTotalTime) {
   EXPECT_THAT(Halvcmd("delete archive --loc=/srv/vault"), FailedWith(0x151002A, "'arc'"));
 }
 
+// The log's record of what is gone names the archive as the screen does: what the line keeps back
+// of its name, behind a dash of any width or in a variable's text, is kept back there too.
+TEST_F(Delete, AnArchiveNamedWithASecretsOptionAsTheScreenShowsIt) {
+  Stock({});
+  struct Case {
+    std::string Name;
+    std::string Typed;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {"x\u2014password=hunter2", "x\u2014password=hunter2", "x\u2014password=*"},
+      {"y --new_password:hunter2", "%ARCHIVE%", "y --new_password:*"},
+  };
+  for (const auto& [name, typed, shown] : cases) {
+    Here->Archives.Add(u"/srv/vault", {.Settings = {.Name = Common::Utf8ToUtf16(name)}});
+    // A variable is read in a batch, not on the command line, which the shell reads.
+    const std::string line = "delete archive --loc=/srv/vault --log=log --arc=" + typed;
+    Folder.Write("batch", line + "\n");
+    Folder.Write("log", "");
+    const auto run = typed.starts_with('%')
+                         ? Halvcmd("run batch --loc=batch", {.Environment = {{"ARCHIVE", name}}})
+                         : Halvcmd(line);
+    EXPECT_THAT(run, Succeeded()) << typed;
+    EXPECT_THAT(run.Out, testing::HasSubstr("Deleted archive: " + shown + "\n")) << typed;
+    const std::string log = Folder.Read("log");
+    EXPECT_THAT(log, testing::HasSubstr("<deleted_archive_name>" + shown + "<")) << log;
+    EXPECT_THAT(run.Out + run.Err + log, testing::Not(testing::HasSubstr("hunter"))) << typed;
+  }
+}
+
 class DeleteOnMachines : public CliTest {
 protected:
   DeleteOnMachines() {

@@ -77,6 +77,26 @@ TEST_F(PlanFiles, ExportWritesTheFileNamedCommasAndAll) {
   EXPECT_EQ(Folder.Read("a,,b.json"), "{}");
 }
 
+// The debug trace of the file written names it as the line shows it: what follows a secret's
+// option behind a dash of any width, or in the text that a variable gave, is kept back.
+TEST_F(PlanFiles, ExportTracesTheFileItWritesAsTheLineShowsIt) {
+  Serve(ManagedPath, Answer(200, std::string(MachinePlan)));
+  const Launch traced{
+      .Environment = {{"HALVANE_TRACE", "debug"}, {"PLAN", "b --password=hunter2"}}};
+  Folder.Write("batch", ExportTo("%PLAN%") + "\n");
+  const std::pair<std::string, std::string> runs[] = {
+      {ExportTo("a\u2014password=hunter2"), "of 'a\u2014password=*'."},
+      {"run batch --loc=batch", "of 'b --password=*'."},
+  };
+  for (const auto& [command, shown] : runs) {
+    const auto run = Halvcmd(command, traced);
+    EXPECT_EQ(run.Status, 0) << command;
+    EXPECT_THAT(run.Err, HasSubstr(shown)) << command;
+    EXPECT_THAT(run.Out + run.Err, testing::Not(HasSubstr("hunter"))) << command;
+  }
+  EXPECT_THAT(Folder.Read("a\u2014password=hunter2"), HasSubstr("chtlich"));
+}
+
 TEST_F(PlanFiles, ExportTakesAManagementServersPlanByteForByte) {
   const std::string body = "{\"plans\":[]}\0tail\xFF"s;
   Serve(ExportPath, Answer(200, body));
