@@ -51,12 +51,21 @@ public:
     Rows.emplace_back(item);
   }
 
+  /// It rings under the lock, so that the reader that the bell wakes, which takes the lock before
+  /// it lets the look go, lets it go only once this call is done with it.
   void Completed(const Error& result) override {
-    {
-      const std::lock_guard lock(Mutex);
-      Failure = result;
-    }
+    const std::lock_guard lock(Mutex);
+    Failure = result;
+    Done = true;
     Ended.Ring();
+  }
+
+  /// Until the read has ended, and its handler is done with the look.
+  void AwaitCompleted() {
+    for (std::unique_lock lock(Mutex); !Done; lock.lock()) {
+      lock.unlock();
+      AwaitReadable({Ended.GetDescriptor()});
+    }
   }
 
   /// The row, where the read has shown one, and only one, of the activity that the hold lets pass.
@@ -73,6 +82,7 @@ private:
   std::mutex Mutex;
   std::vector<ActivityRow> Rows;
   Error Failure;
+  bool Done = false;
 };
 
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -94,7 +104,7 @@ std::optional<ActivityRow> AwaitEnd(Dml::PostOffice& office, const ActivityHold&
       if (job)
         job->Cancel();
       // Its handler is called all the same, and must be before the look goes.
-      AwaitReadable({look->Ended.GetDescriptor()});
+      look->AwaitCompleted();
       return std::nullopt;
     }
     if (const std::optional<ActivityRow> row = look->Take(hold); row && row->Completed)
