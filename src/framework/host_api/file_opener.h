@@ -29,9 +29,10 @@ struct FileLocation {
 /// What is written goes nowhere unseen: a pipe that nobody reads is refused, as is a link that
 /// leads to no file, which would have a file created wherever it points.
 ///
-/// A failure quotes the location by its shown text, and so does each cause nested in it that
-/// names a file by a path that holds what the user typed. A path that a link leads to outside of
-/// what was typed, such as the folder of an absolute target, is quoted as it is.
+/// A failure quotes the location by its shown text. Where that keeps a part of it back, so does
+/// each cause nested in it that names a file by a path that holds what the user typed; a path that
+/// a link leads to outside of what was typed, such as the folder of an absolute target, is quoted
+/// as it is.
 class FileOpener {
 public:
   /// Throws for a location that this opener cannot reach at all, such as a file of another

@@ -47,21 +47,30 @@ void RequireLocalPath(FileLocation location) {
 /// The properties by which the file library names the files of an error (FileSystem::ErrorPaths).
 constexpr std::string_view PathProperties[] = {"path", "path1", "path2"};
 
-/// The chain of `cause` with each file that it names written as `shown`. The file system names the
-/// file by the native form of the path typed, after the working folder, or a file beside it, such
-/// as the new one that is to take its place: each holds what the user typed, and so is quoted as
-/// the user gave it, as the line shows it.
-Common::Error QuotedAs(const Common::Error& cause, std::u16string_view shown) {
+/// The chain of `cause`, each file that it names quoted as the line shows the location. Where the
+/// line shows the location as typed, which is the rule, the chain stays as the file system tells
+/// it. Otherwise a path that ends with the location typed, as the native form after the working
+/// folder does, ends with its shown form instead, and any other path, such as that of the new file
+/// beside it that is to take its place, is quoted as the location is shown.
+Common::Error QuotedAs(const Common::Error& cause, FileLocation location) {
+  if (location.Path == location.Shown)
+    return cause;
   std::vector<Common::Error> links;
   for (Common::Error link = cause; link; link = link.GetNested())
     links.push_back(link);
-  const std::string text = Common::Utf16ToUtf8(shown);
+  const std::string typed = Common::Utf16ToUtf8(location.Path);
+  const std::string shown = Common::Utf16ToUtf8(location.Shown);
   Common::Error quoted;
   for (auto link = links.rbegin(); link != links.rend(); ++link) {
     Common::Error own = *link;
     for (const std::string_view name : PathProperties) {
-      if (own.GetNarrowProperty(name) != nullptr)
-        own.SetProperty(name, text);
+      const char* const value = own.GetNarrowProperty(name);
+      if (value == nullptr)
+        continue;
+      const std::string_view path(value);
+      own.SetProperty(name, path.ends_with(typed)
+                                ? std::string(path.substr(0, path.size() - typed.size())) + shown
+                                : shown);
     }
     quoted = std::move(own.SetNested(quoted));
   }
@@ -133,7 +142,7 @@ auto OpenLocalFile(FileLocation location, Opener open) {
   auto file = open(*folder);
   if (!file) {
     throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location.Shown))
-        .SetNested(QuotedAs(folder->TakeError(), location.Shown));
+        .SetNested(QuotedAs(folder->TakeError(), location));
   }
   return file;
 }
@@ -149,7 +158,7 @@ std::unique_ptr<o_file> OpenPipe(FileLocation location) {
   if (const Common::Error reason = cause.GetNested(); reason.GetNumberProperty("code") == ENXIO)
     throw Common::Error(Code::PipeWithoutReader, Format(Msg::PipeWithoutReader, location.Shown));
   throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location.Shown))
-      .SetNested(QuotedAs(cause, location.Shown));
+      .SetNested(QuotedAs(cause, location));
 }
 
 /// Creates a file that is not there, for its owner alone, and never through a link that appears
@@ -255,7 +264,7 @@ void LocalFileOpener::ReplaceFile(FileLocation location, const Common::Credentia
     if (writerFailed || cause.GetCode() == Code::PipeWithoutReader)
       throw;
     throw Common::Error(Code::FileNotWritten, Format(Msg::CannotWriteFile, location.Shown))
-        .SetNested(typed ? QuotedAs(cause, location.Shown) : cause);
+        .SetNested(typed ? QuotedAs(cause, location) : cause);
   }
 }
 

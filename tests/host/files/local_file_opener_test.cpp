@@ -95,6 +95,13 @@ TEST_F(LocalFileOpenerQuotes, TheShownTextInEveryRefusalAndEveryCauseNestedInIt)
   }
 }
 
+TEST_F(LocalFileOpenerQuotes, ACauseNamesTheWholePathOfALocationThatShowsAsTyped) {
+  const std::u16string path = Common::Utf8ToUtf16(Typed + "/absent");
+  const Common::Error failure = Testing::ErrorOf([&] { Files.OpenForReading({path, path}, None); });
+  EXPECT_THAT(Common::Utf16ToUtf8(Common::FormatErrorText(failure, {})),
+              HasSubstr("path: " + Typed + "/absent\n"));
+}
+
 TEST_F(LocalFileOpenerQuotes, TheFolderOfALinksAbsoluteTargetAsItIs) {
   // Nobody typed where the link leads, and it tells the user where the file was not written.
   const std::string target = Folder.Write("elsewhere/" + Longest, "old");
