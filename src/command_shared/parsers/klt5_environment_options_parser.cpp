@@ -47,7 +47,9 @@ ServiceKind KLT5EnvironmentOptionsParser::GetServiceKind() const {
 
 LogSettings KLT5EnvironmentOptionsParser::GetLogSettings() const {
   const auto credentials = Log.GetCredentials().value_or(Common::Credentials{});
-  return {.Path = Log.GetLog().value_or(u""),
+  const std::u16string path = Log.GetLog().value_or(u"");
+  return {.Path = path,
+          .ShownPath = Log.GetOption().IsGiven() ? Log.GetOption().Show(path) : u"",
           .UserName = credentials.UserName,
           .Password = credentials.Password,
           .Format = LogForm.ValueOr(LogFormat::Structured)};

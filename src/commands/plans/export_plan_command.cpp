@@ -80,7 +80,7 @@ public:
       content = std::move(plan.Text);
     }
     Context.GetFileOpener().ReplaceFile(
-        Options.Location.GetUri(),
+        {Options.Location.GetUri(), Options.Location.ShownValue()},
         Options.Location.GetCredentials().value_or(Common::Credentials()), content);
   }
 };

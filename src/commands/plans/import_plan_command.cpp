@@ -32,13 +32,14 @@ struct ImportPlanOptions {
 };
 
 /// A device, a pipe or a folder tells no size that can be trusted, or none at all. What is opened
-/// is looked at, rather than the path beforehand, which may lead elsewhere by then.
-void RequireRegularFile(i_file& file, std::u16string_view location) {
+/// is looked at, rather than the path beforehand, which may lead elsewhere by then. The refusal
+/// quotes the location as `shown`.
+void RequireRegularFile(i_file& file, std::u16string_view shown) {
   FileSystem::GetEntryTypeRequest kind;
   file.IOCTL(kind);
   file.ThrowIfFailed();
   if (kind.Type != entry_type::Regular)
-    throw Common::Error(Code::InvalidValue, Format(Msg::PlanFileNotRegular, location));
+    throw Common::Error(Code::InvalidValue, Format(Msg::PlanFileNotRegular, shown));
 }
 
 /// The whole file, which must fit one request. A file that tells its size is refused before it is
@@ -75,10 +76,11 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const {
     const std::u16string location = Options.Location.GetUri();
+    const std::u16string shown = Options.Location.ShownValue();
     // Not opened so as to wait: a pipe would hold the command until somebody wrote to it.
     const std::unique_ptr<i_file> file = Context.GetFileOpener().OpenWithoutWaiting(
-        location, Options.Location.GetCredentials().value_or(Common::Credentials()));
-    RequireRegularFile(*file, location);
+        {location, shown}, Options.Location.GetCredentials().value_or(Common::Credentials()));
+    RequireRegularFile(*file, shown);
     // The name is the path as it was typed; the service reads the type from the content.
     const Binding::RestFilePart plan{.FieldName = "dummyFieldName",
                                      .FileName = Common::Utf16ToUtf8(location),

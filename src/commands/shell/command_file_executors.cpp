@@ -42,12 +42,12 @@ auto ReadCommandFile(ExecutionContext& context, Read read) {
   Consume(source, location);
   RequireNonEmpty(location, Code::MissingArgument);
   CheckUnusedOptions(source);
+  const std::u16string name = location.ShownValue();
   const std::unique_ptr<i_file> file = context.GetFileOpener().OpenForReading(
-      location.GetUri(), location.GetCredentials().value_or(Common::Credentials()));
+      {location.GetUri(), name}, location.GetCredentials().value_or(Common::Credentials()));
   try {
     return read(*file);
   } catch (const Error& cause) {
-    const std::u16string name = location.ShownValue();
     // A line that is refused is no failure to open the file: the error names the file, and its
     // cause the line.
     if (cause.GetCode() == Code::InvalidFormat)

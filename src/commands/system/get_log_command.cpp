@@ -59,7 +59,8 @@ public:
     view->Write(Format(Msg::GetLogActivity, id));
 
     Context.GetFileOpener().ReplaceFile(
-        location, Options.File.GetCredentials().value_or(Common::Credentials()), [&](o_file& file) {
+        {location, shown}, Options.File.GetCredentials().value_or(Common::Credentials()),
+        [&](o_file& file) {
           LogFileWriter log(file);
           ExportActivityLog(target, Options.Id.Value().Value, log);
           log.Finish();

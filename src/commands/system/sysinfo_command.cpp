@@ -54,17 +54,19 @@ public:
     if (const MachineNames machines = GetTargetMachines(); machines && machines->size() > 1)
       throw Error(Code::InvalidArgument, Format(Msg::SysInfoForOneMachine, u"address"));
     // A report is not collected for a file that could not be written anyway.
-    context.GetFileOpener().RequireReachable(File.GetUri());
+    context.GetFileOpener().RequireReachable({File.GetUri(), File.ShownValue()});
   }
 
   void Run(RemoteAccess& target, JobExecutionHandler&) const {
+    const std::u16string shown = File.ShownValue();
     std::optional<Por::Blob> collected;
     if (CollectsInOneCall(target))
       collected = CollectReport(target);
     bool opened = false;
     try {
       Context.GetFileOpener().ReplaceFile(
-          File.GetUri(), File.GetCredentials().value_or(Common::Credentials()), [&](o_file& file) {
+          {File.GetUri(), shown}, File.GetCredentials().value_or(Common::Credentials()),
+          [&](o_file& file) {
             opened = true;
             if (collected)
               file.WriteChecked(collected->data(), collected->size());
@@ -74,8 +76,7 @@ public:
     } catch (const Error& cause) {
       if (opened)
         throw;
-      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, File.ShownValue()))
-          .SetNested(cause);
+      throw Error(Code::CannotReadFile, Format(Msg::CannotOpenFile, shown)).SetNested(cause);
     }
   }
 

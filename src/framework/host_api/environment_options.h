@@ -18,6 +18,8 @@ enum class LogFormat : std::uint32_t { Structured, Unstructured };
 struct LogSettings {
   /// Empty when no log was asked for.
   std::u16string Path;
+  /// The path as the line shows it, which every message about the log quotes.
+  std::u16string ShownPath;
   std::u16string UserName;
   std::u16string Password;
   LogFormat Format = LogFormat::Structured;

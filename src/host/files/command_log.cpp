@@ -19,10 +19,10 @@ namespace {
 
 class FileLog final : public CommandLog {
 public:
-  FileLog(std::unique_ptr<o_file> file, LogFormat format, std::u16string_view path,
+  FileLog(std::unique_ptr<o_file> file, LogFormat format, std::u16string_view shownPath,
           const Common::ShownLine& line)
     : File(std::move(file)),
-      Path(path),
+      ShownPath(shownPath),
       Line(line),
       Formatter(format == LogFormat::Structured ? CreateXmlLogFormatter(*File)
                                                 : CreateTextLogFormatter(*File)) {}
@@ -64,7 +64,8 @@ public:
   Error Check() const {
     if (!File->Failed())
       return {};
-    return Error(Code::LogNotWritten, Format(Msg::LogNotWritten, Path)).SetNested(File->GetError());
+    return Error(Code::LogNotWritten, Format(Msg::LogNotWritten, ShownPath))
+        .SetNested(File->GetError());
   }
 
 private:
@@ -87,8 +88,9 @@ private:
   }
 
   const std::unique_ptr<o_file> File;
-  /// As the user named it, which is local: a location of another scheme is never opened.
-  const std::u16string Path;
+  /// As the line shows the path that the user named, which is local: a location of another scheme
+  /// is never opened.
+  const std::u16string ShownPath;
   const Common::ShownLine& Line;
   const std::unique_ptr<LogFormatter> Formatter;
   std::size_t OpenElements = 0;
@@ -103,12 +105,13 @@ std::unique_ptr<CommandLog> OpenCommandLog(const LogSettings& settings, FileOpen
     return std::make_unique<CommandLog>();
 
   std::unique_ptr<FileLog> log;
-  files.OpenForWriting(
-      settings.Path, {settings.UserName, settings.Password}, [&](std::unique_ptr<o_file> file) {
-        log = std::make_unique<FileLog>(std::move(file), settings.Format, settings.Path, line);
-        log->WriteCommand(commandText);
-        log->Check().ThrowIfFailed();
-      });
+  files.OpenForWriting({settings.Path, settings.ShownPath}, {settings.UserName, settings.Password},
+                       [&](std::unique_ptr<o_file> file) {
+                         log = std::make_unique<FileLog>(std::move(file), settings.Format,
+                                                         settings.ShownPath, line);
+                         log->WriteCommand(commandText);
+                         log->Check().ThrowIfFailed();
+                       });
   return log;
 }
 

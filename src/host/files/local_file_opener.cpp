@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/common/credentials.h"
 #include "base/common/format.h"
+#include "base/common/text_conversion.h"
 #include "base/workers/interruption.h"
 #include "files/file/file_error.h"
 #include "files/file/file_system.h"
@@ -23,17 +25,56 @@
 namespace Host {
 namespace {
 
+using CommandLine::FileLocation;
+
 bool IsSchemeCharacter(char16_t symbol) {
   return CommandLine::Utils::IsIdentifier({&symbol, 1}) || symbol == u'+' || symbol == u'-' ||
          symbol == u'.';
 }
 
-/// The error names only the scheme, as the rest may hold a password.
-void RequireLocalPath(std::u16string_view location) {
-  const std::u16string_view scheme(location.begin(),
-                                   std::ranges::find_if_not(location, IsSchemeCharacter));
-  if (!scheme.empty() && location.substr(scheme.size()).starts_with(u":/"))
-    throw Common::Error(Code::NotLocalFile, Format(Msg::OnlyLocalFiles, scheme));
+std::u16string_view SchemeOf(std::u16string_view text) {
+  return {text.begin(), std::ranges::find_if_not(text, IsSchemeCharacter)};
+}
+
+/// The error names only the scheme, as the rest may hold a password, and that as the location
+/// shows it, which keeps nothing of a scheme back.
+void RequireLocalPath(FileLocation location) {
+  const std::u16string_view scheme = SchemeOf(location.Path);
+  if (!scheme.empty() && location.Path.substr(scheme.size()).starts_with(u":/"))
+    throw Common::Error(Code::NotLocalFile, Format(Msg::OnlyLocalFiles, SchemeOf(location.Shown)));
+}
+
+/// The properties by which the file library names the files of an error (FileSystem::ErrorPaths).
+constexpr std::string_view PathProperties[] = {"path", "path1", "path2"};
+
+/// The chain of `cause`, each file that it names quoted as the line shows the location. Where the
+/// line shows the location as typed, which is the rule, the chain stays as the file system tells
+/// it. Otherwise a path that ends with the location typed, as the native form after the working
+/// folder does, ends with its shown form instead, and any other path, such as that of the new file
+/// beside it that is to take its place, is quoted as the location is shown.
+Common::Error QuotedAs(const Common::Error& cause, FileLocation location) {
+  if (location.Path == location.Shown)
+    return cause;
+  std::vector<Common::Error> links;
+  for (Common::Error link = cause; link; link = link.GetNested())
+    links.push_back(link);
+  const std::string typed = Common::Utf16ToUtf8(location.Path);
+  const std::string shown = Common::Utf16ToUtf8(location.Shown);
+  Common::Error quoted;
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    Common::Error own = *link;
+    for (const std::string_view name : PathProperties) {
+      const char* const value = own.GetNarrowProperty(name);
+      if (value == nullptr)
+        continue;
+      const std::string_view path(value);
+      own.SetProperty(name, path.ends_with(typed)
+                                ? std::string(path.substr(0, path.size() - typed.size())) + shown
+                                : shown);
+    }
+    quoted = std::move(own.SetNested(quoted));
+  }
+  return quoted;
 }
 
 /// As many as the kernel follows.
@@ -41,8 +82,11 @@ constexpr int MaxLinks = 40;
 /// A new file holds what only its owner may read, such as obscured passwords.
 constexpr access_rights OwnerOnly{0600};
 
-/// Where the links at `path` lead, one after the other; `path` itself when it is no link.
-std::string FollowLinks(std::string path) {
+/// Where the links at `path` lead, one after the other; `path` itself when it is no link. `typed`
+/// stays true as long as the path holds what the user typed, the folder at least: a link that
+/// leads to an absolute target, or to a relative one from a name typed without a folder, leads
+/// out of it.
+std::string FollowLinks(std::string path, bool& typed) {
   for (int link = 0; link < MaxLinks; ++link) {
     struct stat entry {};
     if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
@@ -52,8 +96,10 @@ std::string FollowLinks(std::string path) {
     if (size < 0)
       throw FileSystem::MakePosixError(FileSystem::Code::OpenFailed, {path});
     target.resize(static_cast<std::size_t>(size));
+    const std::size_t slash = path.rfind('/');
+    typed = typed && !target.starts_with('/') && slash != std::string::npos;
     if (!target.starts_with('/'))
-      target.insert(0, path.substr(0, path.rfind('/') + 1));
+      target.insert(0, path.substr(0, slash + 1));
     path = std::move(target);
   }
   errno = ELOOP;
@@ -68,15 +114,15 @@ struct Entry {
 };
 
 /// Refuses a link that leads to no file. A location with no form in the file system is not there.
-Entry Inspect(std::u16string_view location) {
-  const std::optional<std::string> native = ::ToNativeName(location);
+Entry Inspect(FileLocation location) {
+  const std::optional<std::string> native = ::ToNativeName(location.Path);
   struct stat entry {};
   if (!native || native->empty())
     return {};
   if (stat(native->c_str(), &entry) == 0)
     return {.Exists = true, .IsRegular = S_ISREG(entry.st_mode), .IsFifo = S_ISFIFO(entry.st_mode)};
   if (lstat(native->c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
-    throw Common::Error(Code::LinkToNoFile, Format(Msg::LinkToNoFile, location));
+    throw Common::Error(Code::LinkToNoFile, Format(Msg::LinkToNoFile, location.Shown));
   return {};
 }
 
@@ -91,63 +137,65 @@ void RemoveIfSameFile(std::u16string_view location, const FileSystem::GetFileIdR
 }
 
 template <typename Opener>
-auto OpenLocalFile(std::u16string_view path, Opener open) {
+auto OpenLocalFile(FileLocation location, Opener open) {
   const auto folder = FileSystem::OpenCurrentDirectory();
   auto file = open(*folder);
   if (!file) {
-    throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, path))
-        .SetNested(folder->TakeError());
+    throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location.Shown))
+        .SetNested(QuotedAs(folder->TakeError(), location));
   }
   return file;
 }
 
 /// A FIFO is opened for writing alone, which fails at once when nobody reads it: opened otherwise,
 /// it would keep what it is given until its buffer is full, and then lose it or wait for ever.
-std::unique_ptr<o_file> OpenPipe(std::u16string_view location) {
+std::unique_ptr<o_file> OpenPipe(FileLocation location) {
   const auto folder = FileSystem::OpenCurrentDirectory();
-  auto pipe = folder->OpenFileForWrite(location, file_locking::Ranges);
+  auto pipe = folder->OpenFileForWrite(location.Path, file_locking::Ranges);
   if (pipe)
     return pipe;
   Common::Error cause = folder->TakeError();
   if (const Common::Error reason = cause.GetNested(); reason.GetNumberProperty("code") == ENXIO)
-    throw Common::Error(Code::PipeWithoutReader, Format(Msg::PipeWithoutReader, location));
-  throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location)).SetNested(cause);
+    throw Common::Error(Code::PipeWithoutReader, Format(Msg::PipeWithoutReader, location.Shown));
+  throw Common::Error(Code::FileNotOpened, Format(Msg::CannotOpenFile, location.Shown))
+      .SetNested(QuotedAs(cause, location));
 }
 
 /// Creates a file that is not there, for its owner alone, and never through a link that appears
 /// meanwhile.
-std::unique_ptr<o_file> OpenForWritingAt(std::u16string_view location, const Entry& entry) {
+std::unique_ptr<o_file> OpenForWritingAt(FileLocation location, const Entry& entry) {
   if (entry.IsFifo)
     return OpenPipe(location);
   return OpenLocalFile(location, [&](rio_dir& folder) -> std::unique_ptr<o_file> {
     if (entry.Exists)
-      return folder.Create(location, file_locking::Ranges);
-    return folder.CreateNew(location, file_locking::Ranges, OwnerOnly);
+      return folder.Create(location.Path, file_locking::Ranges);
+    return folder.CreateNew(location.Path, file_locking::Ranges, OwnerOnly);
   });
 }
 
 }  // namespace
 
-std::unique_ptr<i_file> LocalFileOpener::OpenForReading(std::u16string_view location,
+std::unique_ptr<i_file> LocalFileOpener::OpenForReading(FileLocation location,
                                                         const Common::Credentials&) {
   RequireLocalPath(location);
-  return OpenLocalFile(
-      location, [&](rio_dir& folder) { return folder.OpenFile(location, file_locking::Ranges); });
-}
-
-std::unique_ptr<i_file> LocalFileOpener::OpenWithoutWaiting(std::u16string_view location,
-                                                            const Common::Credentials&) {
-  RequireLocalPath(location);
   return OpenLocalFile(location, [&](rio_dir& folder) {
-    return folder.OpenFileAtOnce(location, file_locking::Ranges);
+    return folder.OpenFile(location.Path, file_locking::Ranges);
   });
 }
 
-void LocalFileOpener::RequireReachable(std::u16string_view location) const {
+std::unique_ptr<i_file> LocalFileOpener::OpenWithoutWaiting(FileLocation location,
+                                                            const Common::Credentials&) {
+  RequireLocalPath(location);
+  return OpenLocalFile(location, [&](rio_dir& folder) {
+    return folder.OpenFileAtOnce(location.Path, file_locking::Ranges);
+  });
+}
+
+void LocalFileOpener::RequireReachable(FileLocation location) const {
   RequireLocalPath(location);
 }
 
-void LocalFileOpener::OpenForWriting(std::u16string_view location, const Common::Credentials&,
+void LocalFileOpener::OpenForWriting(FileLocation location, const Common::Credentials&,
                                      const std::function<void(std::unique_ptr<o_file>)>& begin) {
   RequireLocalPath(location);
   const Entry entry = Inspect(location);
@@ -168,12 +216,12 @@ void LocalFileOpener::OpenForWriting(std::u16string_view location, const Common:
     begin(std::move(file));
   } catch (...) {
     if (created)
-      RemoveIfSameFile(location, *created);
+      RemoveIfSameFile(location.Path, *created);
     throw;
   }
 }
 
-void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Credentials&,
+void LocalFileOpener::ReplaceFile(FileLocation location, const Common::Credentials&,
                                   const FileSystem::ContentWriter& write) {
   RequireLocalPath(location);
   const Entry entry = Inspect(location);
@@ -187,8 +235,10 @@ void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Cr
       throw;
     }
   };
+  // Whether the files that a failure names hold what the user typed.
+  bool typed = true;
   try {
-    const std::optional<std::string> native = ::ToNativeName(location);
+    const std::optional<std::string> native = ::ToNativeName(location.Path);
     if (!native || native->empty())
       throw FileSystem::MakeError(FileSystem::Code::NotSupported);
     // A terminal or a pipe is written where the location leads, as it could not be replaced; and
@@ -201,7 +251,7 @@ void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Cr
       return;
     }
 
-    const std::string path = FollowLinks(*native);
+    const std::string path = FollowLinks(*native, typed);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -213,8 +263,8 @@ void LocalFileOpener::ReplaceFile(std::u16string_view location, const Common::Cr
   } catch (const Common::Error& cause) {
     if (writerFailed || cause.GetCode() == Code::PipeWithoutReader)
       throw;
-    throw Common::Error(Code::FileNotWritten, Format(Msg::CannotWriteFile, location))
-        .SetNested(cause);
+    throw Common::Error(Code::FileNotWritten, Format(Msg::CannotWriteFile, location.Shown))
+        .SetNested(typed ? QuotedAs(cause, location) : cause);
   }
 }
 

@@ -8,15 +8,17 @@ namespace Host {
 /// no use for credentials. A location that begins with "scheme:/" is refused.
 class LocalFileOpener final : public CommandLine::FileOpener {
 public:
-  void RequireReachable(std::u16string_view location) const override;
-  std::unique_ptr<i_file> OpenForReading(std::u16string_view location,
+  using FileLocation = CommandLine::FileLocation;
+
+  void RequireReachable(FileLocation location) const override;
+  std::unique_ptr<i_file> OpenForReading(FileLocation location,
                                          const Common::Credentials& credentials) override;
-  std::unique_ptr<i_file> OpenWithoutWaiting(std::u16string_view location,
+  std::unique_ptr<i_file> OpenWithoutWaiting(FileLocation location,
                                              const Common::Credentials& credentials) override;
-  void OpenForWriting(std::u16string_view location, const Common::Credentials& credentials,
+  void OpenForWriting(FileLocation location, const Common::Credentials& credentials,
                       const std::function<void(std::unique_ptr<o_file>)>& begin) override;
   using FileOpener::ReplaceFile;
-  void ReplaceFile(std::u16string_view location, const Common::Credentials& credentials,
+  void ReplaceFile(FileLocation location, const Common::Credentials& credentials,
                    const FileSystem::ContentWriter& write) override;
 };
 

@@ -37,9 +37,13 @@ TEST(EnvironmentOptions, CredentialsBelongToTheOptionBeforeThem) {
   const auto [host, user, password, renew] = options->GetConnectionSettings();
   EXPECT_EQ(host + u' ' + user + u' ' + password, u"srv admin a");
   EXPECT_TRUE(renew);
-  const auto [path, writer, writerPassword, format] = options->GetLogSettings();
-  EXPECT_EQ(path + u' ' + writer + u' ' + writerPassword, u"out.txt writer w");
+  const auto [path, shownPath, writer, writerPassword, format] = options->GetLogSettings();
+  EXPECT_EQ(path + u' ' + shownPath + u' ' + writer + u' ' + writerPassword,
+            u"out.txt out.txt writer w");
   EXPECT_EQ(format, LogFormat::Unstructured);
+  // What a message quotes of the log is its path as the line shows it.
+  const LogSettings shown = Parse("--log=out\u2014password=w")->GetLogSettings();
+  EXPECT_EQ(shown.Path + u' ' + shown.ShownPath, u"out\u2014password=w out\u2014password=*");
 
   EXPECT_ERROR(0x1510050, Parse("--credentials=admin,a --host=srv"));
   EXPECT_ERROR(0x1510050, Parse("--host=srv --service=hms --credentials=admin,a"));

@@ -17,8 +17,9 @@ std::string WriteLog(LogFormat format) {
   const Testing::TemporaryFolder folder;
   LocalFileOpener files;
   const Common::ShownLine line;
-  const auto log = OpenCommandLog({.Path = Common::Widen(folder / "log"), .Format = format}, files,
-                                  u"list", line);
+  const std::u16string path = Common::Widen(folder / "log");
+  const auto log =
+      OpenCommandLog({.Path = path, .ShownPath = path, .Format = format}, files, u"list", line);
   log->BeginElement(u"vault");
   WriteField(*log, "name", u"<a&b>\x1B");
   WriteField(*log, "note", u"");
