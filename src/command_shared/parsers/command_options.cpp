@@ -138,6 +138,13 @@ std::u16string TakeValue(std::u16string& token, std::size_t start) {
   return value;
 }
 
+/// A file of parameters: the path that is read, and the text that its refusals quote of it, as
+/// the line shows it.
+struct ArgumentFile {
+  std::u16string Name;
+  std::u16string Shown;
+};
+
 /// Whether the token is the option that names an argument file: "-f", "--f" or "--file_params", in
 /// any letter case, as ExtractOption reads its name.
 bool NamesArgumentFile(std::u16string_view token) {
@@ -149,13 +156,13 @@ bool NamesArgumentFile(std::u16string_view token) {
 }
 
 /// Appends the options up to the one that names an argument file, which must be the last, and
-/// returns that name. The texts of the values are taken out of `tokens`, each placed as it is
+/// returns that file. The texts of the values are taken out of `tokens`, each placed as it is
 /// taken, and written into the line's placing where `ofLine`: a file's words are not the line's.
-std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
-                                                      ArgumentForm form, Por::Array& options,
-                                                      ValueCount& count,
-                                                      const OptionNameCheck& isTaken,
-                                                      LinePlacing& placing, bool ofLine) {
+std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
+                                                    ArgumentForm form, Por::Array& options,
+                                                    ValueCount& count,
+                                                    const OptionNameCheck& isTaken,
+                                                    LinePlacing& placing, bool ofLine) {
   std::optional<PendingOption> current;
   // Whether the values of the current option are a secret's by its name, and not only may be one
   // as they follow a word such as "x--pasword".
@@ -218,8 +225,16 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
     const auto next = std::next(token);
     const std::u16string named = next != tokens.end() ? ShowPlaced(*token, shown) : u"";
     PendingOption file(option, form, count);
-    if (valueStart)
+    // Whatever tells of the file, as its refusal does, quotes it as the line shows it, and keeps
+    // back what the line keeps back of it.
+    std::optional<std::u16string> shownValue;
+    std::u16string writtenValue;
+    if (valueStart) {
+      shownValue = ShowPlacedValue(*token, shown, *valueStart);
+      writtenValue = token->substr(*valueStart);
+      placing.KeepBack(writtenValue, shownValue, form, /*ownWord=*/false);
       file.ExtractOptionValues(TakeValue(*token, *valueStart));
+    }
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
       const PlacedWord nextShown = placing.Place(*next, ofLine);
@@ -229,11 +244,14 @@ std::optional<std::u16string> ExtractUpToArgumentFile(std::span<std::u16string> 
           Format(Msg::ArgumentAfterFile,
                  nextMayBeSecret ? std::u16string(u"*") : ShowRefused(*next, nextShown), named));
     }
-    // A path is a single text: "-f=a,b.txt" names the file "a,b.txt". Whatever tells of it, as
-    // its refusal does, keeps back the password of an address that it is written as.
+    // A path is a single text: "-f=a,b.txt" names the file "a,b.txt". Whatever tells of it keeps
+    // back the password of an address that it is written as too.
     std::u16string name = file.GetText();
     placing.KeepAddressPassword(name);
-    return name;
+    // As read, without the quotes that it may be written in.
+    std::u16string shownName =
+        shownValue ? ShowMembers(writtenValue, *shownValue, std::span(&name, 1)).front() : name;
+    return ArgumentFile{std::move(name), std::move(shownName)};
   }
   return std::nullopt;
 }
@@ -243,11 +261,12 @@ using FileId = std::pair<std::uint64_t, std::uint64_t>;
 
 /// The arguments of the file of parameters, or none when it is one of `filesRead`, which it then
 /// joins: a file is known by what it is, and "./a.txt" inside "a.txt" names it again.
-std::optional<std::vector<std::u16string>> ReadArgumentFile(const std::u16string& name,
+std::optional<std::vector<std::u16string>> ReadArgumentFile(const ArgumentFile& named,
                                                             std::set<FileId>& filesRead) {
+  const std::u16string& name = named.Shown;
   try {
     const auto folder = FileSystem::OpenCurrentDirectory();
-    const auto file = folder->OpenFile(name, file_locking::Ranges);
+    const auto file = folder->OpenFile(named.Name, file_locking::Ranges);
     folder->ThrowIfFailed();
     FileSystem::GetFileIdRequest id;
     file->IOCTL(id);
@@ -269,7 +288,7 @@ void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, 
                            const OptionNameCheck& isTaken, LinePlacing& placing) {
   std::set<FileId> filesRead;
   ValueCount count;
-  std::optional<std::u16string> file =
+  std::optional<ArgumentFile> file =
       ExtractUpToArgumentFile(tokens, form, options, count, isTaken, placing, true);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);

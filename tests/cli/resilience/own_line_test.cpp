@@ -104,21 +104,30 @@ TEST_F(OwnLineOfARun, ShowsTheConsolesPromptWhateverTheLineBeforeKeptBack) {
 
 // A line that the parser refuses has no run to show it by: its refusal is shown by what the line
 // gave before the word refused, through every way in. The address of a file of parameters whose
-// password holds a blank, which no mask of prose can tell the end of, is named without it.
+// password holds a blank, which no mask of prose can tell the end of, is named without it; and a
+// file named with a secret's option inside its name is named as the line shows it, in the cause
+// that names its path too.
 TEST_F(OwnLine, RefusesALineAsWhatItGaveBeforeShowsIt) {
-  const std::string line = "list archives --loc=/vault '-f=ftp://al:hun ter2@nas/arguments'";
-  std::string typed = line;
-  std::ranges::replace(typed, '\'', '"');
-  Folder.Write("batch", typed + "\n");
-  const std::pair<std::string, Launch> runs[] = {
-      {line, {}},
-      {"run batch --loc=batch", {}},
-      {"console", {.Input = typed + "\nexit\n"}},
+  const std::pair<std::string, std::string> lines[] = {
+      {"list archives --loc=/vault '-f=ftp://al:hun ter2@nas/arguments'",
+       "Failed to open 'ftp://al:*@nas/arguments'."},
+      {"list archives --loc=/vault -f=nosuch/x--password=hunter2",
+       "Failed to open 'nosuch/x--password=*'."},
   };
-  for (const auto& [command, launch] : runs) {
-    const RunResult run = Halvcmd(command, launch);
-    EXPECT_THAT(run.Err, HasSubstr("Failed to open 'ftp://al:*@nas/arguments'.")) << command;
-    EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("hun"))) << command;
+  for (const auto& [line, refusal] : lines) {
+    std::string typed = line;
+    std::ranges::replace(typed, '\'', '"');
+    Folder.Write("batch", typed + "\n");
+    const std::pair<std::string, Launch> runs[] = {
+        {line, {}},
+        {"run batch --loc=batch", {}},
+        {"console", {.Input = typed + "\nexit\n"}},
+    };
+    for (const auto& [command, launch] : runs) {
+      const RunResult run = Halvcmd(command, launch);
+      EXPECT_THAT(run.Err, HasSubstr(refusal)) << line << '\n' << command;
+      EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("hun"))) << line << '\n' << command;
+    }
   }
 }
 

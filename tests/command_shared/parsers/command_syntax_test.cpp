@@ -181,6 +181,7 @@ TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
        "parameters."},
       {"c -f=", 0x1510043, "Failed to open ''."},
       {"c -f=absent.txt", 0x1510043, "Failed to open 'absent.txt'."},
+      {"c -f=absent--password=pw!", 0x1510043, "Failed to open 'absent--password=*'."},
       {"c password=pw", 0x151004E, "Parameter 'password=*' is not recognized."},
       {"c --password:pw", 0x1510001, R"(Unknown or invalid argument specified: "password*".)"},
       // The password that a secret's name awaits, though it begins with a dash.
