@@ -252,6 +252,9 @@ void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts)
 /// The text with each of the parts in it written as '*'.
 void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
   for (const std::u16string& part : parts) {
+    // The empty text would be found again after each '*' written for it, without end.
+    if (part.empty())
+      continue;
     for (std::size_t found = text.find(part); found != text.npos;
          found = text.find(part, found + Mask.size()))
       text.replace(found, part.size(), Mask);
@@ -624,6 +627,9 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // An archive's name is read without its extension ("x=pw.lmb" names "x=pw"), and a request
   // carries it so: that is kept back too.
   const auto keepPart = [&](std::u16string_view part) {
+    // An empty member kept back, as that after "h--x=u,", is no text that shows.
+    if (part.empty())
+      return;
     parts.emplace_back(part);
     if (const std::u16string_view read = WithoutArchiveExtension(part);
         !read.empty() && read.size() < part.size())

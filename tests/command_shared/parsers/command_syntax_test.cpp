@@ -268,6 +268,8 @@ TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
        Array{{}, {}, u"PASSWORD:*", u"*"}},
       // A word after a value of an option that takes one is no further value of it.
       {u"c d --arc=x pw1 --loc=/v", u"c d --arc=x * --loc=/v", Array{{}, u"*"}},
+      // What a value keeps back ends in an empty member, which is traced as nothing.
+      {u"c d --arc=h--x=pw1,", u"c d --arc=h--x=*", Array{u"h--x=*"}},
       // A secret's values, and one of an option that the command does not take.
       {u"c d --password -pw1 --pasword=pw2", u"c d --password* * --pasword=*", Array{u"*"}},
   };
