@@ -1,6 +1,7 @@
 #include "framework/utils/secret_arguments.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <ranges>
 #include <utility>
@@ -170,31 +171,71 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Unplaced, shown.Kept, shown.Masked};
 }
 
-/// Whether a further value that an option took may name a secret's option that the user meant to
-/// give, so that what follows it may be its password: a declared name in any letter case, one
-/// whose Latin letters spell one ("New-Password"), or one that holds any character but a printable
-/// ASCII one, as a look-alike, an invisible character or a full-width name does.
+/// Whether a member of a list that an option took may name a secret's option that the user meant
+/// to give, so that what follows it may be its password: a declared name in any letter case, one
+/// whose Latin letters spell one ("New-Password", "new password"), or one that holds any character
+/// but a printable ASCII one, as a look-alike, an invisible character or a full-width name does: a
+/// blank is printable, as in a path such as "/srv/my docs". Told as the member is read, without a
+/// copy: every member of a long list is asked.
 bool MayNameSecret(std::u16string_view word) {
   // No name is spelt by more letters than these: those of a long value are not kept.
   constexpr std::size_t MostLetters = 32;
-  std::string letters;
+  std::array<char, MostLetters> letters{};
+  std::size_t count = 0;
   for (const char16_t unit : word) {
-    if (unit <= u' ' || unit > u'~')
+    if (unit < u' ' || unit > u'~')
       return true;
-    if (((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) &&
-        letters.size() <= MostLetters)
-      letters += static_cast<char>(unit | 0x20);
+    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) {
+      if (count < MostLetters)
+        letters[count] = static_cast<char>(unit | 0x20);
+      ++count;
+    }
   }
+  if (count > MostLetters)
+    return false;
+  const std::string_view spelt(letters.data(), count);
   return std::ranges::any_of(SecretOptionNames, [&](const DeclaredSecret& secret) {
-    std::string spelt;
-    std::ranges::copy_if(secret.Name, std::back_inserter(spelt),
-                         [](char each) { return each != '_'; });
-    return spelt == letters;
+    std::size_t at = 0;
+    for (const char each : secret.Name) {
+      if (each == '_')
+        continue;
+      if (at == spelt.size() || spelt[at] != each)
+        return false;
+      ++at;
+    }
+    return at == spelt.size();
   });
 }
 
-/// A further value of an option that takes further values: as a word of its own shows, and what
-/// follows a '=' or ':' after what may name a secret's option ("password:*"). `hideRest` is set
+/// Of a value of an option that takes further values, placed as `placed` from `start` of its word:
+/// the first member that may name a secret's option keeps back what follows its first '=' or ':'
+/// ("/etc,PASSWORD:*"), or where it has none, the members after it ("/etc,new_password,*"), as
+/// a further word that may name one keeps back the words after it. `namesSecret` is set where a
+/// member may name one: the words after the value, up to the next option, may be its password.
+PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value,
+                                   bool& namesSecret) {
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = value.find(u',', from);
+    const std::u16string_view member =
+        value.substr(from, comma == value.npos ? value.npos : comma - from);
+    const std::size_t parts = std::ranges::find_if(member, PartsNameFromValue) - member.begin();
+    if (MayNameSecret(member.substr(0, parts))) {
+      namesSecret = true;
+      const std::size_t kept = start + (parts < member.size() ? from + parts + 1
+                                        : comma == value.npos ? value.size()
+                                                              : comma + 1);
+      if (kept < placed.Kept)
+        return {placed.Where, kept, true, placed.Secret};
+      return placed;
+    }
+    if (comma == value.npos)
+      return placed;
+    from = comma + 1;
+  }
+}
+
+/// A further value of an option that takes further values: as a word of its own shows, and what a
+/// member that may name a secret's option keeps back (KeepBackAfterSecretName). `hideRest` is set
 /// where the words after it, up to the next option, may be a password.
 PlacedWord PlaceTakenFurther(std::u16string_view word, bool& hideRest) {
   // One written as an option, as the placer meets it before any value ("x--credentials al pw").
@@ -202,14 +243,7 @@ PlacedWord PlaceTakenFurther(std::u16string_view word, bool& hideRest) {
     hideRest = true;
     return PlaceUnplaced(word);
   }
-  const std::size_t parts = std::ranges::find_if(word, PartsNameFromValue) - word.begin();
-  if (MayNameSecret(word.substr(0, parts))) {
-    hideRest = true;
-    if (parts < word.size())
-      return {Place::TakenFurther, parts + 1, true};
-    return {Place::TakenFurther, word.size(), false};
-  }
-  return PlaceOwnWord(Place::TakenFurther, word);
+  return KeepBackAfterSecretName(PlaceOwnWord(Place::TakenFurther, word), 0, word, hideRest);
 }
 
 bool IsHidden(PlacedWord placed) {
@@ -252,6 +286,9 @@ void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts)
 /// The text with each of the parts in it written as '*'.
 void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
   for (const std::u16string& part : parts) {
+    // The empty text would be found again after each '*' written for it, without end.
+    if (part.empty())
+      continue;
     for (std::size_t found = text.find(part); found != text.npos;
          found = text.find(part, found + Mask.size()))
       text.replace(found, part.size(), Mask);
@@ -442,9 +479,8 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     AwaitedValues = 0;
     AwaitsValue = option.Value.empty();
     FurtherTaken = TakesFurther && TakesFurther(option.Name);
-    if (FurtherTaken && !option.Value.empty())
-      HideAfterSecretName(option.Value);
-    return PlaceValue(Place::Option, option.Title.size(), option.Value);
+    const PlacedWord placed = PlaceValue(Place::Option, option.Title.size(), option.Value);
+    return FurtherTaken ? HideAfterSecretName(placed, option.Title.size(), option.Value) : placed;
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
@@ -464,9 +500,8 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     return PlaceOwnWord(Place::Stray, token);
   }
   if (std::exchange(AwaitsValue, false)) {
-    if (FurtherTaken)
-      HideAfterSecretName(token);
-    return PlaceOwnWord(Place::Value, token);
+    const PlacedWord placed = PlaceOwnWord(Place::Value, token);
+    return FurtherTaken ? HideAfterSecretName(placed, 0, token) : placed;
   }
   if (FurtherTaken) {
     bool hideRest = false;
@@ -481,17 +516,19 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
   return {Place::Further, 0, !token.empty()};
 }
 
-void WordPlacer::HideAfterSecretName(std::u16string_view value) {
-  // Its last member, as the first value of a list may name a secret's option as well as a further
-  // one: "--include new_password pw", "--include=/etc,new_password pw".
-  const std::size_t comma = value.rfind(u',');
-  const std::u16string_view last = comma == value.npos ? value : value.substr(comma + 1);
-  const std::size_t parts = std::ranges::find_if(last, PartsNameFromValue) - last.begin();
-  if (!MayNameSecret(last.substr(0, parts)))
-    return;
-  FurtherTaken = false;
-  Hiding = true;
-  FurtherOnly = true;
+PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
+                                           std::u16string_view value) {
+  // Any of its members, as the first value of a list may name a secret's option as well as a
+  // further one: "--include new_password pw", "--include=/etc,new_password pw",
+  // "--include=new_password,pw,/etc".
+  bool namesSecret = false;
+  placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
+  if (namesSecret) {
+    FurtherTaken = false;
+    Hiding = true;
+    FurtherOnly = true;
+  }
+  return placed;
 }
 
 void WordPlacer::StartFile() {
@@ -624,6 +661,9 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // An archive's name is read without its extension ("x=pw.lmb" names "x=pw"), and a request
   // carries it so: that is kept back too.
   const auto keepPart = [&](std::u16string_view part) {
+    // An empty member kept back, as that after "h--x=u,", is no text that shows.
+    if (part.empty())
+      return;
     parts.emplace_back(part);
     if (const std::u16string_view read = WithoutArchiveExtension(part);
         !read.empty() && read.size() < part.size())
@@ -661,11 +701,21 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // quotes it: "pw" of "pw,/srv".
   if (read.Members.size() > 1) {
     std::ranges::for_each(read.Members, keepBack);
+    // What of each member does not show: all of it, or what follows the part that shows, as of
+    // a member that may name a secret's option ("/etc,PASSWORD:*" keeps back the "pw" that a
+    // message about the member "PASSWORD:pw" quotes).
     if (shown && !whole) {
       const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
-      for (std::size_t member = 0; member < read.Members.size(); ++member) {
-        if (shownMembers[member] == Mask)
-          keepPart(read.Members[member]);
+      for (std::size_t index = 0; index < read.Members.size(); ++index) {
+        const std::u16string_view member = read.Members[index];
+        const std::u16string_view shownMember = shownMembers[index];
+        if (shownMember == Mask) {
+          keepPart(member);
+        } else if (shownMember.ends_with(Mask)) {
+          const std::u16string_view kept = shownMember.substr(0, shownMember.size() - Mask.size());
+          if (member.starts_with(kept) && kept.size() < member.size())
+            keepPart(member.substr(kept.size()));
+        }
       }
     }
   }

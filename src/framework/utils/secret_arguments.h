@@ -26,8 +26,10 @@
 //   further word after the first value of an option that takes no further values, or after a word
 //   before any option, up to the next option ("--arc=system * *");
 // - a further value of an option that takes them (its command declares it) as a word of its own
-//   shows, but the words after one that may name a secret's option, which may be the first value
-//   or its last member, up to the next option, as '*' ("--include=/a new_password *");
+//   shows; in any value of such an option, a member that may name a secret's option shows, but
+//   what follows its '=' or ':', or else the members after it, and the words after the value up to
+//   the next option, as '*' ("--include=/a new_password *", "--include=/a,new_password,* *",
+//   "--include=/a,PASSWORD:*");
 // - a word written as an option that no reader reads as one ("\u200F--password=pw",
 //   "x--pasword"): what leads its name and the Latin letters, digits and '_' of that name
 //   ("<U+200F>--password=*", "x*"), and '*' for every word after it up to the next option;
@@ -111,7 +113,8 @@ enum class Place {
   /// A further word after an option's first value, which the option does not take: '*'.
   Further,
   /// A further value of an option that takes them: as a word of its own shows it (Value), and
-  /// what follows a '=' or a ':' after a word that may name a secret's option ("password:*").
+  /// what follows a '=' or a ':' after a member that may name a secret's option ("password:*"),
+  /// or else the members after it ("/a,new_password,*").
   TakenFurther,
   /// A word written as an option that no reader reads as one: what leads its name and the Latin
   /// letters, digits and '_' of the name, then '*'.
@@ -156,9 +159,11 @@ public:
   void StartFile();
 
 private:
-  /// Where the value of an option that takes further values may end in the name of a secret's
-  /// option, keeps back the words after it, up to the next option.
-  void HideAfterSecretName(std::u16string_view value);
+  /// Where a member of the value of an option that takes further values, `placed` from `start`
+  /// of its word, may name a secret's option: what shows of it, which keeps back what follows the
+  /// member's '=' or ':', or else the members after it, and the words after it are kept back, up
+  /// to the next option.
+  PlacedWord HideAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value);
 
   const OptionNameCheck IsTaken;
   const OptionNameCheck IsKnown;

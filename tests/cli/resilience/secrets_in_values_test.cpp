@@ -3,12 +3,13 @@
 // and where an error refuses the value, it quotes what the log shows of it. The value holds the
 // option behind a dash of any width (two hyphens, or one or two of the other dashes and minus
 // signs), at its start or after a letter; or a variable gives it, in the ways in that read
-// variables; or it follows a secret's name in a list, as the list's first value or a further one;
-// or it is written as a word of its own, which shows up to its first '='.
+// variables; or it follows a secret's name in a list, as the list's first value, a further one or
+// a member inside one; or it is written as a word of its own, which shows up to its first '='.
 // Each line runs once on the command line, where the process list is read, and more are run
 // together, traced, as the lines of a batch and at the console, from files of parameters and from
 // XML. The commands are split into parts, so that they run side by side.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -149,11 +150,21 @@ std::vector<Shape> DashShapes(std::span<const std::string> dashes) {
 const std::string Dashes[] = {"--",     "\u2010", "\u2011", "\u2012", "\u2013", "\u2014",
                               "\u2015", "\u2212", "\uFE58", "\uFE63", "\uFF0D"};
 
+/// A list given to an option that takes further values, which names a secret's option before the
+/// password: as a line writes it (`Value`, `Lead`), and where one value can write it, as XML does,
+/// with a comma between its members (`Members`, `MembersLead`; none where it is two lists).
+struct ListShape {
+  std::string Value;
+  std::string Lead;
+  std::string Members;
+  std::string MembersLead;
+};
+
 /// The further words of a list, given to an option that takes further values, that name a secret's
 /// option, and what shows of the words: the first value is the option's own.
-std::vector<Shape> ListShapes(const std::string& option) {
+std::vector<ListShape> ListShapes(const std::string& option) {
   const std::string named = "--" + option + "=";
-  return {
+  const std::vector<Shape> words = {
       // A further value after a secret's name, or holding one. (One written as an option, such as
       // "/x--password=pw", is refused as the line is read, which ends a batch.)
       {named + "/etc /home PASSWORD:" + Password, "PASSWORD:"},
@@ -168,7 +179,23 @@ std::vector<Shape> ListShapes(const std::string& option) {
       // As the last member of the first value, and as the first of a second list.
       {named + "/etc,new_password " + Password, "new_password "},
       {named + "/etc --" + option + " new_password " + Password, "new_password "},
+      // As a member inside one value, before the password or the members after it.
+      {named + "/etc,/new_password," + Password, "/new_password,"},
+      {named + "new_password," + Password + ",/etc", "new_password,"},
+      {named + "/etc,PASSWORD:" + Password, "PASSWORD:"},
+      {named + "/etc,new\uFF3Fpassword," + Password, "new\uFF3Fpassword,"},
   };
+  std::vector<ListShape> shapes;
+  for (const Shape& word : words) {
+    // The words of one list, after its option, as the members of one value.
+    std::string members = word.Value.substr(word.Value.find_first_of(" =") + 1);
+    const bool oneList = members.find("--") == std::string::npos;
+    std::ranges::replace(members, ' ', ',');
+    std::string lead = word.Lead;
+    std::ranges::replace(lead, ' ', ',');
+    shapes.push_back({word.Value, word.Lead, oneList ? members : "", lead});
+  }
+  return shapes;
 }
 
 /// Where the text shows the password, or one of the leads followed by anything but a '*': a piece
@@ -416,13 +443,17 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
         case Family::Lists: {
           if (!command.Further.contains(name) && name != "address")
             break;
-          const std::vector<Shape> shapes = ListShapes(name);
+          const std::vector<ListShape> shapes = ListShapes(name);
           for (std::size_t turn = 0; turn < shapes.size(); ++turn) {
-            const Case listed{&command, name, shapes[turn].Value, {}, shapes[turn].Lead};
+            const ListShape& shape = shapes[turn];
+            const Case listed{&command, name, shape.Value, {}, shape.Lead};
             if ((next + turn) % 4 == 0)
               onTheLine.push_back(listed);
             together.emplace_back(listed, Way::Line);
             together.emplace_back(listed, Way::File);
+            if (!shape.Members.empty())
+              together.emplace_back(
+                  Case{&command, name, shape.Value, shape.Members, shape.MembersLead}, Way::Xml);
           }
           break;
         }

@@ -269,6 +269,8 @@ TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
        Array{{}, {}, u"PASSWORD:*", u"*"}},
       // A word after a value of an option that takes one is no further value of it.
       {u"c d --arc=x pw1 --loc=/v", u"c d --arc=x * --loc=/v", Array{{}, u"*"}},
+      // What a value keeps back ends in an empty member, which is traced as nothing.
+      {u"c d --arc=h--x=pw1,", u"c d --arc=h--x=*", Array{u"h--x=*"}},
       // A secret's values, and one of an option that the command does not take.
       {u"c d --password -pw1 --pasword=pw2", u"c d --password* * --pasword=*", Array{u"*"}},
   };
@@ -292,6 +294,72 @@ TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
   // "help" shows the words of its topic, whatever they are.
   EXPECT_EQ(TakeLine(u"help backup file --password=x").Get<std::u16string>(CommandTree::RawCommand),
             u"help backup file --password=*");
+}
+
+// Inside a value of a list, a member that may name a secret's option keeps back what follows its
+// '=' or ':', or else the members after it and the words after the value: the line, each member
+// that a refusal quotes and every message of the run agree on what shows.
+TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
+  const std::set<std::u16string> taken = {u"include", u"arc", u"loc"};
+  const std::set<std::u16string> further = {u"include"};
+  // A line, what shows of it, and what shows of each member of the text that holds the password.
+  using Shown = std::tuple<std::u16string_view, std::u16string_view, std::vector<std::u16string>>;
+  const Shown cases[] = {
+      {u"c d --include=/etc,/new_password,pw1,/x /y --arc=z",
+       u"c d --include=/etc,/new_password,* * --arc=z",
+       {u"/etc", u"/new_password", u"*", u"*"}},
+      {u"c d --include=new_password,pw1,/etc",
+       u"c d --include=new_password,*",
+       {u"new_password", u"*", u"*"}},
+      {u"c d --include=/etc,PASSWORD:pw1,/x",
+       u"c d --include=/etc,PASSWORD:*",
+       {u"/etc", u"PASSWORD:*", u"*"}},
+      {u"c d --include /etc,new\uFF3Fpassword,pw1 /x",
+       u"c d --include /etc,new\uFF3Fpassword,* *",
+       {u"/etc", u"new\uFF3Fpassword", u"*"}},
+      {u"c d --include=/etc,\"new password\",pw1",
+       u"c d --include=/etc,\"new password\",*",
+       {u"/etc", u"new password", u"*"}},
+      // In a further value, and with a '=' there.
+      {u"c d --include=/etc /x,Credentials=al,pw1",
+       u"c d --include=/etc /x,Credentials=*",
+       {u"/x", u"Credentials=*", u"*"}},
+      // A list that names none shows as typed, whatever it holds of a name, and its blanks.
+      {u"c d --include=/srv/passwords,/home/new_passwords /x",
+       u"c d --include=/srv/passwords,/home/new_passwords /x",
+       {u"/srv/passwords", u"/home/new_passwords"}},
+      {u"c d --include=\"/srv/my docs\",/etc \"/a b\" /c",
+       u"c d --include=\"/srv/my docs\",/etc \"/a b\" /c",
+       {u"/srv/my docs", u"/etc"}},
+  };
+  for (const auto& [line, shown, members] : cases) {
+    const std::string typed = Common::Utf16ToUtf8(line);
+    const Por::Unit command = TakeLine(line, taken, further);
+    EXPECT_EQ(command.Get<std::u16string>(CommandTree::RawCommand), shown) << typed;
+    std::u16string words;
+    for (const std::u16string& word : ShowLineWords(Utils::SplitArguments(line), command))
+      words.append(words.empty() ? u"" : u" ").append(word);
+    EXPECT_EQ(words, shown);
+    // The members of the text that holds the password, or of the first, as a refusal shows each.
+    const Por::Unit& include = command.Get<Array>(CommandTree::Options).front();
+    const Array& written = include.Get<Array>(CommandTree::Written);
+    const Array shownTexts = include.GetOr<Array>(CommandTree::Shown);
+    std::size_t text = 0;
+    while (text < written.size() &&
+           written[text].As<std::u16string>().find(u"pw1") == std::u16string::npos)
+      ++text;
+    text = text < written.size() ? text : 0;
+    const std::u16string& value = written[text].As<std::u16string>();
+    const auto* shownValue =
+        text < shownTexts.size() ? shownTexts[text].AsIf<std::u16string>() : nullptr;
+    const std::vector<std::u16string> read = ReadWrittenValue(value, ArgumentForm::Line).Members;
+    EXPECT_EQ(ShowMembers(value, shownValue ? *shownValue : value, read), members) << typed;
+    // A message that quotes a member kept back, as a refusal or a service's echo does, shows '*'.
+    EXPECT_EQ(ShownLineOf(command).ShowMessage(u"The path 'pw1' is not absolute."),
+              shown.find(u'*') == shown.npos ? u"The path 'pw1' is not absolute."
+                                             : u"The path '*' is not absolute.")
+        << typed;
+  }
 }
 
 // A further value that holds a secret's letters where no option's name would stand is a value.

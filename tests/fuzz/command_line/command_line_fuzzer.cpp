@@ -123,6 +123,9 @@ void CheckMasking(const std::vector<std::u16string>& tokens) {
       {u"--include=/a," + runOn + u"password", secret},
       {u"--include=/a", u"/b", u"new_password", secret},
       {u"--include=/a", u"PASSWORD:" + secret},
+      // A member inside one value, whatever members come before it.
+      {u"--include=" + runOn + u",/new_password," + secret},
+      {u"--include=" + runOn + u",PASSWORD:" + secret + u",/b"},
       {u"--arc=" + around + u"\u2014password=" + secret},
   };
   for (const std::vector<std::u16string>& tail : tails) {
