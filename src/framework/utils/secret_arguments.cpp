@@ -212,8 +212,10 @@ bool MayNameSecret(std::u16string_view word) {
 /// ("/etc,PASSWORD:*"), or where it has none, the members after it ("/etc,new_password,*"), as
 /// a further word that may name one keeps back the words after it. `namesSecret` is set where a
 /// member may name one: the words after the value, up to the next option, may be its password.
+/// With `membersOnly`, as for a line whose command is not known, a member shows whole, as a value
+/// that an option took does ("--arc=password:pw"), and only the members after it are kept back.
 PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value,
-                                   bool& namesSecret) {
+                                   bool& namesSecret, bool membersOnly = false) {
   for (std::size_t from = 0;;) {
     const std::size_t comma = value.find(u',', from);
     const std::u16string_view member =
@@ -221,9 +223,9 @@ PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u1
     const std::size_t parts = std::ranges::find_if(member, PartsNameFromValue) - member.begin();
     if (MayNameSecret(member.substr(0, parts))) {
       namesSecret = true;
-      const std::size_t kept = start + (parts < member.size() ? from + parts + 1
-                                        : comma == value.npos ? value.size()
-                                                              : comma + 1);
+      const std::size_t kept = start + (parts < member.size() && !membersOnly ? from + parts + 1
+                                        : comma == value.npos                 ? value.size()
+                                                                              : comma + 1);
       if (kept < placed.Kept)
         return {placed.Where, kept, true, placed.Secret};
       return placed;
@@ -480,7 +482,9 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     AwaitsValue = option.Value.empty();
     FurtherTaken = TakesFurther && TakesFurther(option.Name);
     const PlacedWord placed = PlaceValue(Place::Option, option.Title.size(), option.Value);
-    return FurtherTaken ? HideAfterSecretName(placed, option.Title.size(), option.Value) : placed;
+    return FurtherTaken || !TakesFurther
+               ? HideAfterSecretName(placed, option.Title.size(), option.Value)
+               : placed;
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
@@ -501,7 +505,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
   }
   if (std::exchange(AwaitsValue, false)) {
     const PlacedWord placed = PlaceOwnWord(Place::Value, token);
-    return FurtherTaken ? HideAfterSecretName(placed, 0, token) : placed;
+    return FurtherTaken || !TakesFurther ? HideAfterSecretName(placed, 0, token) : placed;
   }
   if (FurtherTaken) {
     bool hideRest = false;
@@ -521,8 +525,9 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
   // Any of its members, as the first value of a list may name a secret's option as well as a
   // further one: "--include new_password pw", "--include=/etc,new_password pw",
   // "--include=new_password,pw,/etc".
+  // Where the command is not known yet, any option may be one that takes a list.
   bool namesSecret = false;
-  placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
+  placed = KeepBackAfterSecretName(placed, start, value, namesSecret, !TakesFurther);
   if (namesSecret) {
     FurtherTaken = false;
     Hiding = true;

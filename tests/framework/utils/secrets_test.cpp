@@ -73,6 +73,9 @@ TEST(Secrets, FurtherValuesOfAListShowAsTyped) {
       {u"c --include=/a x=pw credentials:al,pw b", "c --include=/a x=* credentials:* *"},
       {u"c --include=/a ftp://al:pw@h/b", "c --include=/a ftp://al:*@h/b"},
       {u"c --credentials=al pw --include=/a b", "c --credentials=* * --include=/a b"},
+      // A member inside one value, as a list is written in one word.
+      {u"c --include=/a,new_password,pw,/b --loc=/v", "c --include=/a,new_password,* --loc=/v"},
+      {u"c --include new_password,pw /b", "c --include new_password,* *"},
   };
   for (const auto& [line, shown] : cases) {
     const Texts arguments = Utils::SplitArguments(line);
