@@ -726,6 +726,27 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   }
   if (read.Text != value && !read.Text.empty())
     keepBack(read.Text);
+  // In a list's value, a member that a variable gives may name a secret's option as one written
+  // on the line does ("%A%" holding "/etc,new_password,pw"): what follows its ':' or '=', or else
+  // the members after it, is kept back, each of them too, as a request carries or an error quotes
+  // one.
+  if (read.Text != value && Placer.InList()) {
+    bool namesSecret = false;
+    const std::size_t kept = KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0,
+                                                     read.Text, namesSecret, !Placer.KnowsLists())
+                                 .Kept;
+    if (kept < read.Text.size()) {
+      const std::u16string_view rest = std::u16string_view(read.Text).substr(kept);
+      keepPart(rest);
+      if (rest.find(u',') != rest.npos) {
+        for (std::size_t from = 0; from <= rest.size();) {
+          const std::size_t comma = std::min(rest.find(u',', from), rest.size());
+          keepPart(rest.substr(from, comma - from));
+          from = comma + 1;
+        }
+      }
+    }
+  }
 }
 
 void LinePlacing::KeepAddressPassword(std::u16string_view text) {

@@ -108,6 +108,24 @@ TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
   }
 }
 
+// A variable that gives a list's value names a secret's option in it as a member written on the
+// line does: what follows the name's ':' or '=', or else the members after it, is kept back.
+TEST_F(ShownValues, KeepBackTheMembersAfterASecretsNameThatAVariableGivesAList) {
+  const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+      {"backup file", "--include=%A% --loc=/vault --arc=docs", "/etc,new_password," + Password,
+       "Failed to resolve item '/etc,new_password,*'."},
+      {"backup file", "--include=%A% --loc=/vault --arc=docs", "/etc,PASSWORD:" + Password,
+       "Failed to resolve item '/etc,PASSWORD:*'."},
+      {"backup file", "--include=/etc,%A% --loc=/vault --arc=docs", "new\uFF3Fpassword," + Password,
+       "new\uFF3Fpassword,*'"},
+  };
+  for (const auto& [command, options, text, shown] : cases)
+    ExpectShown(command, options, shown, text);
+  // A member that names no secret's option keeps the members after it.
+  ExpectShown("backup file", "--include=%A% --loc=/vault --arc=docs",
+              "Failed to resolve item '/etc,/srv/my docs,/new_place'.", "/etc,/srv/my docs,/new_place");
+}
+
 // A value written as a word of its own shows no more than its first '=', and a text made from it
 // quotes that much: an archive's name without its extension, the trace of a vault of no known kind.
 TEST_F(ShownValues, WrittenAsAWordOfItsOwnAreQuotedAsTheLineShowsThem) {
