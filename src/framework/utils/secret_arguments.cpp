@@ -678,8 +678,19 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     const std::size_t kept = whole     ? 0
                              : ownWord ? PlaceOwnWord(Place::Value, text).Kept
                                        : KeptOfValue(text);
-    if (kept < text.size())
-      keepPart(text.substr(kept));
+    if (kept >= text.size())
+      return;
+    const std::u16string_view part = text.substr(kept);
+    keepPart(part);
+    // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
+    // it: without the separators at its end, or the dot segments after them, as
+    // "/srv/x--password=pw/sub/.." is "/srv/x--password=pw".
+    if (whole)
+      return;
+    if (const std::size_t end = part.find_last_not_of(u"/\\"); end + 1 < part.size())
+      keepPart(part.substr(0, end + 1));
+    if (const std::size_t separator = part.find_first_of(u"/\\"); separator != part.npos)
+      keepPart(part.substr(0, separator));
   };
   keepBack(value);
   // And what follows the part that the placing shows of it, as of a further value that may name a

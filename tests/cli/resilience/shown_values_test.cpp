@@ -5,6 +5,7 @@
 #include <array>
 #include <tuple>
 
+#include "interfaces/location.h"
 #include "tests/cli/resilience/stocked_service.h"
 
 namespace Testing {
@@ -98,6 +99,32 @@ TEST_F(ShownValues, KeepBackWhatFollowsANameBehindADashOfAnyWidth) {
   ExpectShown("list backups", "--loc=/vault --arc=a\u2014b", "There is no archive 'a\u2014b'");
 }
 
+// A service tells a vault as it reads it, without the separators at its end or the dot segments
+// after it, and the client quotes the vault so answered: what a value keeps back is kept back of
+// that too.
+TEST_F(ShownValues, KeepBackWhatFollowsANameOfAVaultAsItsLookupAnswersIt) {
+  Stocked.Service.Handle(LocationManagement::LocationManager::FindLocation,
+                         [](const std::u16string& uri, auto&, bool, auto& found) {
+                           std::u16string read = uri;
+                           for (bool shorter = true; shorter;) {
+                             const std::size_t size = read.size();
+                             if (read.ends_with(u"/..") && size > 3)
+                               read.erase(read.find_last_of(u'/', size - 4));
+                             else if (read.ends_with(u"/."))
+                               read.erase(size - 2);
+                             else if (read.ends_with(u'/'))
+                               read.pop_back();
+                             shorter = read.size() < size;
+                           }
+                           found.LocationUri = read;
+                         });
+  for (const char* end : {"/", "//", "/.", "/sub/.."}) {
+    const std::string vault = "/none/x--password=" + Password;
+    ExpectShown("list backups", "--loc=" + vault + end + " --arc=docs",
+                "There is no archive 'docs' in '/none/x--password=*'.");
+  }
+}
+
 // A variable's text is shown by the same rule wherever it is quoted, though the line shows the
 // variable's name.
 TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
@@ -123,7 +150,8 @@ TEST_F(ShownValues, KeepBackTheMembersAfterASecretsNameThatAVariableGivesAList) 
     ExpectShown(command, options, shown, text);
   // A member that names no secret's option keeps the members after it.
   ExpectShown("backup file", "--include=%A% --loc=/vault --arc=docs",
-              "Failed to resolve item '/etc,/srv/my docs,/new_place'.", "/etc,/srv/my docs,/new_place");
+              "Failed to resolve item '/etc,/srv/my docs,/new_place'.",
+              "/etc,/srv/my docs,/new_place");
 }
 
 // A value written as a word of its own shows no more than its first '=', and a text made from it
