@@ -673,6 +673,14 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     if (const std::u16string_view read = WithoutArchiveExtension(part);
         !read.empty() && read.size() < part.size())
       parts.emplace_back(read);
+    // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
+    // makes of it echoes them so.
+    if (part.find_first_of(u"[]") != part.npos) {
+      std::u16string sent(part);
+      std::ranges::replace_if(
+          sent, [](char16_t c) { return c == u'[' || c == u']'; }, u'%');
+      parts.push_back(std::move(sent));
+    }
   };
   const auto keepBack = [&](std::u16string_view text) {
     const std::size_t kept = whole     ? 0

@@ -125,6 +125,17 @@ TEST_F(ShownValues, KeepBackWhatFollowsANameOfAVaultAsItsLookupAnswersIt) {
   }
 }
 
+// A backup sends the brackets of a template as '%', and a service tells the archive by the name
+// that it made of that: what a value keeps back is kept back of it so too, as the trace of the
+// request shows it.
+TEST_F(ShownValues, KeepBackWhatFollowsANameOfATemplateAsABackupSendsIt) {
+  const RunResult run = Halvcmd(
+      "backup file --include=/etc --loc=/vault --arc=t--password=[" + Password + "]y --log=log",
+      Stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}}));
+  EXPECT_THAT(run.Err, HasSubstr("ArchiveName (Common::String) = t--password=*\n"));
+  EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr(Password)));
+}
+
 // A variable's text is shown by the same rule wherever it is quoted, though the line shows the
 // variable's name.
 TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
