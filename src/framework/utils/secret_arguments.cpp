@@ -656,6 +656,35 @@ std::u16string ShowRefusedOptionName(std::u16string_view token) {
   return ShowCharacters(Utils::ToLower(shown));
 }
 
+namespace {
+
+/// A path as a service reads it: a run of separators as one, and without its dot segments or a
+/// separator at its end or its start.
+std::u16string ReadAsPath(std::u16string_view text) {
+  std::vector<std::u16string_view> segments;
+  for (std::size_t from = 0; from <= text.size();) {
+    const std::size_t end = std::min(text.find_first_of(u"/\\", from), text.size());
+    const std::u16string_view segment = text.substr(from, end - from);
+    if (segment == u"..") {
+      if (!segments.empty())
+        segments.pop_back();
+    } else if (!segment.empty() && segment != u".") {
+      segments.push_back(segment);
+    }
+    from = end + 1;
+  }
+  const char16_t separator = text.find(u'/') != text.npos ? u'/' : u'\\';
+  std::u16string read;
+  for (const std::u16string_view segment : segments) {
+    if (!read.empty())
+      read += separator;
+    read += segment;
+  }
+  return read;
+}
+
+}  // namespace
+
 void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                            ArgumentForm form, bool ownWord) {
   std::vector<std::u16string>& parts = KeptBack;
@@ -691,14 +720,11 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     const std::u16string_view part = text.substr(kept);
     keepPart(part);
     // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
-    // it: without the separators at its end, or the dot segments after them, as
-    // "/srv/x--password=pw/sub/.." is "/srv/x--password=pw".
-    if (whole)
-      return;
-    if (const std::size_t end = part.find_last_not_of(u"/\\"); end + 1 < part.size())
-      keepPart(part.substr(0, end + 1));
-    if (const std::size_t separator = part.find_first_of(u"/\\"); separator != part.npos)
-      keepPart(part.substr(0, separator));
+    // it: "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
+    if (!whole && part.find_first_of(u"/\\") != part.npos) {
+      if (const std::u16string read = ReadAsPath(part); read != part)
+        keepPart(read);
+    }
   };
   keepBack(value);
   // And what follows the part that the placing shows of it, as of a further value that may name a
