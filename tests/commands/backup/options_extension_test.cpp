@@ -4,6 +4,7 @@
 
 #include "base/common/text_conversion.h"
 #include "framework/addons/addon.h"
+#include "tests/support/command_line/given_addons.h"
 #include "tests/support/command_line/given_options.h"
 
 namespace CommandLine::BackupCommand {
@@ -44,14 +45,9 @@ public:
   PlainAddon() : AddonImpl("plain", 1) {}
 };
 
-struct Addons final : Core::AddonSource {
-  std::vector<Core::Addon*> GetAddons() const override { return List; }
-  std::vector<Core::Addon*> List;
-};
-
 class BackupOptionsExtension : public testing::Test {
 protected:
-  BackupOptionsExtension() { Source.List = {&Plain, &Second, &First}; }
+  BackupOptionsExtension() { Source.All = {&Plain, &Second, &First}; }
 
   /// Both operations, and the error of each.
   std::pair<Common::Error, Common::Error> CallBoth() {
@@ -66,7 +62,7 @@ protected:
   PlainAddon Plain;
   NotingExtension Second{"second", Calls};
   NotingExtension First{"first", Calls};
-  Addons Source;
+  Testing::GivenAddons Source;
   Gtob::Dto::ProtectionOptions Settings;
   Gtob::Dto::ProtectionSet Target;
 };
@@ -97,7 +93,7 @@ TEST_F(BackupOptionsExtension, StopsAtTheFirstFailure) {
 }
 
 TEST_F(BackupOptionsExtension, WithoutExtensionsDoesNothing) {
-  Source.List = {&Plain};
+  Source.All = {&Plain};
   const auto [consumed, applied] = CallBoth();
   EXPECT_FALSE(consumed);
   EXPECT_FALSE(applied);

@@ -6,6 +6,7 @@
 #include "framework/addons_common/klt5_common_executor.h"
 #include "framework/utils/secret_arguments.h"
 #include "host/runner/runner.h"
+#include "tests/support/command_line/given_addons.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
 #include "tests/support/temporary_folder.h"
@@ -13,18 +14,13 @@
 namespace CommandLine {
 namespace {
 
-struct Addons final : Core::AddonSource {
-  std::vector<Core::Addon*> GetAddons() const override { return All; }
-  std::vector<Core::Addon*> All;
-};
-
 // The file that an option names is quoted as that option shows its value, by the option alone:
 // the line of the run here keeps nothing back of its own, as the run's line would keep back the
 // same password again.
 TEST(CommandFiles, AreQuotedAsTheOptionThatNamedThemShowsThem) {
   KLT5OptionsParserFactory options;
   KLT5CommonExecutor batch(RunBatchExecutor);
-  Addons addons;
+  Testing::GivenAddons addons;
   addons.All = {&options, &batch};
   Host::Console console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   const Testing::TemporaryFolder folder;

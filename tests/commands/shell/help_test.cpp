@@ -4,6 +4,7 @@
 #include "commands/shell/executors.h"
 #include "framework/addons_common/klt5_common_executor.h"
 #include "host/runner/runner.h"
+#include "tests/support/command_line/given_addons.h"
 #include "tests/support/command_line/given_options.h"
 #include "tests/support/errors.h"
 
@@ -19,17 +20,12 @@ constexpr ExecutorEntry Exact = MakeExecutorEntry<[] {
   return ExecutorInfo{.Name = "Exact", .Words = {"delete", "tape"}};
 }>(Idle);
 
-struct Addons final : Core::AddonSource {
-  std::vector<Core::Addon*> GetAddons() const override { return All; }
-  std::vector<Core::Addon*> All;
-};
-
 TEST(Help, FindsTheExactCommandBehindALongerOne) {
   KLT5OptionsParserFactory options;
   KLT5CommonExecutor longer(Longer);
   KLT5CommonExecutor exact(Exact);
   KLT5CommonExecutor help(HelpExecutor);
-  Addons addons;
+  Testing::GivenAddons addons;
   addons.All = {&options, &longer, &exact, &help};
 
   testing::internal::CaptureStdout();
