@@ -656,6 +656,35 @@ std::u16string ShowRefusedOptionName(std::u16string_view token) {
   return ShowCharacters(Utils::ToLower(shown));
 }
 
+namespace {
+
+/// A path as a service reads it: a run of separators as one, and without its dot segments or a
+/// separator at its end or its start.
+std::u16string ReadAsPath(std::u16string_view text) {
+  std::vector<std::u16string_view> segments;
+  for (std::size_t from = 0; from <= text.size();) {
+    const std::size_t end = std::min(text.find_first_of(u"/\\", from), text.size());
+    const std::u16string_view segment = text.substr(from, end - from);
+    if (segment == u"..") {
+      if (!segments.empty())
+        segments.pop_back();
+    } else if (!segment.empty() && segment != u".") {
+      segments.push_back(segment);
+    }
+    from = end + 1;
+  }
+  const char16_t separator = text.find(u'/') != text.npos ? u'/' : u'\\';
+  std::u16string read;
+  for (const std::u16string_view segment : segments) {
+    if (!read.empty())
+      read += separator;
+    read += segment;
+  }
+  return read;
+}
+
+}  // namespace
+
 void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                            ArgumentForm form, bool ownWord) {
   std::vector<std::u16string>& parts = KeptBack;
@@ -673,13 +702,29 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     if (const std::u16string_view read = WithoutArchiveExtension(part);
         !read.empty() && read.size() < part.size())
       parts.emplace_back(read);
+    // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
+    // makes of it echoes them so.
+    if (part.find_first_of(u"[]") != part.npos) {
+      std::u16string sent(part);
+      std::ranges::replace_if(
+          sent, [](char16_t c) { return c == u'[' || c == u']'; }, u'%');
+      parts.push_back(std::move(sent));
+    }
   };
   const auto keepBack = [&](std::u16string_view text) {
     const std::size_t kept = whole     ? 0
                              : ownWord ? PlaceOwnWord(Place::Value, text).Kept
                                        : KeptOfValue(text);
-    if (kept < text.size())
-      keepPart(text.substr(kept));
+    if (kept >= text.size())
+      return;
+    const std::u16string_view part = text.substr(kept);
+    keepPart(part);
+    // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
+    // it: "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
+    if (!whole && part.find_first_of(u"/\\") != part.npos) {
+      if (const std::u16string read = ReadAsPath(part); read != part)
+        keepPart(read);
+    }
   };
   keepBack(value);
   // And what follows the part that the placing shows of it, as of a further value that may name a
@@ -726,6 +771,27 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   }
   if (read.Text != value && !read.Text.empty())
     keepBack(read.Text);
+  // In a list's value, a member that a variable gives may name a secret's option as one written
+  // on the line does ("%A%" holding "/etc,new_password,pw"): what follows its ':' or '=', or else
+  // the members after it, is kept back, each of them too, as a request carries or an error quotes
+  // one.
+  if (read.Text != value && Placer.InList()) {
+    bool namesSecret = false;
+    const std::size_t kept = KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0,
+                                                     read.Text, namesSecret, !Placer.KnowsLists())
+                                 .Kept;
+    if (kept < read.Text.size()) {
+      const std::u16string_view rest = std::u16string_view(read.Text).substr(kept);
+      keepPart(rest);
+      if (rest.find(u',') != rest.npos) {
+        for (std::size_t from = 0; from <= rest.size();) {
+          const std::size_t comma = std::min(rest.find(u',', from), rest.size());
+          keepPart(rest.substr(from, comma - from));
+          from = comma + 1;
+        }
+      }
+    }
+  }
 }
 
 void LinePlacing::KeepAddressPassword(std::u16string_view text) {

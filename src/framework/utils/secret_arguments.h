@@ -157,6 +157,11 @@ public:
   /// The words of a file of parameters follow: one before any option of the file is no value of
   /// the option before the file's, but stands before any option, unless a secret awaits it.
   void StartFile();
+  /// Whether the word placed last is a value of an option that takes further values, or of any
+  /// option where the command is not known, so that a member of it may name a secret's option.
+  bool InList() const { return FurtherTaken || !TakesFurther; }
+  /// Whether the command is known, as it is where the options that take further values are.
+  bool KnowsLists() const { return static_cast<bool>(TakesFurther); }
 
 private:
   /// Where a member of the value of an option that takes further values, `placed` from `start`
@@ -217,7 +222,8 @@ public:
   /// where it shows as '*', else what follows the part that shows and, of the value as read, what
   /// follows what MaskValue shows of it, or where it is a word of its own (`ownWord`) its first '='
   /// too; as written and, where they differ, as its option reads it, the whole and each member of
-  /// a list. A variable's text keeps back what MaskValue keeps back of it.
+  /// a list. A variable's text keeps back what MaskValue keeps back of it, and in a list's value
+  /// what a member that may name a secret's option keeps back of the members that it gives.
   void KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                 ArgumentForm form, bool ownWord);
   /// Keeps the password of an address that the line gives beside its options, as the name of a

@@ -5,6 +5,7 @@
 #include <array>
 #include <tuple>
 
+#include "interfaces/location.h"
 #include "tests/cli/resilience/stocked_service.h"
 
 namespace Testing {
@@ -98,6 +99,45 @@ TEST_F(ShownValues, KeepBackWhatFollowsANameBehindADashOfAnyWidth) {
   ExpectShown("list backups", "--loc=/vault --arc=a\u2014b", "There is no archive 'a\u2014b'");
 }
 
+// A service tells a vault as it reads it, without the separators at its end or the dot segments
+// after it, and the client quotes the vault so answered: what a value keeps back is kept back of
+// that too.
+TEST_F(ShownValues, KeepBackWhatFollowsANameOfAVaultAsItsLookupAnswersIt) {
+  // It reads a run of separators as one, and each dot segment.
+  Stocked.Service.Handle(LocationManagement::LocationManager::FindLocation,
+                         [](const std::u16string& uri, auto&, bool, auto& found) {
+                           std::vector<std::u16string> segments;
+                           std::u16string segment;
+                           for (std::size_t from = 1; from <= uri.size();) {
+                             const std::size_t end = std::min(uri.find(u'/', from), uri.size());
+                             segment = uri.substr(from, end - from);
+                             if (segment == u".." && !segments.empty())
+                               segments.pop_back();
+                             else if (!segment.empty() && segment != u"." && segment != u"..")
+                               segments.push_back(segment);
+                             from = end + 1;
+                           }
+                           for (const std::u16string& each : segments)
+                             found.LocationUri += u"/" + each;
+                         });
+  for (const char* end : {"/", "//", "/.", "/sub/..", "//sub//", "/./sub/../"}) {
+    const std::string vault = "/none/x--password=" + Password;
+    ExpectShown("list backups", "--loc=" + vault + end + " --arc=docs",
+                "There is no archive 'docs' in '/none/x--password=*");
+  }
+}
+
+// A backup sends the brackets of a template as '%', and a service tells the archive by the name
+// that it made of that: what a value keeps back is kept back of it so too, as the trace of the
+// request shows it.
+TEST_F(ShownValues, KeepBackWhatFollowsANameOfATemplateAsABackupSendsIt) {
+  const RunResult run = Halvcmd(
+      "backup file --include=/etc --loc=/vault --arc=t--password=[" + Password + "]y --log=log",
+      Stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}}));
+  EXPECT_THAT(run.Err, HasSubstr("ArchiveName (Common::String) = t--password=*\n"));
+  EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr(Password)));
+}
+
 // A variable's text is shown by the same rule wherever it is quoted, though the line shows the
 // variable's name.
 TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
@@ -106,6 +146,25 @@ TEST_F(ShownValues, KeepBackWhatAVariableGivesByTheSameRule) {
     ExpectShown("list backups", "--loc=/vault --arc=%A%",
                 "There is no archive '" + shown + "' in '/vault'.", text);
   }
+}
+
+// A variable that gives a list's value names a secret's option in it as a member written on the
+// line does: what follows the name's ':' or '=', or else the members after it, is kept back.
+TEST_F(ShownValues, KeepBackTheMembersAfterASecretsNameThatAVariableGivesAList) {
+  const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+      {"backup file", "--include=%A% --loc=/vault --arc=docs", "/etc,new_password," + Password,
+       "Failed to resolve item '/etc,new_password,*'."},
+      {"backup file", "--include=%A% --loc=/vault --arc=docs", "/etc,PASSWORD:" + Password,
+       "Failed to resolve item '/etc,PASSWORD:*'."},
+      {"backup file", "--include=/etc,%A% --loc=/vault --arc=docs", "new\uFF3Fpassword," + Password,
+       "new\uFF3Fpassword,*'"},
+  };
+  for (const auto& [command, options, text, shown] : cases)
+    ExpectShown(command, options, shown, text);
+  // A member that names no secret's option keeps the members after it.
+  ExpectShown("backup file", "--include=%A% --loc=/vault --arc=docs",
+              "Failed to resolve item '/etc,/srv/my docs,/new_place'.",
+              "/etc,/srv/my docs,/new_place");
 }
 
 // A value written as a word of its own shows no more than its first '=', and a text made from it
