@@ -14,6 +14,7 @@
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
 #include "framework/utils/archive_extension.h"
+#include "framework/utils/archive_template.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/credential_values.h"
@@ -703,13 +704,10 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
         !read.empty() && read.size() < part.size())
       parts.emplace_back(read);
     // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
-    // makes of it echoes them so.
-    if (part.find_first_of(u"[]") != part.npos) {
-      std::u16string sent(part);
-      std::ranges::replace_if(
-          sent, [](char16_t c) { return c == u'[' || c == u']'; }, u'%');
-      parts.push_back(std::move(sent));
-    }
+    // makes of it echoes them so: of a part, either bracket, as its other may stand in the part
+    // that shows.
+    if (part.find_first_of(u"[]") != part.npos)
+      parts.push_back(WithTemplateVariablesSent(part));
   };
   const auto keepBack = [&](std::u16string_view text) {
     const std::size_t kept = whole     ? 0

@@ -7,6 +7,7 @@
 #include "base/common/wildcard.h"
 #include "domains/data_management/query_properties.h"
 #include "files/uri/locator_component.h"
+#include "framework/utils/archive_template.h"
 #include "machine_lookups/location_lookup.h"
 #include "machine_lookups/protection_configuration.h"
 #include "messages/backup_commands.h"
@@ -33,11 +34,10 @@ std::optional<std::uint32_t> GetVSS(const TextOption& option) {
       Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
 }
 
-/// The user writes a variable as "[Machine Name]", and the service expects "%Machine Name%".
+/// A name that holds a variable, "[Machine Name]", is sent as the service expects it.
 void RewriteVariables(std::u16string& archiveName) {
   if (Common::WildcardMatch(archiveName, u"%[%]%"))
-    std::ranges::replace_if(
-        archiveName, [](char16_t c) { return c == u'[' || c == u']'; }, u'%');
+    archiveName = WithTemplateVariablesSent(archiveName);
 }
 
 void EnsureLocationUriIsValid(const Stage& stage) {
