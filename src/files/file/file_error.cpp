@@ -88,9 +88,10 @@ Error MakeError(ErrorCode code, Common::MessageId text, const ErrorPaths& paths,
                 Common::ErrorLocation where) {
   Error error(code, text, where);
   if (!paths.First.empty())
-    error.SetProperty(paths.Second.empty() ? "path" : "path1", std::string(paths.First));
+    error.SetProperty(paths.Second.empty() ? PathProperty : FirstPathProperty,
+                      std::string(paths.First));
   if (!paths.Second.empty())
-    error.SetProperty("path2", std::string(paths.Second));
+    error.SetProperty(SecondPathProperty, std::string(paths.Second));
   return error;
 }
 

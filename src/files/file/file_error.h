@@ -31,8 +31,15 @@ inline constexpr Common::ErrorCode RestoreFailed = 0x4001A;
 inline constexpr Common::ErrorCode SecurityWriting = 0x40023;
 }  // namespace Code
 
-/// The native paths that an error is about. One becomes its property "path", two become "path1"
-/// and "path2".
+/// The properties that name the native paths of an error (ErrorPaths): one path is "path", two are
+/// "path1" and "path2".
+inline constexpr std::string_view PathProperty = "path";
+inline constexpr std::string_view FirstPathProperty = "path1";
+inline constexpr std::string_view SecondPathProperty = "path2";
+inline constexpr std::string_view PathProperties[] = {PathProperty, FirstPathProperty,
+                                                      SecondPathProperty};
+
+/// The native paths that an error is about, named by the properties above.
 struct ErrorPaths {
   std::string_view First = {};
   std::string_view Second = {};

@@ -44,9 +44,6 @@ void RequireLocalPath(FileLocation location) {
     throw Common::Error(Code::NotLocalFile, Format(Msg::OnlyLocalFiles, SchemeOf(location.Shown)));
 }
 
-/// The properties by which the file library names the files of an error (FileSystem::ErrorPaths).
-constexpr std::string_view PathProperties[] = {"path", "path1", "path2"};
-
 /// The chain of `cause`, each file that it names quoted as the line shows the location. Where the
 /// line shows the location as typed, which is the rule, the chain stays as the file system tells
 /// it. Otherwise a path that ends with the location typed, as the native form after the working
@@ -63,7 +60,7 @@ Common::Error QuotedAs(const Common::Error& cause, FileLocation location) {
   Common::Error quoted;
   for (auto link = links.rbegin(); link != links.rend(); ++link) {
     Common::Error own = *link;
-    for (const std::string_view name : PathProperties) {
+    for (const std::string_view name : FileSystem::PathProperties) {
       const char* const value = own.GetNarrowProperty(name);
       if (value == nullptr)
         continue;
