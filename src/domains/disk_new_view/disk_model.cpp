@@ -64,9 +64,10 @@ const std::shared_ptr<View>& DiskModel::Sent(Passage) const {
 
 template <typename... Rest>
 Binding::RequestPtr DiskModel::Request(
-    const Binding::OpenMethod<const std::shared_ptr<View>&, Rest...>& method,
+    const Binding::DoorMethod<DiskModel, const std::shared_ptr<View>&, Rest...>& method,
     std::type_identity_t<Rest>... rest) const {
-  return Binding::Detail::Requests::Make(method, Sent(Passage{}), rest...);
+  return Binding::Detail::Requests::Make(method, Binding::DoorKey<DiskModel>{}, Sent(Passage{}),
+                                         rest...);
 }
 
 template <typename Door, typename... Rest>
@@ -76,17 +77,18 @@ Binding::RequestPtr DiskModel::Request(
   return Binding::Detail::Requests::Make(method, key, Sent(Passage{}), rest...);
 }
 
-// The methods that read the view which callers send.
+// The methods that read the view which callers send; no other is made.
 using ViewArgument = const std::shared_ptr<View>&;
 using Disks = std::vector<std::shared_ptr<Disk>>;
 using Spaces = std::vector<std::shared_ptr<Space>>;
-template Binding::RequestPtr DiskModel::Request<std::list<Operation>&>(
-    const Binding::OpenMethod<ViewArgument, std::list<Operation>&>&, std::list<Operation>&) const;
 template Binding::RequestPtr DiskModel::Request<Context&, Analysis&>(
-    const Binding::OpenMethod<ViewArgument, Context&, Analysis&>&, Context&, Analysis&) const;
-template Binding::RequestPtr DiskModel::Request<>(const Binding::OpenMethod<ViewArgument>&) const;
+    const Binding::DoorMethod<DiskModel, ViewArgument, Context&, Analysis&>&, Context&,
+    Analysis&) const;
+template Binding::RequestPtr DiskModel::Request<>(
+    const Binding::DoorMethod<DiskModel, ViewArgument>&) const;
 template Binding::RequestPtr DiskModel::Request<std::list<Object>&>(
-    const Binding::OpenMethod<ViewArgument, std::list<Object>&>&, std::list<Object>&) const;
+    const Binding::DoorMethod<DiskModel, ViewArgument, std::list<Object>&>&,
+    std::list<Object>&) const;
 template Binding::RequestPtr
 DiskModel::Request<CommandLine::DiskPatternLookup, const std::u16string&, Disks&>(
     const Binding::DoorMethod<CommandLine::DiskPatternLookup, ViewArgument, const std::u16string&,

@@ -27,11 +27,13 @@ struct VMRestoreParameters;
 // place that says what a planner may read of one.
 //
 // The view itself is not reachable from a model: what a request sends of it, the model gives to
-// the request (Change, Request) or to the one record that carries it (GiveTo). What a planner
-// reads is the model's own machine of each side (Layout, model_layout.h): its disks, groups,
-// spaces, pieces, volumes and file systems, read-only and computed once, with the one numbering
-// of its spaces and one sector of a space (the largest of its disks'). Machine, which gives the
-// record of a machine, is for the one caller not yet moved onto Layout, and goes with it.
+// the request (Change, Request) or to the one record that carries it (GiveTo). A method of the
+// disk manager that reads a view and changes nothing of it is asked for only through a model,
+// whose key it takes, and a planner that holds no connection of its own reaches the disk manager
+// through HeldManager (held_manager.h), which sends only what a model gives. What a planner reads
+// is the model's own machine of each side (Layout, model_layout.h): its disks, groups, spaces,
+// pieces, volumes and file systems, read-only and computed once, with the one numbering of its
+// spaces and one sector of a space (the largest of its disks').
 //
 //     const DiskModel model = described.Hold();
 //     for (const ModelDisk& disk : model.Layout().Disks()) ...
@@ -78,12 +80,13 @@ public:
   }
 
   /// A request of a method that reads the view and changes nothing of it, sent with this model's
-  /// view. Out of line, made in this model's object alone for each method that a caller sends
-  /// (GetViewCommands, Analyse, Perform, ResolveStrids), as the requests of a method are made
-  /// only where architecture.symbols allows the class that a new view befriends.
+  /// view: such a method is asked for only through a model (its key is the model's own). Out of
+  /// line, made in this model's object alone for each method that a caller sends (Analyse,
+  /// Perform, ResolveStrids, GenerateStrids), as the requests of a method are made only where
+  /// architecture.symbols allows the class that a new view befriends.
   template <typename... Rest>
   Binding::RequestPtr Request(
-      const Binding::OpenMethod<const std::shared_ptr<View>&, Rest...>& method,
+      const Binding::DoorMethod<DiskModel, const std::shared_ptr<View>&, Rest...>& method,
       std::type_identity_t<Rest>... rest) const;
 
   /// The same, of a method behind a door (the disks and the spaces found by a pattern), with the
@@ -93,13 +96,17 @@ public:
       const Binding::DoorMethod<Door, const std::shared_ptr<View>&, Rest...>& method,
       Binding::DoorKey<Door> key, std::type_identity_t<Rest>... rest) const;
 
-  /// Puts this model's view into the parameters of a recovery into a virtual machine, the one
-  /// record that carries a view to the migration service, which then performs what it plans.
-  /// Nothing else is given the view: a record of another type, even one derived from these
-  /// parameters or one with a field of the same name, takes the deleted overload below.
-  void GiveTo(MigrationManagement::VMRestoreParameters& parameters) const;
+  /// The request of a recovery into a virtual machine, whose parameters are the one record that
+  /// carries a view to a service (the migration service, which then performs what it plans): it
+  /// sends them with this model's view in, which the caller's parameters never hold, and they
+  /// receive the answer without the view that it carries, so no view is read out of them. The
+  /// parameters must outlive the request. Nothing else is given the view: a record of another
+  /// type, even one derived from these parameters or one with a field of the same name, takes the
+  /// deleted overload below.
+  [[nodiscard]] Binding::RequestPtr Restore(
+      MigrationManagement::VMRestoreParameters& parameters) const;
   template <typename Other>
-  void GiveTo(Other& other) const = delete;
+  Binding::RequestPtr Restore(Other& other) const = delete;
 
 private:
   /// What Sent asks of its caller, which only this class can make: a constructor cannot be
