@@ -81,7 +81,8 @@ REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
 # The classes that definitions name as the doors of methods, and a definition of a class.
 DEFINITIONS = "src/definitions"
 DOOR = re.compile(r"\bthrough\s+(?:::)?(?P<door>(?:\w+::)*\w+)")
-CLASS_DEFINED = r"\b(?:class|struct)\s+(?:\w+::)*{}\b(?:\s+final)?\s*(?::[^;{{]*)?\{{"
+# A base clause's colon is one alone: `struct Door::Member {` defines a member, not the door.
+CLASS_DEFINED = r"\b(?:class|struct)\s+(?:\w+::)*{}\b(?:\s+final)?\s*(?::(?!:)[^;{{]*)?\{{"
 # The one class that a new view befriends, which reads a change's answer into it, and a
 # specialization of one of that class's members, whose body would share its friendship; and the
 # hold of a kind of view, a specialization of ViewHold.

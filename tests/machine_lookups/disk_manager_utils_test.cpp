@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"

@@ -1,10 +1,10 @@
 #include "machine_lookups/space_numbering.h"
+#include "tests/support/disk_model/listed_facts.h"
 
 #include <algorithm>
 
 #include <gmock/gmock.h>
 
-#include "domains/disk_new_view/disk_model_facts.h"
 
 namespace CommandLine {
 namespace {
@@ -72,7 +72,7 @@ Computer MakeMachine() {
 
 /// The model's own machine of the record's facts, as a listing makes it.
 DiskManagement::ModelMachine Own(const Computer& machine) {
-  return DiskManagement::ModelMachine(DiskManagement::FactsOf(machine));
+  return Testing::ListedFacts::MachineOf(machine);
 }
 
 std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {

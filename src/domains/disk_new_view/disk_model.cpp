@@ -22,8 +22,10 @@ DiskModel::DiskModel(std::shared_ptr<View> view) {
   if (!view || !view->Target)
     throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
   RequirePossible(view.get());
-  ModelMachine target(FactsOf(*view->Target));
-  ModelMachine source = view->Source ? ModelMachine(FactsOf(*view->Source)) : ModelMachine();
+  const FactsKey key;
+  ModelMachine target(key, FactsOf(key, *view->Target));
+  ModelMachine source =
+      view->Source ? ModelMachine(key, FactsOf(key, *view->Source)) : ModelMachine();
   Model = std::make_shared<const Held>(Held{std::move(view), std::move(target), std::move(source)});
 }
 
@@ -112,7 +114,7 @@ DiskModel::Request<CommandLine::SpacePatternLookup, const std::u16string&, std::
     Binding::DoorKey<CommandLine::SpacePatternLookup>, const std::u16string&, std::uint32_t,
     Spaces&) const;
 
-std::shared_ptr<View> UnmodelledView(const DiskModel& model) {
+std::shared_ptr<View> UnmodelledView(const DiskModel& model, DiskModel::RawKey) {
   return model.Model->Described;
 }
 

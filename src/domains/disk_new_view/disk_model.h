@@ -18,6 +18,10 @@ namespace MigrationManagement {
 struct VMRestoreParameters;
 }  // namespace MigrationManagement
 
+namespace Testing {
+struct UnmodelledViews;
+}  // namespace Testing
+
 // The machine's disks as a planner, a lookup or a listing may read them: the disks, groups,
 // spaces, pieces and file systems of the target, and of the source where the view has one, made
 // by one constructor from any view that the disk manager answers (the machine's described view,
@@ -50,6 +54,16 @@ enum class Side { Target, Source };
 
 class DiskModel {
 public:
+  /// What opens the raw view of a model (disk_model_unmodelled.h): only the tests make one.
+  class RawKey {
+  public:
+    RawKey(const RawKey&) noexcept {}
+
+  private:
+    RawKey() = default;
+    friend Testing::UnmodelledViews;
+  };
+
   /// The one constructor: throws Binding::Code::UnreadableReply where there is no view or it has
   /// no target, and Code::NewViewContradicted, naming the item, the field and both values, where
   /// it is no view that disks can have (RequirePossible).
@@ -126,8 +140,8 @@ private:
   struct Held;
   std::shared_ptr<const Held> Model;
 
-  /// The raw view, for the callers that do not read the model yet (disk_model_unmodelled.h).
-  friend std::shared_ptr<View> UnmodelledView(const DiskModel& model);
+  /// The raw view, for the tests that compare it (disk_model_unmodelled.h).
+  friend std::shared_ptr<View> UnmodelledView(const DiskModel& model, RawKey);
 };
 
 }  // namespace DiskManagement

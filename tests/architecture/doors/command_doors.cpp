@@ -16,7 +16,7 @@ inline Expectation ExpectationOf(const View&, const View& answered, const LaxCha
 }  // namespace DiskManagement
 #endif
 
-#include "domains/disk_new_view/disk_model_unmodelled.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 

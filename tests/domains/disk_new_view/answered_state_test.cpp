@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/access/run_request.h"
 #include "tests/support/fake_service/disks/disk_manager.h"

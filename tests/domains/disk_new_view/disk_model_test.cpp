@@ -8,12 +8,13 @@
 
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "requests/access/run_request.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/disk_model/listed_facts.h"
 
 // The model of a machine's disks: made from each kind of view, never from one that a rule of a
 // view refuses, and each member against values written out for one machine.
@@ -204,7 +205,7 @@ TEST(DiskModel, CountsASpaceOverDisksOfTwoSectorsInTheLargerOne) {
                                .Pieces = {{.DiskId = 4, .Start = MiB, .Size = MiB},
                                           {.DiskId = 3, .Start = MiB, .Size = MiB}},
                                .Volume = ModelVolume{.Number = 1}}}}};
-  const ModelMachine machine(std::move(facts));
+  const ModelMachine machine = Testing::ListedFacts::MachineOf(std::move(facts));
   const ModelSpace spanned = machine.Spaces().front();
   EXPECT_EQ(spanned.Sector(), 4096u);
   // Each disk keeps its own, in which counts of sectors on it count.

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
-#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_support.h"
 #include "tests/support/errors.h"
+#include "tests/support/disk_model/listed_facts.h"
 
 // A neighbour that a step takes by its place in a group's list, held to where its pieces lie.
 
@@ -26,7 +26,7 @@ std::shared_ptr<Space> At(std::uint32_t id, std::uint64_t start, std::uint64_t s
 /// The spaces as a group of a machine lists them, in that order, held to no rule.
 struct Listed {
   explicit Listed(Spaces spaces)
-    : Machine(FactsOf(Computer{.Groups = {std::make_shared<DiskGroup>(
+    : Machine(Testing::ListedFacts::MachineOf(Computer{.Groups = {std::make_shared<DiskGroup>(
                                    DiskGroup{.ID = 100, .Spaces = std::move(spaces)})}})) {}
 
   operator std::span<const ModelSpace>() const { return Machine.Groups().front().Spaces(); }

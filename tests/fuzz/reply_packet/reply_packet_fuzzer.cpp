@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/dml_view.h"
