@@ -53,8 +53,7 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
 /// recovery's parameters receive the service's answer and must live until the job has run. A
 /// refusal is returned, and the job stays null.
 [[nodiscard]] Common::Error PrepareVmRestoreJob(const MigrationRestorePlan& plan,
-                                                VmRecovery& recovery,
-                                                RemoteAccess& target,
+                                                VmRecovery& recovery, RemoteAccess& target,
                                                 std::unique_ptr<Binding::Job>& job);
 [[nodiscard]] Common::Error PrepareConvertArchiveJob(const MigrationRestorePlan& plan,
                                                      const ConvertArchiveParameters& parameters,

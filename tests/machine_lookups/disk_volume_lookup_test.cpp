@@ -8,10 +8,10 @@
 #include "domains/disk_new_view/disk_model.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_error_codes.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
-#include "tests/support/disk_model/listed_facts.h"
 
 namespace CommandLine {
 namespace {

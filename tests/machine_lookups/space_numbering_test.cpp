@@ -1,10 +1,10 @@
 #include "machine_lookups/space_numbering.h"
-#include "tests/support/disk_model/listed_facts.h"
 
 #include <algorithm>
 
 #include <gmock/gmock.h>
 
+#include "tests/support/disk_model/listed_facts.h"
 
 namespace CommandLine {
 namespace {

@@ -25,16 +25,15 @@ std::string NullPointer(std::string_view name) {
 
 TEST(RestorePackets, SendTheConfigurationTheViewAndTheFlagsOfARecoveryAndTakeBackNoView) {
   const Testing::ScopedObscurerKey key;
-  VMRestoreParameters parameters{
-      .VM = {.Type = 1,
-             .Name = u"web",
-             .Memory = 1024,
-             .Disks = {{.Index = 1,
-                        .Size = 4096,
-                        .Type = 2,
-                        .SectorSize = 512,
-                        .DeleteOnTermination = true}}},
-      .Flags = 0x11};
+  VMRestoreParameters parameters{.VM = {.Type = 1,
+                                        .Name = u"web",
+                                        .Memory = 1024,
+                                        .Disks = {{.Index = 1,
+                                                   .Size = 4096,
+                                                   .Type = 2,
+                                                   .SectorSize = 512,
+                                                   .DeleteOnTermination = true}}},
+                                 .Flags = 0x11};
   const DiskManagement::DiskModel model(std::make_shared<DiskManagement::View>(
       DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(), .ID = 7}));
 
@@ -70,8 +69,8 @@ TEST(RestorePackets, SendTheConfigurationTheViewAndTheFlagsOfARecoveryAndTakeBac
       "<Disks><vector></vector></Disks><OperatingSystems><vector></vector></OperatingSystems>"
       "<BootType>0</BootType><ArchiveSupportingID>0</ArchiveSupportingID><IsLocal>0</IsLocal>" +
       IsTrait("DiskManagement::Computer") + "</ptr_value></raw_ptr></shared_ptr></Target>" +
-      NullPointer("Source") +
-      "<ID>7</ID><CryptoInformation></CryptoInformation>" + password + logon +
+      NullPointer("Source") + "<ID>7</ID><CryptoInformation></CryptoInformation>" + password +
+      logon +
       "<VerifyBefore>0</VerifyBefore><VerifyAfter>0</VerifyAfter><TargetIdentifier><ID>0</ID>"
       "<SliceUri></SliceUri>" +
       password + logon + IsTrait("DiskManagement::ComputerIdentifier") + "</TargetIdentifier>" +

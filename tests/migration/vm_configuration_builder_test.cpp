@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "requests/binding/error_codes.h"
-#include "tests/support/errors.h"
 #include "tests/support/disk_model/listed_facts.h"
+#include "tests/support/errors.h"
 
 namespace MigrationManagement {
 namespace {

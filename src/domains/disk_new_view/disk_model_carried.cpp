@@ -21,8 +21,7 @@ using MigrationManagement::VMRestoreParameters;
 /// its view left out. Its class has no name outside this file.
 class Carrying final : public Binding::Request {
 public:
-  Carrying(VMRestoreParameters& caller, std::shared_ptr<View> view,
-           Binding::DoorKey<DiskModel> key)
+  Carrying(VMRestoreParameters& caller, std::shared_ptr<View> view, Binding::DoorKey<DiskModel> key)
     : Caller(caller), Carried(std::make_unique<VMRestoreParameters>(caller)) {
     Carried->DMView = std::move(view);
     Inner = MigrationManagement::MigrationManager::MakeRestoreRequest(key, *Carried);

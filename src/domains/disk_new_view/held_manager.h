@@ -17,8 +17,8 @@
 // only views it can read are models, and every one of them held.
 //
 //     const HeldManager manager(target.GetAccessPoint());
-//     model = manager.Change(model, DiskConversion{id, style}, DiskManager::ConvertDisk, disk, options);
-//     manager.Ask(model, DiskManager::ResolveStrids, objects);
+//     model = manager.Change(model, DiskConversion{id, style}, DiskManager::ConvertDisk, disk,
+//     options); manager.Ask(model, DiskManager::ResolveStrids, objects);
 
 namespace DiskManagement {
 

@@ -47,8 +47,8 @@ std::size_t FindMoving(const TargetStridHelper& helper, std::span<const ModelSpa
 }
 
 /// Moves the volume by `shift` towards the end of the disk, and grows it by `growth` if it has one.
-void ShiftTowardsEnd(const HeldManager& diskManager, DiskModel& view,
-                     const GroupName& groupName, const std::u16string& volume, std::uint64_t shift,
+void ShiftTowardsEnd(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                     const std::u16string& volume, std::uint64_t shift,
                      std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
   const auto spaces = FindGroupSpaces(helper, groupName);
@@ -70,9 +70,9 @@ void ShiftTowardsEnd(const HeldManager& diskManager, DiskModel& view,
 /// space that lies within `shift`, a revision each to its start, held to the bound of every move
 /// (room_in_front.h), and the last revision, within the free space then right in front, lays it
 /// where it is to be and grows it.
-void ShiftTowardsStart(const HeldManager& diskManager, DiskModel& view,
-                       const GroupName& groupName, const std::u16string& volume,
-                       std::uint64_t shift, std::optional<std::uint64_t> growth) {
+void ShiftTowardsStart(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                       const std::u16string& volume, std::uint64_t shift,
+                       std::optional<std::uint64_t> growth) {
   for (std::size_t revisions = 0;; ++revisions) {
     const TargetStridHelper helper(diskManager, view);
     const auto spaces = FindGroupSpaces(helper, groupName);
@@ -100,8 +100,8 @@ void ShiftTowardsStart(const HeldManager& diskManager, DiskModel& view,
 /// end, so what it frees lies in front of it, and the volumes behind it stay where they are. Once
 /// the zone is gone, the room it freed begins at `freedAt` of its disk, and the volumes from there
 /// on lie behind it.
-Entries CollectEntries(const HeldManager& diskManager, DiskModel& view,
-                       const GroupName& groupName, const Strids& receivers,
+Entries CollectEntries(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                       const Strids& receivers,
                        std::optional<std::uint64_t> freedAt = std::nullopt) {
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
@@ -184,8 +184,8 @@ void AllocateNewFreeSpace(const HeldManager& diskManager, DiskModel& view,
   ShiftAndGrow(diskManager, view, groupName, entries);
 }
 
-void GiveFreedSpace(const HeldManager& diskManager, DiskModel& view,
-                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths) {
+void GiveFreedSpace(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                    const std::vector<VolumeGrowth>& growths) {
   Strids receivers;
   for (const VolumeGrowth& growth : growths)
     receivers.push_back(growth.Strid);

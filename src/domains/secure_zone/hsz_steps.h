@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "domains/disk_new_view/disk_model.h"
-#include "domains/secure_zone/strid_helper.h"
 #include "domains/disk_new_view/held_manager.h"
+#include "domains/secure_zone/strid_helper.h"
 #include "interfaces/disk.h"
 
 // The steps that the planners share. Volumes are named by strid, a group by its GroupName, which
@@ -58,9 +58,8 @@ std::uint64_t ComputeShrunkVolumeSize(const HeldManager& diskManager, DiskModel&
 /// over each of them in front of it, a step each, until it starts where the room starts, and
 /// stops where the disk manager's split leaves the move without the end that the documents bound
 /// (room_in_front.h).
-void DoVolumesResize(const HeldManager& diskManager, DiskModel& view,
-                     const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
-                     std::uint64_t required);
+void DoVolumesResize(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                     const Strids& volumes, const Strids& shrinkable, std::uint64_t required);
 
 /// Grows each of `receivers` by an equal share of `freed` bytes, in whole sectors of its disk,
 /// moving the volumes behind them towards the end of the disk. What the shares leave (the
@@ -95,7 +94,7 @@ struct VolumeGrowth {
 
 /// Grows each volume by its bytes, as AllocateNewFreeSpace does with equal shares. What they do not
 /// take of the unallocated space stays so.
-void GiveFreedSpace(const HeldManager& diskManager, DiskModel& view,
-                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths);
+void GiveFreedSpace(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                    const std::vector<VolumeGrowth>& growths);
 
 }  // namespace DiskManagement

@@ -168,9 +168,8 @@ Common::Error CheckDisks(const ModelGroup& group) {
   return CheckForDiskType(group);
 }
 
-Common::Error CollectUninitializedDisks(std::list<Object>& disks,
-                                        const HeldManager& diskManager, DiskModel& view,
-                                        const ModelGroup& group) try {
+Common::Error CollectUninitializedDisks(std::list<Object>& disks, const HeldManager& diskManager,
+                                        DiskModel& view, const ModelGroup& group) try {
   disks.clear();
   const TargetStridHelper helper(diskManager, view);
   for (const ModelDisk& disk : group.Disks()) {
@@ -188,9 +187,9 @@ Common::Error ConvertDisks(const HeldManager& diskManager, DiskModel& view,
   const ConvertDiskOptions options{.PsType = std::u16string(partitionStyle)};
   try {
     for (const Object& disk : disks) {
-      view = diskManager.Change(
-          view, DiskConversion{disk.ID.value_or(0), std::u16string(partitionStyle)},
-          DiskManager::ConvertDisk, disk, options);
+      view = diskManager.Change(view,
+                                DiskConversion{disk.ID.value_or(0), std::u16string(partitionStyle)},
+                                DiskManager::ConvertDisk, disk, options);
     }
   } catch (const Common::Error& failure) {
     return failure;

@@ -10,8 +10,8 @@
 
 #include "base/common/error.h"
 #include "domains/disk_new_view/disk_model.h"
-#include "domains/disk_new_view/model_layout.h"
 #include "domains/disk_new_view/held_manager.h"
+#include "domains/disk_new_view/model_layout.h"
 #include "interfaces/disk.h"
 
 // What the secure-zone planners share: how the zone is recognised, the checks of its disk, and the
@@ -70,9 +70,8 @@ Common::Error CheckDisks(const ModelGroup& group);
 void ApplyContext(const HeldManager& diskManager, DiskModel& view, Context& context);
 
 /// The disks of the group that have no partition table, named by ID and strid.
-Common::Error CollectUninitializedDisks(std::list<Object>& disks,
-                                        const HeldManager& diskManager, DiskModel& view,
-                                        const ModelGroup& group);
+Common::Error CollectUninitializedDisks(std::list<Object>& disks, const HeldManager& diskManager,
+                                        DiskModel& view, const ModelGroup& group);
 /// Gives each disk the partition style: the first failure ends it.
 Common::Error ConvertDisks(const HeldManager& diskManager, DiskModel& view,
                            const std::list<Object>& disks, std::u16string_view partitionStyle);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "domains/secure_zone/disk_helper.h"
 #include "domains/disk_new_view/held_manager.h"
+#include "domains/secure_zone/disk_helper.h"
 #include "interfaces/disk.h"
 
 // Strids are the disk manager's own names of disks and volumes. Numeric IDs change whenever the

@@ -153,7 +153,8 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   Binding::Detail::Requests::Make(Manager::ResolveStrids, view, objects);
 #elif WAY == 65  // ... by what a service sees of the method: "no matching function"
   Binding::Detail::Requests::Make(
-      static_cast<const Binding::Method<const std::shared_ptr<View>&, std::list<DiskManagement::Object>&>&>(
+      static_cast<
+          const Binding::Method<const std::shared_ptr<View>&, std::list<DiskManagement::Object>&>&>(
           Manager::GenerateStrids),
       view, objects);
 #elif WAY == 66  // ... handed to the held manager: "cannot convert 'view'"

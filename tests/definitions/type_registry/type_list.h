@@ -85,7 +85,8 @@ void WithChangingCall(const Binding::MethodDescription& method, const CallUser& 
 template <typename... Rest>
 void WithModelCall(const Binding::MethodDescription& method, const CallUser& use) {
   using DiskManagement::View;
-  using Door = Binding::DoorMethod<DiskManagement::DiskModel, const std::shared_ptr<View>&, Rest...>;
+  using Door =
+      Binding::DoorMethod<DiskManagement::DiskModel, const std::shared_ptr<View>&, Rest...>;
   const DiskManagement::DiskModel model(
       std::make_shared<View>(View{.Target = std::make_shared<DiskManagement::Computer>()}));
   std::tuple<std::shared_ptr<View>, std::remove_cvref_t<Rest>...> values;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
-#include "tests/support/disk_model/unmodelled_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/access/run_request.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
 #include "tests/support/scoped_variable.h"
@@ -57,7 +57,8 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating(view, PartitionPlan{create, created});
-  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager, DiskManager::MakeApplyRequest(creating, created)));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager,
+                                                 DiskManager::MakeApplyRequest(creating, created)));
   view = DiskManagement::UnmodelledView(creating.Hold());
   const Space* made =
       Find(*view, [&](const Space& space) { return space.ID == created.ResultPartitionId; });
@@ -76,7 +77,8 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   Context revised = revise;
   const std::u16string strid = made->SpaceVolume->Strid;
   Binding::NewView<View> revising(view, PartitionPlan{revise, revised});
-  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager, DiskManager::MakeApplyRequest(revising, revised)));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager,
+                                                 DiskManager::MakeApplyRequest(revising, revised)));
   ASSERT_NO_THROW(view = DiskManagement::UnmodelledView(revising.Hold()));
   const Space* now = Find(*view, [&](const Space& space) {
     return space.SpaceVolume && space.SpaceVolume->Strid == strid;

@@ -8,13 +8,13 @@
 
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/described_view.h"
-#include "tests/support/disk_model/unmodelled_view.h"
 #include "requests/access/run_request.h"
+#include "tests/support/disk_model/listed_facts.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
 #include "tests/support/scoped_variable.h"
-#include "tests/support/disk_model/listed_facts.h"
 
 // The model of a machine's disks: made from each kind of view, never from one that a rule of a
 // view refuses, and each member against values written out for one machine.
@@ -302,7 +302,8 @@ TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating = model.Change(PartitionPlan{create, created});
-  ASSERT_FALSE(Binding::Detail::RunRequestScript(*Manager, DiskManager::MakeApplyRequest(creating, created)));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*Manager,
+                                                 DiskManager::MakeApplyRequest(creating, created)));
   const DiskModel after = creating.Hold();
   const std::optional<ModelSpace> made =
       after.Layout().SpaceOfId(created.ResultPartitionId.value_or(0));

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
-#include "tests/support/disk_model/unmodelled_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/access/run_request.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
@@ -79,7 +79,8 @@ TEST(HeldMembers, HoldNoAnswerThatTheHoldRefused) {
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating(view, PartitionPlan{create, created});
-  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager, DiskManager::MakeApplyRequest(creating, created)));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager,
+                                                 DiskManager::MakeApplyRequest(creating, created)));
   EXPECT_EQ(creating.*Reached(SentOfANewView{}), view);
   EXPECT_EQ((creating.*Reached(HeldOfANewView{})).get(), nullptr);
   EXPECT_ERROR(0x952730, creating.Hold());

@@ -5,9 +5,9 @@
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
-#include "tests/support/disk_model/listed_facts.h"
 
 namespace DiskManagement {
 namespace {

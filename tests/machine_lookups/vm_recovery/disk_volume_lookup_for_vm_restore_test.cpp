@@ -4,10 +4,10 @@
 
 #include "base/common/messages.h"
 #include "machine_lookups/vm_recovery/lookup_error_codes.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 #include "tests/support/failure.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
-#include "tests/support/disk_model/listed_facts.h"
 
 namespace MigrationManagement {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
-#include "tests/support/disk_model/unmodelled_view.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "tests/support/definitions/packet_text.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/errors.h"
 
 namespace DiskManagement {

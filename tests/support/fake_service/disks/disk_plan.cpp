@@ -288,8 +288,7 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
   return line;
 }
 
-std::string PlanAutomapDisks(PlannedView& open,
-                             const std::list<Object>& sources,
+std::string PlanAutomapDisks(PlannedView& open, const std::list<Object>& sources,
                              std::vector<Checkpoint>& checkpoints) {
   if (!open.Source)
     throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
