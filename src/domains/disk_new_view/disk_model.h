@@ -52,6 +52,20 @@ namespace DiskManagement {
 /// Which machine of a view.
 enum class Side { Target, Source };
 
+class DiskModel;
+
+/// What opens the methods that read a view sent and change nothing of it, and the recovery that
+/// carries one: their key, which only a model asks for, with its own view (DiskModel::Request,
+/// Restore). Its one function is out of line, in the model's own object.
+class ModelRequests {
+public:
+  ModelRequests() = delete;
+
+private:
+  static Binding::DoorKey<ModelRequests> Key();
+  friend DiskModel;
+};
+
 class DiskModel {
 public:
   /// What opens the raw view of a model (disk_model_unmodelled.h): only the tests make one.
@@ -94,13 +108,13 @@ public:
   }
 
   /// A request of a method that reads the view and changes nothing of it, sent with this model's
-  /// view: such a method is asked for only through a model (its key is the model's own). Out of
+  /// view: such a method is asked for only through a model (its key, ModelRequests). Out of
   /// line, made in this model's object alone for each method that a caller sends (Analyse,
   /// Perform, ResolveStrids, GenerateStrids), as the requests of a method are made only where
   /// architecture.symbols allows the class that a new view befriends.
   template <typename... Rest>
   Binding::RequestPtr Request(
-      const Binding::DoorMethod<DiskModel, const std::shared_ptr<View>&, Rest...>& method,
+      const Binding::DoorMethod<ModelRequests, const std::shared_ptr<View>&, Rest...>& method,
       std::type_identity_t<Rest>... rest) const;
 
   /// The same, of a method behind a door (the disks and the spaces found by a pattern), with the

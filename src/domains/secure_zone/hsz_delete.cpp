@@ -37,7 +37,8 @@ void PlanDeletion(const HeldManager& diskManager, DiskModel& view,
   // The room lies where the zone began: the volumes behind it reach it towards the disk's start.
   const std::optional<std::uint64_t> freedAt =
       zone.Pieces().empty() ? std::nullopt : std::optional(zone.Pieces().front().Start);
-  view = diskManager.Change(view, SpaceDeletion{zone.Id()}, DiskManager::Delete, zone.Id());
+  view =
+      diskManager.Change(view, SpaceDeletion{zone.Id()}, DiskManager::MakeDeleteRequest, zone.Id());
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed, freedAt);
 }
 

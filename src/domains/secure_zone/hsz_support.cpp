@@ -189,7 +189,7 @@ Common::Error ConvertDisks(const HeldManager& diskManager, DiskModel& view,
     for (const Object& disk : disks) {
       view = diskManager.Change(view,
                                 DiskConversion{disk.ID.value_or(0), std::u16string(partitionStyle)},
-                                DiskManager::ConvertDisk, disk, options);
+                                DiskManager::MakeConvertDiskRequest, disk, options);
     }
   } catch (const Common::Error& failure) {
     return failure;
@@ -199,7 +199,8 @@ Common::Error ConvertDisks(const HeldManager& diskManager, DiskModel& view,
 
 void ApplyContext(const HeldManager& diskManager, DiskModel& view, Context& context) {
   const Context asked = context;
-  view = diskManager.Change(view, PartitionPlan{asked, context}, DiskManager::Apply, context);
+  view = diskManager.Change(view, PartitionPlan{asked, context}, DiskManager::MakeApplyRequest,
+                            context);
 }
 
 }  // namespace DiskManagement

@@ -57,8 +57,8 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
       model.Request(Manager::Analyse, context, analysis);
   // A planner reaches the disk manager through the model alone: a change comes back as the model
   // of the view answered, held, and a request that reads the view is the model's.
-  [[maybe_unused]] const DiskManagement::DiskModel applied =
-      held.Change(model, DiskManagement::PartitionPlan{sent, context}, Manager::Apply, context);
+  [[maybe_unused]] const DiskManagement::DiskModel applied = held.Change(
+      model, DiskManagement::PartitionPlan{sent, context}, Manager::MakeApplyRequest, context);
   held.Ask(model, Manager::GenerateStrids, objects);
   // A mapping's checkpoint gives its contexts, and no view.
   DiskManagement::Checkpoint checkpoint;
@@ -160,7 +160,8 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
 #elif WAY == 66  // ... handed to the held manager: "cannot convert 'view'"
   held.Ask(view, Manager::ResolveStrids, objects);
 #elif WAY == 67  // a change's answer taken by the held manager unheld: "no matching function"
-  held.Change(model, DiskManagement::PartitionPlan{sent, context}, Manager::GetView, machine);
+  held.Change(model, DiskManagement::PartitionPlan{sent, context}, Manager::MakeGetViewRequest,
+              machine);
 #elif WAY == 68  // the held manager's connection taken out of it: "is private within this context"
   (void)held.Connection;
 #endif

@@ -86,7 +86,7 @@ template <typename... Rest>
 void WithModelCall(const Binding::MethodDescription& method, const CallUser& use) {
   using DiskManagement::View;
   using Door =
-      Binding::DoorMethod<DiskManagement::DiskModel, const std::shared_ptr<View>&, Rest...>;
+      Binding::DoorMethod<DiskManagement::ModelRequests, const std::shared_ptr<View>&, Rest...>;
   const DiskManagement::DiskModel model(
       std::make_shared<View>(View{.Target = std::make_shared<DiskManagement::Computer>()}));
   std::tuple<std::shared_ptr<View>, std::remove_cvref_t<Rest>...> values;
@@ -110,7 +110,7 @@ KeyedMethod KeyedMethodOf(const Binding::ChangedMethod<std::shared_ptr<View>&, R
 
 template <typename... Rest>
 KeyedMethod KeyedMethodOf(
-    const Binding::DoorMethod<DiskManagement::DiskModel,
+    const Binding::DoorMethod<DiskManagement::ModelRequests,
                               const std::shared_ptr<DiskManagement::View>&, Rest...>& method) {
   return {method, WithModelCall<Rest...>};
 }
