@@ -31,7 +31,7 @@ struct UnmodelledViews;
 // place that says what a planner may read of one.
 //
 // The view itself is not reachable from a model: what a request sends of it, the model gives to
-// the request (Change, Request) or to the one record that carries it (GiveTo). A method of the
+// the request (Change, Request) or to the one record that carries it (Restore). A method of the
 // disk manager that reads a view and changes nothing of it is asked for only through a model,
 // whose key it takes, and a planner that holds no connection of its own reaches the disk manager
 // through HeldManager (held_manager.h), which sends only what a model gives. What a planner reads
@@ -45,7 +45,7 @@ struct UnmodelledViews;
 //     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
 //     const DiskModel next = copied.Hold();
 //
-// Records are given as the view holds them, and stay alive as long as any copy of the model.
+// What a model gives (its machines, their handles) lives as long as any copy of the model.
 
 namespace DiskManagement {
 
