@@ -501,6 +501,28 @@ TEST_F(ExistingZone, RefusesToGrowTheZoneBeyondWhatItsDiskCanGive) {
               ElementsAre(10 * MiB, 20 * MiB, 20 * MiB, 90 * MiB));
 }
 
+// A zone with no room in front of it, and free room behind it or none at all, has its own bytes
+// to grow over: the refusal names them and the size asked, never a selection that the user did
+// not make, nor a disk without free space.
+TEST_F(Zone, RefusesToGrowAZoneWithNoRoomInFrontOfItNamingBothSizes) {
+  for (const std::uint64_t behind : {0u, 40u}) {
+    SCOPED_TRACE(behind);
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+    machine.AddDisk(2, (31 + behind) * MiB).Zone(30 * MiB);
+    SetMachine(machine);
+    for (const char* command :
+         {"resize hsz --hsz_size=50mb", "resize hsz --hsz_size=60mb --volume=1"})
+      EXPECT_THAT(Halvcmd(command),
+                  FailedWith(0x95271C,
+                             "is larger than the 30mb (31457280 bytes) that its disk "
+                             "can give it."))
+          << command;
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(ExistingZone, RefusesASizeBelowTheMinimumBeforePlanningIt) {
   const std::pair<const char*, const char*> sizes[] = {
       {"49mb", "49mb (51380224 bytes)"}, {"51199kb", "51199kb (52427776 bytes)"}, {"5mb", "5mb"}};
@@ -522,6 +544,10 @@ TEST_F(ExistingZone, RefusesVolumesAndDisksThatNameNothingBeforePlanning) {
        "Value 'C' is invalid for parameter 'volume'."},
       {"resize hsz --hsz_size=40mb --volume=2-7", "Invalid volume number: 2-7."},
       {"delete hsz --volume=9", "Invalid volume number: 9."},
+      // C is there, on another disk than the zone's.
+      {"delete hsz --volume=1-1",
+       "Volume 1-1 names a volume of disk 1: Halvane Secure Zone takes room from, and gives it "
+       "to, the volumes of disk 2 alone."},
       {"delete hsz --volume=1,{0D2A5F6E-1111-2222-3333-444455556666}",
        "is invalid for parameter 'volume'."},
       // "all" is every volume of the disk: nothing more can be named beside it.
@@ -626,6 +652,26 @@ Space& ZoneOf(View& view) {
     }
   }
   throw std::logic_error("no zone");
+}
+
+// An answer that gives another volume the zone's label changes a field that no change of the zone
+// touches: it is refused as every such answer is, naming the field, before the zone is read again.
+TEST_F(ExistingZone, RefusesAnAnswerThatGivesAnotherVolumeTheZonesLabel) {
+  Disks.AlterViews([](View& view) {
+    if (ZoneOf(view).Size != 50 * MiB)
+      return;
+    for (const auto& space : view.Target->Groups.at(1)->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == u"vol-2-1")
+        space->SpaceVolume->VolumeFileSystem->Label = u"HALVANE SZ";
+    }
+  });
+  const auto run = Halvcmd("resize hsz --hsz_size=50mb");
+  EXPECT_THAT(run, FailedWith(0x952730,
+                              "the disk manager answered with a view that holds the "
+                              "volume 'vol-2-1' (space 105) with "
+                              "SpaceVolume.VolumeFileSystem.Label 'HALVANE SZ', where "
+                              "the view sent held ''."));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(ExistingZone, RefusesAChangeReportedThatTheViewDoesNotShow) {

@@ -132,8 +132,12 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
   };
   const Case cases[] = {
       // The pair's disk is not the operation's.
-      {"--disk=2 --volume=1-2", 0x1510017, u"Invalid volume number: 1-2."},
-      {"--volume=2,1-1", 0x1510017, u"Invalid volume number: 1-1."},
+      {"--disk=2 --volume=1-2", 0x1510017,
+       u"Volume 1-2 names a volume of disk 1: Halvane Secure Zone takes room from, and gives it "
+       u"to, the volumes of disk 2 alone."},
+      {"--volume=2,1-1", 0x1510017,
+       u"Volume 1-1 names a volume of disk 1: Halvane Secure Zone takes room from, and gives it "
+       u"to, the volumes of disk 2 alone."},
       {"--disk=2 --volume=4 --oss_numbers=false", 0x1510017, u"Invalid volume number: 4."},
       // No volume of the disk carries the number.
       {"--disk=1 --volume=2,7", 0x1510017, u"Invalid volume number: 7."},
