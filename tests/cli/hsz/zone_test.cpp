@@ -1415,6 +1415,12 @@ TEST_F(Zone, PlansOnNoVolumeThatNoZoneCanBeThoughItCarriesTheLabel) {
   Fake::DiskLayout ext4 = machine();
   ext4.AddDisk(2, 100 * MiB)
       .Volume({.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 30 * MiB});
+  // The same beside a zone as create hsz makes it.
+  Fake::DiskLayout besideZone = machine();
+  besideZone.AddDisk(2, 100 * MiB).Free(20 * MiB).Zone(30 * MiB);
+  besideZone.AddDynamicGroup({3, 4}).Volume(
+      {.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 80 * MiB, .Free = 60 * MiB},
+      {{3, 40 * MiB}, {4, 40 * MiB}});
   Fake::DiskLayout twoPieces = machine();
   twoPieces.AddDisk(2, 100 * MiB).Free(20 * MiB).Volume(fat32);
   const struct {
@@ -1425,6 +1431,8 @@ TEST_F(Zone, PlansOnNoVolumeThatNoZoneCanBeThoughItCarriesTheLabel) {
   } cases[] = {
       {"dynamic data", &data, "'dyn-1' (space 105)", "lies in a group of the scheme 'PS_DYNAMIC'"},
       {"dynamic", &dynamic, "'dyn-1' (space 105)", "lies in a group of the scheme 'PS_DYNAMIC'"},
+      {"beside a zone", &besideZone, "'dyn-1' (space 109)",
+       "lies in a group of the scheme 'PS_DYNAMIC'"},
       {"ext4", &ext4, "'vol-2-1' (space 105)", "holds a file system of the kind 'FS_EXT4'"},
       {"two pieces", &twoPieces, "'vol-2-1' (space 106)", "lies in 2 pieces"},
   };
