@@ -16,7 +16,6 @@
 namespace DiskManagement {
 namespace {
 
-constexpr std::u16string_view ZoneFileSystem = u"FS_FAT32";
 /// How far a new GPT disk may fall short of the size asked: its own tables take about that much.
 constexpr std::uint64_t GptAllowance = (128ULL << 20) + 33'792;
 
@@ -70,7 +69,7 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   const std::u16string_view style = last.Style();
   Context context{.Offset = lastRoom - first,
                   .Size = first,
-                  .FileSystemType = std::u16string(ZoneFileSystem),
+                  .FileSystemType = std::u16string(HszFileSystem),
                   .PartitionType = std::u16string(style),
                   .Label = std::u16string(HszLabel),
                   .Primary = style == PartitionStyle::Gpt,

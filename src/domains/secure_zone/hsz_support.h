@@ -28,12 +28,12 @@
 namespace DiskManagement {
 
 inline constexpr std::u16string_view HszLabel = u"HALVANE SZ";
-/// The kind of file system that the zone is made with.
+/// The kind of file system that the zone is made with, and so has.
 inline constexpr std::u16string_view HszFileSystem = u"FS_FAT32";
 
-/// Whether the space is the zone, by the rule above, on its own: the one reader of that rule,
-/// which FindHszSpace asks of every space. A caller that holds a view asks IsHszSpace, which also
-/// refuses a view that gives the label to a space that is not the zone, or to two.
+/// Whether the space is the zone by the rule above, on its own: the rule that FindHszSpace holds
+/// every labelled space to, and so every lookup below. A caller that holds a view asks IsHszSpace,
+/// which also refuses a view that gives the label to a space that is not the zone, or to two.
 bool IsZone(const ModelSpace& space);
 
 /// Whether the space of the model's target is the zone.
