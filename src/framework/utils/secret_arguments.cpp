@@ -902,7 +902,23 @@ Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLi
     properties->Remove(CommandTree::KeptBack);
     properties->Remove(CommandTree::LineSecrets);
   }
-  ObscurePasswordOptions(copy, keptBack);
+  ObscurePasswordOptions(copy, {});
+  // What is kept back is kept back where it stands as a word, in any spelling, as every text shown
+  // keeps it back: "ack" of the line is not taken out of "backups".
+  if (keptBack.empty())
+    return copy;
+  const Common::ShownLine keeping(std::move(keptBack), {});
+  const auto keepBack = [&](auto& self, Por::Unit& unit) -> void {
+    if (auto* text = unit.AsIf<std::u16string>()) {
+      *text = keeping.KeepBack(*text);
+    } else if (auto* elements = unit.AsIf<Por::Array>()) {
+      for (Por::Unit& element : *elements)
+        self(self, element);
+    } else if (auto* properties = unit.AsIf<Por::Composite>()) {
+      properties->ForEach([&](Por::Name, Por::Unit& value) { self(self, value); });
+    }
+  };
+  keepBack(keepBack, copy);
   return copy;
 }
 
