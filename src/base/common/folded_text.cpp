@@ -121,9 +121,9 @@ bool FoldsUnitByUnit(std::u16string_view text) {
 }
 
 template <typename Each>
-void ForEachPiece(std::u16string_view text, Each each) {
+void ForEachPiece(std::u16string_view text, bool decode, Each each) {
   for (std::size_t at = 0; at < text.size();) {
-    if (const std::optional<Escape> escape = ReadEscape(text, at)) {
+    if (const std::optional<Escape> escape = decode ? ReadEscape(text, at) : std::nullopt) {
       char16_t units[U16_MAX_LENGTH];
       int32_t written = 0;
       U16_APPEND_UNSAFE(units, written, escape->Point);
@@ -139,14 +139,14 @@ void ForEachPiece(std::u16string_view text, Each each) {
 
 }  // namespace
 
-std::u16string FoldForSearch(std::u16string_view text) {
+std::u16string FoldForSearch(std::u16string_view text, bool decode) {
   std::u16string folded;
   folded.reserve(text.size());
   if (FoldsUnitByUnit(text)) {
     std::ranges::transform(text, std::back_inserter(folded), FoldAscii);
     return folded;
   }
-  ForEachPiece(text, [&](std::size_t, std::size_t, std::u16string_view piece) {
+  ForEachPiece(text, decode, [&](std::size_t, std::size_t, std::u16string_view piece) {
     AppendFolded(folded, piece);
   });
   return folded;
@@ -159,7 +159,7 @@ FoldedText::FoldedText(std::u16string_view text) : Text(text) {
     return;
   }
   Pieces.reserve(text.size());
-  ForEachPiece(text, [&](std::size_t begin, std::size_t, std::u16string_view piece) {
+  ForEachPiece(text, true, [&](std::size_t begin, std::size_t, std::u16string_view piece) {
     const auto index = static_cast<std::uint32_t>(Begins.size());
     Begins.push_back(static_cast<std::uint32_t>(begin));
     AppendFolded(Folded, piece);

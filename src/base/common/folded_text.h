@@ -15,8 +15,10 @@
 
 namespace Common {
 
-/// The text folded, for a text that is searched for: what FoldedText::Find compares.
-std::u16string FoldForSearch(std::u16string_view text);
+/// The text folded, for a text that is searched for: what FoldedText::Find compares. Without
+/// `decode` its percent-escapes are read as they are written, as a text that was percent-encoded
+/// once more than the text searched reads once decoded ("%252F" as "%2F").
+std::u16string FoldForSearch(std::u16string_view text, bool decode = true);
 
 /// A text folded, with the way back from each place of its folded form to the text: a search finds
 /// only whole characters of the text, each with the marks that combine with it and the

@@ -53,16 +53,23 @@ Neighbours WrittenAround(std::u16string_view text, FoldedText::Range range) {
   return around;
 }
 
-ShownLine::Sought Seek(std::u16string_view text) {
-  const FoldedText read(text);
-  const auto isWord = [](std::optional<UChar32> point) { return point && RunsOnWord(*point); };
-  return {FoldForSearch(text), isWord(read.ReadAfter(0)), isWord(read.ReadBefore(text.size()))};
-}
-
+/// Each text as it is searched for: decoded, and where it holds a percent-escape also as written,
+/// which a service that percent-encodes what it was sent gives back encoded once more.
 std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
+  const auto isWord = [](std::optional<UChar32> point) { return point && RunsOnWord(*point); };
   std::vector<ShownLine::Sought> sought;
   sought.reserve(texts.size());
-  std::ranges::transform(texts, std::back_inserter(sought), Seek);
+  for (const std::u16string& text : texts) {
+    const FoldedText read(text);
+    sought.push_back(
+        {FoldForSearch(text), isWord(read.ReadAfter(0)), isWord(read.ReadBefore(text.size()))});
+    if (std::u16string written = FoldForSearch(text, false); written != sought.back().Folded) {
+      // Its first and last characters as written: those after its start and before its end.
+      const Neighbours first = WrittenAround(text, {0, 0});
+      const Neighbours last = WrittenAround(text, {text.size(), text.size()});
+      sought.push_back({std::move(written), isWord(first.After), isWord(last.Before)});
+    }
+  }
   return sought;
 }
 

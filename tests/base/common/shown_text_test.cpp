@@ -83,6 +83,9 @@ TEST(ShownText, FindsWhatItKeepsBackInEverySpellingThatAServiceMayGive) {
       // An address's password as the service reads it, percent-decoded, and again encoded.
       {u"Logon refused: 'Qz8/pw+7Kv' (QZ8/PW+7KV) \"qz8%2fpw%2B7kv\" pass=Qz8\\pw+7Kv here.",
        u"Logon refused: '*' (*) \"*\" pass=* here."},
+      // As typed, encoded once more, as by a service that encodes the address that it was sent.
+      {u"No 'ftp://u:Qz8%252Fpw+7Kv@h/x' nor %27Qz8%252Fpw%2B7Kv%27.",
+       u"No 'ftp://u:*@h/x' nor %27*%27."},
       // Composed and decomposed, in either case, the sharp s as its folding "ss".
       {u"'CAF\u00C9SS', (cafe\u0301\u00DF), [CAFE\u0301SS], 'H\u0055\u0308NTER'",
        u"'*', (*), [*], '*'"},
