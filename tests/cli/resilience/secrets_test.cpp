@@ -146,6 +146,9 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
   lines.push_back(Backup + "--loc=ftp://al:H%C3%BCnter%2F2@nas/vault");
   lines.push_back("list archives --loc=ftp://al:Hunter%2F2%2B7@nas/vault");
   lines.push_back("list archives --loc=/vault --credentials=al,h\u00FCnter2");
+  // A path that keeps back what follows a secret's name, which a service may give back with '\\'.
+  lines.push_back("backup file --loc=/vault --arc=docs --include /etc /x--pasword=hunter2/sub");
+  Fake::AddFile(stocked.Tree, u"/x--pasword=hunter2/sub");
 
   std::string everything;
   for (std::string line : lines) {
@@ -160,6 +163,25 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
   EXPECT_THAT(everything, HasSubstr("| Spelling"));
   EXPECT_THAT(everything, HasSubstr("pass=* and"));
   EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
+}
+
+// What a short password keeps back is kept back where it stands as a word, never out of a longer
+// word of the line or of a request: the trace reads the line that ran.
+TEST_F(Secrets, OfAShortPasswordAreKeptBackOfTheTraceOnlyAsWords) {
+  const std::pair<std::string, std::string> lines[] = {
+      {"list backups --loc=/srv/backups --arc=x--password=ack",
+       "list backups --loc=/srv/backups --arc=x--password=*"},
+      {"list backups --loc=/srv/backups --arc=x--password=ACK", "--loc=/srv/backups"},
+      {"list archives --loc=/srv/backups --credentials al", "list archives --loc=/srv/backups"},
+  };
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  for (const auto& [line, shown] : lines) {
+    const RunResult run = Halvcmd(line, traced);
+    EXPECT_THAT(run.Err, HasSubstr(shown)) << line;
+    EXPECT_THAT(run.Err, HasSubstr("/srv/backups")) << line;
+    for (const char* cut : {"b*", "credenti*", "/srv*"})
+      EXPECT_THAT(run.Err, Not(HasSubstr(cut))) << line;
+  }
 }
 
 // A password whose option is hidden behind a character that shows nothing or a dash of another
