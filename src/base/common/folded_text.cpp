@@ -139,6 +139,32 @@ void ForEachPiece(std::u16string_view text, bool decode, Each each) {
 
 }  // namespace
 
+std::optional<UChar32> ReadFirst(std::u16string_view text) {
+  if (text.empty())
+    return std::nullopt;
+  if (const std::optional<Escape> escape = ReadEscape(text, 0))
+    return escape->Point;
+  int32_t at = 0;
+  UChar32 point = 0;
+  U16_NEXT(text.data(), at, static_cast<int32_t>(text.size()), point);
+  return point;
+}
+
+std::optional<UChar32> ReadLast(std::u16string_view text) {
+  if (text.empty())
+    return std::nullopt;
+  for (std::size_t length = EscapeLength;
+       length <= LongestUtf8 * EscapeLength && length <= text.size(); length += EscapeLength) {
+    const std::optional<Escape> escape = ReadEscape(text, text.size() - length);
+    if (escape && escape->Length == length)
+      return escape->Point;
+  }
+  auto at = static_cast<int32_t>(text.size());
+  UChar32 point = 0;
+  U16_PREV(text.data(), 0, at, point);
+  return point;
+}
+
 std::u16string FoldForSearch(std::u16string_view text, bool decode) {
   std::u16string folded;
   folded.reserve(text.size());

@@ -20,6 +20,11 @@ namespace Common {
 /// once more than the text searched reads once decoded ("%252F" as "%2F").
 std::u16string FoldForSearch(std::u16string_view text, bool decode = true);
 
+/// The first and the last character of a text as they read, a percent-escape as the character that
+/// it spells; none of an empty text.
+std::optional<UChar32> ReadFirst(std::u16string_view text);
+std::optional<UChar32> ReadLast(std::u16string_view text);
+
 /// A text folded, with the way back from each place of its folded form to the text: a search finds
 /// only whole characters of the text, each with the marks that combine with it and the
 /// percent-escapes that spell it.

@@ -60,9 +60,7 @@ std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
   std::vector<ShownLine::Sought> sought;
   sought.reserve(texts.size());
   for (const std::u16string& text : texts) {
-    const FoldedText read(text);
-    sought.push_back(
-        {FoldForSearch(text), isWord(read.ReadAfter(0)), isWord(read.ReadBefore(text.size()))});
+    sought.push_back({FoldForSearch(text), isWord(ReadFirst(text)), isWord(ReadLast(text))});
     if (std::u16string written = FoldForSearch(text, false); written != sought.back().Folded) {
       // Its first and last characters as written: those after its start and before its end.
       const Neighbours first = WrittenAround(text, {0, 0});
