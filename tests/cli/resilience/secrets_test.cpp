@@ -173,6 +173,8 @@ TEST_F(Secrets, OfAShortPasswordAreKeptBackOfTheTraceOnlyAsWords) {
        "list backups --loc=/srv/backups --arc=x--password=*"},
       {"list backups --loc=/srv/backups --arc=x--password=ACK", "--loc=/srv/backups"},
       {"list archives --loc=/srv/backups --credentials al", "list archives --loc=/srv/backups"},
+      {"recover file --loc=/srv/backups --arc=docs --file=/donn\u00E9es/a,/b",
+       "recover file --loc=/srv/backups"},
   };
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
   for (const auto& [line, shown] : lines) {
