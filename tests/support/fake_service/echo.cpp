@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include "base/common/error_bytes.h"
 #include "base/common/text_conversion.h"
@@ -80,7 +81,10 @@ std::u16string Decoded(std::u16string_view text) {
       bytes += static_cast<char>(HexDigit(text[at + 1]) * 16 + HexDigit(text[at + 2]));
       at += 2;
     } else {
-      bytes += Common::Utf16ToUtf8(text.substr(at, 1));
+      // A whole character: both halves of a surrogate pair.
+      const std::size_t units = U16_IS_LEAD(text[at]) && at + 1 < text.size() ? 2 : 1;
+      bytes += Common::Utf16ToUtf8(text.substr(at, units));
+      at += units - 1;
     }
   }
   return Common::IsUtf8(bytes) ? Common::Utf8ToUtf16(bytes) : std::u16string(text);
