@@ -61,6 +61,8 @@ std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
   sought.reserve(texts.size());
   for (const std::u16string& text : texts) {
     sought.push_back({FoldForSearch(text), isWord(ReadFirst(text)), isWord(ReadLast(text))});
+    if (text.find(u'%') == text.npos)
+      continue;
     if (std::u16string written = FoldForSearch(text, false); written != sought.back().Folded) {
       // Its first and last characters as written: those after its start and before its end.
       const Neighbours first = WrittenAround(text, {0, 0});
