@@ -167,14 +167,14 @@ HELD_AGAINST_STREAMED = 1.10
 HELD_IDS_FLOORS = 1
 # A backup of a line of many words, against the same line of a tenth of them: each word is placed
 # once, and each path that the service does not have is named in its warning by where it stands,
-# so that ten times the words may take at most twelve times as long, as n + 1 report reads may. The
-# earlier release took 3.8 s of the client's CPU for a line of 60,000 words, which a search of
-# every path asked for each path that it names took to 10.4 s.
+# so that ten times the words may take at most twelve times as long, as n + 1 report reads may.
+# The earlier release (e6a4573b) took 10 times as long for the line of words, and 67 times where
+# every tenth word held a password, as it searched each warning for every word that it kept back.
 LONG_WORDS_TIMES = 12
-# The peaks of those lines may be no more than the earlier release's: 30 to 34 MB for the line of
-# words, and 27 to 29 MB where every tenth word is a secret's name and its value.
-LONG_WORDS_MB = 34
-LONG_PAIRS_MB = 29
+# The peaks of those lines may be no more than the earlier release's, on the bench's machine: 48.4
+# to 48.5 MB for the line of words, and 50.0 to 50.1 MB where every tenth word holds a password.
+LONG_WORDS_MB = 49
+LONG_PAIRS_MB = 51
 # Above this load (of the last minute) the figures do not count.
 BUSY_LOAD = 2
 
