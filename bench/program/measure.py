@@ -168,8 +168,8 @@ HELD_IDS_FLOORS = 1
 # A backup of a line of many words, against the same line of a tenth of them: each word is placed
 # once, and each path that the service does not have is named in its warning by where it stands,
 # so that ten times the words may take at most twelve times as long, as n + 1 report reads may.
-# The earlier release (e6a4573b) took 10 times as long for the line of words, and 67 times where
-# every tenth word held a password, as it searched each warning for every word that it kept back.
+# The earlier release (e6a4573b) took 10 times as long for the line of words, and 50 to 70 times
+# where every tenth word held a password, as it searched each warning for every word kept back.
 LONG_WORDS_TIMES = 12
 # The peaks of those lines may be no more than the earlier release's, on the bench's machine: 48.4
 # to 48.5 MB for the line of words, and 50.0 to 50.1 MB where every tenth word holds a password.
