@@ -291,6 +291,9 @@ TEST_F(ListDisks, NamesVolumesByTheirPlacesAndPassesOverOtherItems) {
   Tree.Add(disk, {u"odd-1", "mms::disk::volume"}, u"Bare");
   Tree.Add(disk, {u"odd-2", "mms::disk::folder"}, u"Other");
   Tree.Add(root, {u"odd-3", "mms::disk::folder"}, u"Other");
+  // The highest number prints as the commands take it back, never as a negative one.
+  Tree.Add(disk, {u"odd-4", "mms::disk::volume"}, u"Last",
+           Composite{{"VolumeNumber", std::uint32_t{4294967295}}});
   // A second root of dynamic volumes goes on counting the places of the first; the names that the
   // items carry are not what the commands take.
   const auto dynamic = Tree.Add(root, {u"more", "mms::disk::volumes_root"}, u"More");
@@ -304,6 +307,7 @@ TEST_F(ListDisks, NamesVolumesByTheirPlacesAndPassesOverOtherItems) {
   EXPECT_THAT(run.Out, testing::EndsWith("Unallocated-Dyn2\t\t89 MB\n"
                                          "Disk 9\t\t0 MB\n"
                                          "9-0\t\t0 MB\n"
+                                         "9-4294967295\t\t0 MB\n"
                                          "Dynamic volumes:\n"
                                          "Dyn4\t\t0 MB\n"
                                          "Unallocated-Dyn3\t\t0 MB\n"
