@@ -124,9 +124,10 @@ bool MakesMachine(VmTargetOptions& options, RemoteAccess& target) {
   return GetVmConfigPath(options.GetOptions()) && !options.GetTargetVm(target).Machine;
 }
 
-/// Opens the target machine's disks with the backup as source and maps the backup onto them.
-void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
-                   VMRestoreParameters& parameters, RemoteAccess& target);
+/// Opens the target machine's disks with the backup as source and maps the backup onto them: the
+/// model of the view planned.
+DiskModel MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
+                        VMRestoreParameters& parameters, RemoteAccess& target);
 
 Common::Error PrepareJob(const MigrationRestorePlan& plan, Binding::RequestPtr request,
                          RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
@@ -193,9 +194,9 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
   return parameters;
 }
 
-Common::Error PrepareVmRestoreJob(const MigrationRestorePlan& plan, VMRestoreParameters& parameters,
+Common::Error PrepareVmRestoreJob(const MigrationRestorePlan& plan, VmRecovery& recovery,
                                   RemoteAccess& target, std::unique_ptr<Binding::Job>& job) {
-  return PrepareJob(plan, MigrationManager::MakeRestoreRequest(parameters), target, job);
+  return PrepareJob(plan, recovery.Planned.value().Restore(recovery.Parameters), target, job);
 }
 
 Common::Error PrepareConvertArchiveJob(const MigrationRestorePlan& plan,
@@ -216,10 +217,11 @@ void CreatePlaceholderVm(VmTargetOptions& options, VMConfiguration& configuratio
   RunRequest(MigrationManager::MakeCreateDummyVMRequest(configuration), target);
 }
 
-VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target) {
+VmRecovery BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target) {
   const SourceOptions source = GetSourceOptions(plan.CommonOptions);
   Context context{.Code = SourceContextCode};
-  VMRestoreParameters parameters;
+  VmRecovery recovery;
+  VMRestoreParameters& parameters = recovery.Parameters;
   bool made = false;
   {
     const DiskModel model = RequireSource(OpenSourceView(source, context, target));
@@ -243,7 +245,7 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
     CreatePlaceholderVm(plan.VmOptions, parameters.VM, target);
   }
   try {
-    MapOntoTarget(plan, source, context, parameters, target);
+    recovery.Planned.emplace(MapOntoTarget(plan, source, context, parameters, target));
   } catch (const Common::Error& refusal) {
     if (!made)
       throw;
@@ -252,13 +254,13 @@ VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteA
                         Format(Msg::MachineLeftAfterRefusal, parameters.VM.TargetUri))
         .SetNested(refusal);
   }
-  return parameters;
+  return recovery;
 }
 
 namespace {
 
-void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
-                   VMRestoreParameters& parameters, RemoteAccess& target) {
+DiskModel MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Context& context,
+                        VMRestoreParameters& parameters, RemoteAccess& target) {
   // Into an existing machine, a Restore that names none would go wherever the service chose.
   RequireTargetUri(plan.VmOptions, parameters);
   DiskModel model =
@@ -288,8 +290,8 @@ void MapOntoTarget(MigrationRestorePlan& plan, const SourceOptions& source, Cont
   } else {
     MapVolumes(plan, model, context, target);
   }
-  // The one record that carries the view itself, as the migration service takes it.
-  model.GiveTo(parameters);
+  // The view itself goes with the request of the recovery, which the model makes.
+  return model;
 }
 
 }  // namespace

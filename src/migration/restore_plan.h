@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "migration/disk_mapping.h"
 #include "migration/vm_target_options.h"
@@ -10,6 +11,13 @@
 // steps that the planning of it and the conversion of an archive share.
 
 namespace MigrationManagement {
+
+/// A recovery into a virtual machine as planned: its parameters, and the model of the view in
+/// which the disk manager planned it, which the request carries to the migration service.
+struct VmRecovery {
+  VMRestoreParameters Parameters;
+  std::optional<DiskManagement::DiskModel> Planned;
+};
 
 /// One recovery: the machine that it goes into, its disks, and its common options.
 struct MigrationRestorePlan {
@@ -42,11 +50,10 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
                                                        RemoteAccess& target);
 
 /// The job of the migration service's call, with the job settings of the common options. The
-/// parameters receive the service's answer and must live until the job has run. A refusal is
-/// returned, and the job stays null.
+/// recovery's parameters receive the service's answer and must live until the job has run. A
+/// refusal is returned, and the job stays null.
 [[nodiscard]] Common::Error PrepareVmRestoreJob(const MigrationRestorePlan& plan,
-                                                VMRestoreParameters& parameters,
-                                                RemoteAccess& target,
+                                                VmRecovery& recovery, RemoteAccess& target,
                                                 std::unique_ptr<Binding::Job>& job);
 [[nodiscard]] Common::Error PrepareConvertArchiveJob(const MigrationRestorePlan& plan,
                                                      const ConvertArchiveParameters& parameters,
@@ -61,7 +68,7 @@ ConvertArchiveParameters BuildConvertArchiveParameters(MigrationRestorePlan& pla
 /// numbered by their indexes), so that what the options name wrongly is refused with nothing
 /// made; a refusal that still comes after it was made, from the disk manager, says that the
 /// machine is left, over the refusal, whose code it keeps.
-VMRestoreParameters BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target);
+VmRecovery BuildVmRestoreParameters(MigrationRestorePlan& plan, RemoteAccess& target);
 
 /// Creates the machine when the options name it by configuration path and it is not found.
 void CreatePlaceholderVm(VmTargetOptions& options, VMConfiguration& configuration,

@@ -81,7 +81,8 @@ REPORT_DECLARED = re.compile(r"\bError\s+(?:\w+::)?$")
 # The classes that definitions name as the doors of methods, and a definition of a class.
 DEFINITIONS = "src/definitions"
 DOOR = re.compile(r"\bthrough\s+(?:::)?(?P<door>(?:\w+::)*\w+)")
-CLASS_DEFINED = r"\b(?:class|struct)\s+(?:\w+::)*{}\b(?:\s+final)?\s*(?::[^;{{]*)?\{{"
+# A base clause's colon is one alone: `struct Door::Member {` defines a member, not the door.
+CLASS_DEFINED = r"\b(?:class|struct)\s+(?:\w+::)*{}\b(?:\s+final)?\s*(?::(?!:)[^;{{]*)?\{{"
 # The one class that a new view befriends, which reads a change's answer into it, and a
 # specialization of one of that class's members, whose body would share its friendship; and the
 # hold of a kind of view, a specialization of ViewHold.
@@ -98,41 +99,6 @@ NEW_VIEW_SPECIALIZED = re.compile(
 HOLD_SPECIALIZED = re.compile(
     r"\btemplate\s*<\s*>\s*(?:struct|class)\s+(?:(?:::)?\w+::)*ViewHold\s*<\s*(?:::)?"
     r"(?P<view>[\w:\s]+?)\s*>\s*(?:final\s*)?[:{]"
-)
-# The model of a machine's disks, the one way in to what the disk manager describes: a model
-# gives no raw view, but through UnmodelledView to the callers that still read the view's fields
-# for themselves. Those are listed here, each a file that still takes the raw view out of a model
-# (a family not yet moved onto it); no other file names the function, and a file of the list that
-# no longer does leaves it. The folders and files of the families moved onto the model name the
-# raw view nowhere, by its type, a pointer to it or the function.
-DISK_MODEL = "src/domains/disk_new_view/disk_model"
-UNMODELLED_VIEW = re.compile(r"\bUnmodelledView\b")
-# Every family reads the model now: no file is left.
-UNMODELLED = set()
-MODELLED = (
-    # The lookups of the machine's disks and of a backup's, by a pattern and otherwise, and the
-    # recovery into a virtual machine that they serve, whose plan gives the model's view to the
-    # one record that carries it (GiveTo).
-    "src/machine_lookups",
-    "src/migration",
-    # The backup and the copy of disks, and the task that carries out what a model plans.
-    "src/commands/backup/disk",
-    # The secure zone: its planners, its commands and options.
-    "src/domains/secure_zone",
-    "src/commands/hsz",
-    "src/command_shared/sal/hsz.cpp",
-    "src/command_shared/sal/hsz.h",
-    "src/command_shared/sal/hsz_options.cpp",
-    "src/command_shared/sal/hsz_options.h",
-    # Every recovery from a backup: of disks and volumes, of an MBR, the smart one, and of files.
-    "src/commands/restore",
-)
-# The raw view by its type, a pointer to it, the function, or the field of the one record that
-# carries it out (which the model fills, GiveTo): read back, it would be the view again.
-RAW_VIEW = re.compile(
-    r"\bDiskManagement::View\b(?!\s*::)|\bDiskViewPtr\b|\bUnmodelledView\b|\bDMView\b"
-    r"|\bshared_ptr\s*<\s*(?:const\s+)?(?:::)?(?:DiskManagement::)?View\s*>"
-    r"|\busing\s+(?:::)?DiskManagement::View\s*;"
 )
 # What a message quotes of a value that an option took is what the line shows of it, which the
 # parser's placing makes and each option keeps (OptionConsumerBase::Show), never a mask of its raw
@@ -510,36 +476,6 @@ def check_value_masks(sources, maskers=VALUE_MASKERS):
     return faults
 
 
-def check_unmodelled(sources, unmodelled=UNMODELLED, modelled=MODELLED):
-    """The raw view of a model is taken out only by the files of the families left, and named
-    nowhere in the folders of those moved onto the model."""
-    faults = []
-    named = set()
-    for path, text in sorted(sources.items()):
-        if not path.startswith(LAYERED) or path.startswith(DISK_MODEL):
-            continue
-        text = without_comments(text)
-        if any(path == each or path.startswith(each + "/") for each in modelled):
-            faults += [
-                f"{path}:{line_of(text, each.start())}: names the raw view of the disks, where "
-                "its folder reads the model alone (domains/disk_new_view/disk_model.h)"
-                for each in RAW_VIEW.finditer(text)
-            ]
-            continue
-        for each in UNMODELLED_VIEW.finditer(text):
-            named.add(path)
-            if path not in unmodelled:
-                faults.append(
-                    f"{path}:{line_of(text, each.start())}: takes the raw view out of a model, "
-                    "which only the callers left (UNMODELLED) do: read the model's members")
-    faults += [
-        f"{path}: takes no raw view out of a model any more: it leaves UNMODELLED"
-        for path in sorted(unmodelled - named)
-        if path in sources
-    ]
-    return faults
-
-
 def check_folders(uses, interleaved=INTERLEAVED):
     """No two folders side by side include each other, but for those known to interleave."""
     first = {}
@@ -720,7 +656,6 @@ def check(targets, layers, sources, exists, command_list=COMMAND_LIST, definitio
         + check_report_reads(sources)
         + check_doors(sources, definitions or {})
         + check_view_doors(sources)
-        + check_unmodelled(sources)
         + check_value_masks(sources)
     )
 

@@ -7,7 +7,6 @@ from check import (
     check_mirrors,
     check_document_paths,
     check_doors,
-    check_unmodelled,
     check_value_masks,
     check_view_doors,
     check_rooms,
@@ -325,7 +324,9 @@ class ArchitectureTest(unittest.TestCase):
         door = "class Lookup {\n  static Key Make();\n};\n"
         declared = "namespace Ns { class Lookup; }\n// class Lookup { in a comment\n"
         self.assertEqual(
-            check_doors({"src/machine_lookups/lookup.cpp": door, "src/a.h": declared}, definitions),
+            check_doors({"src/machine_lookups/lookup.cpp": door, "src/a.h": declared,
+                         "src/machine_lookups/held.cpp": "struct Lookup::Held {\n  int Kept;\n};\n"},
+                        definitions),
             [])
         # A second class of its name, which could make the door's keys, in any form.
         for forged in [door, "struct Ns::Lookup final : Base {};\n", "class Lookup{};\n"]:
@@ -386,49 +387,6 @@ class ArchitectureTest(unittest.TestCase):
                 self.assertEqual(
                     check_view_doors(dict(sound, **{"tests/cli/forged_test.cpp": "\n" + forged})),
                     [fault])
-
-    def test_the_raw_view_of_a_model_is_taken_only_by_the_callers_left(self):
-        left = {"src/machine_lookups/plan.cpp"}
-        moved = ("src/domains/zone", "src/migration/mapping.cpp")
-        sound = {
-            "src/domains/disk_new_view/disk_model.h": "View UnmodelledView(const DiskModel&);\n",
-            "src/machine_lookups/plan.cpp": "auto view = UnmodelledView(model);\n",
-            "src/domains/zone/plan.cpp": "// a DiskViewPtr in a comment\nvoid Plan(const DiskModel&);\n"
-                                         "DiskManagement::View::Key();\n",
-            "tests/cli/plan_test.cpp": "auto view = UnmodelledView(model);\n",
-            # A file of the folder beside one moved alone.
-            "src/migration/mapping_plan.cpp": "DiskViewPtr view;\n",
-        }
-        self.assertEqual(check_unmodelled(sound, left, moved), [])
-        cases = [
-            ("src/machine_lookups/other.cpp", "\nauto v = DiskManagement::UnmodelledView(m);\n",
-             "src/machine_lookups/other.cpp:2: takes the raw view out of a model, which only the "
-             "callers left (UNMODELLED) do: read the model's members"),
-        ]
-        named = ("names the raw view of the disks, where its folder reads the model alone "
-                 "(domains/disk_new_view/disk_model.h)")
-        for raw in ["void Plan(const std::shared_ptr<View>& view);",
-                    "void Plan(std::shared_ptr< ::DiskManagement::View > view);",
-                    "const DiskManagement::View& view = Get();", "DiskViewPtr view;",
-                    "using DiskManagement::View;", "auto v = UnmodelledView(model);"]:
-            cases.append(("src/domains/zone/step.cpp", "\n" + raw, f"src/domains/zone/step.cpp:2: {named}"))
-        cases.append(("src/migration/mapping.cpp", "\nDiskViewPtr view;",
-                      f"src/migration/mapping.cpp:2: {named}"))
-        for path, text, fault in cases:
-            with self.subTest(text):
-                self.assertEqual(check_unmodelled(dict(sound, **{path: text}), left, moved),
-                                 [fault])
-        # A caller moved onto the model leaves the list.
-        self.assertEqual(
-            check_unmodelled(dict(sound, **{"src/machine_lookups/plan.cpp": "Plan(model);\n"}),
-                             left, moved),
-            ["src/machine_lookups/plan.cpp: takes no raw view out of a model any more: it leaves "
-             "UNMODELLED"])
-        # The one record that carries the view out, read back, is the raw view again.
-        self.assertEqual(
-            check_unmodelled(dict(sound, **{"src/domains/zone/step.cpp": "\nauto v = p.DMView;"}),
-                             left, moved),
-            [f"src/domains/zone/step.cpp:2: {named}"])
 
     def test_a_value_is_masked_again_only_where_its_shown_form_is_made(self):
         maskers = {"src/framework/utils/secret_arguments.cpp"}

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "framework/utils/error_codes.h"
@@ -16,6 +15,7 @@
 #include "machine_lookups/disk_error_codes.h"
 #include "requests/binding/error_codes.h"
 #include "tests/support/command_line/given_options.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/activities/activities.h"
 #include "tests/support/fake_service/disks/disk_manager.h"

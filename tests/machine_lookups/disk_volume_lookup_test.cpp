@@ -6,9 +6,9 @@
 
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/disk_model.h"
-#include "domains/disk_new_view/disk_model_facts.h"
 #include "framework/utils/error_codes.h"
 #include "machine_lookups/disk_error_codes.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
@@ -46,7 +46,7 @@ DiskLayout MakeLayout() {
 /// The model's own machine of the record's facts, which the lookups read: held to no rule of a
 /// view, so that a record that contradicts itself reaches each lookup's refusal.
 ModelMachine Own(const Computer& machine) {
-  return ModelMachine(DiskManagement::FactsOf(machine));
+  return Testing::ListedFacts::MachineOf(machine);
 }
 
 std::uint32_t IdOf(const FoundSpace& space) {

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "domains/disk_new_view/disk_model_facts.h"
+#include "tests/support/disk_model/listed_facts.h"
 
 namespace CommandLine {
 namespace {
@@ -72,7 +72,7 @@ Computer MakeMachine() {
 
 /// The model's own machine of the record's facts, as a listing makes it.
 DiskManagement::ModelMachine Own(const Computer& machine) {
-  return DiskManagement::ModelMachine(DiskManagement::FactsOf(machine));
+  return Testing::ListedFacts::MachineOf(machine);
 }
 
 std::vector<std::uint32_t> IdsOf(std::span<const ModelSpace> spaces) {

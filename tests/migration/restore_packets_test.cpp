@@ -3,6 +3,7 @@
 #include "base/common/base64.h"
 #include "base/common/text_conversion.h"
 #include "data/por/walking_route.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/migration.h"
 #include "tests/support/definitions/packet_text.h"
 #include "types/migration_restore.h"
@@ -22,19 +23,19 @@ std::string NullPointer(std::string_view name) {
          "</shared_ptr></" + std::string(name) + ">";
 }
 
-TEST(RestorePackets, SendTheConfigurationTheViewAndTheFlagsOfARecovery) {
+TEST(RestorePackets, SendTheConfigurationTheViewAndTheFlagsOfARecoveryAndTakeBackNoView) {
   const Testing::ScopedObscurerKey key;
-  VMRestoreParameters parameters{
-      .VM = {.Type = 1,
-             .Name = u"web",
-             .Memory = 1024,
-             .Disks = {{.Index = 1,
-                        .Size = 4096,
-                        .Type = 2,
-                        .SectorSize = 512,
-                        .DeleteOnTermination = true}}},
-      .DMView = std::make_shared<DiskManagement::View>(DiskManagement::View{.ID = 7}),
-      .Flags = 0x11};
+  VMRestoreParameters parameters{.VM = {.Type = 1,
+                                        .Name = u"web",
+                                        .Memory = 1024,
+                                        .Disks = {{.Index = 1,
+                                                   .Size = 4096,
+                                                   .Type = 2,
+                                                   .SectorSize = 512,
+                                                   .DeleteOnTermination = true}}},
+                                 .Flags = 0x11};
+  const DiskManagement::DiskModel model(std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(), .ID = 7}));
 
   const std::string disk =
       "<item><Index>1</Index><Size>4096</Size><Type>2</Type><Volumes><vector></vector></Volumes>"
@@ -63,19 +64,33 @@ TEST(RestorePackets, SendTheConfigurationTheViewAndTheFlagsOfARecovery) {
       IsTrait("AccessManagement::Logon") + "</LoginCredentials>";
   const std::string view =
       "<DMView><shared_ptr><raw_ptr><ptr_mark>1</ptr_mark><ptr_value version=\"54\">"
-      "<Script></Script><SourceArchiveUri></SourceArchiveUri>" +
-      NullPointer("Target") + NullPointer("Source") +
-      "<ID>7</ID><CryptoInformation></CryptoInformation>" + password + logon +
+      "<Script></Script><SourceArchiveUri></SourceArchiveUri><Target><shared_ptr><raw_ptr>"
+      "<ptr_mark>1</ptr_mark><ptr_value><ID>0</ID><Groups><vector></vector></Groups>"
+      "<Disks><vector></vector></Disks><OperatingSystems><vector></vector></OperatingSystems>"
+      "<BootType>0</BootType><ArchiveSupportingID>0</ArchiveSupportingID><IsLocal>0</IsLocal>" +
+      IsTrait("DiskManagement::Computer") + "</ptr_value></raw_ptr></shared_ptr></Target>" +
+      NullPointer("Source") + "<ID>7</ID><CryptoInformation></CryptoInformation>" + password +
+      logon +
       "<VerifyBefore>0</VerifyBefore><VerifyAfter>0</VerifyAfter><TargetIdentifier><ID>0</ID>"
       "<SliceUri></SliceUri>" +
       password + logon + IsTrait("DiskManagement::ComputerIdentifier") + "</TargetIdentifier>" +
       IsTrait("DiskManagement::View") + "</ptr_value></raw_ptr></shared_ptr></DMView>";
 
-  EXPECT_EQ(MigrationManager::MakeRestoreRequest(parameters)->WriteRequestPacket(),
+  const Binding::RequestPtr request = model.Restore(parameters);
+  EXPECT_EQ(request->WriteRequestPacket(),
             Testing::Packet("<request_MigrationManager_Restore><params>" + machine + view +
                             "<Flags>17</Flags><DiskRecoveryConfigurations><vector></vector>"
                             "</DiskRecoveryConfigurations></params>"
                             "</request_MigrationManager_Restore>"));
+  // The caller's parameters never held the view, and take the answer without the one it carries.
+  EXPECT_EQ(parameters.DMView, nullptr);
+  ASSERT_FALSE(request->ReadReplyPacket(Testing::Packet(
+      "<reply_MigrationManager_Restore><result>AQ==</result><params>" + machine + view +
+      "<Flags>18</Flags><DiskRecoveryConfigurations><vector></vector>"
+      "</DiskRecoveryConfigurations></params></reply_MigrationManager_Restore>")));
+  EXPECT_EQ(parameters.Flags, 18u);
+  EXPECT_EQ(parameters.VM.Name, u"web");
+  EXPECT_EQ(parameters.DMView, nullptr);
 }
 
 TEST(RestorePackets, WriteTheArgumentOfTheOneMessageAsItsTree) {

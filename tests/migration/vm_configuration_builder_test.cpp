@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "domains/disk_new_view/disk_model_facts.h"
 #include "requests/binding/error_codes.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 
 namespace MigrationManagement {
@@ -56,7 +56,7 @@ public:
 
 VMConfiguration Build(const Computer& computer, std::uint16_t type, Version host,
                       std::optional<VMInfo> info = std::nullopt) {
-  VMConfigurationBuilder builder(DiskManagement::ModelMachine(DiskManagement::FactsOf(computer)));
+  VMConfigurationBuilder builder(Testing::ListedFacts::MachineOf(computer));
   if (info)
     builder.SetVMInfo(*info);
   return builder.Build(type, host);

@@ -108,7 +108,7 @@ void DiskConsumer::ConsumeSpaces(const Gtob::Gxt::ItemKey& parent, std::u16strin
 }
 
 void DiskConsumer::Print() {
-  const DiskManagement::ModelMachine machine(std::exchange(Facts, {}));
+  const DiskManagement::ModelMachine machine(DiskManagement::FactsKey{}, std::exchange(Facts, {}));
   LastId = 0;
   std::vector<Row> rows = std::exchange(Rows, {});
   for (Row& row : rows) {

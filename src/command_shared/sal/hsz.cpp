@@ -63,7 +63,7 @@ public:
       const std::uint64_t current = GetZone().Bytes();
       if (size == current)
         return;
-      const DiskManager_Proxy diskManager(Target.GetAccessPoint());
+      const HeldManager diskManager(Target.GetAccessPoint());
       const Common::Error planned = size > current
                                         ? PrepareHSZIncrease(diskManager, view, ids, size)
                                         : PrepareHSZDecrease(diskManager, view, ids, size);

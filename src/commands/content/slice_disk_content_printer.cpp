@@ -99,7 +99,7 @@ bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
     auto group = std::make_shared<DiskGroup>(ReadRecord<DiskGroup>(item));
     // The facts pass over the empty handles of a record, and so do the rows, in the same order.
     DiskManagement::MachineFacts read =
-        DiskManagement::FactsOf({.Groups = {group}, .Disks = group->Disks});
+        DiskManagement::FactsOf({}, {.Groups = {group}, .Disks = group->Disks});
     DiskManagement::GroupFacts& facts = read.Groups.front();
     // Whatever its scheme, the spaces of a disk's record are named as that disk's.
     facts.Scheme = u"PS_MBR";
@@ -122,7 +122,7 @@ bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
   } else if (type == DMS::DynamicVolumeItemType) {
     auto space = std::make_shared<Space>(ReadRecord<Space>(item));
     auto group = std::make_shared<DiskGroup>(DiskGroup{.Spaces = {space}});
-    DiskManagement::MachineFacts read = DiskManagement::FactsOf({.Groups = {group}});
+    DiskManagement::MachineFacts read = DiskManagement::FactsOf({}, {.Groups = {group}});
     if (!DynamicGroup) {
       DynamicGroup = Backup.Groups.size();
       Backup.Groups.push_back({.Scheme = u"PS_DYNAMIC"});
@@ -138,7 +138,7 @@ bool DiskAndVolumeContentPrinter::Consume(const Item& item) {
 }
 
 void DiskAndVolumeContentPrinter::Finish() {
-  const DiskManagement::ModelMachine backup(std::exchange(Backup, {}));
+  const DiskManagement::ModelMachine backup(DiskManagement::FactsKey{}, std::exchange(Backup, {}));
   DynamicGroup.reset();
   const std::vector<Row> rows = std::exchange(Rows, {});
   for (const Row& row : rows) {

@@ -35,7 +35,7 @@ public:
     const DiskManagement::DiskModel view = ReadBeforeWork(Msg::ZoneChangeInterrupted, [&] {
       DiskManagement::DiskModel planned = Sal::GetHszView(target);
       const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, true);
-      const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+      const DiskManagement::HeldManager diskManager(target.GetAccessPoint());
       const std::unique_ptr<SizeCalculator> calculator = CreateSizeCalculator(planned, ids);
       // No record says how the target boots: a blank disk takes the style of this machine's
       // firmware.

@@ -21,7 +21,7 @@ public:
       DiskManagement::DiskModel planned = Sal::GetHszView(target);
       Options.RequireZoneOnDisk(planned);
       const std::vector<std::uint32_t> ids = Options.ResolveTarget(planned, false);
-      const DiskManagement::DiskManager_Proxy diskManager(target.GetAccessPoint());
+      const DiskManagement::HeldManager diskManager(target.GetAccessPoint());
       DiskManagement::PrepareHSZDelete(diskManager, planned, ids).ThrowIfFailed();
       return planned;
     });

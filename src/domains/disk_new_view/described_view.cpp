@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "requests/access/run_request.h"
+
 namespace DiskManagement {
 
 namespace {
@@ -52,13 +54,8 @@ Binding::RequestPtr DescribedView::Request(const ComputerIdentifier& machine) {
   return request;
 }
 
-Common::Error DescribedView::Ask(const DiskManager_Proxy& manager,
-                                 const ComputerIdentifier& machine) {
-  std::shared_ptr<View> answered;
-  Common::Error outcome = manager.GetView(Key{}, answered, machine);
-  if (!outcome)
-    Take(std::move(answered));
-  return outcome;
+Common::Error DescribedView::Ask(Binding::AccessPoint& manager, const ComputerIdentifier& machine) {
+  return Binding::Detail::RunRequestScript(manager, Request(machine));
 }
 
 void DescribedView::Take(std::shared_ptr<View> answered) {

@@ -8,11 +8,12 @@
 #include "base/common/error.h"
 #include "domains/disk_new_view/disk_model.h"
 #include "interfaces/disk.h"
+#include "requests/access/access_point.h"
 #include "requests/binding/request.h"
 
 // The view of a machine as the disk manager describes it anew, the view that every later change
-// starts from. It is asked for here alone: GetView's request and the proxy's method take a key
-// that only this class can make. The request reads the answer into a pointer of its own, and
+// starts from. It is asked for here alone: GetView's request takes a key that only this class can
+// make. The request reads the answer into a pointer of its own, and
 // gives it here only once the reply has been read with success; this object holds it at once, to
 // being a view that disks can have (view_validity.h), and keeps only what the hold gives: the
 // model of the view held (disk_model.h), or the refusal. So no member of it ever has a view that
@@ -39,9 +40,8 @@ public:
   /// whose answer goes to this object, which must outlive the request; so must the identifier.
   [[nodiscard]] Binding::RequestPtr Request(const ComputerIdentifier& machine);
 
-  /// The same, run by the proxy: its result.
-  [[nodiscard]] Common::Error Ask(const DiskManager_Proxy& manager,
-                                  const ComputerIdentifier& machine);
+  /// The same, run to its end on the connection to the disk manager: its result.
+  [[nodiscard]] Common::Error Ask(Binding::AccessPoint& manager, const ComputerIdentifier& machine);
 
   /// The model of the view answered, once it is one that disks can have: throws
   /// Code::NewViewContradicted, naming the item, the field and both values, otherwise, and

@@ -7,6 +7,7 @@
 #include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/view_validity.h"
+#include "interfaces/migration.h"
 #include "messages/ipc.h"
 #include "requests/binding/error_codes.h"
 
@@ -22,8 +23,10 @@ DiskModel::DiskModel(std::shared_ptr<View> view) {
   if (!view || !view->Target)
     throw Common::Error(Binding::Code::UnreadableReply, Msg::IpcUnreadableReply);
   RequirePossible(view.get());
-  ModelMachine target(FactsOf(*view->Target));
-  ModelMachine source = view->Source ? ModelMachine(FactsOf(*view->Source)) : ModelMachine();
+  const FactsKey key;
+  ModelMachine target(key, FactsOf(key, *view->Target));
+  ModelMachine source =
+      view->Source ? ModelMachine(key, FactsOf(key, *view->Source)) : ModelMachine();
   Model = std::make_shared<const Held>(Held{std::move(view), std::move(target), std::move(source)});
 }
 
@@ -64,9 +67,9 @@ const std::shared_ptr<View>& DiskModel::Sent(Passage) const {
 
 template <typename... Rest>
 Binding::RequestPtr DiskModel::Request(
-    const Binding::OpenMethod<const std::shared_ptr<View>&, Rest...>& method,
+    const Binding::DoorMethod<ModelRequests, const std::shared_ptr<View>&, Rest...>& method,
     std::type_identity_t<Rest>... rest) const {
-  return Binding::Detail::Requests::Make(method, Sent(Passage{}), rest...);
+  return Binding::Detail::Requests::Make(method, ModelRequests::Key(), Sent(Passage{}), rest...);
 }
 
 template <typename Door, typename... Rest>
@@ -76,17 +79,18 @@ Binding::RequestPtr DiskModel::Request(
   return Binding::Detail::Requests::Make(method, key, Sent(Passage{}), rest...);
 }
 
-// The methods that read the view which callers send.
+// The methods that read the view which callers send; no other is made.
 using ViewArgument = const std::shared_ptr<View>&;
 using Disks = std::vector<std::shared_ptr<Disk>>;
 using Spaces = std::vector<std::shared_ptr<Space>>;
-template Binding::RequestPtr DiskModel::Request<std::list<Operation>&>(
-    const Binding::OpenMethod<ViewArgument, std::list<Operation>&>&, std::list<Operation>&) const;
 template Binding::RequestPtr DiskModel::Request<Context&, Analysis&>(
-    const Binding::OpenMethod<ViewArgument, Context&, Analysis&>&, Context&, Analysis&) const;
-template Binding::RequestPtr DiskModel::Request<>(const Binding::OpenMethod<ViewArgument>&) const;
+    const Binding::DoorMethod<ModelRequests, ViewArgument, Context&, Analysis&>&, Context&,
+    Analysis&) const;
+template Binding::RequestPtr DiskModel::Request<>(
+    const Binding::DoorMethod<ModelRequests, ViewArgument>&) const;
 template Binding::RequestPtr DiskModel::Request<std::list<Object>&>(
-    const Binding::OpenMethod<ViewArgument, std::list<Object>&>&, std::list<Object>&) const;
+    const Binding::DoorMethod<ModelRequests, ViewArgument, std::list<Object>&>&,
+    std::list<Object>&) const;
 template Binding::RequestPtr
 DiskModel::Request<CommandLine::DiskPatternLookup, const std::u16string&, Disks&>(
     const Binding::DoorMethod<CommandLine::DiskPatternLookup, ViewArgument, const std::u16string&,
@@ -110,7 +114,65 @@ DiskModel::Request<CommandLine::SpacePatternLookup, const std::u16string&, std::
     Binding::DoorKey<CommandLine::SpacePatternLookup>, const std::u16string&, std::uint32_t,
     Spaces&) const;
 
-std::shared_ptr<View> UnmodelledView(const DiskModel& model) {
+Binding::DoorKey<ModelRequests> ModelRequests::Key() {
+  return {};
+}
+
+// The one record that carries a model's view out of the client: a recovery into a virtual machine
+// hands the migration service the view that its disk manager planned, and the service performs
+// it. The record is written as the view stands, so what reaches the wire is the model's view; the
+// caller's record never holds it, and the answer reaches the caller without the view that the
+// service sends back, which nothing holds.
+namespace {
+
+using MigrationManagement::VMRestoreParameters;
+
+/// Restore's request, around the one that the builder makes over a copy of the caller's
+/// parameters that carries the view. Only on success does the copy go back to the caller's, with
+/// its view left out. Its class has no name outside this file.
+class Carrying final : public Binding::Request {
+public:
+  Carrying(VMRestoreParameters& caller, std::shared_ptr<View> view,
+           Binding::DoorKey<ModelRequests> key)
+    : Caller(caller), Carried(std::make_unique<VMRestoreParameters>(caller)) {
+    Carried->DMView = std::move(view);
+    Inner = MigrationManagement::MigrationManager::MakeRestoreRequest(key, *Carried);
+  }
+
+  const Binding::RequestDescriptor& GetDescriptor() const override {
+    return Inner->GetDescriptor();
+  }
+  void WriteRequest(Serialization::Serializer& out) const override { Inner->WriteRequest(out); }
+  Common::Error ReadReply(Serialization::Deserializer& in) override {
+    return GivenOn(Inner->ReadReply(in));
+  }
+  Common::Error ReadReplyStream(Binding::ReplySource& source) override {
+    return GivenOn(Inner->ReadReplyStream(source));
+  }
+
+private:
+  Common::Error GivenOn(Common::Error outcome) {
+    if (!outcome) {
+      VMRestoreParameters answered = *Carried;
+      answered.DMView = nullptr;
+      Caller = std::move(answered);
+    }
+    return outcome;
+  }
+
+  VMRestoreParameters& Caller;
+  /// Where the request is written from and the answer read into; it stays where it is.
+  const std::unique_ptr<VMRestoreParameters> Carried;
+  Binding::RequestPtr Inner;
+};
+
+}  // namespace
+
+Binding::RequestPtr DiskModel::Restore(VMRestoreParameters& parameters) const {
+  return std::make_unique<Carrying>(parameters, Sent(Passage{}), ModelRequests::Key());
+}
+
+std::shared_ptr<View> UnmodelledView(const DiskModel& model, DiskModel::RawKey) {
   return model.Model->Described;
 }
 

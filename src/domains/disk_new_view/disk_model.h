@@ -18,6 +18,10 @@ namespace MigrationManagement {
 struct VMRestoreParameters;
 }  // namespace MigrationManagement
 
+namespace Testing {
+struct UnmodelledViews;
+}  // namespace Testing
+
 // The machine's disks as a planner, a lookup or a listing may read them: the disks, groups,
 // spaces, pieces and file systems of the target, and of the source where the view has one, made
 // by one constructor from any view that the disk manager answers (the machine's described view,
@@ -27,11 +31,13 @@ struct VMRestoreParameters;
 // place that says what a planner may read of one.
 //
 // The view itself is not reachable from a model: what a request sends of it, the model gives to
-// the request (Change, Request) or to the one record that carries it (GiveTo). What a planner
-// reads is the model's own machine of each side (Layout, model_layout.h): its disks, groups,
-// spaces, pieces, volumes and file systems, read-only and computed once, with the one numbering
-// of its spaces and one sector of a space (the largest of its disks'). Machine, which gives the
-// record of a machine, is for the one caller not yet moved onto Layout, and goes with it.
+// the request (Change, Request) or to the one record that carries it (Restore). A method of the
+// disk manager that reads a view and changes nothing of it is asked for only through a model,
+// whose key it takes, and a planner that holds no connection of its own reaches the disk manager
+// through HeldManager (held_manager.h), which sends only what a model gives. What a planner reads
+// is the model's own machine of each side (Layout, model_layout.h): its disks, groups, spaces,
+// pieces, volumes and file systems, read-only and computed once, with the one numbering of its
+// spaces and one sector of a space (the largest of its disks').
 //
 //     const DiskModel model = described.Hold();
 //     for (const ModelDisk& disk : model.Layout().Disks()) ...
@@ -39,15 +45,39 @@ struct VMRestoreParameters;
 //     Call(target, MakeCopyDiskRequest(copied, source, destination, options));
 //     const DiskModel next = copied.Hold();
 //
-// Records are given as the view holds them, and stay alive as long as any copy of the model.
+// What a model gives (its machines, their handles) lives as long as any copy of the model.
 
 namespace DiskManagement {
 
 /// Which machine of a view.
 enum class Side { Target, Source };
 
+class DiskModel;
+
+/// What opens the methods that read a view sent and change nothing of it, and the recovery that
+/// carries one: their key, which only a model asks for, with its own view (DiskModel::Request,
+/// Restore). Its one function is out of line, in the model's own object.
+class ModelRequests {
+public:
+  ModelRequests() = delete;
+
+private:
+  static Binding::DoorKey<ModelRequests> Key();
+  friend DiskModel;
+};
+
 class DiskModel {
 public:
+  /// What opens the raw view of a model (disk_model_unmodelled.h): only the tests make one.
+  class RawKey {
+  public:
+    RawKey(const RawKey&) noexcept {}
+
+  private:
+    RawKey() = default;
+    friend Testing::UnmodelledViews;
+  };
+
   /// The one constructor: throws Binding::Code::UnreadableReply where there is no view or it has
   /// no target, and Code::NewViewContradicted, naming the item, the field and both values, where
   /// it is no view that disks can have (RequirePossible).
@@ -78,12 +108,13 @@ public:
   }
 
   /// A request of a method that reads the view and changes nothing of it, sent with this model's
-  /// view. Out of line, made in this model's object alone for each method that a caller sends
-  /// (GetViewCommands, Analyse, Perform, ResolveStrids), as the requests of a method are made
-  /// only where architecture.symbols allows the class that a new view befriends.
+  /// view: such a method is asked for only through a model (its key, ModelRequests). Out of
+  /// line, made in this model's object alone for each method that a caller sends (Analyse,
+  /// Perform, ResolveStrids, GenerateStrids), as the requests of a method are made only where
+  /// architecture.symbols allows the class that a new view befriends.
   template <typename... Rest>
   Binding::RequestPtr Request(
-      const Binding::OpenMethod<const std::shared_ptr<View>&, Rest...>& method,
+      const Binding::DoorMethod<ModelRequests, const std::shared_ptr<View>&, Rest...>& method,
       std::type_identity_t<Rest>... rest) const;
 
   /// The same, of a method behind a door (the disks and the spaces found by a pattern), with the
@@ -93,13 +124,17 @@ public:
       const Binding::DoorMethod<Door, const std::shared_ptr<View>&, Rest...>& method,
       Binding::DoorKey<Door> key, std::type_identity_t<Rest>... rest) const;
 
-  /// Puts this model's view into the parameters of a recovery into a virtual machine, the one
-  /// record that carries a view to the migration service, which then performs what it plans.
-  /// Nothing else is given the view: a record of another type, even one derived from these
-  /// parameters or one with a field of the same name, takes the deleted overload below.
-  void GiveTo(MigrationManagement::VMRestoreParameters& parameters) const;
+  /// The request of a recovery into a virtual machine, whose parameters are the one record that
+  /// carries a view to a service (the migration service, which then performs what it plans): it
+  /// sends them with this model's view in, which the caller's parameters never hold, and they
+  /// receive the answer without the view that it carries, so no view is read out of them. The
+  /// parameters must outlive the request. Nothing else is given the view: a record of another
+  /// type, even one derived from these parameters or one with a field of the same name, takes the
+  /// deleted overload below.
+  [[nodiscard]] Binding::RequestPtr Restore(
+      MigrationManagement::VMRestoreParameters& parameters) const;
   template <typename Other>
-  void GiveTo(Other& other) const = delete;
+  Binding::RequestPtr Restore(Other& other) const = delete;
 
 private:
   /// What Sent asks of its caller, which only this class can make: a constructor cannot be
@@ -119,8 +154,8 @@ private:
   struct Held;
   std::shared_ptr<const Held> Model;
 
-  /// The raw view, for the callers that do not read the model yet (disk_model_unmodelled.h).
-  friend std::shared_ptr<View> UnmodelledView(const DiskModel& model);
+  /// The raw view, for the tests that compare it (disk_model_unmodelled.h).
+  friend std::shared_ptr<View> UnmodelledView(const DiskModel& model, RawKey);
 };
 
 }  // namespace DiskManagement

@@ -56,7 +56,7 @@ SpaceFacts FactsOf(const Space& space) {
 
 }  // namespace
 
-MachineFacts FactsOf(const Computer& machine) {
+MachineFacts FactsOf(FactsKey, const Computer& machine) {
   MachineFacts facts{.Disks = {}, .Groups = {}, .Systems = {}, .BootType = machine.BootType};
   for (const auto& disk : machine.Disks) {
     if (disk)

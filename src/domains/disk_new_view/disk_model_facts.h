@@ -11,7 +11,8 @@
 namespace DiskManagement {
 
 /// The facts of the machine, passing over the empty handles that a record may hold: its disks,
-/// its groups with their spaces, each in its order, and where its systems boot from.
-MachineFacts FactsOf(const Computer& machine);
+/// its groups with their spaces, each in its order, and where its systems boot from. Read only by
+/// those that make a machine of them (FactsKey).
+MachineFacts FactsOf(FactsKey key, const Computer& machine);
 
 }  // namespace DiskManagement

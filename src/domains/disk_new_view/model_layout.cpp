@@ -25,7 +25,8 @@ std::optional<Handle> At(std::span<const Handle> handles, std::uint64_t place) {
 
 }  // namespace
 
-/// What a machine holds, made once: the facts as told, and what is computed of them.
+/// What a machine holds, made once by its constructor: the facts as told, and what is computed of
+/// them. Every machine's is a const object, which nothing writes once it is made.
 struct ModelMachineData {
   struct OwnGroup {
     std::uint32_t Id = 0;
@@ -61,7 +62,7 @@ struct ModelMachineData {
   std::uint32_t BootType = 0;
   std::uint32_t DynamicSector = 0;
 
-  void Make(MachineFacts facts);
+  explicit ModelMachineData(MachineFacts facts) { Make(std::move(facts)); }
 
   std::uint32_t DiskIndexOf(std::uint32_t id) const {
     for (std::uint32_t i = 0; i < DiskData.size(); ++i) {
@@ -78,6 +79,7 @@ struct ModelMachineData {
   }
 
 private:
+  void Make(MachineFacts facts);
   void Number();
 };
 
@@ -350,13 +352,11 @@ std::uint64_t ModelSpace::Room() const {
 
 // ModelMachine.
 
-ModelMachine::ModelMachine() : ModelMachine(MachineFacts{}) {}
+// Made const: a write through a cast away of a handle's const would be one to a const object.
+ModelMachine::ModelMachine() : Data(std::make_shared<const ModelMachineData>(MachineFacts{})) {}
 
-ModelMachine::ModelMachine(MachineFacts facts) {
-  auto data = std::make_shared<ModelMachineData>();
-  data->Make(std::move(facts));
-  Data = std::move(data);
-}
+ModelMachine::ModelMachine(FactsKey, MachineFacts facts)
+  : Data(std::make_shared<const ModelMachineData>(std::move(facts))) {}
 
 std::span<const ModelDisk> ModelMachine::Disks() const {
   return Data->Disks;

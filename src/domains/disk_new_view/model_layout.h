@@ -15,13 +15,15 @@
 // is made. Nothing here is a generated record, and nothing gives one: what a request sends of a
 // view, the model gives to the request itself (disk_model.h).
 //
-// A machine is made two ways:
+// A machine is made two ways, and by nobody else:
 // - by the model (DiskModel::Layout), from a view that its one constructor held to every rule of
 //   a view that disks can have, so that every fact below holds those rules;
-// - from plain facts (ModelMachine's constructor), as a listing reads them from the item records,
-//   which carry too little of a view for its rules: nothing is held then, and the machine only
-//   orders and numbers what it was told. The facts of a record read elsewhere (an item's
-//   attributes) are FactsOf (disk_model_facts.h).
+// - by a listing, from the plain facts that it reads from the item records, which carry too
+//   little of a view for its rules: nothing is held then, and the machine only orders and numbers
+//   what it was told. The facts of a record read there (an item's attributes) are FactsOf
+//   (disk_model_facts.h). Both take a FactsKey, which only the model and the listings make.
+//
+// What a machine holds is made once and never written again: every copy shares it, const.
 //
 // The handles (ModelDisk, ModelGroup, ModelSpace) are two words, cheap to copy, and valid as long
 // as the machine that gave them, or a model that holds it, lives. Two handles are equal when they
@@ -51,8 +53,18 @@
 // and not the disks that each lies on. A number of such sectors is a whole number of sectors of
 // each of those disks.
 
+namespace CommandLine {
+class DiskConsumer;
+class DiskAndVolumeContentPrinter;
+}  // namespace CommandLine
+
+namespace Testing {
+struct ListedFacts;
+}  // namespace Testing
+
 namespace DiskManagement {
 
+class DiskModel;
 class ModelMachine;
 class ModelGroup;
 class ModelSpace;
@@ -157,6 +169,21 @@ struct MachineFacts {
   /// disks (a listing's root of the dynamic volumes tells it, and names none of their disks); 0:
   /// the largest sector of the disks of those groups.
   std::uint32_t DynamicSector = 0;
+};
+
+/// What opens the one door to a machine of plain facts: only the model, which holds a view before
+/// it reads the facts of its records, and the listings, which read the item records, make one.
+/// Copied by hand, so that no copy of bytes (std::bit_cast) can make one either.
+class FactsKey {
+public:
+  FactsKey(const FactsKey&) noexcept {}
+
+private:
+  FactsKey() = default;
+  friend DiskModel;
+  friend CommandLine::DiskConsumer;
+  friend CommandLine::DiskAndVolumeContentPrinter;
+  friend Testing::ListedFacts;
 };
 
 /// A disk of a machine.
@@ -293,9 +320,9 @@ public:
   /// An empty machine: no disks, no groups.
   ModelMachine();
   /// The machine of plain facts, held to no rule of a view: a listing's, which only orders and
-  /// numbers them. A group that lists a disk ID that no disk has lists no disk there, and a disk
-  /// ID that two disks carry leads to the first.
-  explicit ModelMachine(MachineFacts facts);
+  /// numbers them, or the model's of a view that it held. A group that lists a disk ID that no
+  /// disk has lists no disk there, and a disk ID that two disks carry leads to the first.
+  ModelMachine(FactsKey key, MachineFacts facts);
 
   /// In the machine's order.
   std::span<const ModelDisk> Disks() const;

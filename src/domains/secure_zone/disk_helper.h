@@ -8,7 +8,6 @@
 
 #include "domains/disk_new_view/disk_model.h"
 #include "domains/disk_new_view/model_layout.h"
-#include "types/disk.h"
 
 // Walks the machine of a model without repeating its structure everywhere. A helper holds the
 // model's machine as it was when the helper was made, and keeps it, with every disk, group and

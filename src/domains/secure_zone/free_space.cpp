@@ -47,8 +47,8 @@ std::size_t FindMoving(const TargetStridHelper& helper, std::span<const ModelSpa
 }
 
 /// Moves the volume by `shift` towards the end of the disk, and grows it by `growth` if it has one.
-void ShiftTowardsEnd(const DiskManager_Proxy& diskManager, DiskModel& view,
-                     const GroupName& groupName, const std::u16string& volume, std::uint64_t shift,
+void ShiftTowardsEnd(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                     const std::u16string& volume, std::uint64_t shift,
                      std::optional<std::uint64_t> growth) {
   const TargetStridHelper helper(diskManager, view);
   const auto spaces = FindGroupSpaces(helper, groupName);
@@ -70,9 +70,9 @@ void ShiftTowardsEnd(const DiskManager_Proxy& diskManager, DiskModel& view,
 /// space that lies within `shift`, a revision each to its start, held to the bound of every move
 /// (room_in_front.h), and the last revision, within the free space then right in front, lays it
 /// where it is to be and grows it.
-void ShiftTowardsStart(const DiskManager_Proxy& diskManager, DiskModel& view,
-                       const GroupName& groupName, const std::u16string& volume,
-                       std::uint64_t shift, std::optional<std::uint64_t> growth) {
+void ShiftTowardsStart(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                       const std::u16string& volume, std::uint64_t shift,
+                       std::optional<std::uint64_t> growth) {
   for (std::size_t revisions = 0;; ++revisions) {
     const TargetStridHelper helper(diskManager, view);
     const auto spaces = FindGroupSpaces(helper, groupName);
@@ -100,8 +100,8 @@ void ShiftTowardsStart(const DiskManager_Proxy& diskManager, DiskModel& view,
 /// end, so what it frees lies in front of it, and the volumes behind it stay where they are. Once
 /// the zone is gone, the room it freed begins at `freedAt` of its disk, and the volumes from there
 /// on lie behind it.
-Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
-                       const GroupName& groupName, const Strids& receivers,
+Entries CollectEntries(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                       const Strids& receivers,
                        std::optional<std::uint64_t> freedAt = std::nullopt) {
   Entries entries;
   const TargetStridHelper helper(diskManager, view);
@@ -135,7 +135,7 @@ Entries CollectEntries(const DiskManager_Proxy& diskManager, DiskModel& view,
 /// first volume to the last that receives: each moves towards the start of the disk by what it and
 /// the receivers behind it grow, so that the room reaches them, and a receiver grows by its bytes;
 /// the volumes behind the last receiver stay where they are.
-void ShiftAndGrow(const DiskManager_Proxy& diskManager, DiskModel& view, const GroupName& groupName,
+void ShiftAndGrow(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
                   const std::vector<FreedSpaceEntry>& entries) {
   std::size_t remaining = 0;
   std::uint64_t ahead = 0;
@@ -166,7 +166,7 @@ void ShiftAndGrow(const DiskManager_Proxy& diskManager, DiskModel& view, const G
 
 }  // namespace
 
-void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
+void AllocateNewFreeSpace(const HeldManager& diskManager, DiskModel& view,
                           const GroupName& groupName, const Strids& receivers, std::uint64_t freed,
                           std::optional<std::uint64_t> freedAt) {
   std::vector<FreedSpaceEntry> entries =
@@ -184,8 +184,8 @@ void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
   ShiftAndGrow(diskManager, view, groupName, entries);
 }
 
-void GiveFreedSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
-                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths) {
+void GiveFreedSpace(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                    const std::vector<VolumeGrowth>& growths) {
   Strids receivers;
   for (const VolumeGrowth& growth : growths)
     receivers.push_back(growth.Strid);

@@ -38,7 +38,7 @@ std::uint64_t RoomAtTheEnd(const ModelMachine& machine, std::span<const ModelSpa
 /// over the free spaces in front of it where that space alone is smaller than the zone. The group
 /// is found again after the volumes have moved, and must still be that of the disk the plan began
 /// on.
-void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& diskManager,
+void CreateZonePartition(const ZonePartition& options, const HeldManager& diskManager,
                          DiskModel& view, const GroupName& groupName, std::uint64_t size) {
   const TargetStridHelper helper(diskManager, view);
   const auto spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces();
@@ -80,7 +80,7 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   GrowZone(diskManager, view, size, &groupName);
 }
 
-void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
+void PlanCreation(const HeldManager& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size,
                   const std::u16string& password,
                   const std::function<bool()>& isUefiBootAvailable) {
@@ -152,7 +152,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
 
 }  // namespace
 
-Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZCreation(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size,
                                  const std::u16string& password,
                                  const std::function<bool()>& isUefiBootAvailable) {

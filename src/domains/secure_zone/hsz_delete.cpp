@@ -9,7 +9,7 @@
 namespace DiskManagement {
 namespace {
 
-void PlanDeletion(const DiskManager_Proxy& diskManager, DiskModel& view,
+void PlanDeletion(const HeldManager& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& receivers) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
@@ -37,15 +37,14 @@ void PlanDeletion(const DiskManager_Proxy& diskManager, DiskModel& view,
   // The room lies where the zone began: the volumes behind it reach it towards the disk's start.
   const std::optional<std::uint64_t> freedAt =
       zone.Pieces().empty() ? std::nullopt : std::optional(zone.Pieces().front().Start);
-  auto deleted = view.Change(SpaceDeletion{zone.Id()});
-  diskManager.Delete(deleted, zone.Id()).ThrowIfFailed();
-  view = deleted.Hold();
+  view =
+      diskManager.Change(view, SpaceDeletion{zone.Id()}, DiskManager::MakeDeleteRequest, zone.Id());
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed, freedAt);
 }
 
 }  // namespace
 
-Common::Error PrepareHSZDelete(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZDelete(const HeldManager& diskManager, DiskModel& view,
                                const std::vector<std::uint32_t>& receivers) {
   return RunPlan(view, [&] { PlanDeletion(diskManager, view, receivers); });
 }

@@ -8,6 +8,7 @@
 
 #include "base/common/error.h"
 #include "domains/disk_new_view/disk_model.h"
+#include "domains/disk_new_view/held_manager.h"
 #include "interfaces/disk.h"
 
 // Plans the secure zone on the model of a view that the caller got from the disk manager. Each step
@@ -30,7 +31,7 @@ inline constexpr std::uint64_t MinimumHszSize = 50ULL << 20;
 /// A disk that has just got GPT may give the zone up to 128 MiB and 33 KiB less than asked. Where
 /// no volume is selected, a size larger than the disk's unallocated space is Code::ZoneTooLarge,
 /// and one larger than what the selected volumes add to it Code::SizeUnavailable.
-Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZCreation(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size,
                                  const std::u16string& password,
                                  const std::function<bool()>& isUefiBootAvailable);
@@ -41,14 +42,14 @@ Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, DiskModel
 /// Code::SizeUnavailable, naming both sizes, before an empty selection is Code::NoVolumesSelected
 /// (a zone with nothing in front of it has its own bytes alone); one below the minimum is
 /// Code::ZoneTooSmall.
-Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZIncrease(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size);
 
 /// Shrinks the zone to `size`, keeping its end, and shares what it frees among the volumes named
 /// by `receivers`. A zone already that small keeps its size; IDs that name no volume in front of
 /// the zone, on its disk, are passed over, and the volumes behind it are never moved. A size below
 /// the minimum is Code::ZoneTooSmall, and one below what the zone holds Code::SizeBelowData.
-Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZDecrease(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& receivers, std::uint64_t size);
 
 /// So many bytes for the volume of the space.
@@ -60,12 +61,12 @@ struct HszShare {
 /// As PrepareHSZDecrease, but each volume of `shares` grows by its own bytes, and what they leave
 /// of the freed space stays unallocated. Each must be a volume of the zone's disk other than the
 /// zone, or it is Code::VolumesNotFound.
-Common::Error PrepareHSZGiveBack(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZGiveBack(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<HszShare>& shares, std::uint64_t size);
 
 /// Deletes the zone and shares its space among the volumes named by `receivers`, which must all be
 /// volumes of the zone's disk other than the zone. Nothing is changed before they are checked.
-Common::Error PrepareHSZDelete(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZDelete(const HeldManager& diskManager, DiskModel& view,
                                const std::vector<std::uint32_t>& receivers);
 
 }  // namespace DiskManagement

@@ -18,7 +18,7 @@ namespace {
 /// The zone's space, found again in the view as the step before answered it. After volumes have
 /// moved for it, `planned` names the group that the plan began on, which the zone must still be
 /// found in.
-ModelSpace FindZone(const DiskManager_Proxy& diskManager, DiskModel& view, const GroupName* planned,
+ModelSpace FindZone(const HeldManager& diskManager, DiskModel& view, const GroupName* planned,
                     std::size_t& group, std::size_t& at) {
   if (!FindHszSpaceInView(view, group, at))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
@@ -40,7 +40,7 @@ ModelSpace FindZone(const DiskManager_Proxy& diskManager, DiskModel& view, const
 
 }  // namespace
 
-void GrowZone(const DiskManager_Proxy& diskManager, DiskModel& view, std::uint64_t size,
+void GrowZone(const HeldManager& diskManager, DiskModel& view, std::uint64_t size,
               const GroupName* planned) {
   // Each step takes a whole free space, or what the zone still lacks of the last; the room that
   // the disk manager leaves in front after each whole one is bounded, so that the steps end.
@@ -69,7 +69,7 @@ void GrowZone(const DiskManager_Proxy& diskManager, DiskModel& view, std::uint64
 
 namespace {
 
-void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
+void PlanIncrease(const HeldManager& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t zoneGroup = 0;
@@ -125,7 +125,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
 
 /// Shrinks the zone to `size`, keeping its end, and returns what it frees and the name of its
 /// group. The zone is never planned below its minimum, nor below what it holds.
-std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, DiskModel& view,
+std::uint64_t ShrinkZonePartition(const HeldManager& diskManager, DiskModel& view,
                                   std::uint64_t size, GroupName& groupName) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
@@ -154,7 +154,7 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, DiskMode
 
 /// The strids of the volumes in front of the zone among `ids`; the others are passed over. The zone
 /// keeps its end, so that what it frees lies in front of it.
-Strids FindReceivers(const DiskManager_Proxy& diskManager, DiskModel& view,
+Strids FindReceivers(const HeldManager& diskManager, DiskModel& view,
                      const std::vector<std::uint32_t>& ids) {
   const TargetStridHelper helper(diskManager, view);
   std::size_t group = 0;
@@ -172,7 +172,7 @@ Strids FindReceivers(const DiskManager_Proxy& diskManager, DiskModel& view,
   return receivers;
 }
 
-void PlanDecrease(const DiskManager_Proxy& diskManager, DiskModel& view,
+void PlanDecrease(const HeldManager& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
   // The zone gives its room to none but the volumes of its disk, of which it is none.
   const Strids growing = FindReceivers(diskManager, view, receivers);
@@ -181,7 +181,7 @@ void PlanDecrease(const DiskManager_Proxy& diskManager, DiskModel& view,
   AllocateNewFreeSpace(diskManager, view, groupName, growing, freed);
 }
 
-void PlanGiveBack(const DiskManager_Proxy& diskManager, DiskModel& view,
+void PlanGiveBack(const HeldManager& diskManager, DiskModel& view,
                   const std::vector<HszShare>& shares, std::uint64_t size) {
   std::vector<std::uint32_t> ids;
   for (const HszShare& share : shares)
@@ -203,17 +203,17 @@ void PlanGiveBack(const DiskManager_Proxy& diskManager, DiskModel& view,
 
 }  // namespace
 
-Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZIncrease(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size) {
   return RunPlan(view, [&] { PlanIncrease(diskManager, view, selected, size); });
 }
 
-Common::Error PrepareHSZDecrease(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZDecrease(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& receivers, std::uint64_t size) {
   return RunPlan(view, [&] { PlanDecrease(diskManager, view, receivers, size); });
 }
 
-Common::Error PrepareHSZGiveBack(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error PrepareHSZGiveBack(const HeldManager& diskManager, DiskModel& view,
                                  const std::vector<HszShare>& shares, std::uint64_t size) {
   return RunPlan(view, [&] { PlanGiveBack(diskManager, view, shares, size); });
 }

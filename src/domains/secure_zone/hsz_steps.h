@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domains/disk_new_view/disk_model.h"
+#include "domains/disk_new_view/held_manager.h"
 #include "domains/secure_zone/strid_helper.h"
 #include "interfaces/disk.h"
 
@@ -47,7 +48,7 @@ std::uint64_t GetMinimumVolumeSize(const DiskModel& view, const ModelSpace& spac
 /// shortfall so that the volumes keep the same share of their free space where their reserves
 /// allow. 0 where no size is to be set. A volume that the disk manager no longer shows is
 /// Code::VolumesNotFound.
-std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, DiskModel& view,
+std::uint64_t ComputeShrunkVolumeSize(const HeldManager& diskManager, DiskModel& view,
                                       const GroupName& groupName, const std::u16string& volume,
                                       const Strids& shrinkable, std::uint64_t required);
 
@@ -57,9 +58,8 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
 /// over each of them in front of it, a step each, until it starts where the room starts, and
 /// stops where the disk manager's split leaves the move without the end that the documents bound
 /// (room_in_front.h).
-void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
-                     const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
-                     std::uint64_t required);
+void DoVolumesResize(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                     const Strids& volumes, const Strids& shrinkable, std::uint64_t required);
 
 /// Grows each of `receivers` by an equal share of `freed` bytes, in whole sectors of its disk,
 /// moving the volumes behind them towards the end of the disk. What the shares leave (the
@@ -73,7 +73,7 @@ void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
 /// (room_in_front.h). A receiver that is not among them, and a volume to move that is gone, are
 /// Code::VolumesNotFound; a volume behind the room with less free room in front of it than it is to
 /// move over is Code::Contradiction.
-void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
+void AllocateNewFreeSpace(const HeldManager& diskManager, DiskModel& view,
                           const GroupName& groupName, const Strids& receivers, std::uint64_t freed,
                           std::optional<std::uint64_t> freedAt = std::nullopt);
 
@@ -83,7 +83,7 @@ void AllocateNewFreeSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
 /// and no more steps than room_in_front.h bounds. Room that falls short of `size` is
 /// Code::SizeUnavailable, before anything more is asked. After volumes have moved for it,
 /// `planned` names the group that the plan began on, which the zone must still be found in.
-void GrowZone(const DiskManager_Proxy& diskManager, DiskModel& view, std::uint64_t size,
+void GrowZone(const HeldManager& diskManager, DiskModel& view, std::uint64_t size,
               const GroupName* planned = nullptr);
 
 /// So many bytes for the volume of the strid.
@@ -94,7 +94,7 @@ struct VolumeGrowth {
 
 /// Grows each volume by its bytes, as AllocateNewFreeSpace does with equal shares. What they do not
 /// take of the unallocated space stays so.
-void GiveFreedSpace(const DiskManager_Proxy& diskManager, DiskModel& view,
-                    const GroupName& groupName, const std::vector<VolumeGrowth>& growths);
+void GiveFreedSpace(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                    const std::vector<VolumeGrowth>& growths);
 
 }  // namespace DiskManagement

@@ -166,9 +166,8 @@ Common::Error CheckDisks(const ModelGroup& group) {
   return CheckForDiskType(group);
 }
 
-Common::Error CollectUninitializedDisks(std::list<Object>& disks,
-                                        const DiskManager_Proxy& diskManager, DiskModel& view,
-                                        const ModelGroup& group) try {
+Common::Error CollectUninitializedDisks(std::list<Object>& disks, const HeldManager& diskManager,
+                                        DiskModel& view, const ModelGroup& group) try {
   disks.clear();
   const TargetStridHelper helper(diskManager, view);
   for (const ModelDisk& disk : group.Disks()) {
@@ -181,15 +180,14 @@ Common::Error CollectUninitializedDisks(std::list<Object>& disks,
   return failure;
 }
 
-Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error ConvertDisks(const HeldManager& diskManager, DiskModel& view,
                            const std::list<Object>& disks, std::u16string_view partitionStyle) {
   const ConvertDiskOptions options{.PsType = std::u16string(partitionStyle)};
   try {
     for (const Object& disk : disks) {
-      auto converted =
-          view.Change(DiskConversion{disk.ID.value_or(0), std::u16string(partitionStyle)});
-      diskManager.ConvertDisk(converted, disk, options).ThrowIfFailed();
-      view = converted.Hold();
+      view = diskManager.Change(view,
+                                DiskConversion{disk.ID.value_or(0), std::u16string(partitionStyle)},
+                                DiskManager::MakeConvertDiskRequest, disk, options);
     }
   } catch (const Common::Error& failure) {
     return failure;
@@ -197,11 +195,10 @@ Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, DiskModel& view
   return {};
 }
 
-void ApplyContext(const DiskManager_Proxy& diskManager, DiskModel& view, Context& context) {
+void ApplyContext(const HeldManager& diskManager, DiskModel& view, Context& context) {
   const Context asked = context;
-  auto applied = view.Change(PartitionPlan{asked, context});
-  diskManager.Apply(applied, context).ThrowIfFailed();
-  view = applied.Hold();
+  view = diskManager.Change(view, PartitionPlan{asked, context}, DiskManager::MakeApplyRequest,
+                            context);
 }
 
 }  // namespace DiskManagement

@@ -10,6 +10,7 @@
 
 #include "base/common/error.h"
 #include "domains/disk_new_view/disk_model.h"
+#include "domains/disk_new_view/held_manager.h"
 #include "domains/disk_new_view/model_layout.h"
 #include "interfaces/disk.h"
 
@@ -64,14 +65,13 @@ Common::Error CheckDisks(const ModelGroup& group);
 
 /// Plans the partition that the context describes, and takes the view answered only once it holds
 /// that volume (see new_view_hold.h); the context then holds the answer. Throws the first failure.
-void ApplyContext(const DiskManager_Proxy& diskManager, DiskModel& view, Context& context);
+void ApplyContext(const HeldManager& diskManager, DiskModel& view, Context& context);
 
 /// The disks of the group that have no partition table, named by ID and strid.
-Common::Error CollectUninitializedDisks(std::list<Object>& disks,
-                                        const DiskManager_Proxy& diskManager, DiskModel& view,
-                                        const ModelGroup& group);
+Common::Error CollectUninitializedDisks(std::list<Object>& disks, const HeldManager& diskManager,
+                                        DiskModel& view, const ModelGroup& group);
 /// Gives each disk the partition style: the first failure ends it.
-Common::Error ConvertDisks(const DiskManager_Proxy& diskManager, DiskModel& view,
+Common::Error ConvertDisks(const HeldManager& diskManager, DiskModel& view,
                            const std::list<Object>& disks, std::u16string_view partitionStyle);
 
 }  // namespace DiskManagement

@@ -18,9 +18,7 @@ std::vector<std::optional<std::uint32_t>> ResolveStrids(const TargetStridHelper&
   std::list<Object> objects;
   for (const std::u16string& strid : strids)
     objects.push_back({.Strid = strid});
-  helper.GetDiskManager()
-      .Send(helper.GetView().Request(DiskManager::ResolveStrids, objects))
-      .ThrowIfFailed();
+  helper.GetDiskManager().Ask(helper.GetView(), DiskManager::ResolveStrids, objects);
   return ResolvedIds(objects);
 }
 
@@ -82,9 +80,7 @@ std::vector<std::u16string> GenerateStrids(const TargetStridHelper& helper,
   for (const std::uint32_t id : ids)
     objects.push_back({.ID = id});
   // The answer holds one object in the place of each ID, of that ID or of none.
-  helper.GetDiskManager()
-      .Send(helper.GetView().Request(DiskManager::GenerateStrids, objects))
-      .ThrowIfFailed();
+  helper.GetDiskManager().Ask(helper.GetView(), DiskManager::GenerateStrids, objects);
   std::vector<std::u16string> strids;
   auto id = ids.begin();
   for (Object& object : objects) {

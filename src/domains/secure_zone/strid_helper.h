@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "domains/disk_new_view/held_manager.h"
 #include "domains/secure_zone/disk_helper.h"
 #include "interfaces/disk.h"
 
@@ -30,15 +31,15 @@ namespace DiskManagement {
 class TargetStridHelper : public TargetHelper {
 public:
   /// Both must outlive the helper.
-  TargetStridHelper(const DiskManager_Proxy& diskManager, DiskModel& view)
+  TargetStridHelper(const HeldManager& diskManager, DiskModel& view)
     : TargetHelper(view), CurrentView(view), Manager(diskManager) {}
 
   DiskModel& GetView() const { return CurrentView; }
-  const DiskManager_Proxy& GetDiskManager() const { return Manager; }
+  const HeldManager& GetDiskManager() const { return Manager; }
 
 private:
   DiskModel& CurrentView;
-  const DiskManager_Proxy& Manager;
+  const HeldManager& Manager;
 };
 
 /// The IDs that a ResolveStrids answer gives the strids asked, in their order; none for a strid

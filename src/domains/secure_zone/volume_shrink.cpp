@@ -69,9 +69,8 @@ double FindKeptShare(const std::vector<ShrinkEntry>& entries, std::uint64_t need
 /// manager split the room there: an offset counts from the start of that free space alone. The
 /// first of its `revisions` has been made; the room that the disk manager leaves in front after
 /// each is bounded, so that the steps end.
-void MoveToRoomStart(const DiskManager_Proxy& diskManager, DiskModel& view,
-                     const GroupName& groupName, const std::u16string& volume,
-                     std::size_t revisions) {
+void MoveToRoomStart(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                     const std::u16string& volume, std::size_t revisions) {
   for (;; ++revisions) {
     const TargetStridHelper helper(diskManager, view);
     const auto spaces = GetGroup(helper, FindNamedGroup(helper, groupName))->Spaces();
@@ -120,7 +119,7 @@ std::uint64_t GetMinimumVolumeSize(const DiskModel& view, const ModelSpace& spac
   return used + std::min(reserve, free);
 }
 
-std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, DiskModel& view,
+std::uint64_t ComputeShrunkVolumeSize(const HeldManager& diskManager, DiskModel& view,
                                       const GroupName& groupName, const std::u16string& volume,
                                       const Strids& shrinkable, std::uint64_t required) {
   const TargetStridHelper helper(diskManager, view);
@@ -171,9 +170,8 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
   return std::min(size, (shrunk + sector - 1) / sector * sector);
 }
 
-void DoVolumesResize(const DiskManager_Proxy& diskManager, DiskModel& view,
-                     const GroupName& groupName, const Strids& volumes, const Strids& shrinkable,
-                     std::uint64_t required) {
+void DoVolumesResize(const HeldManager& diskManager, DiskModel& view, const GroupName& groupName,
+                     const Strids& volumes, const Strids& shrinkable, std::uint64_t required) {
   for (const std::u16string& volume : volumes) {
     // Each move may renumber the spaces, so every volume is looked up in the layout of its turn.
     const TargetStridHelper helper(diskManager, view);

@@ -1,7 +1,7 @@
-// The one record that a model puts its view into, and each way that a caller could write to have
-// the view given to something else. As it stands, this file gives the view to the parameters of a
-// recovery into a virtual machine and compiles; compile_doors.py compiles it again once for each
-// WAY below and holds the compiler to refusing it, for the reason given.
+// The one record that a model's request puts its view into, and each way that a caller could write
+// to have the view given to something else, or to read it there. As it stands, this file makes the
+// request of a recovery into a virtual machine and compiles; compile_doors.py compiles it again
+// once for each WAY below and holds the compiler to refusing it, for the reason given.
 
 #include <memory>
 
@@ -20,16 +20,20 @@ struct PassingRecord : MigrationManagement::VMRestoreParameters {};
 
 [[maybe_unused]] void GiveTheView(const DiskManagement::DiskModel& model) {
   MigrationManagement::VMRestoreParameters parameters;
-  model.GiveTo(parameters);
+  [[maybe_unused]] const Binding::RequestPtr request = model.Restore(parameters);
 #if WAY == 40  // to the parameters of a backup, which carry a view too: "use of deleted function"
   MigrationManagement::VMBackupParameters backup;
-  model.GiveTo(backup);
+  (void)model.Restore(backup);
 #elif WAY == 41  // to a record of one's own: "use of deleted function"
   OwnRecord own;
-  model.GiveTo(own);
+  (void)model.Restore(own);
 #elif WAY == 42  // to a record derived from the parameters: "use of deleted function"
   PassingRecord passing;
-  model.GiveTo(passing);
+  (void)model.Restore(passing);
+#elif WAY == 43  // the request of the recovery made without the model: "could not convert"
+  MigrationManagement::MigrationManager::MakeRestoreRequest(parameters);
+#elif WAY == 44  // ... with a key made here: "is private within this context"
+  MigrationManagement::MigrationManager::MakeRestoreRequest({}, parameters);
 #endif
 }
 

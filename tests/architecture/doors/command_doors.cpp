@@ -16,9 +16,9 @@ inline Expectation ExpectationOf(const View&, const View& answered, const LaxCha
 }  // namespace DiskManagement
 #endif
 
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 
 #if WAY == 21  // a class named as its friend: "redefinition of 'class Binding::Detail::Requests'"
 namespace Binding::Detail {

@@ -10,6 +10,7 @@
 
 #include "domains/disk_new_view/described_view.h"
 #include "domains/disk_new_view/disk_model.h"
+#include "domains/disk_new_view/held_manager.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "machine_lookups/disk_manager_utils.h"
@@ -23,7 +24,7 @@ using Spaces = std::vector<std::shared_ptr<DiskManagement::Space>>;
 using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
 
 [[maybe_unused]] void AskThroughTheDoors(CommandLine::RemoteAccess& target,
-                                         const DiskManagement::DiskManager_Proxy& proxy,
+                                         const DiskManagement::HeldManager& held,
                                          std::shared_ptr<View> view,
                                          const DiskManagement::DiskModel& model) {
   // A new view is given to its NewView, which keeps only what its hold gives of it.
@@ -46,12 +47,22 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   DiskManagement::DescribedView described;
   DiskManagement::ComputerIdentifier machine;
   [[maybe_unused]] const Binding::RequestPtr describe = described.Request(machine);
-  [[maybe_unused]] const auto& asked = proxy;
   // A model gives its view to a change and to a request, and to nobody else.
   Binding::NewView<View> modelled = model.Change(DiskManagement::Setting::Drivers);
-  std::list<DiskManagement::Operation> operations;
-  [[maybe_unused]] const Binding::RequestPtr commands =
-      model.Request(Manager::GetViewCommands, operations);
+  std::list<DiskManagement::Object> objects;
+  [[maybe_unused]] const Binding::RequestPtr resolve =
+      model.Request(Manager::ResolveStrids, objects);
+  DiskManagement::Analysis analysis;
+  [[maybe_unused]] const Binding::RequestPtr analyse =
+      model.Request(Manager::Analyse, context, analysis);
+  // A planner reaches the disk manager through the model alone: a change comes back as the model
+  // of the view answered, held, and a request that reads the view is the model's.
+  [[maybe_unused]] const DiskManagement::DiskModel applied = held.Change(
+      model, DiskManagement::PartitionPlan{sent, context}, Manager::MakeApplyRequest, context);
+  held.Ask(model, Manager::GenerateStrids, objects);
+  // A mapping's checkpoint gives its contexts, and no view.
+  DiskManagement::Checkpoint checkpoint;
+  [[maybe_unused]] const auto contexts = checkpoint.Contexts.size();
 #if WAY == 1  // an answer read into a view of one's own by the method: "no matching function"
   Binding::Detail::Requests::Make(Manager::Apply, view, context);
 #elif WAY == 2   // the same by what a service sees of the method: "no matching function"
@@ -67,8 +78,8 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   Manager::MakeFindSourceSpacesByPatternRequest(view, u"C", spaces);
 #elif WAY == 6   // ... with a key made here: "is private within this context"
   Manager::MakeFindSourceSpacesByPatternRequest({}, view, u"C", spaces);
-#elif WAY == 7   // ... by the proxy: "is private within this context"
-  asked.FindTargetSpacesByPattern({}, view, u"C", 0, spaces);
+#elif WAY == 7   // the disk manager's proxy, held: "'DiskManager_Proxy' in namespace"
+  const DiskManagement::DiskManager_Proxy proxy(nullptr);
 #elif WAY == 8   // ... by the method: "no matching function"
   Binding::Detail::Requests::Make(Manager::FindSourceSpacesByPattern, view, u"C", spaces);
 #elif WAY == 9   // ... by what a service sees of the method: "no matching function"
@@ -85,8 +96,8 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   Manager::MakeFindSourceDisksByPatternRequest(view, u"1", disks);
 #elif WAY == 13  // ... with a key made here: "is private within this context"
   Manager::MakeFindTargetDisksByPatternRequest({}, view, u"1", 0, disks);
-#elif WAY == 14  // ... by the proxy: "is private within this context"
-  asked.FindSourceDisksByPattern({}, view, u"1", disks);
+#elif WAY == 14  // a view refreshed into a record of one's own: "'MakeRefreshRequest' is not a"
+  Manager::MakeRefreshRequest(*view);
 #elif WAY == 15  // ... by the method: "no matching function"
   Binding::Detail::Requests::Make(Manager::FindTargetDisksByPattern, view, u"1", 0u, disks);
 #elif WAY == 16  // ... by what a service sees of the method: "no matching function"
@@ -115,8 +126,8 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   Manager::MakeGetViewRequest(view, machine);
 #elif WAY == 23  // ... with a key made here: "is private within this context"
   Manager::MakeGetViewRequest({}, view, machine);
-#elif WAY == 24  // ... by the proxy: "is private within this context"
-  asked.GetView({}, view, machine);
+#elif WAY == 24  // the planned changes, whose each carries a view: "'GetViewCommands' is not a"
+  model.Request(Manager::GetViewCommands, objects);
 #elif WAY == 25  // ... by the method: "no matching function"
   Binding::Detail::Requests::Make(Manager::GetView, view, machine);
 #elif WAY == 26  // ... by the method with options: "is private within this context"
@@ -130,6 +141,29 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   view = modelled.Hold();
 #elif WAY == 33  // ... taken out of a model by what it gives a request: "is private within"
   view = model.Sent({});
+#elif WAY == 60  // an operation's view, as the planned changes would give it: "'Operation' is not"
+  view = DiskManagement::Operation{}.ViewBefore;
+#elif WAY == 61  // a checkpoint's view: "has no member named 'Precondition'"
+  (void)checkpoint.Precondition;
+#elif WAY == 62  // a view of one's own sent to what reads one: "could not convert"
+  Manager::MakeProbeRequest(view, context);
+#elif WAY == 63  // ... with a key made here: "is private within this context"
+  Manager::MakeAnalyseRequest({}, view, context, analysis);
+#elif WAY == 64  // ... by the method: "no matching function"
+  Binding::Detail::Requests::Make(Manager::ResolveStrids, view, objects);
+#elif WAY == 65  // ... by what a service sees of the method: "no matching function"
+  Binding::Detail::Requests::Make(
+      static_cast<
+          const Binding::Method<const std::shared_ptr<View>&, std::list<DiskManagement::Object>&>&>(
+          Manager::GenerateStrids),
+      view, objects);
+#elif WAY == 66  // ... handed to the held manager: "cannot convert 'view'"
+  held.Ask(view, Manager::ResolveStrids, objects);
+#elif WAY == 67  // a change's answer taken by the held manager unheld: "no matching function"
+  held.Change(model, DiskManagement::PartitionPlan{sent, context}, Manager::MakeGetViewRequest,
+              machine);
+#elif WAY == 68  // the held manager's connection taken out of it: "is private within this context"
+  (void)held.Connection;
 #endif
 }
 

@@ -1,12 +1,17 @@
 // What a planner reads of a model: its own disks, groups, spaces and pieces, read-only, and each
-// way that a caller could write to change one or to reach a record of the view through them. As
+// way that a caller could write to change one, to reach a record of the view through them, or to
+// make a machine or take a view of its own past the keys that only the listings, the model and
+// the tests make. As
 // it stands, this file reads a fact of each and compiles; compile_doors.py compiles it again once
 // for each WAY below and holds the compiler to refusing it, for the reason given.
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
 #include "domains/disk_new_view/disk_model.h"
+#include "domains/disk_new_view/disk_model_facts.h"
+#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "machine_lookups/disk_volume_lookup.h"
 
 namespace {
@@ -40,6 +45,16 @@ namespace {
   const std::shared_ptr<DiskManagement::Space> taken = machine.SpaceOfId(space.Id());
 #elif WAY == 58  // a disk made by hand over another's facts: "is private within this context"
   const DiskManagement::ModelDisk forged(nullptr, 0);
+#elif WAY == 70  // a machine made of facts of one's own: "no matching function"
+  const DiskManagement::ModelMachine own(DiskManagement::MachineFacts{});
+#elif WAY == 71  // ... with the listings' key made here: "is private within this context"
+  const DiskManagement::ModelMachine own({}, DiskManagement::MachineFacts{});
+#elif WAY == 72  // ... with a key made of bytes: "no matching function for call to 'bit_cast"
+  std::bit_cast<DiskManagement::FactsKey>(char{});
+#elif WAY == 73  // a record's facts read for one: "is private within this context"
+  (void)DiskManagement::FactsOf({}, DiskManagement::Computer{});
+#elif WAY == 74  // the model's raw view, without the tests' key: "is private within this context"
+  (void)DiskManagement::UnmodelledView(model, {});
 #endif
   return read;
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/disk.h"
 #include "remoting/script/request_script.h"
 #include "tests/support/scoped_variable.h"
@@ -11,8 +12,9 @@ namespace {
 
 TEST(HszTask, CarriesTheRequestUnderTheTextsOfItsChange) {
   const Testing::ScopedVariable key{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
-  const auto view = std::make_shared<DiskManagement::View>(DiskManagement::View{.ID = 7});
-  const auto perform = DiskManagement::DiskManager::MakePerformRequest(view);
+  const DiskManagement::DiskModel model(std::make_shared<DiskManagement::View>(
+      DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(), .ID = 7}));
+  const auto perform = model.Request(DiskManagement::DiskManager::Perform);
   struct Case {
     TaskManagement::Task (*Make)(const Binding::Request&);
     std::u16string_view Name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/schema/type.h"
+#include "domains/disk_new_view/disk_model.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/binding/request_impl.h"
 
@@ -79,6 +80,24 @@ void WithChangingCall(const Binding::MethodDescription& method, const CallUser& 
       values);
 }
 
+/// The same for a method that reads a view and changes nothing of it, which is asked for only
+/// through a model of the view: one of an empty machine, whose view stands where the method's is.
+template <typename... Rest>
+void WithModelCall(const Binding::MethodDescription& method, const CallUser& use) {
+  using DiskManagement::View;
+  using Door =
+      Binding::DoorMethod<DiskManagement::ModelRequests, const std::shared_ptr<View>&, Rest...>;
+  const DiskManagement::DiskModel model(
+      std::make_shared<View>(View{.Target = std::make_shared<DiskManagement::Computer>()}));
+  std::tuple<std::shared_ptr<View>, std::remove_cvref_t<Rest>...> values;
+  std::apply(
+      [&](auto& view, auto&... rest) {
+        const std::vector<void*> addresses{&view, &rest...};
+        use(addresses, [&] { return model.Request(static_cast<const Door&>(method), rest...); });
+      },
+      values);
+}
+
 template <typename... Arguments>
 KeyedMethod KeyedMethodOf(const Binding::OpenMethod<Arguments...>& method) {
   return {method, WithCall<Arguments...>};
@@ -87,6 +106,13 @@ KeyedMethod KeyedMethodOf(const Binding::OpenMethod<Arguments...>& method) {
 template <typename View, typename... Rest>
 KeyedMethod KeyedMethodOf(const Binding::ChangedMethod<std::shared_ptr<View>&, Rest...>& method) {
   return {method, WithChangingCall<View, Rest...>};
+}
+
+template <typename... Rest>
+KeyedMethod KeyedMethodOf(
+    const Binding::DoorMethod<DiskManagement::ModelRequests,
+                              const std::shared_ptr<DiskManagement::View>&, Rest...>& method) {
+  return {method, WithModelCall<Rest...>};
 }
 
 /// Every method that fetches items by a key. The definition compiler writes this function too.

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
+#include "requests/access/run_request.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
 #include "tests/support/scoped_variable.h"
@@ -42,9 +43,9 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   machine.AddDisk(1, 100 * MiB).Volume({.Label = u"sys", .Size = 40 * MiB, .Free = 8 * MiB});
   disks.SetMachine(machine);
   disks.AnswerWithOtherChoices();
-  const DiskManager_Proxy manager{service.Connect()};
+  const std::shared_ptr<Binding::AccessPoint> manager = service.Connect();
   DescribedView described;
-  ASSERT_FALSE(described.Ask(manager, {}));
+  ASSERT_FALSE(described.Ask(*manager, {}));
   std::shared_ptr<View> view = DiskManagement::UnmodelledView(described.Hold());
 
   // Asked a size and no start, the first answer takes every choice at once: a start at the end
@@ -56,7 +57,8 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating(view, PartitionPlan{create, created});
-  ASSERT_FALSE(manager.Apply(creating, created));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager,
+                                                 DiskManager::MakeApplyRequest(creating, created)));
   view = DiskManagement::UnmodelledView(creating.Hold());
   const Space* made =
       Find(*view, [&](const Space& space) { return space.ID == created.ResultPartitionId; });
@@ -75,7 +77,8 @@ TEST(AnsweredState, IsWhereTheNextChangeOfTheViewStarts) {
   Context revised = revise;
   const std::u16string strid = made->SpaceVolume->Strid;
   Binding::NewView<View> revising(view, PartitionPlan{revise, revised});
-  ASSERT_FALSE(manager.Apply(revising, revised));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager,
+                                                 DiskManager::MakeApplyRequest(revising, revised)));
   ASSERT_NO_THROW(view = DiskManagement::UnmodelledView(revising.Hold()));
   const Space* now = Find(*view, [&](const Space& space) {
     return space.SpaceVolume && space.SpaceVolume->Strid == strid;

@@ -159,7 +159,7 @@ Fixture ChangeFixtures::DisksMapped() const {
   const std::list<Object> sources{Object{.ID = 2u}};
   std::vector<Checkpoint> checkpoints;
   auto [sent, answer] = Planned(Opened(true), [&](PlannedView& view) {
-    return Fake::PlanAutomapDisks(view, ViewId, sources, checkpoints);
+    return Fake::PlanAutomapDisks(view, sources, checkpoints);
   });
   return {
       "AutomapDisks",

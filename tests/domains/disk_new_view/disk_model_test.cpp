@@ -8,7 +8,9 @@
 
 #include "base/common/text_conversion.h"
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
+#include "requests/access/run_request.h"
+#include "tests/support/disk_model/listed_facts.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
@@ -203,7 +205,7 @@ TEST(DiskModel, CountsASpaceOverDisksOfTwoSectorsInTheLargerOne) {
                                .Pieces = {{.DiskId = 4, .Start = MiB, .Size = MiB},
                                           {.DiskId = 3, .Start = MiB, .Size = MiB}},
                                .Volume = ModelVolume{.Number = 1}}}}};
-  const ModelMachine machine(std::move(facts));
+  const ModelMachine machine = Testing::ListedFacts::MachineOf(std::move(facts));
   const ModelSpace spanned = machine.Spaces().front();
   EXPECT_EQ(spanned.Sector(), 4096u);
   // Each disk keeps its own, in which counts of sectors on it count.
@@ -280,12 +282,12 @@ protected:
   Fake::DataModel Model{Service};
   Fake::ItemTree Tree{Model};
   Fake::DiskManager Disks{Service, Tree, Model};
-  const DiskManager_Proxy Manager{Service.Connect()};
+  const std::shared_ptr<Binding::AccessPoint> Manager = Service.Connect();
 };
 
 TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
   DescribedView described;
-  ASSERT_FALSE(described.Ask(Manager, {}));
+  ASSERT_FALSE(described.Ask(*Manager, {}));
   const DiskModel model = described.Hold();
   ASSERT_EQ(model.Layout().Groups().size(), 1u);
   const ModelGroup group = model.Layout().Groups()[0];
@@ -300,7 +302,8 @@ TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating = model.Change(PartitionPlan{create, created});
-  ASSERT_FALSE(Manager.Apply(creating, created));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*Manager,
+                                                 DiskManager::MakeApplyRequest(creating, created)));
   const DiskModel after = creating.Hold();
   const std::optional<ModelSpace> made =
       after.Layout().SpaceOfId(created.ResultPartitionId.value_or(0));
@@ -315,7 +318,7 @@ TEST_F(DiskModelOfAnswers, IsWhatTheDescribedViewAndEachChangeGive) {
     answered.Target->Groups.at(0)->Spaces.at(0)->FreeSpace += 100 * Fake::MiB;
   });
   DescribedView again;
-  ASSERT_FALSE(again.Ask(Manager, {}));
+  ASSERT_FALSE(again.Ask(*Manager, {}));
   EXPECT_ERROR(0x952730, again.Hold());
   // Nor one never answered.
   EXPECT_ERROR(0xB90401, DescribedView().Hold());

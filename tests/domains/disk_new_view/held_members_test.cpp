@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "requests/access/run_request.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_manager.h"
 #include "tests/support/reachable_service/reachable_service.h"
@@ -53,9 +53,9 @@ TEST(HeldMembers, HoldNoAnswerThatTheHoldRefused) {
   machine.AddDisk(1, 100 * Fake::MiB)
       .Volume({.Label = u"sys", .Size = 40 * Fake::MiB, .Free = 8 * Fake::MiB});
   disks.SetMachine(machine);
-  const DiskManager_Proxy manager{service.Connect()};
+  const std::shared_ptr<Binding::AccessPoint> manager = service.Connect();
   DescribedView described;
-  ASSERT_FALSE(described.Ask(manager, {}));
+  ASSERT_FALSE(described.Ask(*manager, {}));
   const std::shared_ptr<View> view = DiskManagement::UnmodelledView(described.Hold());
   const std::optional<DiskModel>& held = described.*Reached(HeldOfADescribedView{});
   ASSERT_TRUE(view && held && UnmodelledView(*held) == view);
@@ -79,13 +79,14 @@ TEST(HeldMembers, HoldNoAnswerThatTheHoldRefused) {
   create.FileSystemType = u"FS_EXT4";
   Context created = create;
   Binding::NewView<View> creating(view, PartitionPlan{create, created});
-  ASSERT_FALSE(manager.Apply(creating, created));
+  ASSERT_FALSE(Binding::Detail::RunRequestScript(*manager,
+                                                 DiskManager::MakeApplyRequest(creating, created)));
   EXPECT_EQ(creating.*Reached(SentOfANewView{}), view);
   EXPECT_EQ((creating.*Reached(HeldOfANewView{})).get(), nullptr);
   EXPECT_ERROR(0x952730, creating.Hold());
 
   DescribedView again;
-  ASSERT_FALSE(again.Ask(manager, {}));
+  ASSERT_FALSE(again.Ask(*manager, {}));
   EXPECT_FALSE((again.*Reached(HeldOfADescribedView{})).has_value());
   EXPECT_ERROR(0x952730, again.Hold());
   // Asked by its request too.

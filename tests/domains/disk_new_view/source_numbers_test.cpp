@@ -120,7 +120,7 @@ Row DiskMapped(const char* name, std::uint32_t answer, std::string refusal) {
             const std::list<Object> sources{{.ID = 1u}};
             Answered answered = Planned(
                 [&](PlannedView& open, Answered& to) {
-                  return Fake::PlanAutomapDisks(open, ViewId, sources, to.Checkpoints);
+                  return Fake::PlanAutomapDisks(open, sources, to.Checkpoints);
                 },
                 false);
             AnswerSourceAs(answered, 1, answer);

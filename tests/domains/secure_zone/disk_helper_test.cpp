@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 
 #include "base/common/number_text.h"
-#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
 
@@ -63,7 +63,7 @@ std::shared_ptr<View> MakeView(std::vector<std::shared_ptr<DiskGroup>> groups) {
 
 /// The machine of the records, as a model's machine holds them.
 ModelMachine MachineOf(const View& view) {
-  return ModelMachine(FactsOf(*view.Target));
+  return Testing::ListedFacts::MachineOf(*view.Target);
 }
 
 TEST(DiskHelper, FindsTheGroupOfASpaceAndTheSpaceOfAGroupByTheirPlaces) {
@@ -279,7 +279,7 @@ TEST(HszSupport, TheZoneNeedsOneBasicDisk) {
     EXPECT_FALSE(CheckDisks(laid.First()));
   }
   // A group of one disk and no spaces.
-  const ModelMachine empty(
+  const ModelMachine empty = Testing::ListedFacts::MachineOf(
       MachineFacts{.Disks = {{.Id = 1, .Number = 1, .Scheme = u"PS_MBR"}},
                    .Groups = {{.Id = 10, .Scheme = u"PS_MBR", .DiskIds = {1}}}});
   EXPECT_FALSE(CheckDisks(empty.Groups().front()));

@@ -64,7 +64,7 @@ protected:
 
   void Describe() {
     DiskManagement::DescribedView described;
-    ASSERT_FALSE(described.Ask(Manager, {}));
+    ASSERT_FALSE(described.Ask(*Service.Connect(), {}));
     Machine.emplace(described.Hold());
   }
 
@@ -81,7 +81,7 @@ protected:
   Fake::DataModel Model{Service};
   Fake::ItemTree Tree{Model};
   Fake::DiskManager Disks{Service, Tree, Model};
-  const DiskManager_Proxy Manager{Service.Connect()};
+  const HeldManager Manager{Service.Connect()};
   std::optional<DiskManagement::DiskModel> Machine;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domains/disk_new_view/disk_model.h"
+#include "domains/disk_new_view/held_manager.h"
 #include "interfaces/disk.h"
 #include "tests/support/reachable_service/reachable_service.h"
 #include "tests/support/scoped_variable.h"
@@ -87,7 +88,7 @@ public:
   /// Views carry passwords, which are enciphered on their way.
   const ScopedVariable ObscurerKey{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
   ReachableService Service;
-  const DiskManagement::DiskManager_Proxy DiskManager{Service.Connect()};
+  const DiskManagement::HeldManager DiskManager{Service.Connect()};
 
 private:
   struct Found {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
-#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_support.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 
 // The space that a step takes as last on its disk by its place in a group's list, held to where its
@@ -27,8 +27,9 @@ std::shared_ptr<Space> At(std::uint32_t id, std::uint64_t start, std::uint64_t s
 /// The spaces as a group of a machine lists them, in that order, held to no rule.
 struct Listed {
   explicit Listed(Spaces spaces)
-    : Machine(FactsOf(Computer{.Groups = {std::make_shared<DiskGroup>(
-                                   DiskGroup{.ID = 100, .Spaces = std::move(spaces)})}})) {}
+    : Machine(Testing::ListedFacts::MachineOf(
+          Computer{.Groups = {std::make_shared<DiskGroup>(
+                       DiskGroup{.ID = 100, .Spaces = std::move(spaces)})}})) {}
 
   operator std::span<const ModelSpace>() const { return Machine.Groups().front().Spaces(); }
   ModelSpace operator[](std::size_t at) const { return Machine.Groups().front().Spaces()[at]; }

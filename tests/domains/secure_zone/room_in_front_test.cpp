@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "base/common/text_conversion.h"
-#include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/disk_new_view/error_codes.h"
 #include "domains/secure_zone/hsz_planning.h"
+#include "tests/support/disk_model/listed_facts.h"
 
 // The free room in front of a space that a move takes a free space at a time, held to the bound
 // that lets the move end: after a revision to the start of the free space in front, the free space
@@ -51,7 +51,7 @@ std::string Outcome(const Layout& layout, const MoveOverRoom& move) {
     // As a group of a machine lists them, in their order, held to no rule.
     Computer listed = *layout.Machine.Target;
     listed.Groups = {std::make_shared<DiskGroup>(DiskGroup{.ID = 100, .Spaces = layout.Group})};
-    const ModelMachine machine(FactsOf(listed));
+    const ModelMachine machine = Testing::ListedFacts::MachineOf(listed);
     const RoomInFront room = FindRoomInFront(machine, *machine.SpaceOfId(1), move);
     return room.Next
                ? "takes " + std::to_string(room.Next->Size) + " of " + std::to_string(room.Bytes)

@@ -25,6 +25,7 @@
 #include "machine_lookups/disk_volume_lookup.h"
 #include "machine_lookups/space_numbering.h"
 #include "tests/fuzz/support/target.h"
+#include "tests/support/disk_model/listed_facts.h"
 
 using namespace DiskManagement;
 using namespace Fuzz;
@@ -177,7 +178,7 @@ void Fuzz::TestOneInput(std::string_view input) {
   std::size_t spaces = 0;
   for (const GroupFacts& group : facts.Groups)
     spaces += group.Spaces.size();
-  const ModelMachine machine(std::move(facts));
+  const ModelMachine machine = Testing::ListedFacts::MachineOf(std::move(facts));
   Require(machine.Spaces().size() == spaces, "the machine holds every space told");
   for (const ModelDisk& disk : machine.Disks())
     CheckDisk(machine, disk);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "interfaces/archive.h"
 #include "interfaces/disk.h"
 #include "interfaces/dml_view.h"
@@ -13,6 +12,7 @@
 #include "interfaces/message_processor.h"
 #include "requests/binding/request_impl.h"
 #include "tests/fuzz/support/target.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/stubs/stub.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "base/common/messages.h"
-#include "domains/disk_new_view/disk_model_facts.h"
 #include "machine_lookups/vm_recovery/lookup_error_codes.h"
+#include "tests/support/disk_model/listed_facts.h"
 #include "tests/support/errors.h"
 #include "tests/support/failure.h"
 #include "tests/support/fake_service/disks/disk_layout.h"
@@ -17,7 +17,7 @@ using Fake::MiB;
 
 /// The model's own machine of the layout's facts.
 ModelMachine Own(const DiskLayout& layout) {
-  return ModelMachine(DiskManagement::FactsOf(layout.Build()));
+  return Testing::ListedFacts::MachineOf(layout.Build());
 }
 
 /// Disk 1 (ID 1) is group 101: C 102, free space 103 from 41 MiB for 30 MiB, D 104 and free space

@@ -163,7 +163,6 @@ NOT_BY_KEY = {
                                           "no command calls it",
     "DiskManager.SafeRecovery": "the new view, declared changed; no command calls it",
     "DiskManager.InstallMacos": "the new view, declared changed; no command calls it",
-    "DiskManager.GetViewCommands": "lists the changes that the view plans; no command calls it",
     "DiskManager.AnalyseCopyDisk": "the candidate targets, by their own IDs; no command calls it",
     "ViewManager.AcquireUpdates": "the changes of the one view asked, which carry no number of it",
     "SecurityManager.AcquireTicket":
@@ -177,7 +176,6 @@ NOT_BY_KEY = {
     "DiskManager.GetView": "goes out empty and comes back as the one view of the machine; "
                            "GetView (disk_manager_utils) and GetHszView (hsz) require its target",
     "DiskManager.GetView2": "the view of a machine; no command calls it",
-    "DiskManager.Refresh": "the view again; no command calls it",
     "DiskManager.Backup": "the new view, declared changed; no command calls it",
     "DiskManager.Probe": "what a planned change would do; no command calls it",
     "DiskManager.Analyse": "what the space sent could become; ReviseContext (context_revisor) "

@@ -114,7 +114,7 @@ ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sour
   }
   ZoneGrowth growth{.Size = std::max(used + needed, MinimumHszSize)};
   const std::vector<ModelSpace> before = ListVolumesInFront(view, group);
-  const DiskManager_Proxy diskManager(target.GetAccessPoint());
+  const HeldManager diskManager(target.GetAccessPoint());
   PrepareHSZIncrease(diskManager, view, givers, growth.Size).ThrowIfFailed();
 
   const TargetStridHelper planned(diskManager, view);
@@ -150,7 +150,7 @@ void ShrinkSecureZone(RemoteAccess& target, const ZoneGrowth& growth,
   if (size >= zoneBytes)
     return;
 
-  const DiskManager_Proxy diskManager(target.GetAccessPoint());
+  const HeldManager diskManager(target.GetAccessPoint());
   const TargetStridHelper helper(diskManager, view);
   std::uint64_t left = zoneBytes - size;
   std::vector<HszShare> shares;

@@ -85,7 +85,7 @@ private:
     std::unique_ptr<Binding::Job> job;
     // The parameters receive the service's answer, so they live until the job has run.
     MigrationManagement::ConvertArchiveParameters conversion;
-    MigrationManagement::VMRestoreParameters recovery;
+    MigrationManagement::VmRecovery recovery;
     if (MigrationManagement::IsIncrementalWithSnapshot(plan.VmOptions.GetOptions())) {
       conversion = MigrationManagement::BuildConvertArchiveParameters(plan, target);
       MigrationManagement::PrepareConvertArchiveJob(plan, conversion, target, job).ThrowIfFailed();

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "domains/disk_new_view/described_view.h"
-#include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/new_view_hold.h"
 #include "interfaces/disk.h"
 #include "tests/support/definitions/packet_text.h"
+#include "tests/support/disk_model/unmodelled_view.h"
 #include "tests/support/errors.h"
 
 namespace DiskManagement {
@@ -44,7 +44,7 @@ TEST(DiskManager, SendsASharedViewWholeWithItsPasswordsObscured) {
       R"(<traits><trait  name="Obscured" type="NilValue"></trait></traits></Password>)";
   const std::string logon = IsTrait("AccessManagement::Logon") + "</LoginCredentials>";
   EXPECT_EQ(
-      MakePerformRequest(view)->WriteRequestPacket(),
+      DiskModel(view).Request(Perform)->WriteRequestPacket(),
       Packet("<request_DiskManager_Perform><task>" +
              PointerTo("<Script>plan</Script><SourceArchiveUri></SourceArchiveUri><Target>"
                        "<shared_ptr><raw_ptr><ptr_mark>1</ptr_mark><ptr_value><ID>4</ID>"
@@ -100,12 +100,15 @@ TEST(DiskManager, OnlyAChangingCallReplacesTheViewAndNoneTouchesTheOldOne) {
   const std::string results =
       "<view>" + PointerTo("<Script>after&#10;</Script><Target>" + PointerTo("") + "</Target>") +
       "</view><context><Size>" + Present("512") + "</Size></context>";
+  const DiskModel model(original);
   auto view = original;
   Context probed;
+  Analysis analysis;
   Context applied;
 
-  ASSERT_FALSE(MakeProbeRequest(view, probed)->ReadReplyPacket(Reply("Probe", results)));
-  EXPECT_EQ(view, original);
+  ASSERT_FALSE(
+      model.Request(Analyse, probed, analysis)->ReadReplyPacket(Reply("Analyse", results)));
+  EXPECT_EQ(UnmodelledView(model), original);
   EXPECT_EQ(probed.Size, 512u);
 
   // The new view comes only out of its hold, which holds it to the context sent: one that names

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "domains/disk_new_view/disk_model.h"
 #include "interfaces/migration.h"
 #include "tests/support/definitions/packet_text.h"
 #include "tests/support/errors.h"
@@ -13,13 +14,16 @@ TEST(MigrationManager, MixesThreeVersionsAndBothOptionalsInOneRequest) {
   const Testing::ScopedObscurerKey key;
   VMRestoreParameters parameters;
   parameters.VM.Memory = 1024;
-  parameters.DMView = std::make_shared<DiskManagement::View>();
-  parameters.DMView->Source = std::make_shared<DiskManagement::Computer>();
-  parameters.DMView->Source->OperatingSystems = {std::make_shared<DiskManagement::OperatingSystem>(
+  auto view = std::make_shared<DiskManagement::View>();
+  view->Target = std::make_shared<DiskManagement::Computer>();
+  view->Source = std::make_shared<DiskManagement::Computer>();
+  view->Source->OperatingSystems = {std::make_shared<DiskManagement::OperatingSystem>(
       DiskManagement::OperatingSystem{.SpaceID = 3})};
   parameters.DiskRecoveryConfigurations = {{.ID = u"d", .Metadata = {{.Key = {"k", 2}}}}};
 
-  const std::string packet = MigrationManager::MakeRestoreRequest(parameters)->WriteRequestPacket();
+  // The view goes in only as the model's request of the recovery writes it.
+  const std::string packet =
+      DiskManagement::DiskModel(view).Restore(parameters)->WriteRequestPacket();
 
   const std::string fragments[] = {
       "<params><VM version=\"17\"><Type>23</Type>",

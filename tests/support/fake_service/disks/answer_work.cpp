@@ -76,7 +76,6 @@ namespace {
 std::vector<Checkpoint> CopyCheckpoints(const std::vector<Checkpoint>& checkpoints) {
   std::vector<Checkpoint> copies = checkpoints;
   for (Checkpoint& checkpoint : copies) {
-    checkpoint.Precondition = DeepCopy(checkpoint.Precondition);
     for (auto& context : checkpoint.Contexts) {
       if (context)
         context = std::make_shared<Context>(*context);

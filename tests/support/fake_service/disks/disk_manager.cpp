@@ -300,11 +300,6 @@ public:
     analysis.PossibleFilesystemTypes = std::move(possible);
   }
 
-  void GetViewCommands(const ViewPtr& view, std::list<Operation>& operations) {
-    const std::scoped_lock lock(Mutex);
-    operations = Open(view).Planned;
-  }
-
   void AutomapVolumes(ViewPtr& view, const std::list<Object>& sources,
                       const VolumesAutomapOptions& options, std::vector<Checkpoint>& checkpoints) {
     ChangeAsked asked{.Sources = sources, .VolumeOptions = options};
@@ -334,7 +329,7 @@ public:
     Change(
         view,
         [&](OpenView& open) {
-          const std::string line = PlanAutomapDisks(open, view->ID, sources, checkpoints);
+          const std::string line = PlanAutomapDisks(open, sources, checkpoints);
           asked.Checkpoints = checkpoints;
           return line;
         },
@@ -556,7 +551,6 @@ DiskManager::DiskManager(FakeService& service, ItemTree tree, DataModel model)
   service.Handle(ConvertDisk, std::bind_front(&State::ConvertDisk, state));
   service.Handle(ResolveStrids, std::bind_front(&State::ResolveStrids, state));
   service.Handle(GenerateStrids, std::bind_front(&State::GenerateStrids, state));
-  service.Handle(GetViewCommands, std::bind_front(&State::GetViewCommands, state));
   service.Handle(Analyse, std::bind_front(&State::Analyse, state));
   service.Handle(AutomapDisks, [state](ViewPtr& view, const std::list<Object>& sources,
                                        const DisksAutomapOptions&, std::vector<Checkpoint>& found) {

@@ -28,7 +28,7 @@ namespace Fake {
 /// 2, ...; its groups and spaces are numbered from 101 (see DiskLayout), and from 201, 301, ...
 /// after each change, so that an ID kept from before fails. A source set from a backup has its
 /// groups and spaces from 10001. Every reply carries the view whole, with what it planned in
-/// `Script` (one line a change) and GetViewCommands.
+/// `Script` (one line a change).
 ///
 /// `Apply` with `Code` 1 makes a volume in the free space `TargetSpaceId`, `Offset` bytes from its
 /// start and of `Size` bytes (the rest of the space when absent). With code 2 it moves the volume

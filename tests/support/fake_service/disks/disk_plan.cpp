@@ -222,7 +222,6 @@ std::string PlanApply(PlannedView& open, Context& context, std::uint32_t renumbe
     placed = open.Target.SetVolume(open.Base, placedId, std::move(volume));
   }
   context.ResultPartitionId = open.Target.IdOf(open.Base + renumbering, placed);
-  open.Planned.push_back({u"Apply", {target}, nullptr});
   return "Apply code=" + std::to_string(context.Code) + " target=" + std::to_string(target) +
          Field("source", context.SourceSpaceId) + Field("offset", context.Offset) +
          Field("size", context.Size) +
@@ -237,14 +236,12 @@ std::string PlanCopyDisk(PlannedView& open, std::uint32_t sourceDiskId, std::uin
   if (!options.MBROnly)
     open.Target.CopyDisk(targetDiskId, source, sourceDiskId);
   open.Target.SignCopy(targetDiskId, signature, options.NTSignatureMode);
-  open.Planned.push_back({u"CopyDisk", {targetDiskId}, nullptr});
   return "CopyDisk " + std::to_string(sourceDiskId) + " " + std::to_string(targetDiskId) +
          (options.MBROnly ? " mbr" : "");
 }
 
 std::string PlanDelete(PlannedView& open, std::uint32_t spaceId) {
   open.Target.DeleteVolume(open.Base, spaceId);
-  open.Planned.push_back({u"Delete", {spaceId}, nullptr});
   return "Delete " + std::to_string(spaceId);
 }
 
@@ -253,7 +250,6 @@ std::string PlanConvertDisk(PlannedView& open, const Object& disk,
   const std::uint32_t id =
       disk.ID ? *disk.ID : FindObject(open.Target.Build(open.Base), disk.Strid);
   open.Target.ConvertDisk(id, options.PsType.value_or(u"PS_MBR"));
-  open.Planned.push_back({u"ConvertDisk", {id}, nullptr});
   return "ConvertDisk " + std::to_string(id) + " " +
          Common::Utf16ToUtf8(options.PsType.value_or(u"PS_MBR"));
 }
@@ -285,23 +281,19 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
     } catch (const Error&) {
       line += " " + std::to_string(id);
     }
-    checkpoints.push_back({.Precondition = before,
-                           .Description = FindStrid(source, id),
+    checkpoints.push_back({.Description = FindStrid(source, id),
                            .RebootRequired = RebootMode::NOT_NEEDED,
                            .Contexts = {context}});
   }
-  open.Planned.push_back({u"AutomapVolumes", {}, nullptr});
   return line;
 }
 
-std::string PlanAutomapDisks(PlannedView& open, std::uint32_t viewId,
-                             const std::list<Object>& sources,
+std::string PlanAutomapDisks(PlannedView& open, const std::list<Object>& sources,
                              std::vector<Checkpoint>& checkpoints) {
   if (!open.Source)
     throw Error(DiskLayout::NotFoundCode, u"The view has no source.");
   const Computer source = open.Source->Build(SourceBase);
   const Computer target = open.Target.Build(open.Base);
-  const View before = ViewOf(viewId, open);
   std::string line = "AutomapDisks";
   for (const Object& object : sources) {
     const std::uint32_t id = object.ID ? *object.ID : FindObject(source, object.Strid);
@@ -309,12 +301,10 @@ std::string PlanAutomapDisks(PlannedView& open, std::uint32_t viewId,
     context->SourceSpaceId = id;
     context->TargetSpaceId = MatchDisk(source, target, id);
     line += " " + std::to_string(id) + "->" + std::to_string(*context->TargetSpaceId);
-    checkpoints.push_back({.Precondition = before,
-                           .Description = FindStrid(source, id),
+    checkpoints.push_back({.Description = FindStrid(source, id),
                            .RebootRequired = RebootMode::NOT_NEEDED,
                            .Contexts = {context}});
   }
-  open.Planned.push_back({u"AutomapDisks", {}, nullptr});
   return line;
 }
 

@@ -28,7 +28,6 @@ struct PlannedView {
   std::optional<DiskLayout> Source;
   DiskManagement::ComputerIdentifier TargetIdentifier;
   DiskManagement::ComputerIdentifier SourceIdentifier;
-  std::list<DiskManagement::Operation> Planned;
   std::string Script;
   /// What it read of the source's encryption, as it answered it.
   Schema::Bytes CryptoInformation;
@@ -62,8 +61,7 @@ std::string PlanAutomapVolumes(PlannedView& open, std::uint32_t viewId,
                                std::uint32_t renumbering);
 /// Matches each disk asked with the target's disk of its number, and writes the mapping into the
 /// view's plan; it changes no disk of the layout.
-std::string PlanAutomapDisks(PlannedView& open, std::uint32_t viewId,
-                             const std::list<DiskManagement::Object>& sources,
+std::string PlanAutomapDisks(PlannedView& open, const std::list<DiskManagement::Object>& sources,
                              std::vector<DiskManagement::Checkpoint>& checkpoints);
 
 /// Adds the line to the plan, and renumbers the target after a change that plans into it.
