@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <unicode/uchar.h>
+
 #include "base/common/address_password.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
@@ -18,6 +20,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/credential_values.h"
+#include "framework/utils/secret_names.h"
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
@@ -135,18 +138,35 @@ bool PartsNameFromValue(char16_t unit) {
   return IsEqualsSign(unit) || unit == u':' || unit == 0xFE13 || unit == 0xFE55 || unit == 0xFF1A;
 }
 
-/// How many units of a value that an option took are shown: all but what follows a dash of any
-/// width (FindAfterDash) and then a '=' or a ':' of any width, whatever characters stand between
-/// them.
+/// Where the name that begins at `from` ends: at a blank, a '=' or a ':' of any width, a ',' or the
+/// end of the text.
+std::size_t EndOfName(std::u16string_view value, std::size_t from) {
+  const auto ends = [](char16_t unit) {
+    return unit == u',' || PartsNameFromValue(unit) || u_isUWhiteSpace(unit);
+  };
+  return std::find_if(value.begin() + from, value.end(), ends) - value.begin();
+}
+
+/// How many units of a value are shown: all but what follows a dash of any width (FindAfterDash)
+/// and then a '=' or a ':' of any width, whatever stands between them ("docs--x=*"), or a name
+/// that may be a secret's (MayNameSecret) and whatever follows it ("cmd --password*",
+/// "x--password=*").
 std::size_t KeptOfValue(std::u16string_view value) {
-  const std::size_t after = FindAfterDash(value);
+  std::size_t after = FindAfterDash(value);
   if (after == value.npos)
     return value.size();
-  for (std::size_t index = after; index < value.size(); ++index) {
-    if (PartsNameFromValue(value[index]))
-      return index + 1;
+  std::size_t kept =
+      std::find_if(value.begin() + after, value.end(), PartsNameFromValue) - value.begin() + 1;
+  for (; after < std::min(kept, value.size());) {
+    const std::size_t end = EndOfName(value, after);
+    if (MayNameSecret(value.substr(after, end - after)))
+      return std::min(kept, end < value.size() && PartsNameFromValue(value[end]) ? end + 1 : end);
+    const std::size_t next = FindAfterDash(value.substr(end));
+    if (next == value.npos)
+      break;
+    after = end + next;
   }
-  return value.size();
+  return std::min(kept, value.size());
 }
 
 PlacedWord PlaceValue(Place where, std::size_t before, std::u16string_view value) {
@@ -170,42 +190,6 @@ PlacedWord PlaceOwnWord(Place where, std::u16string_view word) {
 PlacedWord PlaceUnplaced(std::u16string_view word) {
   const UnplacedShown shown = ShowUnplacedWord(word);
   return {Place::Unplaced, shown.Kept, shown.Masked};
-}
-
-/// Whether a member of a list that an option took may name a secret's option that the user meant
-/// to give, so that what follows it may be its password: a declared name in any letter case, one
-/// whose Latin letters spell one ("New-Password", "new password"), or one that holds any character
-/// but a printable ASCII one, as a look-alike, an invisible character or a full-width name does: a
-/// blank is printable, as in a path such as "/srv/my docs". Told as the member is read, without a
-/// copy: every member of a long list is asked.
-bool MayNameSecret(std::u16string_view word) {
-  // No name is spelt by more letters than these: those of a long value are not kept.
-  constexpr std::size_t MostLetters = 32;
-  std::array<char, MostLetters> letters{};
-  std::size_t count = 0;
-  for (const char16_t unit : word) {
-    if (unit < u' ' || unit > u'~')
-      return true;
-    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) {
-      if (count < MostLetters)
-        letters[count] = static_cast<char>(unit | 0x20);
-      ++count;
-    }
-  }
-  if (count > MostLetters)
-    return false;
-  const std::string_view spelt(letters.data(), count);
-  return std::ranges::any_of(SecretOptionNames, [&](const DeclaredSecret& secret) {
-    std::size_t at = 0;
-    for (const char each : secret.Name) {
-      if (each == '_')
-        continue;
-      if (at == spelt.size() || spelt[at] != each)
-        return false;
-      ++at;
-    }
-    return at == spelt.size();
-  });
 }
 
 /// Of a value of an option that takes further values, placed as `placed` from `start` of its word:
@@ -480,7 +464,8 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     }
     Hiding = false;
     AwaitedValues = 0;
-    AwaitsValue = option.Value.empty();
+    // "--arc= pw" gives "--arc" an empty value, and "pw" as a further one.
+    AwaitsValue = token.find(u'=') == token.npos;
     FurtherTaken = TakesFurther && TakesFurther(option.Name);
     const PlacedWord placed = PlaceValue(Place::Option, option.Title.size(), option.Value);
     return FurtherTaken || !TakesFurther
