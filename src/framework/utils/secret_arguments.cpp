@@ -192,30 +192,27 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Unplaced, shown.Kept, shown.Masked};
 }
 
-/// Of a value of an option that takes further values, placed as `placed` from `start` of its word:
-/// the first member that may name a secret's option keeps back what follows its first '=' or ':'
-/// ("/etc,PASSWORD:*"), or where it has none, the members after it ("/etc,new_password,*"), as
-/// a further word that may name one keeps back the words after it. `namesSecret` is set where a
+/// Of a value of an option that reads a list, placed as `placed` from `start` of its word: the
+/// first member that may name a secret's option, whole or as the last part of a path
+/// ("/mnt/new_password"), keeps back what follows its first '=' or ':' ("/etc,PASSWORD:*"), or
+/// where it has none, the members after it ("/etc,new_password,*"). `namesSecret` is set where a
 /// member may name one: the words after the value, up to the next option, may be its password.
-/// With `membersOnly`, as for a line whose command is not known, a member shows whole, as a value
-/// that an option took does ("--arc=password:pw"), and only the members after it are kept back.
 PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value,
-                                   bool& namesSecret, bool membersOnly = false) {
+                                   bool& namesSecret) {
   for (std::size_t from = 0;;) {
-    const std::size_t comma = value.find(u',', from);
-    const std::u16string_view member =
-        value.substr(from, comma == value.npos ? value.npos : comma - from);
-    const std::size_t parts = std::ranges::find_if(member, PartsNameFromValue) - member.begin();
-    if (MayNameSecret(member.substr(0, parts))) {
+    const std::size_t comma = std::min(value.find(u',', from), value.size());
+    const std::u16string_view member = value.substr(from, comma - from);
+    const std::u16string_view name =
+        member.substr(0, std::ranges::find_if(member, PartsNameFromValue) - member.begin());
+    const std::size_t slash = name.find_last_of(u"/\\");
+    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1)))) {
       namesSecret = true;
-      const std::size_t kept = start + (parts < member.size() && !membersOnly ? from + parts + 1
-                                        : comma == value.npos                 ? value.size()
-                                                                              : comma + 1);
-      if (kept < placed.Kept)
-        return {placed.Where, kept, true, placed.Secret};
-      return placed;
+      const std::size_t kept =
+          start + (name.size() < member.size() ? from + name.size() + 1
+                                               : std::min(comma + 1, value.size()));
+      return kept < placed.Kept ? PlacedWord{placed.Where, kept, true, placed.Secret} : placed;
     }
-    if (comma == value.npos)
+    if (comma == value.size())
       return placed;
     from = comma + 1;
   }
@@ -513,7 +510,7 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
   // "--include=new_password,pw,/etc".
   // Where the command is not known yet, any option may be one that takes a list.
   bool namesSecret = false;
-  placed = KeepBackAfterSecretName(placed, start, value, namesSecret, !TakesFurther);
+  placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
   if (namesSecret) {
     FurtherTaken = false;
     Hiding = true;
@@ -760,9 +757,9 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // one.
   if (read.Text != value && Placer.InList()) {
     bool namesSecret = false;
-    const std::size_t kept = KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0,
-                                                     read.Text, namesSecret, !Placer.KnowsLists())
-                                 .Kept;
+    const std::size_t kept =
+        KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0, read.Text, namesSecret)
+            .Kept;
     if (kept < read.Text.size()) {
       const std::u16string_view rest = std::u16string_view(read.Text).substr(kept);
       keepPart(rest);

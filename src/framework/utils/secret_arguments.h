@@ -157,11 +157,9 @@ public:
   /// The words of a file of parameters follow: one before any option of the file is no value of
   /// the option before the file's, but stands before any option, unless a secret awaits it.
   void StartFile();
-  /// Whether the word placed last is a value of an option that takes further values, or of any
-  /// option where the command is not known, so that a member of it may name a secret's option.
+  /// Whether the word placed last is a value of an option that reads a list, or of any option
+  /// where the command is not known, so that a member of it may name a secret's option.
   bool InList() const { return FurtherTaken || !TakesFurther; }
-  /// Whether the command is known, as it is where the options that take further values are.
-  bool KnowsLists() const { return static_cast<bool>(TakesFurther); }
 
 private:
   /// Where a member of the value of an option that takes further values, `placed` from `start`

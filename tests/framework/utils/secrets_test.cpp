@@ -74,6 +74,12 @@ TEST(Secrets, FurtherValuesOfAListShowAsTyped) {
       {u"c --include=/a x=pw credentials:al,pw b", "c --include=/a x=* credentials:* *"},
       {u"c --include=/a ftp://al:pw@h/b", "c --include=/a ftp://al:*@h/b"},
       {u"c --credentials=al pw --include=/a b", "c --credentials=* * --include=/a b"},
+      // A value of an option that reads no list is its own, as typed, whatever names it holds.
+      {u"c --arc=new_password:pw --arc=p\u0430ssword,pw",
+       "c --arc=new_password:pw --arc=p\u0430ssword,pw"},
+      // A path that ends in a secret's name.
+      {u"c --include=/a /mnt/new_password pw /b", "c --include=/a /mnt/new_password * *"},
+      {u"c --include=/a,/srv/pass\u200Bword:pw", "c --include=/a,/srv/pass\u200Bword:*"},
       // A member inside one value, as a list is written in one word.
       {u"c --include=/a,new_password,pw,/b --loc=/v", "c --include=/a,new_password,* --loc=/v"},
       {u"c --include new_password,pw /b", "c --include new_password,* *"},
@@ -111,9 +117,9 @@ TEST(Secrets, OfAWordAreKeptBackByWhereTheReaderPlacesIt) {
        "c --arc=docs--password\uFF1D* --arc=a--b:* --arc=a--\u200B\uFE55*"},
       {u"c --arc=--credentials=u,pw \"--arc=x --password=pw\"",
        "c --arc=--credentials=* --arc=\"x --password=*"},
-      // A value that an option took is its own, as typed, whatever names it holds.
+      // Where the command is not known, any option may read a list, whose member may name one.
       {u"c --arc=new_password:Qz8 --arc=p\u0430ssword:Qz8 --arc=x--password --loc=/srv/password",
-       "c --arc=new_password:Qz8 --arc=p\u0430ssword:Qz8 --arc=x--password --loc=/srv/password"},
+       "c --arc=new_password:* --arc=p\u0430ssword:* --arc=x--password --loc=/srv/password"},
       {u"c --loc=smb://nas/share --host=nas:9876 --at=10:30 --loc /srv/old--copy/a",
        "c --loc=smb://nas/share --host=nas:9876 --at=10:30 --loc /srv/old--copy/a"},
       // "--arc=" is given its value, empty: the word after it is a further one, as it is read.
