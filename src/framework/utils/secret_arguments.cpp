@@ -126,16 +126,13 @@ std::size_t AwaitedBy(std::u16string_view token) {
   return awaited - std::min(awaited, CountValues(values));
 }
 
-/// Whether the character is a '=' of any width.
 bool IsEqualsSign(char16_t unit) {
-  // Small, wide, raised and lowered.
-  return unit == u'=' || unit == 0xFE66 || unit == 0xFF1D || unit == 0x207C || unit == 0x208C;
+  return IsFormOf(unit, u'=');
 }
 
-/// Whether the character parts a name from its value: a '=' or a ':', of any width.
+/// Whether the character parts a name from its value: a '=' or a ':', of any width or form.
 bool PartsNameFromValue(char16_t unit) {
-  // A ':' of presentation, small and wide.
-  return IsEqualsSign(unit) || unit == u':' || unit == 0xFE13 || unit == 0xFE55 || unit == 0xFF1A;
+  return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
 }
 
 /// Where the name that begins at `from` ends: at a blank, a '=' or a ':' of any width, a ',' or the

@@ -114,4 +114,16 @@ bool MayNameSecret(std::u16string_view word) {
   return !letters.empty() && std::ranges::find(declared, letters) != declared.end();
 }
 
+bool IsFormOf(char16_t unit, char16_t ascii) {
+  if (unit < 0x80)
+    return unit == ascii;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  std::array<char16_t, 4> folded{};
+  const int32_t size =
+      U_SUCCESS(status) ? unorm2_getDecomposition(nfkc, unit, folded.data(), folded.size(), &status)
+                        : 0;
+  return U_SUCCESS(status) && size == 1 && folded[0] == ascii;
+}
+
 }  // namespace CommandLine

@@ -18,4 +18,8 @@ namespace CommandLine {
 /// Told without ICU for a word of ASCII, as most are.
 bool MayNameSecret(std::u16string_view word);
 
+/// Whether the character is `ascii` in any width or form, as compatibility folds it (NFKC): '='
+/// and its small, wide, raised and lowered forms.
+bool IsFormOf(char16_t unit, char16_t ascii);
+
 }  // namespace CommandLine
