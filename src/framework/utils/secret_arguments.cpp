@@ -126,10 +126,6 @@ std::size_t AwaitedBy(std::u16string_view token) {
   return awaited - std::min(awaited, CountValues(values));
 }
 
-bool IsEqualsSign(char16_t unit) {
-  return IsFormOf(unit, u'=');
-}
-
 /// Whether the character parts a name from its value: a '=' or a ':', of any width or form.
 bool PartsNameFromValue(char16_t unit) {
   return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
@@ -178,7 +174,7 @@ PlacedWord PlaceValue(Place where, std::size_t before, std::u16string_view value
 PlacedWord PlaceOwnWord(Place where, std::u16string_view word) {
   const PlacedWord placed = PlaceValue(where, 0, word);
   for (std::size_t index = 0; index < placed.Kept; ++index) {
-    if (where == Place::Stray ? PartsNameFromValue(word[index]) : IsEqualsSign(word[index]))
+    if (where == Place::Stray ? PartsNameFromValue(word[index]) : IsFormOf(word[index], u'='))
       return {where, index + 1, true};
   }
   return placed;
@@ -213,18 +209,6 @@ PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u1
       return placed;
     from = comma + 1;
   }
-}
-
-/// A further value of an option that takes further values: as a word of its own shows, and what a
-/// member that may name a secret's option keeps back (KeepBackAfterSecretName). `hideRest` is set
-/// where the words after it, up to the next option, may be a password.
-PlacedWord PlaceTakenFurther(std::u16string_view word, bool& hideRest) {
-  // One written as an option, as the placer meets it before any value ("x--credentials al pw").
-  if (Utils::StartsWithDash(word) || IsUnplacedWord(word, /*nextIsValue=*/true)) {
-    hideRest = true;
-    return PlaceUnplaced(word);
-  }
-  return KeepBackAfterSecretName(PlaceOwnWord(Place::TakenFurther, word), 0, word, hideRest);
 }
 
 bool IsHidden(PlacedWord placed) {
@@ -461,10 +445,8 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     // "--arc= pw" gives "--arc" an empty value, and "pw" as a further one.
     AwaitsValue = token.find(u'=') == token.npos;
     FurtherTaken = TakesFurther && TakesFurther(option.Name);
-    const PlacedWord placed = PlaceValue(Place::Option, option.Title.size(), option.Value);
-    return FurtherTaken || !TakesFurther
-               ? HideAfterSecretName(placed, option.Title.size(), option.Value)
-               : placed;
+    return HideAfterSecretName(PlaceValue(Place::Option, option.Title.size(), option.Value),
+                               option.Title.size(), option.Value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
@@ -483,17 +465,16 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     FurtherOnly = true;
     return PlaceOwnWord(Place::Stray, token);
   }
-  if (std::exchange(AwaitsValue, false)) {
-    const PlacedWord placed = PlaceOwnWord(Place::Value, token);
-    return FurtherTaken || !TakesFurther ? HideAfterSecretName(placed, 0, token) : placed;
-  }
+  if (std::exchange(AwaitsValue, false))
+    return HideAfterSecretName(PlaceOwnWord(Place::Value, token), 0, token);
   if (FurtherTaken) {
-    bool hideRest = false;
-    const PlacedWord placed = PlaceTakenFurther(token, hideRest);
-    FurtherTaken = !hideRest;
-    Hiding = hideRest;
-    FurtherOnly = hideRest;
-    return placed;
+    // One written as an option, as the placer meets it before any value ("x--credentials al pw").
+    if (!Utils::StartsWithDash(token) && !IsUnplacedWord(token, /*nextIsValue=*/true))
+      return HideAfterSecretName(PlaceOwnWord(Place::TakenFurther, token), 0, token);
+    FurtherTaken = false;
+    Hiding = true;
+    FurtherOnly = true;
+    return PlaceUnplaced(token);
   }
   Hiding = true;
   FurtherOnly = true;
@@ -505,9 +486,10 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
   // Any of its members, as the first value of a list may name a secret's option as well as a
   // further one: "--include new_password pw", "--include=/etc,new_password pw",
   // "--include=new_password,pw,/etc".
-  // Where the command is not known yet, any option may be one that takes a list.
+  // Where the command is not known yet, any option may be one that reads a list.
   bool namesSecret = false;
-  placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
+  if (InList())
+    placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
   if (namesSecret) {
     FurtherTaken = false;
     Hiding = true;

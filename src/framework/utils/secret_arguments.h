@@ -140,7 +140,7 @@ public:
   /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
   /// password than an option, "--password --arc=x" an option given too soon.
   /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
-  /// no option. `takesFurther` knows the options that take further values, where it is not empty.
+  /// no option. `takesFurther` knows the options that read lists, where it is not empty.
   explicit WordPlacer(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {},
                       std::size_t commandWords = 0, OptionNameCheck takesFurther = {})
     : IsTaken(std::move(isTaken)),
@@ -160,10 +160,9 @@ public:
   bool InList() const { return FurtherTaken || !TakesFurther; }
 
 private:
-  /// Where a member of the value of an option that takes further values, `placed` from `start`
-  /// of its word, may name a secret's option: what shows of it, which keeps back what follows the
-  /// member's '=' or ':', or else the members after it, and the words after it are kept back, up
-  /// to the next option.
+  /// Where a member of a value of an option that reads a list, `placed` from `start` of its word,
+  /// may name a secret's option: what shows of it (KeepBackAfterSecretName), and the words after
+  /// it are kept back, up to the next option.
   PlacedWord HideAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value);
 
   const OptionNameCheck IsTaken;
