@@ -430,13 +430,18 @@ protected:
                     generalRun.Known.contains(option.Name);
             if (!ownRun.Taken.contains(option.Name) && !generalRun.Taken.contains(option.Name))
               continue;
-            // Taken still with a further word, which the value of one that takes one value is not.
-            auto [generalFurther, ownFurther] =
-                Run(executor,
-                    before + given + (value.empty() ? " zz_first zz_further" : " zz_further"));
-            if (ownFurther.Taken.contains(option.Name) ||
-                generalFurther.Taken.contains(option.Name))
-              furthers.insert(option.Name);
+            // Taken still with a further word, which the value of one that takes one value is not:
+            // a word of no kind, or one of the kind of the value, as a list of numbers takes.
+            for (const std::string& further :
+                 {std::string(value.empty() ? " zz_first zz_further" : " zz_further"),
+                  value.size() > 1 ? " " + value.substr(1) : std::string()}) {
+              if (further.empty() || furthers.contains(option.Name))
+                continue;
+              auto [generalFurther, ownFurther] = Run(executor, before + given + further);
+              if (ownFurther.Taken.contains(option.Name) ||
+                  generalFurther.Taken.contains(option.Name))
+                furthers.insert(option.Name);
+            }
             if (ownRun.Calls >= own.Calls) {
               if (before.size() > line.size())
                 held.clear();  // given now

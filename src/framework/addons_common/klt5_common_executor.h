@@ -25,9 +25,9 @@ struct ExecutorInfo {
   /// The options that it takes and its help text leaves out, parted by blanks: they are its own,
   /// and shown as typed, where the value of an option that it does not know is kept back.
   std::string_view Unlisted = {};
-  /// The options that take further values, written as words of their own after the first, parted
-  /// by blanks: what is shown of a line shows such a value as typed, and of every other option
-  /// only '*'.
+  /// The options that read a list, and so take further values written as words of their own
+  /// after the first, parted by blanks: what is shown of a line shows such a value as typed, and
+  /// of every other option only '*'; an option of the name is read so in every command.
   std::string_view Further = {};
   bool Hidden = false;
   /// The help leaves itself out of the list of commands.

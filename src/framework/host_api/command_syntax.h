@@ -36,9 +36,9 @@ struct LineNames {
   /// How many of the line's leading words are those of a command, or begin one's: what is shown of
   /// the line shows them, and of a word after them only what lets the user find it.
   std::size_t CommandWords = static_cast<std::size_t>(-1);
-  /// Whether an option of a name, in any letter case, takes further values, each a word of its own
-  /// after the first: what is shown of the line shows them as typed, and of every other option
-  /// only '*'. Empty when none does.
+  /// Whether an option of a name, in any letter case, reads a list, and so takes further values,
+  /// each a word of its own after the first: what is shown of the line shows them as typed, and of
+  /// every other option only '*'. Empty where the command is not known: every option may.
   std::function<bool(std::u16string_view name)> TakesFurther;
 };
 

@@ -100,26 +100,14 @@ void AddGeneralFurtherValueNames(std::set<std::u16string>& names) {
 
 }  // namespace
 
-FurtherValueNames::FurtherValueNames(const Por::Unit& command, const Core::AddonSource& addons)
-  : Addons(&addons) {
-  if (const Por::Unit* name = command.Find(CommandTree::CommandName))
-    Command = *name;
-}
-
-FurtherValueNames::FurtherValueNames(const CommandExecutor& command) : Executor(&command) {}
-
 bool FurtherValueNames::operator()(std::u16string_view name) const {
   if (!Names) {
     Names.emplace();
     AddGeneralFurtherValueNames(*Names);
-    if (Executor)
-      AddFurtherValueNames(*Executor, *Names);
-    if (Command) {
-      for (const CommandExecutor* executor : Addons->GetAll<CommandExecutor>()) {
-        if (NamesCommand(*Command, executor->GetWords()))
-          AddFurtherValueNames(*executor, *Names);
-      }
-    }
+    // An option reads a list by its name, whichever command it is given to: "--disk" of one
+    // command is read as that of another, and its members are shown by one rule.
+    for (const CommandExecutor* executor : Addons.GetAll<CommandExecutor>())
+      AddFurtherValueNames(*executor, *Names);
   }
   return Names->contains(Utils::ToLower(name));
 }

@@ -42,23 +42,18 @@ private:
 /// The general options that take further values, each a word of its own after the first.
 inline constexpr std::string_view GeneralFurtherValueOptions[] = {"address", "credentials"};
 
-/// Whether an option of a name, in any letter case, takes further values in a command line: one of
-/// the general ones, or one that its command declares (CommandExecutor::GetFurtherValueOptions).
+/// Whether an option of a name, in any letter case, reads a list, and so takes further values in a
+/// command line: one of the general ones, or one that a command declares so
+/// (CommandExecutor::GetFurtherValueOptions), whichever command the line runs.
 class FurtherValueNames {
 public:
   /// `addons` must outlive it.
-  FurtherValueNames(const Por::Unit& command, const Core::AddonSource& addons);
-  /// Those of the executor's command, which must outlive it.
-  explicit FurtherValueNames(const CommandExecutor& command);
+  explicit FurtherValueNames(const Core::AddonSource& addons) : Addons(addons) {}
 
   bool operator()(std::u16string_view name) const;
 
 private:
-  /// The line's "CommandName", if it has one, and the executors that may name it.
-  std::optional<Por::Unit> Command;
-  const Core::AddonSource* Addons = nullptr;
-  /// Or the command's executor.
-  const CommandExecutor* Executor = nullptr;
+  const Core::AddonSource& Addons;
   /// In lower case; read only when a word is asked about, as most lines have no further words.
   mutable std::optional<std::set<std::u16string>> Names;
 };

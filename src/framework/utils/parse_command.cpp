@@ -24,7 +24,7 @@ Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSour
       named.Set(CommandTree::CommandName, name);
       return LineNames{.IsTaken = KnownOptionNames(named, addons),
                        .CommandWords = CountCommandWords(name, addons),
-                       .TakesFurther = FurtherValueNames(named, addons)};
+                       .TakesFurther = FurtherValueNames(addons)};
     };
     Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, known);
     TracePor(Common::TraceLevel::Information, command, {});

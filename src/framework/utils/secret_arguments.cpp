@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <unicode/uchar.h>
+
 #include "base/common/address_password.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
@@ -18,6 +20,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/credential_values.h"
+#include "framework/utils/secret_names.h"
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
@@ -123,30 +126,40 @@ std::size_t AwaitedBy(std::u16string_view token) {
   return awaited - std::min(awaited, CountValues(values));
 }
 
-/// Whether the character is a '=' of any width.
-bool IsEqualsSign(char16_t unit) {
-  // Small, wide, raised and lowered.
-  return unit == u'=' || unit == 0xFE66 || unit == 0xFF1D || unit == 0x207C || unit == 0x208C;
-}
-
-/// Whether the character parts a name from its value: a '=' or a ':', of any width.
+/// Whether the character parts a name from its value: a '=' or a ':', of any width or form.
 bool PartsNameFromValue(char16_t unit) {
-  // A ':' of presentation, small and wide.
-  return IsEqualsSign(unit) || unit == u':' || unit == 0xFE13 || unit == 0xFE55 || unit == 0xFF1A;
+  return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
 }
 
-/// How many units of a value that an option took are shown: all but what follows a dash of any
-/// width (FindAfterDash) and then a '=' or a ':' of any width, whatever characters stand between
-/// them.
+/// Where the name that begins at `from` ends: at a blank, a '=' or a ':' of any width, a ',' or the
+/// end of the text.
+std::size_t EndOfName(std::u16string_view value, std::size_t from) {
+  const auto ends = [](char16_t unit) {
+    return unit == u',' || PartsNameFromValue(unit) || u_isUWhiteSpace(unit);
+  };
+  return std::find_if(value.begin() + from, value.end(), ends) - value.begin();
+}
+
+/// How many units of a value are shown: all but what follows a dash of any width (FindAfterDash)
+/// and then a '=' or a ':' of any width, whatever stands between them ("docs--x=*"), or a name
+/// that may be a secret's (MayNameSecret) and whatever follows it ("cmd --password*",
+/// "x--password=*").
 std::size_t KeptOfValue(std::u16string_view value) {
-  const std::size_t after = FindAfterDash(value);
+  std::size_t after = FindAfterDash(value);
   if (after == value.npos)
     return value.size();
-  for (std::size_t index = after; index < value.size(); ++index) {
-    if (PartsNameFromValue(value[index]))
-      return index + 1;
+  std::size_t kept =
+      std::find_if(value.begin() + after, value.end(), PartsNameFromValue) - value.begin() + 1;
+  for (; after < std::min(kept, value.size());) {
+    const std::size_t end = EndOfName(value, after);
+    if (MayNameSecret(value.substr(after, end - after)))
+      return std::min(kept, end < value.size() && PartsNameFromValue(value[end]) ? end + 1 : end);
+    const std::size_t next = FindAfterDash(value.substr(end));
+    if (next == value.npos)
+      break;
+    after = end + next;
   }
-  return value.size();
+  return std::min(kept, value.size());
 }
 
 PlacedWord PlaceValue(Place where, std::size_t before, std::u16string_view value) {
@@ -161,7 +174,7 @@ PlacedWord PlaceValue(Place where, std::size_t before, std::u16string_view value
 PlacedWord PlaceOwnWord(Place where, std::u16string_view word) {
   const PlacedWord placed = PlaceValue(where, 0, word);
   for (std::size_t index = 0; index < placed.Kept; ++index) {
-    if (where == Place::Stray ? PartsNameFromValue(word[index]) : IsEqualsSign(word[index]))
+    if (where == Place::Stray ? PartsNameFromValue(word[index]) : IsFormOf(word[index], u'='))
       return {where, index + 1, true};
   }
   return placed;
@@ -172,81 +185,30 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Unplaced, shown.Kept, shown.Masked};
 }
 
-/// Whether a member of a list that an option took may name a secret's option that the user meant
-/// to give, so that what follows it may be its password: a declared name in any letter case, one
-/// whose Latin letters spell one ("New-Password", "new password"), or one that holds any character
-/// but a printable ASCII one, as a look-alike, an invisible character or a full-width name does: a
-/// blank is printable, as in a path such as "/srv/my docs". Told as the member is read, without a
-/// copy: every member of a long list is asked.
-bool MayNameSecret(std::u16string_view word) {
-  // No name is spelt by more letters than these: those of a long value are not kept.
-  constexpr std::size_t MostLetters = 32;
-  std::array<char, MostLetters> letters{};
-  std::size_t count = 0;
-  for (const char16_t unit : word) {
-    if (unit < u' ' || unit > u'~')
-      return true;
-    if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) {
-      if (count < MostLetters)
-        letters[count] = static_cast<char>(unit | 0x20);
-      ++count;
-    }
-  }
-  if (count > MostLetters)
-    return false;
-  const std::string_view spelt(letters.data(), count);
-  return std::ranges::any_of(SecretOptionNames, [&](const DeclaredSecret& secret) {
-    std::size_t at = 0;
-    for (const char each : secret.Name) {
-      if (each == '_')
-        continue;
-      if (at == spelt.size() || spelt[at] != each)
-        return false;
-      ++at;
-    }
-    return at == spelt.size();
-  });
-}
-
-/// Of a value of an option that takes further values, placed as `placed` from `start` of its word:
-/// the first member that may name a secret's option keeps back what follows its first '=' or ':'
-/// ("/etc,PASSWORD:*"), or where it has none, the members after it ("/etc,new_password,*"), as
-/// a further word that may name one keeps back the words after it. `namesSecret` is set where a
+/// Of a value of an option that reads a list, placed as `placed` from `start` of its word: the
+/// first member that may name a secret's option, whole or as the last part of a path
+/// ("/mnt/new_password"), keeps back what follows its first '=' or ':' ("/etc,PASSWORD:*"), or
+/// where it has none, the members after it ("/etc,new_password,*"). `namesSecret` is set where a
 /// member may name one: the words after the value, up to the next option, may be its password.
-/// With `membersOnly`, as for a line whose command is not known, a member shows whole, as a value
-/// that an option took does ("--arc=password:pw"), and only the members after it are kept back.
 PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value,
-                                   bool& namesSecret, bool membersOnly = false) {
+                                   bool& namesSecret) {
   for (std::size_t from = 0;;) {
-    const std::size_t comma = value.find(u',', from);
-    const std::u16string_view member =
-        value.substr(from, comma == value.npos ? value.npos : comma - from);
-    const std::size_t parts = std::ranges::find_if(member, PartsNameFromValue) - member.begin();
-    if (MayNameSecret(member.substr(0, parts))) {
+    const std::size_t comma = std::min(value.find(u',', from), value.size());
+    const std::u16string_view member = value.substr(from, comma - from);
+    const std::u16string_view name =
+        member.substr(0, std::ranges::find_if(member, PartsNameFromValue) - member.begin());
+    const std::size_t slash = name.find_last_of(u"/\\");
+    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1)))) {
       namesSecret = true;
-      const std::size_t kept = start + (parts < member.size() && !membersOnly ? from + parts + 1
-                                        : comma == value.npos                 ? value.size()
-                                                                              : comma + 1);
-      if (kept < placed.Kept)
-        return {placed.Where, kept, true, placed.Secret};
-      return placed;
+      const std::size_t kept =
+          start + (name.size() < member.size() ? from + name.size() + 1
+                                               : std::min(comma + 1, value.size()));
+      return kept < placed.Kept ? PlacedWord{placed.Where, kept, true, placed.Secret} : placed;
     }
-    if (comma == value.npos)
+    if (comma == value.size())
       return placed;
     from = comma + 1;
   }
-}
-
-/// A further value of an option that takes further values: as a word of its own shows, and what a
-/// member that may name a secret's option keeps back (KeepBackAfterSecretName). `hideRest` is set
-/// where the words after it, up to the next option, may be a password.
-PlacedWord PlaceTakenFurther(std::u16string_view word, bool& hideRest) {
-  // One written as an option, as the placer meets it before any value ("x--credentials al pw").
-  if (Utils::StartsWithDash(word) || IsUnplacedWord(word, /*nextIsValue=*/true)) {
-    hideRest = true;
-    return PlaceUnplaced(word);
-  }
-  return KeepBackAfterSecretName(PlaceOwnWord(Place::TakenFurther, word), 0, word, hideRest);
 }
 
 bool IsHidden(PlacedWord placed) {
@@ -480,12 +442,11 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     }
     Hiding = false;
     AwaitedValues = 0;
-    AwaitsValue = option.Value.empty();
+    // "--arc= pw" gives "--arc" an empty value, and "pw" as a further one.
+    AwaitsValue = token.find(u'=') == token.npos;
     FurtherTaken = TakesFurther && TakesFurther(option.Name);
-    const PlacedWord placed = PlaceValue(Place::Option, option.Title.size(), option.Value);
-    return FurtherTaken || !TakesFurther
-               ? HideAfterSecretName(placed, option.Title.size(), option.Value)
-               : placed;
+    return HideAfterSecretName(PlaceValue(Place::Option, option.Title.size(), option.Value),
+                               option.Title.size(), option.Value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
@@ -504,17 +465,16 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     FurtherOnly = true;
     return PlaceOwnWord(Place::Stray, token);
   }
-  if (std::exchange(AwaitsValue, false)) {
-    const PlacedWord placed = PlaceOwnWord(Place::Value, token);
-    return FurtherTaken || !TakesFurther ? HideAfterSecretName(placed, 0, token) : placed;
-  }
+  if (std::exchange(AwaitsValue, false))
+    return HideAfterSecretName(PlaceOwnWord(Place::Value, token), 0, token);
   if (FurtherTaken) {
-    bool hideRest = false;
-    const PlacedWord placed = PlaceTakenFurther(token, hideRest);
-    FurtherTaken = !hideRest;
-    Hiding = hideRest;
-    FurtherOnly = hideRest;
-    return placed;
+    // One written as an option, as the placer meets it before any value ("x--credentials al pw").
+    if (!Utils::StartsWithDash(token) && !IsUnplacedWord(token, /*nextIsValue=*/true))
+      return HideAfterSecretName(PlaceOwnWord(Place::TakenFurther, token), 0, token);
+    FurtherTaken = false;
+    Hiding = true;
+    FurtherOnly = true;
+    return PlaceUnplaced(token);
   }
   Hiding = true;
   FurtherOnly = true;
@@ -526,9 +486,10 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
   // Any of its members, as the first value of a list may name a secret's option as well as a
   // further one: "--include new_password pw", "--include=/etc,new_password pw",
   // "--include=new_password,pw,/etc".
-  // Where the command is not known yet, any option may be one that takes a list.
+  // Where the command is not known yet, any option may be one that reads a list.
   bool namesSecret = false;
-  placed = KeepBackAfterSecretName(placed, start, value, namesSecret, !TakesFurther);
+  if (InList())
+    placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
   if (namesSecret) {
     FurtherTaken = false;
     Hiding = true;
@@ -775,9 +736,9 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // one.
   if (read.Text != value && Placer.InList()) {
     bool namesSecret = false;
-    const std::size_t kept = KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0,
-                                                     read.Text, namesSecret, !Placer.KnowsLists())
-                                 .Kept;
+    const std::size_t kept =
+        KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0, read.Text, namesSecret)
+            .Kept;
     if (kept < read.Text.size()) {
       const std::u16string_view rest = std::u16string_view(read.Text).substr(kept);
       keepPart(rest);

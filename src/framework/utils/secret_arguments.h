@@ -17,24 +17,22 @@
 // parser's LinePlacing), never from how a word is spelt. The parser keeps that placing with the
 // command that it builds, and the log, the trace, the process list, the console's history and
 // every message that quotes a value write from it; before the command is known, as in the process
-// list at the start, the line is placed by the same rules without the command's options:
+// list at the start, the line is placed by the same rules, every option read as a list:
 //
-// - as typed: the command's words, the names of the options that it takes, and the values that
-//   they took of options that hold no secret, but for what follows a dash of any width and then a
-//   '=' or a ':' of any width inside such a value (MaskValue: "--arc=docs--password=*");
+// - as typed: the command's words, the names of the options that it takes, and the values of
+//   those that hold no secret, but for what follows a dash of any width and then a secret's name
+//   or any name and a '=' or a ':' inside such a value (MaskValue: "cmd --password*", "x--y=*");
 // - as '*': the values of a secret's option and of one that the command does not take, and every
-//   further word after the first value of an option that takes no further values, or after a word
-//   before any option, up to the next option ("--arc=system * *");
-// - a further value of an option that takes them (its command declares it) as a word of its own
-//   shows; in any value of such an option, a member that may name a secret's option shows, but
-//   what follows its '=' or ':', or else the members after it, and the words after the value up to
-//   the next option, as '*' ("--include=/a new_password *", "--include=/a,new_password,* *",
-//   "--include=/a,PASSWORD:*");
-// - a word written as an option that no reader reads as one ("\u200F--password=pw",
-//   "x--pasword"): what leads its name and the Latin letters, digits and '_' of that name
-//   ("<U+200F>--password=*", "x*"), and '*' for every word after it up to the next option;
-// - a word of its own shows no more than its first '=' ("--loc /srv/a=*"), and one before any
-//   option, which the reader refuses, no more than its first '=' or ':' ("password:*").
+//   further word of an option that reads one value, or after a word that no option takes, up to
+//   the next option ("--arc=system * *");
+// - of an option that reads a list, a further value shows as a word of its own; a member that may
+//   name a secret's option (MayNameSecret) keeps back what follows its '=' or ':', or else the
+//   members after it and the words after the value up to the next option
+//   ("--include=/a new_password *", "--include=/a,new_password,* *", "--include=/a,PASSWORD:*");
+// - a word written as an option that no reader reads as one shows what leads its name and the
+//   Latin letters, digits and '_' of that name ("<U+200F>--password=*", "x*"), and '*' for every
+//   word after it up to the next option; a word of its own no more than its first '='
+//   ("--loc /srv/a=*"), and one before any option no more than its first '=' or ':'.
 //
 // What the placing keeps back of the values, and the secrets that the line gives its own options,
 // go into the command's tree too (LinePlacing::KeepShownLine). The run of the command takes them
@@ -90,8 +88,8 @@ inline constexpr std::size_t AllWords = static_cast<std::size_t>(-1);
 using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 
 /// A value that an option took, as every text shows it: without what follows a dash of any width
-/// (FindAfterDash) and then a '=' or a ':' of any width ("docs--password=*", "x\u2014pw=*"), and
-/// without the password of an address in it.
+/// (FindAfterDash) and then a secret's name or any name and a '=' or a ':' of any width
+/// ("cmd --password*", "docs--pw=*", "x\u2014password=*"), nor the password of an address in it.
 std::u16string MaskValue(std::u16string_view value);
 
 /// Where the reader places a word of a line.
@@ -142,7 +140,7 @@ public:
   /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
   /// password than an option, "--password --arc=x" an option given too soon.
   /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
-  /// no option. `takesFurther` knows the options that take further values, where it is not empty.
+  /// no option. `takesFurther` knows the options that read lists, where it is not empty.
   explicit WordPlacer(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {},
                       std::size_t commandWords = 0, OptionNameCheck takesFurther = {})
     : IsTaken(std::move(isTaken)),
@@ -157,17 +155,14 @@ public:
   /// The words of a file of parameters follow: one before any option of the file is no value of
   /// the option before the file's, but stands before any option, unless a secret awaits it.
   void StartFile();
-  /// Whether the word placed last is a value of an option that takes further values, or of any
-  /// option where the command is not known, so that a member of it may name a secret's option.
+  /// Whether the word placed last is a value of an option that reads a list, or of any option
+  /// where the command is not known, so that a member of it may name a secret's option.
   bool InList() const { return FurtherTaken || !TakesFurther; }
-  /// Whether the command is known, as it is where the options that take further values are.
-  bool KnowsLists() const { return static_cast<bool>(TakesFurther); }
 
 private:
-  /// Where a member of the value of an option that takes further values, `placed` from `start`
-  /// of its word, may name a secret's option: what shows of it, which keeps back what follows the
-  /// member's '=' or ':', or else the members after it, and the words after it are kept back, up
-  /// to the next option.
+  /// Where a member of a value of an option that reads a list, `placed` from `start` of its word,
+  /// may name a secret's option: what shows of it (KeepBackAfterSecretName), and the words after
+  /// it are kept back, up to the next option.
   PlacedWord HideAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value);
 
   const OptionNameCheck IsTaken;

@@ -63,12 +63,22 @@ const std::vector<Command>& EveryCommand() {
       std::istringstream unlisted{std::string(executor->GetUnlistedOptions())};
       for (std::string name; unlisted >> name;)
         names.insert(name);
-      std::istringstream further{std::string(executor->GetFurtherValueOptions())};
-      for (std::string name; further >> name;)
-        command.Further.insert(name);
       command.TakesLoc = names.contains("loc");
       command.Options.assign(names.begin(), names.end());
       found.push_back(std::move(command));
+    }
+    // An option reads a list by its name, whichever command declares it so.
+    std::set<std::string> lists;
+    for (CommandLine::CommandExecutor* executor : addons.GetAll<CommandLine::CommandExecutor>()) {
+      std::istringstream further{std::string(executor->GetFurtherValueOptions())};
+      for (std::string name; further >> name;)
+        lists.insert(name);
+    }
+    for (Command& command : found) {
+      for (const std::string& name : command.Options) {
+        if (lists.contains(name))
+          command.Further.insert(name);
+      }
     }
     return found;
   }();
@@ -170,6 +180,7 @@ std::vector<ListShape> ListShapes(const std::string& option) {
       {named + "/etc /home PASSWORD:" + Password, "PASSWORD:"},
       {named + "/etc /new_password " + Password, "/new_password "},
       {named + "/etc /new_password /" + Password, "/new_password "},
+      {named + "/etc /mnt/new_password " + Password, "/mnt/new_password "},
       // The name as the list's first value, in any letter case or spelling.
       {"--" + option + " new_password " + Password, "new_password "},
       {named + "password " + Password, "password "},
@@ -286,9 +297,12 @@ protected:
   }
 
   /// A secret's option behind a blank and two hyphens, as a variable may hold a piece of a line,
-  /// and each shape of a dash.
+  /// followed by a '=' or a blank, and each shape of a dash.
   static std::vector<Shape> VariableTexts() {
-    std::vector<Shape> texts = {{"x --password=" + Password, "x --password="}};
+    std::vector<Shape> texts = {
+        {"x --password=" + Password, "x --password="},
+        {"x --recovery_password " + Password + " y", "x --recovery_password"},
+        {"x \u2014new\uFF3Fpass\u200Bword\u00A0" + Password, "x \u2014new\uFF3Fpass\u200Bword"}};
     const std::vector<Shape> dashed = DashShapes(Dashes);
     texts.insert(texts.end(), dashed.begin(), dashed.end());
     return texts;

@@ -99,6 +99,98 @@ TEST_F(ShownValues, KeepBackWhatFollowsANameBehindADashOfAnyWidth) {
   ExpectShown("list backups", "--loc=/vault --arc=a\u2014b", "There is no archive 'a\u2014b'");
 }
 
+// A secret's name behind a dash keeps back the rest of the value, whatever follows the name: a
+// blank, as in a command to run or a piece of a line that a variable holds, as much as a '=' or a
+// ':'.
+TEST_F(ShownValues, KeepBackAllAfterASecretsNameBehindADashWhateverFollowsIt) {
+  const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+      {"list backups", "--loc=/vault --arc=%A%", "x --password " + Password,
+       "There is no archive 'x --password*' in '/vault'."},
+      {"mount", "--loc=/vault --arc=docs --volume=1-1 --mount_point=%A%",
+       "rel \u2014new_password\u00A0" + Password,
+       "The path 'rel \u2014new_password*' of parameter 'mount_point' is not absolute."},
+      {"backup file", "--include=/etc,%A% --loc=/vault --arc=docs",
+       "/srv/my --Pass\u200Bword " + Password,
+       "Failed to resolve item '/srv/my --Pass\u200Bword*'."},
+  };
+  for (const auto& [command, options, text, shown] : cases)
+    ExpectShown(command, options, shown, text);
+
+  // Typed on the line: in its errors, the log, the trace's tree and line, and the process list.
+  const std::pair<std::string, std::string> typed[] = {
+      {"list backups --loc=/vault '--arc=x --password " + Password + "'",
+       "There is no archive 'x --password*' in '/vault'."},
+      {"backup file --include=/etc --loc=/vault --arc=docs "
+       "'--pre_cmd=mysqldump --password " +
+           Password + " db'",
+       "PreCommand"},
+  };
+  for (const auto& [line, shown] : typed) {
+    Folder.Write("log", "");
+    std::string listed;
+    const RunResult run = RunListed(line + " --log=log", listed,
+                                    Stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}}));
+    EXPECT_THAT(run.Err, HasSubstr(shown)) << line;
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log") + listed, Not(HasSubstr(Password))) << line;
+    EXPECT_THAT(run.Err + Folder.Read("log"), HasSubstr("--password*")) << line;
+  }
+}
+
+// Ordinary text of any script names no secret's option: a value, or a member of a list, that
+// holds it shows whole in the log and in the error that names it, and so do the members after it.
+TEST_F(ShownValues, OfOrdinaryTextShowWholeInAnyScript) {
+  const std::string backup = "backup file";
+  const std::string vault = " --loc=/vault --arc=docs";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--include=/donn\u00E9es,/srv/nosuch",
+       "Failed to resolve item '/donn\u00E9es, /srv/nosuch'."},
+      {"--include=/srv/\u65E5\u672C\u8A9E,relative", "The path 'relative' of parameter 'include'"},
+      {"--include=/home/j\u00FCrgen,/srv/nosuch", "'/home/j\u00FCrgen"},
+      {"--include=/srv/\u0394\u03BF\u03BA\u03B9\u03BC\u03AE,relative",
+       "The path 'relative' of parameter 'include'"},
+      {"--include=/mnt/\u00E4,caf\u00E9,th\u00E9", "The path 'caf\u00E9' of parameter 'include'"},
+      {"--include=/srv/\u00F1*,\u00F1*", "The path '\u00F1*' of parameter 'include'"},
+      {"--include=/srv/a\u00A0b,rel", "The path 'rel' of parameter 'include'"},
+      {"--include=/srv/\u043F\u0430\u0440\u043E\u043B\u044C,rel",
+       "The path 'rel' of parameter 'include'"},
+      {"--include=/srv/\u00E9t\u00E9 /srv/\u00FC rel", "The path 'rel' of parameter 'include'"},
+  };
+  for (const auto& [include, shown] : cases) {
+    ExpectShown(backup, include + vault, shown);
+    Folder.Write("log", "");
+    Halvcmd(backup + " " + include + vault + " --log=log", Stocked.Reach());
+    EXPECT_THAT(Folder.Read("log"), HasSubstr(include));
+  }
+}
+
+// A member of a list that names a secret's option keeps back what follows it, whichever command
+// the option is given to; a further word of an option that takes one value is one that it reads.
+TEST_F(ShownValues, OfAListAreKeptBackByOneRuleInEveryCommand) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"backup disk --loc=/vault --arc=docs --disk=1,new_password:" + Password, "new_password:*"},
+      {"recover disk --loc=/vault --arc=docs --disk=1,new_password:" + Password, "new_password:*"},
+      {"recover disk --loc=/vault --arc=docs --disk=1 --target_disk=2,new_password:" + Password,
+       "new_password:*"},
+      {"export backup --loc=/vault --arc=docs --target=/x --backup=B1,new_password:" + Password,
+       "new_password:*"},
+      {"consolidate backup --loc=/vault --arc=docs --backup=B1,new_password:" + Password,
+       "new_password:*"},
+      {"list backups --loc=/vault --arc= " + Password, "--arc= *"},
+      {"mount --loc=/vault --arc=docs --volume=1-1,1-2 --mount_point=/mnt/a /mnt/new_password " +
+           Password,
+       "/mnt/new_password *"},
+  };
+  for (const auto& [line, shown] : cases) {
+    Folder.Write("log", "");
+    std::string listed;
+    const RunResult run = RunListed(line + " --log=log", listed,
+                                    Stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}}));
+    const std::string logged = Folder.Read("log");
+    EXPECT_THAT(logged, HasSubstr(shown)) << line;
+    EXPECT_THAT(run.Out + run.Err + logged + listed, Not(HasSubstr(Password))) << line;
+  }
+}
+
 // A service tells a vault as it reads it, without the separators at its end or the dot segments
 // after it, and the client quotes the vault so answered: what a value keeps back is kept back of
 // that too.

@@ -6,6 +6,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/credential_values.h"
 #include "framework/utils/secret_arguments.h"
+#include "framework/utils/secret_names.h"
 #include "framework/utils/trace_utils.h"
 #include "tests/support/errors.h"
 #include "tests/support/scoped_variable.h"
@@ -73,6 +74,12 @@ TEST(Secrets, FurtherValuesOfAListShowAsTyped) {
       {u"c --include=/a x=pw credentials:al,pw b", "c --include=/a x=* credentials:* *"},
       {u"c --include=/a ftp://al:pw@h/b", "c --include=/a ftp://al:*@h/b"},
       {u"c --credentials=al pw --include=/a b", "c --credentials=* * --include=/a b"},
+      // A value of an option that reads no list is its own, as typed, whatever names it holds.
+      {u"c --arc=new_password:pw --arc=p\u0430ssword,pw",
+       "c --arc=new_password:pw --arc=p\u0430ssword,pw"},
+      // A path that ends in a secret's name.
+      {u"c --include=/a /mnt/new_password pw /b", "c --include=/a /mnt/new_password * *"},
+      {u"c --include=/a,/srv/pass\u200Bword:pw", "c --include=/a,/srv/pass\u200Bword:*"},
       // A member inside one value, as a list is written in one word.
       {u"c --include=/a,new_password,pw,/b --loc=/v", "c --include=/a,new_password,* --loc=/v"},
       {u"c --include new_password,pw /b", "c --include new_password,* *"},
@@ -110,11 +117,13 @@ TEST(Secrets, OfAWordAreKeptBackByWhereTheReaderPlacesIt) {
        "c --arc=docs--password\uFF1D* --arc=a--b:* --arc=a--\u200B\uFE55*"},
       {u"c --arc=--credentials=u,pw \"--arc=x --password=pw\"",
        "c --arc=--credentials=* --arc=\"x --password=*"},
-      // A value that an option took is its own, as typed, whatever names it holds.
+      // Where the command is not known, any option may read a list, whose member may name one.
       {u"c --arc=new_password:Qz8 --arc=p\u0430ssword:Qz8 --arc=x--password --loc=/srv/password",
-       "c --arc=new_password:Qz8 --arc=p\u0430ssword:Qz8 --arc=x--password --loc=/srv/password"},
-      {u"c --loc=smb://nas/share --host=nas:9876 --at=10:30 --arc= system --loc /srv/old--copy/a",
-       "c --loc=smb://nas/share --host=nas:9876 --at=10:30 --arc= system --loc /srv/old--copy/a"},
+       "c --arc=new_password:* --arc=p\u0430ssword:* --arc=x--password --loc=/srv/password"},
+      {u"c --loc=smb://nas/share --host=nas:9876 --at=10:30 --loc /srv/old--copy/a",
+       "c --loc=smb://nas/share --host=nas:9876 --at=10:30 --loc /srv/old--copy/a"},
+      // "--arc=" is given its value, empty: the word after it is a further one, as it is read.
+      {u"c --arc= Qz8 --loc=/v", "c --arc= * --loc=/v"},
       // A word before any option, which the reader refuses, as typed, and the words after it up
       // to the next option, which no option takes either, as '*'.
       {u"c /Mnt/A", "c /Mnt/A"},
@@ -134,6 +143,53 @@ TEST(Secrets, OfAWordAreKeptBackByWhereTheReaderPlacesIt) {
   EXPECT_EQ(MaskValue(u"x--\uFF50\uFF57=Qz8"), u"x--\uFF50\uFF57=*");
   EXPECT_EQ(MaskValue(u"ftp://al:pw@nas/x--a"), u"ftp://al:*@nas/x--a");
   EXPECT_EQ(MaskValue(u"new_password:Qz8"), u"new_password:Qz8");
+}
+
+// Inside a value, a secret's name behind a dash of any width keeps back all that follows it,
+// whatever mark or blank comes after the name; a dash before any other name keeps back only what
+// follows a '=' or a ':' after it.
+TEST(Secrets, OfAValueAreKeptBackAfterASecretsNameBehindADash) {
+  const std::pair<std::u16string_view, std::u16string_view> values[] = {
+      {u"mysqldump --password Qz8 db", u"mysqldump --password*"},
+      {u"x --new_password\u00A0Qz8", u"x --new_password*"},
+      {u"x \u2014credentials al,Qz8", u"x \u2014credentials*"},
+      {u"x --NEW-Password\tQz8", u"x --NEW-Password*"},
+      {u"x --pass\u200Bword Qz8", u"x --pass\u200Bword*"},
+      {u"x --p\u0430ssword Qz8", u"x --p\u0430ssword*"},
+      {u"x --\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44 Qz8",
+       u"x --\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44*"},
+      {u"--password:Qz8", u"--password:*"},
+      {u"a--b --password=Qz8", u"a--b --password=*"},
+      {u"tar --exclude x --password Qz8", u"tar --exclude x --password*"},
+      // Another name behind a dash, a secret's name without one, or one that goes on: as typed.
+      {u"tar --exclude Qz8 db", u"tar --exclude Qz8 db"},
+      {u"x password Qz8", u"x password Qz8"},
+      {u"/srv/x--password.txt", u"/srv/x--password.txt"},
+      {u"x --passwords Qz8", u"x --passwords Qz8"},
+  };
+  for (const auto& [value, shown] : values)
+    EXPECT_EQ(Common::Utf16ToUtf8(MaskValue(value)), Common::Utf16ToUtf8(shown));
+  EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(
+                u"c --pre_cmd=\"mysqldump --password Qz8 db\" --arc=\"x --password Qz8\""))),
+            "c --pre_cmd=\"mysqldump --password* --arc=\"x --password*");
+}
+
+// A word may name a secret's option where the letters that it spells, as the Unicode library
+// folds look-alikes, are a declared name's; ordinary text of any script names none.
+TEST(Secrets, AWordNamesASecretsOptionByTheLettersThatItSpells) {
+  for (const std::u16string_view word :
+       {u"password", u"NEW_PASSWORD", u"new-password", u"/new_password", u"new password",
+        u"Recovery.Password", u"new\uFF3Fpassword", u"p\u0430ssword", u"pass\u200Bword",
+        u"\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44", u"pass\u0301word",
+        u"\u200Fcredentials", u"pass\u00ADword", u"\u0441redentials",
+        u"vm\u0441onnection_credentials"})
+    EXPECT_TRUE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
+  for (const std::u16string_view word :
+       {u"/donn\u00E9es", u"/srv/\u65E5\u672C\u8A9E", u"/home/j\u00FCrgen",
+        u"/srv/\u0394\u03BF\u03BA\u03B9\u03BC\u03AE", u"/mnt/\u00E4", u"caf\u00E9", u"th\u00E9",
+        u"\u00F1*", u"/srv/my\u00A0docs", u"/srv/my docs", u"passwords", u"/srv/password/x",
+        u"credential", u"\u043F\u0430\u0440\u043E\u043B\u044C", u""})
+    EXPECT_FALSE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
 }
 
 TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {

@@ -1,0 +1,129 @@
+#include "framework/utils/secret_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/uspoof.h>
+#include <unicode/utf16.h>
+
+#include "base/common/text_conversion.h"
+#include "framework/utils/secret_arguments.h"
+
+namespace CommandLine {
+namespace {
+
+/// More letters than any declared name spells, even where a look-alike stands for two: a word that
+/// folds to more spells none, and the rest of it is not folded.
+constexpr std::size_t MostLetters = 64;
+
+/// What an ICU call writes into a buffer of the size that it asks for; empty where it fails.
+template <typename Call>
+std::u16string Written(std::size_t guess, Call call) {
+  std::u16string out(guess, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t size = call(out.data(), static_cast<int32_t>(out.size()), status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<std::size_t>(size));
+    status = U_ZERO_ERROR;
+    size = call(out.data(), size, status);
+  }
+  if (U_FAILURE(status))
+    return {};
+  out.resize(static_cast<std::size_t>(size));
+  return out;
+}
+
+/// The letters of the text, in lower case, once ICU has folded it: compatibility forms and letter
+/// case folded and the default-ignorable characters dropped (NFKC_Casefold), then each character
+/// written as the one that it is confusable with (the skeleton of UTS #39).
+std::u16string FoldWithIcu(std::u16string_view text) {
+  static const USpoofChecker* const checker = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* opened = uspoof_open(&status);
+    return U_SUCCESS(status) ? opened : nullptr;
+  }();
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkcCasefold = unorm2_getNFKCCasefoldInstance(&status);
+  if (U_FAILURE(status) || !checker)
+    return {};
+  const std::u16string folded =
+      Written(text.size() + 8, [&](char16_t* out, int32_t room, UErrorCode& error) {
+        return unorm2_normalize(nfkcCasefold, text.data(), static_cast<int32_t>(text.size()), out,
+                                room, &error);
+      });
+  const std::u16string skeleton =
+      Written(folded.size() * 2 + 8, [&](char16_t* out, int32_t room, UErrorCode& error) {
+        return uspoof_getSkeleton(checker, 0, folded.data(), static_cast<int32_t>(folded.size()),
+                                  out, room, &error);
+      });
+  std::u16string letters;
+  for (std::size_t index = 0; index < skeleton.size() && letters.size() <= MostLetters;) {
+    UChar32 point = 0;
+    U16_NEXT(skeleton.data(), index, skeleton.size(), point);
+    if (u_isalpha(point)) {
+      const UChar32 lower = u_tolower(point);
+      if (lower < 0x10000)
+        letters.push_back(static_cast<char16_t>(lower));
+      else
+        letters.append({U16_LEAD(lower), U16_TRAIL(lower)});
+    }
+  }
+  return letters;
+}
+
+/// What each ASCII character folds to: a word of ASCII is folded a character at a time, as ICU
+/// would fold it whole.
+const std::array<std::u16string, 0x80>& AsciiFolds() {
+  static const std::array<std::u16string, 0x80> folds = [] {
+    std::array<std::u16string, 0x80> each;
+    for (char16_t unit = 0; unit < 0x80; ++unit)
+      each[unit] = FoldWithIcu(std::u16string_view(&unit, 1));
+    return each;
+  }();
+  return folds;
+}
+
+std::u16string FoldLetters(std::u16string_view word) {
+  if (std::ranges::any_of(word, [](char16_t unit) { return unit >= 0x80; }))
+    return FoldWithIcu(word);
+  const std::array<std::u16string, 0x80>& folds = AsciiFolds();
+  std::u16string letters;
+  for (const char16_t unit : word) {
+    letters += folds[unit];
+    if (letters.size() > MostLetters)
+      break;
+  }
+  return letters;
+}
+
+}  // namespace
+
+bool MayNameSecret(std::u16string_view word) {
+  static const std::vector<std::u16string> declared = [] {
+    std::vector<std::u16string> names;
+    for (const DeclaredSecret& secret : SecretOptionNames)
+      names.push_back(FoldWithIcu(Common::Utf8ToUtf16(secret.Name)));
+    return names;
+  }();
+  const std::u16string letters = FoldLetters(word);
+  return !letters.empty() && std::ranges::find(declared, letters) != declared.end();
+}
+
+bool IsFormOf(char16_t unit, char16_t ascii) {
+  if (unit < 0x80)
+    return unit == ascii;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  std::array<char16_t, 4> folded{};
+  const int32_t size =
+      U_SUCCESS(status) ? unorm2_getDecomposition(nfkc, unit, folded.data(), folded.size(), &status)
+                        : 0;
+  return U_SUCCESS(status) && size == 1 && folded[0] == ascii;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+// Whether a word of a line may be the name of an option that holds a secret, however it is spelt:
+// in another letter case, in full width, with characters that show nothing in it, or with letters
+// of another script that look like those of the name. What decides it is the Unicode library's
+// own folding of look-alikes, not a list of characters: ordinary text of any script (an accented
+// path, a Greek or a Japanese name) names no secret.
+
+namespace CommandLine {
+
+/// Whether the letters that the word spells, once compatibility forms are folded (NFKC), letter
+/// case is folded, the characters that show nothing are dropped and each character stands for
+/// the one that it is confusable with (ICU's skeleton), are those of a name under which the command
+/// set declares a secret (SecretOptionNames), whatever else stands between them: "new-password",
+/// "/new_password", "NEW PASSWORD", "new\uFF3Fpassword", "p\u0430ssword", "pass\u200Bword".
+/// Told without ICU for a word of ASCII, as most are.
+bool MayNameSecret(std::u16string_view word);
+
+/// Whether the character is `ascii` in any width or form, as compatibility folds it (NFKC): '='
+/// and its small, wide, raised and lowered forms.
+bool IsFormOf(char16_t unit, char16_t ascii);
+
+}  // namespace CommandLine
