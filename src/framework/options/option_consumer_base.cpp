@@ -9,7 +9,6 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
-#include "framework/utils/secret_arguments.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -64,10 +63,16 @@ public:
     if (shape != ValueShape::Items)
       return;
     std::set<std::u16string> seen;
-    for (const std::u16string& member : Members) {
-      if (!seen.insert(ItemIdKey(member)).second)
-        throw Error(Code::InvalidArgument, Format(Msg::ValueNamedTwice, option.GetSpelling(),
-                                                  ShowValue(option.GetShownValues(), member)));
+    for (std::size_t index = 0; index < Members.size(); ++index) {
+      if (seen.insert(ItemIdKey(Members[index])).second)
+        continue;
+      const ShownForms shown = option.GetShownForms();
+      const auto placed =
+          std::ranges::find(shown.Members, index, &std::pair<std::size_t, std::u16string>::first);
+      throw Error(Code::InvalidArgument,
+                  Format(Msg::ValueNamedTwice, option.GetSpelling(),
+                         Common::ShownValue(placed != shown.Members.end() ? placed->second
+                                                                          : Members[index])));
     }
   }
 
@@ -91,9 +96,7 @@ public:
   const std::u16string* FindPlainText() const override { return Plain; }
   bool IsUsed() const override { return Option.IsUsed(); }
   bool IsGeneral() const override { return Option.IsGeneral(); }
-  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
-    return Option.GetShownValues();
-  }
+  ShownForms GetShownForms() const override { return Option.GetShownForms(); }
 
 private:
   const CommandOption& Option;
@@ -107,15 +110,16 @@ private:
 
 }  // namespace
 
-std::u16string ShowValue(std::span<const std::pair<std::u16string, std::u16string>> shown,
-                         std::u16string_view value) {
-  const auto placed =
-      std::ranges::find(shown, value, &std::pair<std::u16string, std::u16string>::first);
-  return placed != shown.end() ? placed->second : MaskValue(value);
+Common::ShownValue OptionConsumerBase::ShowWhole(std::u16string_view typed) const {
+  return Common::ShownValue(Shown.Whole ? *Shown.Whole : std::u16string(typed));
 }
 
-std::u16string OptionConsumerBase::Show(std::u16string_view value) const {
-  return ShowValue(Shown, value);
+Common::ShownValue OptionConsumerBase::ShowMember(std::size_t index,
+                                                  std::u16string_view typed) const {
+  const auto placed = std::ranges::lower_bound(Shown.Members, index, {},
+                                               &std::pair<std::size_t, std::u16string>::first);
+  const bool differs = placed != Shown.Members.end() && placed->first == index;
+  return Common::ShownValue(differs ? placed->second : std::u16string(typed));
 }
 
 bool OptionConsumerBase::Consume(const CommandOption& option) {
@@ -126,7 +130,7 @@ bool OptionConsumerBase::Consume(const CommandOption& option) {
   try {
     Consumed = DoConsume(written);
     if (Consumed)
-      Shown = option.GetShownValues();
+      Shown = option.GetShownForms();
     return Consumed;
   } catch (const Error& reason) {
     throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))

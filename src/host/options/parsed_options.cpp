@@ -70,37 +70,42 @@ public:
   bool IsGeneral() const override { return General; }
   void MarkGeneral() { General = Used; }
 
-  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
-    std::vector<std::pair<std::u16string, std::u16string>> shown;
+  ShownForms GetShownForms() const override {
+    ShownForms shown;
     const Por::Unit* placed = Written.FindProperty(CommandTree::Shown);
     if (!placed)
       return shown;
     const Por::Array& shownTexts = placed->As<Por::Array>();
-    for (std::size_t index = 0; index < shownTexts.size() && index < GetTexts().size(); ++index) {
-      const auto* shownText = shownTexts[index].AsIf<std::u16string>();
-      if (!shownText)
-        continue;
-      const std::u16string& text = GetTexts()[index].As<std::u16string>();
+    const Por::Array& texts = GetTexts();
+    std::size_t first = 0;  // The index of the text's first member among all of the option's.
+    for (std::size_t index = 0; index < texts.size(); ++index) {
       WrittenValue read;
       try {
-        read = ReadWrittenValue(text, GetForm());
+        read = ReadWrittenValue(texts[index].As<std::u16string>(), GetForm());
       } catch (const Common::Error&) {
-        continue;  // Refused where it is read.
+        return shown;  // Refused where it is read.
       }
       const std::vector<std::u16string>& members = read.Members;
-      // An option of one text reads it whole, commas and all ("--arc x,y=pw").
-      if (members.size() > 1) {
-        const std::u16string_view whole = Utils::TrimLeadingAnyOf(read.Text, u"=");
-        const std::u16string_view shownWhole = Utils::TrimLeadingAnyOf(*shownText, u"=");
-        if (!whole.empty() && whole != shownWhole)
-          shown.emplace_back(whole, shownWhole);
+      const auto* shownText =
+          index < shownTexts.size() ? shownTexts[index].AsIf<std::u16string>() : nullptr;
+      if (shownText) {
+        const std::vector<std::u16string> shownMembers =
+            ShowMembers(texts[index].As<std::u16string>(), *shownText, members);
+        for (std::size_t member = 0; member < members.size(); ++member) {
+          if (shownMembers[member] != members[member])
+            shown.Members.emplace_back(first + member,
+                                       Utils::TrimLeadingAnyOf(shownMembers[member], u"="));
+        }
+        // An option of one text reads it whole, commas and all ("--arc x,y=pw").
+        if (texts.size() == 1) {
+          const std::u16string_view whole = Utils::TrimLeadingAnyOf(*shownText, u"=");
+          if (members.size() > 1 && whole != Utils::TrimLeadingAnyOf(read.Text, u"="))
+            shown.Whole.emplace(whole);
+          else if (members.size() == 1 && !shown.Members.empty())
+            shown.Whole = shown.Members.front().second;
+        }
       }
-      const std::vector<std::u16string> shownMembers = ShowMembers(text, *shownText, members);
-      for (std::size_t member = 0; member < members.size(); ++member) {
-        const std::u16string_view value = Utils::TrimLeadingAnyOf(members[member], u"=");
-        if (!value.empty() && shownMembers[member] != value)
-          shown.emplace_back(value, Utils::TrimLeadingAnyOf(shownMembers[member], u"="));
-      }
+      first += members.size();
     }
     return shown;
   }
