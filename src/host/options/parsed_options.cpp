@@ -10,6 +10,17 @@
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
+namespace {
+
+std::vector<std::u16string> MaskEach(const std::vector<std::u16string>& members) {
+  std::vector<std::u16string> masked;
+  masked.reserve(members.size());
+  for (const std::u16string& member : members)
+    masked.push_back(MaskValue(member));
+  return masked;
+}
+
+}  // namespace
 
 class ParsedOptions::Option final : public CommandOption {
 public:
@@ -72,38 +83,46 @@ public:
 
   ShownForms GetShownForms() const override {
     ShownForms shown;
-    const Por::Unit* placed = Written.FindProperty(CommandTree::Shown);
-    if (!placed)
+    if (!Written.HasProperty(CommandTree::Written))
       return shown;
-    const Por::Array& shownTexts = placed->As<Por::Array>();
+    const Por::Unit* placed = Written.FindProperty(CommandTree::Shown);
+    const Por::Array* shownTexts = placed ? &placed->As<Por::Array>() : nullptr;
     const Por::Array& texts = GetTexts();
     std::size_t first = 0;  // The index of the text's first member among all of the option's.
     for (std::size_t index = 0; index < texts.size(); ++index) {
+      const std::u16string& text = texts[index].As<std::u16string>();
+      const auto* shownText = shownTexts && index < shownTexts->size()
+                                  ? (*shownTexts)[index].AsIf<std::u16string>()
+                                  : nullptr;
+      // A text that reads as itself and shows as typed shows so: a long line is not read again.
+      if (!shownText && IsPlainValue(text, GetForm())) {
+        ++first;
+        continue;
+      }
       WrittenValue read;
       try {
-        read = ReadWrittenValue(texts[index].As<std::u16string>(), GetForm());
+        read = ReadWrittenValue(text, GetForm());
       } catch (const Common::Error&) {
         return shown;  // Refused where it is read.
       }
       const std::vector<std::u16string>& members = read.Members;
-      const auto* shownText =
-          index < shownTexts.size() ? shownTexts[index].AsIf<std::u16string>() : nullptr;
-      if (shownText) {
-        const std::vector<std::u16string> shownMembers =
-            ShowMembers(texts[index].As<std::u16string>(), *shownText, members);
-        for (std::size_t member = 0; member < members.size(); ++member) {
-          if (shownMembers[member] != members[member])
-            shown.Members.emplace_back(first + member,
-                                       Utils::TrimLeadingAnyOf(shownMembers[member], u"="));
-        }
-        // An option of one text reads it whole, commas and all ("--arc x,y=pw").
-        if (texts.size() == 1) {
-          const std::u16string_view whole = Utils::TrimLeadingAnyOf(*shownText, u"=");
-          if (members.size() > 1 && whole != Utils::TrimLeadingAnyOf(read.Text, u"="))
-            shown.Whole.emplace(whole);
-          else if (members.size() == 1 && !shown.Members.empty())
-            shown.Whole = shown.Members.front().second;
-        }
+      // Shown as written, a text that reads otherwise, as a variable's text or a quoted part does,
+      // shows what it reads as as MaskValue shows a text that no placing saw.
+      const std::vector<std::u16string> shownMembers =
+          shownText ? ShowMembers(text, *shownText, members) : MaskEach(members);
+      for (std::size_t member = 0; member < members.size(); ++member) {
+        if (shownMembers[member] != members[member])
+          shown.Members.emplace_back(first + member,
+                                     Utils::TrimLeadingAnyOf(shownMembers[member], u"="));
+      }
+      // An option of one text reads it whole, commas and all ("--arc x,y=pw").
+      if (texts.size() == 1) {
+        const std::u16string whole(
+            Utils::TrimLeadingAnyOf(shownText ? *shownText : MaskValue(read.Text), u"="));
+        if (members.size() > 1 && whole != Utils::TrimLeadingAnyOf(read.Text, u"="))
+          shown.Whole = whole;
+        else if (members.size() == 1 && !shown.Members.empty())
+          shown.Whole = shown.Members.front().second;
       }
       first += members.size();
     }

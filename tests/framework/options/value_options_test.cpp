@@ -282,6 +282,7 @@ namespace CommandLine {
 namespace {
 
 using namespace Testing;
+using testing::StartsWith;
 
 /// Whether a message can quote a value of this type.
 template <typename Argument>
@@ -310,6 +311,24 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
   for (std::size_t index = 0; index < list.Value().size(); ++index)
     shown.push_back(list.ShownAt(index).GetText());
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"/c", u"/b--password=*", u"*"}));
+
+  // A variable's text, one member of a list however it reads, shows as the rule for a value shows
+  // it, where the line shows the variable's name.
+  const ScopedVariable given("GIVEN", "a,x--password=pw");
+  TextOption variable("x");
+  TextListOption members("y");
+  Read("--x=%GIVEN% --y=%GIVEN%", variable, members);
+  EXPECT_EQ(variable.Value(), u"a,x--password=pw");
+  EXPECT_EQ(variable.Shown().GetText(), u"a,x--password=*");
+  EXPECT_EQ(members.Value(), (std::vector<std::u16string>{u"a,x--password=pw"}));
+  EXPECT_EQ(members.ShownAt(0).GetText(), u"a,x--password=*");
+
+  // A reader's refusal quotes the value as the line shows it, each cause of it too.
+  DWordOption number("x");
+  const std::string refusal = FailureOf([&] { Read("--x=1--password=pw", number); });
+  EXPECT_THAT(refusal, testing::AllOf(StartsWith("0x1512020 Parameter 'x' is invalid. 0x151201F "
+                                                 "Value '1--password=*' is invalid."),
+                                      testing::Not(testing::HasSubstr("=pw"))));
 
   TextOption plain("x");
   Read("--x=/srv/données", plain);
