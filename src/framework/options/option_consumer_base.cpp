@@ -108,10 +108,10 @@ private:
   bool MembersAside = false;
 };
 
-/// A reader's refusal of the option's value, which quotes what it was handed as typed, with each of
-/// those texts that the line shows otherwise quoted as it shows (`shown`), in each link: the
-/// readers' refusals are this program's own, and every text shown of a value is made from its
-/// place.
+/// A reader's refusal of the option's value, which quotes what it was handed as typed, with each
+/// of those texts that the line shows otherwise quoted as the line shows it (`shown`) where a link
+/// quotes it whole: the readers' refusals are this program's own, and every text shown of a value
+/// is made from its place.
 Error QuotedAsShown(const Error& reason, const CommandOption& option, const ShownForms& shown) {
   if (!shown.Whole && shown.Members.empty())
     return reason;
@@ -136,10 +136,13 @@ Error QuotedAsShown(const Error& reason, const CommandOption& option, const Show
   Error rebuilt;
   for (auto link = links.rbegin(); link != links.rend(); ++link) {
     std::u16string text(link->GetText());
+    // A refusal quotes the value that it names whole, between quotes ("Value '{0}' is
+    // invalid."): only that is quoted anew, never letters of it that its prose holds.
     for (const auto& [typed, placed] : quoted) {
-      for (std::size_t at = typed.empty() ? text.npos : text.find(typed); at != text.npos;
-           at = text.find(typed, at + placed.size()))
-        text.replace(at, typed.size(), placed);
+      const std::u16string from = u'\'' + typed + u'\'';
+      const std::u16string to = u'\'' + placed + u'\'';
+      for (std::size_t at = text.find(from); at != text.npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
     }
     rebuilt = text != link->GetText()
                   ? Error(link->GetCode(), text, link->GetLocation()).SetNested(rebuilt)
