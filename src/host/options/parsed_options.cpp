@@ -94,13 +94,17 @@ public:
       const auto* shownText = shownTexts && index < shownTexts->size()
                                   ? (*shownTexts)[index].AsIf<std::u16string>()
                                   : nullptr;
-      // A text that reads as itself and shows as typed shows so: a long line is not read again.
-      if (!shownText && IsPlainValue(text, GetForm())) {
-        ++first;
-        continue;
-      }
+      // A text that shows as typed, and whose members are parts of it as written (no quote and no
+      // variable in it), shows so: a long line is not read again.
+      const bool readsAsWritten =
+          text.find(u'"') == text.npos &&
+          (GetForm() == ArgumentForm::CommandLine || text.find(u'%') == text.npos);
       WrittenValue read;
       try {
+        if (!shownText && readsAsWritten) {
+          first += CountWrittenMembers(text, GetForm());
+          continue;
+        }
         read = ReadWrittenValue(text, GetForm());
       } catch (const Common::Error&) {
         return shown;  // Refused where it is read.
