@@ -31,9 +31,8 @@ std::uint32_t ParseCbtMode(const TextOption& option) {
     return 1;
   if (const auto mode = FindKeyword(CbtModes, option.Value()))
     return *mode;
-  throw Common::Error(
-      Code::RequiresParameter,
-      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
+  throw Common::Error(Code::RequiresParameter,
+                      Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 /// The one disk or volume of the machine that `part` names, looked for below that machine alone:
@@ -97,12 +96,13 @@ void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) co
 
 std::vector<VmNaming> VMBackupOptions::GetMachines() const {
   std::vector<VmNaming> machines;
-  for (const std::u16string& id : VmIds.ValueOr({}))
-    machines.push_back({.Id = id, .Shown = VmIds.Show(id)});
-  for (const std::u16string& name : VmNames.ValueOr({}))
-    machines.push_back({.Name = name, .Shown = VmNames.Show(name)});
-  for (const std::u16string& config : VmConfigs.ValueOr({}))
-    machines.push_back({.Config = config, .Shown = VmConfigs.Show(config)});
+  for (std::size_t id = 0; VmIds.IsGiven() && id < VmIds.Value().size(); ++id)
+    machines.push_back({.Id = VmIds.Value()[id], .Shown = VmIds.ShownAt(id).GetText()});
+  for (std::size_t name = 0; VmNames.IsGiven() && name < VmNames.Value().size(); ++name)
+    machines.push_back({.Name = VmNames.Value()[name], .Shown = VmNames.ShownAt(name).GetText()});
+  for (std::size_t config = 0; VmConfigs.IsGiven() && config < VmConfigs.Value().size(); ++config)
+    machines.push_back(
+        {.Config = VmConfigs.Value()[config], .Shown = VmConfigs.ShownAt(config).GetText()});
   return machines;
 }
 
@@ -127,8 +127,9 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   const auto includeParts = [&](const std::vector<std::u16string>& parts, auto show,
                                 std::u16string_view protocol, Common::MessageId kind) {
     for (std::size_t each = 0; each < machines.size(); ++each) {
-      for (const std::u16string& part : parts) {
-        const std::u16string shown = shownMachines[each] + u'/' + show(part);
+      for (std::size_t index = 0; index < parts.size(); ++index) {
+        const std::u16string& part = parts[index];
+        const std::u16string shown = shownMachines[each] + u'/' + show(index).GetText();
         std::optional<Gtob::Gxt::Item> found;
         if (machines[each])
           found = FindPart(target, context, *machines[each], part, shown, protocol, kind);
@@ -144,11 +145,11 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   const auto& volumes = Source.GetVolumes();
   if (disks)
     includeParts(
-        *disks, [&](const auto& disk) { return Source.ShowDisk(disk); }, VmDiskProtocol,
+        *disks, [&](std::size_t disk) { return Source.ShowDisk(disk); }, VmDiskProtocol,
         Msg::DiskWord);
   if (volumes)
     includeParts(
-        *volumes, [&](const auto& volume) { return Source.ShowVolume(volume); }, VmVolumeProtocol,
+        *volumes, [&](std::size_t volume) { return Source.ShowVolume(volume); }, VmVolumeProtocol,
         Msg::VolumeWord);
   if (!disks && !volumes) {
     for (std::size_t each = 0; each < machines.size(); ++each) {
