@@ -29,6 +29,9 @@
 // what was asked, and its data go on from there.
 // With --step-time=<milliseconds> (1 to 10000), each of the five steps of an activity takes that
 // long instead of 300 ms, as for scripts that run many commands and watch none of them.
+// With --keep-jobs, an activity that no client follows stays running until one follows it or it
+// is stopped, where it would end by itself after 20 s: for scripts that must find it running,
+// however busy the machine.
 
 #include <charconv>
 #include <chrono>
@@ -109,18 +112,22 @@ int main(int argc, char** argv) {
   constexpr std::string_view ContradictOption = "--contradict=";
   constexpr std::string_view ChoicesOption = "--choices=otherwise";
   constexpr std::string_view StepTimeOption = "--step-time=";
+  constexpr std::string_view KeepJobsOption = "--keep-jobs";
   constexpr long LongestStep = 10000;
   // The option may come before the path of the socket or after it.
   std::optional<Fake::Contradiction> contradiction = Fake::Contradiction::None;
   const char* socket = nullptr;
   bool contradictGiven = false;
   bool otherChoices = false;
+  bool keepJobs = false;
   std::optional<long> stepTime;
   for (int i = 1; i < argc && contradiction; ++i) {
     const std::string_view argument(argv[i]);
     if (argument.starts_with(ContradictOption) && !std::exchange(contradictGiven, true))
       contradiction = Fake::ParseContradiction(argument.substr(ContradictOption.size()));
     else if (argument == ChoicesOption && !std::exchange(otherChoices, true))
+      continue;
+    else if (argument == KeepJobsOption && !std::exchange(keepJobs, true))
       continue;
     else if (argument.starts_with(StepTimeOption) && !stepTime)
       stepTime = ReadMilliseconds(argument.substr(StepTimeOption.size()), LongestStep);
@@ -134,12 +141,14 @@ int main(int argc, char** argv) {
         "Usage: sample_service "
         "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
         "reshaped|plus-one|perturbed] [--choices=otherwise] [--step-time=<milliseconds>] "
-        "<path of the socket>\n",
+        "[--keep-jobs] <path of the socket>\n",
         stderr);
     return UsageStatus;
   }
   if (stepTime)
     Sample::SetStepTime(std::chrono::milliseconds(*stepTime));
+  if (keepJobs)
+    Sample::KeepUnfollowedJobs();
   try {
     ServeUntilTerminated(socket, *contradiction, otherChoices);
     return EXIT_SUCCESS;
