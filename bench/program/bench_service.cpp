@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "base/common/error_text.h"
@@ -67,6 +68,8 @@ constexpr char Usage[] =
     "         Serves the archive 'system' of the vault /srv/backups, which holds so many backups,\n"
     "         and the work of \"backup file --include=/etc --loc=/srv/backups --arc=system\",\n"
     "         which adds one more each time and names it.\n"
+    "       bench_service long_backup <socket> <backups>\n"
+    "         The same for the archive 'x--password=pw', a name that a line keeps back.\n"
     "       bench_service idle <socket> <seconds>\n"
     "         Prints the id of an activity that ends after being followed for so long, and then\n"
     "         the time of its end, in nanoseconds since 1970.\n";
@@ -146,15 +149,16 @@ void ServeSystemReport(const char* socket, std::uint32_t mebibytes) {
   AwaitEndOfInput();
 }
 
-void ServeBackup(const char* socket, std::uint32_t backupCount) {
+void ServeBackup(const char* socket, std::uint32_t backupCount, std::u16string_view archiveName) {
   Fake::FakeService service;
   Fake::DataModel model(service);
   Fake::ItemTree tree(model);
   service.Succeed(LocationManagement::LocationManager::FindLocation);
   service.Succeed(FileManagement::FileManager::GetFileInfo);
   Fake::AddFile(tree, u"/etc");
-  const Fake::ItemTree::Key archive = Fake::AddArchive(tree, Fake::AddVault(tree, u"/srv/backups"),
-                                                       {.Settings = {.Name = u"system"}});
+  const Fake::ItemTree::Key archive =
+      Fake::AddArchive(tree, Fake::AddVault(tree, u"/srv/backups"),
+                       {.Settings = {.Name = std::u16string(archiveName)}});
   // Each backup's address is the archive's, "/" and an id: a GUID, as a service names its backups.
   std::uint32_t made = 0;
   const auto next = [&made] {
@@ -251,7 +255,9 @@ int main(int argc, char** argv) try {
   } else if (mode == "report") {
     ServeSystemReport(argv[2], std::stoul(argv[3]));
   } else if (mode == "backup") {
-    ServeBackup(argv[2], std::stoul(argv[3]));
+    ServeBackup(argv[2], std::stoul(argv[3]), u"system");
+  } else if (mode == "long_backup") {
+    ServeBackup(argv[2], std::stoul(argv[3]), u"x--password=pw");
   } else if (mode == "idle") {
     ServeIdleActivity(argv[2], std::chrono::seconds(std::stoul(argv[3])));
   } else {

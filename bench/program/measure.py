@@ -64,6 +64,11 @@ class Sizes:
     # size that a person writes.
     long_line: int = 4 * 2**20 - 64
     short_line: int = 4000
+    # A backup whose --include is followed by so many further words, which the line places and
+    # shows each: as many as a line may have, with room for the rest of the command; and a tenth
+    # of it, which the longer is held to.
+    long_words: int = 60_000
+    few_long_words: int = 6000
     # A backup into an archive of so many backups, which the command reads before it sends its
     # plan, to tell the backup that it makes from those.
     backups: int = 10_000
@@ -78,7 +83,8 @@ SMOKE = Sizes(rows=100, more_rows=1000, slots=10, few_slots=5, files=100, many_f
               filtered=1000, few_filtered=100, held_ids=100, plans=10, few_plans=5, wide_cell=10_000,
               narrow_cell=1000, idle_seconds=0, log_rows=1000, few_log_rows=10,
               plan_bytes=100_000, small_plan_bytes=1000, report_mib=2, small_report_mib=1,
-              long_line=100_000, short_line=4000, backups=100, many_backups=1000)
+              long_line=100_000, short_line=4000, long_words=1000, few_long_words=100, backups=100,
+              many_backups=1000)
 # How the rows of prepared_replies.cpp begin.
 ROW = re.compile(rb"^(vault-|Backing up|Created backup: |slot-|tape-|drive-|pool-|library-|5E6C1A00-|/srv/file-|task-|plan-|wide-cell)",
                  re.MULTILINE)
@@ -159,6 +165,16 @@ HELD_AGAINST_STREAMED = 1.10
 # ids: each id is read, sent in the request that asks for it, read by the service, and held. One
 # argument names at most some 3,500 ids, so the hold is bounded by the ids, not by the rows.
 HELD_IDS_FLOORS = 1
+# A backup of a line of many words, against the same line of a tenth of them: each word is placed
+# once, and each path that the service does not have is named in its warning by where it stands,
+# so that ten times the words may take at most twelve times as long, as n + 1 report reads may.
+# The earlier release (e6a4573b) took 10 times as long for the line of words, and 50 to 70 times
+# where every tenth word held a password, as it searched each warning for every word kept back.
+LONG_WORDS_TIMES = 12
+# The peaks of those lines may be no more than the earlier release's, on the bench's machine: 48.4
+# to 48.5 MB for the line of words, and 50.0 to 50.1 MB where every tenth word holds a password.
+LONG_WORDS_MB = 49
+LONG_PAIRS_MB = 51
 # Above this load (of the last minute) the figures do not count.
 BUSY_LOAD = 2
 
@@ -186,6 +202,8 @@ class Work:
     memory_runs: int = 1
     # What it must fail with, on its standard error, where it is to fail.
     refusal: bytes = None
+    # What it must warn of, on its standard error, where it is to succeed with warnings.
+    warning: bytes = None
     # Whether it is timed; one that is held only to its memory is not.
     timed: bool = True
     # Whether how it ends is checked: an earlier release may not refuse what this one refuses.
@@ -228,7 +246,8 @@ class Work:
         command = [str(earlier_halvcmd) if part == str(halvcmd) else part for part in self.command]
         self.earlier = Work(command, self.rows, output=self.output, pattern=self.pattern,
                             one_cpu=self.one_cpu, memory_runs=self.memory_runs,
-                            refusal=self.refusal, timed=self.timed, judged=not self.refusal,
+                            refusal=self.refusal, warning=self.warning, timed=self.timed,
+                            judged=not self.refusal,
                             environment=self.environment, twin=True,
                             # A work timed beside its twin of this release is timed beside the
                             # earlier release's twin, where that has one.
@@ -321,6 +340,22 @@ def list_works(programs, folder, port, sizes):
     backup = halvcmd("backup", "file", "--include=/etc", "--loc=/srv/backups", "--arc=system")
     plans = halvcmd("list", "plans", "--output=raw")
 
+    def long_backup(words, pairs=False):
+        """A backup of /etc and of so many further words of its --include, paths that the
+        service does not have, into an archive whose name the line keeps back from its option's
+        name on (`x--password=*`); with `pairs`, every tenth word holds a secret's name and a
+        password, which the line keeps back (`/srv/word-10 password=*`). It warns of each path,
+        as the line shows it, and backs up /etc."""
+        def word(number):
+            return f"/srv/word-{number}" + (" password=pw" if pairs and number % 10 == 0 else "")
+        last = ("Failed to resolve item '/srv/word-%d%s'." %
+                (words, " password=*" if pairs and words % 10 == 0 else "")).encode()
+        return served("long backup",
+                      halvcmd("backup", "file", "--include=/etc",
+                              *(word(number) for number in range(1, words + 1)),
+                              "--loc=/srv/backups", "--arc=x--password=pw"),
+                      1, MEMORY_RUNS, warning=last)
+
     def served(socket, command, rows, memory_runs=1, **more):
         return Work(["env", f"HALVANE_SOCKET={folder / socket}", *command], rows,
                     memory_runs=memory_runs, socket=socket, **more)
@@ -407,6 +442,11 @@ def list_works(programs, folder, port, sizes):
         "batch": batch(1000),
         "long line": line_of(sizes.long_line),
         "short line": line_of(sizes.short_line),
+        # Each run adds a backup to the archive, as above.
+        "long words": long_backup(sizes.long_words),
+        "long pairs": long_backup(sizes.long_words, pairs=True),
+        "few long words": long_backup(sizes.few_long_words),
+        "few long pairs": long_backup(sizes.few_long_words, pairs=True),
     }
 
 
@@ -432,9 +472,11 @@ def measure_memory(work, folder, runs=None):
                              check=False, capture_output=True, env=environment_of(work))
         rows = len(work.pattern.findall(work.output.read_bytes()) if work.output else
                    ROW.findall(run.stdout))
-        # A work that is to be refused must fail with its refusal; any other must succeed silently.
+        # A work that is to be refused must fail with its refusal; any other must succeed, silently
+        # or with the warning that it is to give.
         ended_as_told = (run.returncode == 1 and work.refusal in run.stderr if work.refusal else
-                         run.returncode == 0 and not run.stderr)
+                         run.returncode == 0 and (work.warning in run.stderr if work.warning else
+                                                  not run.stderr))
         if work.judged and (not ended_as_told or rows != work.rows):
             if work.twin:
                 first = run.stderr.decode(errors="replace").strip().split("\n", 1)[0]
@@ -566,6 +608,7 @@ def measure_lists(programs, folder, sizes, timed, earlier=None):
         "few plans": ("plans", sizes.few_plans),
         "backups": ("backup", sizes.backups),
         "many backups": ("backup", sizes.many_backups),
+        "long backup": ("long_backup", 10),
         **{f"held {name}": (mode, sizes.held_ids) for name, mode, _, _ in HELD_BY_IDS},
         "first hostile": ("hostile", sizes.first_hostile_rows),
         "few hostile": ("hostile", sizes.few_hostile_rows),
@@ -811,6 +854,15 @@ def make_table(sizes, works, idle_cpu_ms, idle_delay_ms):
              against((works["long line"].mb - works["short line"].mb) /
                      (sizes.long_line / 2**20), 5,
                      f"times the line more than a line of {sizes.short_line // 1000} kB")),
+        *(line(title, works[name],
+               against(works[name].floors / works[f"few {name}"].floors, LONG_WORDS_TIMES,
+                       f"times {sizes.few_long_words:,} words"),
+               against(works[name].mb, limit, "MB"))
+          for name, title, limit in (
+              ("long words", f"backup file, --include=/etc and {sizes.long_words:,} further "
+                             "words, then --arc=x--password=pw", LONG_WORDS_MB),
+              ("long pairs", "the same, every tenth word a secret's name and its value",
+               LONG_PAIRS_MB))),
         line(f"list tape_slots, {sizes.slots:,} slots holding tapes", works["slots"],
              against(works["slots"].floors / sizes.slots, 0.25, "floors a slot"),
              against(works["slots"].mb - works["few slots"].mb, MEMORY_NOISE_MB,

@@ -109,7 +109,7 @@ std::optional<ModelGroup> FindGroupByDiskID(const ModelMachine& machine, std::ui
 
 std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, std::uint32_t number,
                             DiskManagement::Side side) {
-  const std::uint32_t sector = GetDisk(model.Layout(side), number).Sector();
+  const std::uint32_t sector = GetDisk(model.Layout(side), number).CountSector();
   if (sector == 0)
     throw Error(Code::NoSectorSize, Msg::SectorSizeUnavailable);
   return sector;

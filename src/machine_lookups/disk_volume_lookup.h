@@ -74,10 +74,11 @@ std::vector<std::uint32_t> GetDiskIDs(const ModelMachine& machine,
                                       std::string_view option);
 /// The first group with a space, free ones too, on the disk.
 std::optional<ModelGroup> FindGroupByDiskID(const ModelMachine& machine, std::uint32_t diskId);
-/// The sector size of the disk of that number on that side of the model, its own
-/// (ModelDisk::Sector), whatever the other disks of its group tell: a count of sectors on a disk
-/// counts in its own. Throws Code::DiskNotFound, Code::InvalidArgument when another disk carries
-/// the number (as FindDisk), or Code::NoSectorSize when the disk tells none.
+/// The sector in which a count of sectors on the disk of that number on that side of the model
+/// counts (ModelDisk::CountSector): a basic disk's own; for a disk of a dynamic group, the one
+/// sector of the dynamic spaces, in which `list disks` prints them. Throws Code::DiskNotFound,
+/// Code::InvalidArgument when another disk carries the number (as FindDisk), or
+/// Code::NoSectorSize when none is told.
 std::uint32_t GetSectorSize(const DiskManagement::DiskModel& model, std::uint32_t number,
                             DiskManagement::Side side);
 /// That of the first disk of that side's list, as GetSectorSize finds it by its number: the

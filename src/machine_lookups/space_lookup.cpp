@@ -129,9 +129,9 @@ FoundSpace FindUnallocatedSpace(const ModelMachine& machine, std::uint32_t diskI
 
 FoundSpace FindUnallocatedSpaceAt(const ModelMachine& machine, std::uint32_t diskId,
                                   std::optional<Utils::Size>& start) {
-  // The sectors are the disk's own, whatever another disk of its group tells.
+  // The sectors in which `list disks` prints the start of each free space of the disk.
   const FoundDisk disk = machine.DiskOfId(diskId);
-  const std::uint32_t sector = disk ? disk->Sector() : 0;
+  const std::uint32_t sector = disk ? disk->CountSector() : 0;
   return FindFirst(machine, [&](const ModelSpace& space) {
     if (space.IsVolume() || !space.HasPieceOn(diskId))
       return false;

@@ -100,31 +100,37 @@ TEST_F(DiskVolumeLookup, AComputerWithoutDisksHasTheDefaultSectorSizeButNoOther)
   EXPECT_ERROR(0x952730, ModelOf(Machine));
 }
 
-TEST(DiskSectors, CountEachDiskOfAGroupThatMixesSectorSizesInItsOwn) {
-  // Two dynamic groups, each of a disk of 4096-byte sectors and one of 512, listed either way
-  // round; each disk holds a volume of 10 MiB from 1 MiB and free space from 11 MiB.
+TEST(DiskSectors, CountEveryDynamicDiskInTheLargestSectorOfTheDynamicGroupsAndABasicInItsOwn) {
+  // A basic disk of 512-byte sectors, then two dynamic groups: one of a disk of 4096 and one of
+  // 512, listed either way round, and one of two disks of 512. Each disk holds a volume of 10 MiB
+  // from 1 MiB and free space from 11 MiB. The listing prints every dynamic space in one sector,
+  // so a start on any of their disks counts in 4096, and on the basic disk in its own.
   DiskLayout layout;
-  layout.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", {4096, 512})
+  layout.AddDisk(1, 100 * MiB).Volume({.Size = 10 * MiB});
+  layout.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", {512, 4096})
       .Volume({}, {{3, 10 * MiB}})
       .Volume({}, {{4, 10 * MiB}});
-  layout.AddDynamicGroup({5, 6}, u"PS_DYNAMIC", {512, 4096})
+  layout.AddDynamicGroup({5, 6}, u"PS_LDM", {512, 512})
       .Volume({}, {{5, 10 * MiB}})
       .Volume({}, {{6, 10 * MiB}});
   const Computer machine = layout.Build();
   const ModelMachine own = Own(machine);
+  EXPECT_EQ(own.DynamicSector(), 4096u);
 
   struct Case {
     std::uint32_t Disk;
     std::uint32_t Sector;
   };
-  for (const auto& [disk, sector] : {Case{3, 4096}, Case{4, 512}, Case{5, 512}, Case{6, 4096}}) {
+  for (const auto& [disk, sector] :
+       {Case{1, 512}, Case{3, 4096}, Case{4, 4096}, Case{5, 4096}, Case{6, 4096}}) {
     SCOPED_TRACE(disk);
     EXPECT_EQ(GetSectorSize(ModelOf(machine), disk, DiskManagement::Side::Target), sector);
-    // 12 MiB into the disk, in its own sectors, is 1 MiB into its free space.
+    // 12 MiB into the disk, in those sectors, is 1 MiB into its free space.
     std::optional<Size> start = Size{12 * MiB / sector, SizeMeasureUnit::Sectors};
     const FoundSpace space = FindUnallocatedSpaceAt(own, GetDiskID(own, disk), start);
     ASSERT_TRUE(space);
     EXPECT_EQ(space->Pieces()[0].DiskId, GetDiskID(own, disk));
+    EXPECT_EQ(space->CountSector(), sector);
     EXPECT_EQ(start, (Size{MiB, SizeMeasureUnit::Bytes}));
   }
 }

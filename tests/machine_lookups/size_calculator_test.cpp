@@ -44,13 +44,14 @@ TEST(SizeCalculator, TakesAGivenSizeInBytesOrInTheSectorsOfItsDisk) {
   EXPECT_ERROR(Code::DiskNotFound,
                CreateSectorSpecifiedSizeCalculator(Model(MakeView()), 3, sectors)->Calculate());
 
-  // In a group whose first disk has sectors of 4096 bytes, a disk of 512 counts in its own.
+  // The disks of a dynamic group count in the one sector of the dynamic spaces, the largest,
+  // whichever the group lists first.
   DiskLayout mixed;
-  mixed.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", {4096, 512});
+  mixed.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", {512, 4096});
   const auto view = Model(std::make_shared<DiskManagement::View>(
       DiskManagement::View{.Target = std::make_shared<DiskManagement::Computer>(mixed.Build())}));
   EXPECT_EQ(CreateSectorSpecifiedSizeCalculator(view, 3, sectors)->Calculate(), 409600u);
-  EXPECT_EQ(CreateSectorSpecifiedSizeCalculator(view, 4, sectors)->Calculate(), 51200u);
+  EXPECT_EQ(CreateSectorSpecifiedSizeCalculator(view, 4, sectors)->Calculate(), 409600u);
 }
 
 TEST(SizeCalculator, TakesHalfwayBetweenTheLeastSizeAndTheFreeSpaceOfTheVolumes) {

@@ -27,6 +27,11 @@
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
 // what was asked, and its data go on from there.
+// With --echo-secrets, each call that fails, or whose request carries a secret (a password, an
+// address with its password, a text that names a password), fails with an error that quotes each
+// text of its request in each spelling in which a service may read it: in another case or normal
+// form, percent-encoded or decoded, with '\' for '/', as a path is read, an address's password as
+// read from it; a client is to show none of them.
 // With --step-time=<milliseconds> (1 to 10000), each of the five steps of an activity takes that
 // long instead of 300 ms, as for scripts that run many commands and watch none of them.
 // With --keep-jobs, an activity that no client follows stays running until one follows it or it
@@ -70,7 +75,7 @@ long ReadMilliseconds(std::string_view text, long most) {
 }
 
 void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradiction,
-                          bool otherChoices) {
+                          bool otherChoices, bool echoSecrets) {
   // Blocked before the first thread starts, so that the signal waits for us.
   sigset_t termination;
   sigemptyset(&termination);
@@ -83,6 +88,8 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
   machine.Contradict(contradiction);
   if (otherChoices)
     machine.AnswerWithOtherChoices();
+  if (echoSecrets)
+    machine.EchoSecrets();
   std::puts("The sample service stores nothing: its data is made up, and no file is copied.");
   std::fflush(stdout);
 
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
   constexpr std::string_view ContradictOption = "--contradict=";
   constexpr std::string_view ChoicesOption = "--choices=otherwise";
   constexpr std::string_view StepTimeOption = "--step-time=";
+  constexpr std::string_view EchoOption = "--echo-secrets";
   constexpr std::string_view KeepJobsOption = "--keep-jobs";
   constexpr long LongestStep = 10000;
   // The option may come before the path of the socket or after it.
@@ -119,6 +127,7 @@ int main(int argc, char** argv) {
   const char* socket = nullptr;
   bool contradictGiven = false;
   bool otherChoices = false;
+  bool echoSecrets = false;
   bool keepJobs = false;
   std::optional<long> stepTime;
   for (int i = 1; i < argc && contradiction; ++i) {
@@ -126,6 +135,8 @@ int main(int argc, char** argv) {
     if (argument.starts_with(ContradictOption) && !std::exchange(contradictGiven, true))
       contradiction = Fake::ParseContradiction(argument.substr(ContradictOption.size()));
     else if (argument == ChoicesOption && !std::exchange(otherChoices, true))
+      continue;
+    else if (argument == EchoOption && !std::exchange(echoSecrets, true))
       continue;
     else if (argument == KeepJobsOption && !std::exchange(keepJobs, true))
       continue;
@@ -140,8 +151,8 @@ int main(int argc, char** argv) {
     std::fputs(
         "Usage: sample_service "
         "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
-        "reshaped|plus-one|perturbed] [--choices=otherwise] [--step-time=<milliseconds>] "
-        "[--keep-jobs] <path of the socket>\n",
+        "reshaped|plus-one|perturbed] [--choices=otherwise] [--echo-secrets] "
+        "[--step-time=<milliseconds>] [--keep-jobs] <path of the socket>\n",
         stderr);
     return UsageStatus;
   }
@@ -150,7 +161,7 @@ int main(int argc, char** argv) {
   if (keepJobs)
     Sample::KeepUnfollowedJobs();
   try {
-    ServeUntilTerminated(socket, *contradiction, otherChoices);
+    ServeUntilTerminated(socket, *contradiction, otherChoices, echoSecrets);
     return EXIT_SUCCESS;
   } catch (const Common::Error& error) {
     std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error, {})).c_str());

@@ -283,6 +283,12 @@ void Machine::AnswerWithOtherChoices() {
     Server->AnswerWithOtherChoices();
 }
 
+void Machine::EchoSecrets() {
+  Service.EchoSecrets();
+  if (Server)
+    Server->EchoSecrets();
+}
+
 void Machine::Contradict(Fake::Contradiction how) {
   Service.Contradict(how);
   if (Server)

@@ -93,6 +93,10 @@ public:
   /// with another correct answer than their own, each taking another choice that the service
   /// has; TakeCalls then adds a line "answered otherwise: <answer>" for each.
   void AnswerWithOtherChoices();
+  /// From now on this machine, and those that it manages, fail each call that fails or carries a
+  /// secret with an error that quotes each text of its request in each spelling in which a
+  /// service may read it (Fake::FakeService::EchoSecrets).
+  void EchoSecrets();
 
 private:
   /// What a command message does once its activity has played, given the message's argument.

@@ -27,6 +27,7 @@ public:
   std::vector<std::string> TakeCalls(const std::u16string& home) { return Managed.TakeCalls(home); }
   void Contradict(Fake::Contradiction how) { Managed.Contradict(how); }
   void AnswerWithOtherChoices() { Managed.AnswerWithOtherChoices(); }
+  void EchoSecrets() { Managed.EchoSecrets(); }
 
 private:
   void ServeMachines(Fake::FakeService& service);

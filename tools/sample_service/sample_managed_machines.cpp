@@ -60,6 +60,11 @@ void ManagedMachines::Contradict(Fake::Contradiction how) {
     machine->Contradict(how);
 }
 
+void ManagedMachines::EchoSecrets() {
+  for (const std::unique_ptr<Member>& machine : All)
+    machine->EchoSecrets();
+}
+
 void ManagedMachines::AnswerWithOtherChoices() {
   for (const std::unique_ptr<Member>& machine : All)
     machine->AnswerWithOtherChoices();

@@ -29,6 +29,8 @@ public:
   void Contradict(Fake::Contradiction how);
   /// Each answers as Machine::AnswerWithOtherChoices says.
   void AnswerWithOtherChoices();
+  /// Each answers as Machine::EchoSecrets says.
+  void EchoSecrets();
 
 private:
   /// A Sample::Machine, named apart from the records of machines.

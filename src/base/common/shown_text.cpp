@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
+#include "base/common/folded_text.h"
 
 namespace Common {
 namespace {
@@ -28,56 +29,97 @@ bool SetsOff(UChar32 point) {
   return !u_isUWhiteSpace(point) && !RunsOnWord(point);
 }
 
-/// The character that ends where `kept` starts in the text, and the one that starts where it ends;
-/// nothing stands before the start of the text nor after its end.
+/// The characters that stand before and after a text found, where any does.
 struct Neighbours {
   std::optional<UChar32> Before;
   std::optional<UChar32> After;
 };
 
-template <typename Holds>
-void KeepBack(std::u16string& text, std::u16string_view kept, Holds holds) {
-  for (std::size_t found = text.find(kept); found != text.npos;) {
-    Neighbours around;
-    if (found > 0) {
-      int32_t at = static_cast<int32_t>(found);
-      UChar32 point = 0;
-      U16_PREV(text.data(), 0, at, point);
-      around.Before = point;
-    }
-    if (const std::size_t end = found + kept.size(); end < text.size()) {
-      int32_t at = static_cast<int32_t>(end);
-      UChar32 point = 0;
-      U16_NEXT(text.data(), at, static_cast<int32_t>(text.size()), point);
-      around.After = point;
-    }
-    if (holds(around))
-      text.replace(found, kept.size(), u"*");
-    found = text.find(kept, found + 1);
+/// Those characters as they are written in the text, a percent-escape as its '%' or its digit.
+Neighbours WrittenAround(std::u16string_view text, FoldedText::Range range) {
+  Neighbours around;
+  if (range.Begin > 0) {
+    auto at = static_cast<int32_t>(range.Begin);
+    UChar32 point = 0;
+    U16_PREV(text.data(), 0, at, point);
+    around.Before = point;
   }
+  if (range.End < text.size()) {
+    auto at = static_cast<int32_t>(range.End);
+    UChar32 point = 0;
+    U16_NEXT(text.data(), at, static_cast<int32_t>(text.size()), point);
+    around.After = point;
+  }
+  return around;
 }
 
-/// Writes each `kept` in the text as '*' where it stands as a word of its own: no letter or digit
-/// runs it on into a longer word on either side.
-void KeepBackAsAWord(std::u16string& text, std::u16string_view kept) {
-  UChar32 first = 0;
-  UChar32 last = 0;
-  U16_GET(kept.data(), 0, 0, static_cast<int32_t>(kept.size()), first);
-  U16_GET(kept.data(), 0, static_cast<int32_t>(kept.size()) - 1, static_cast<int32_t>(kept.size()),
-          last);
-  KeepBack(text, kept, [&](const Neighbours& around) {
-    return (!around.Before || !RunsOnWord(*around.Before) || !RunsOnWord(first)) &&
-           (!around.After || !RunsOnWord(*around.After) || !RunsOnWord(last));
-  });
+/// Each text as it is searched for: decoded, and where it holds a percent-escape also as written,
+/// which a service that percent-encodes what it was sent gives back encoded once more.
+std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
+  const auto isWord = [](std::optional<UChar32> point) { return point && RunsOnWord(*point); };
+  std::vector<ShownLine::Sought> sought;
+  sought.reserve(texts.size());
+  for (const std::u16string& text : texts) {
+    sought.push_back({FoldForSearch(text), isWord(ReadFirst(text)), isWord(ReadLast(text))});
+    if (text.find(u'%') == text.npos)
+      continue;
+    if (std::u16string written = FoldForSearch(text, false); written != sought.back().Folded) {
+      // Its first and last characters as written: those after its start and before its end.
+      const Neighbours first = WrittenAround(text, {0, 0});
+      const Neighbours last = WrittenAround(text, {text.size(), text.size()});
+      sought.push_back({std::move(written), isWord(first.After), isWord(last.Before)});
+    }
+  }
+  return sought;
 }
 
-/// Writes each `kept` in the text as '*' where it is set off on both sides (SetsOff): in quotes or
-/// brackets of any kind, as the password of an address ("ftp://al:pw@nas") or as a member of a
-/// list ("al,pw"). A text that a blank stands before or after is a word of the prose.
-void KeepBackSetOff(std::u16string& text, std::u16string_view kept) {
-  KeepBack(text, kept, [](const Neighbours& around) {
-    return (!around.Before || SetsOff(*around.Before)) && (!around.After || SetsOff(*around.After));
-  });
+/// The text with each sought one written as '*' wherever `holds` takes the characters around it,
+/// as they read or as they are written; what two finds share is written as one '*'.
+template <typename Holds>
+std::u16string KeepBackWhere(std::u16string_view text, std::span<const ShownLine::Sought> sought,
+                             Holds holds) {
+  if (sought.empty() || text.empty())
+    return std::u16string(text);
+  const FoldedText folded(text);
+  std::vector<FoldedText::Range> found;
+  for (const ShownLine::Sought& each : sought) {
+    for (auto at = folded.Find(each.Folded, 0); at; at = folded.Find(each.Folded, at->At + 1)) {
+      const Neighbours read{folded.ReadBefore(at->Text.Begin), folded.ReadAfter(at->Text.End)};
+      if (holds(read, each) || holds(WrittenAround(text, at->Text), each))
+        found.push_back(at->Text);
+    }
+  }
+  if (found.empty())
+    return std::u16string(text);
+  std::ranges::sort(found, {}, &FoldedText::Range::Begin);
+  std::u16string shown;
+  shown.reserve(text.size());
+  std::size_t written = 0;
+  for (std::size_t index = 0; index < found.size();) {
+    FoldedText::Range range = found[index];
+    for (++index; index < found.size() && found[index].Begin < range.End; ++index)
+      range.End = std::max(range.End, found[index].End);
+    shown.append(text.substr(written, range.Begin - written)).append(u"*");
+    written = range.End;
+  }
+  return shown.append(text.substr(written));
+}
+
+/// Where a sought text stands as a word of its own: no letter or digit runs it on into a longer
+/// word on either side.
+bool StandsAsAWord(const Neighbours& around, const ShownLine::Sought& sought) {
+  return (!around.Before || !RunsOnWord(*around.Before) || !sought.WordFirst) &&
+         (!around.After || !RunsOnWord(*around.After) || !sought.WordLast);
+}
+
+/// Where a sought text is set off on both sides (SetsOff): in quotes or brackets of any kind, as
+/// the password of an address ("ftp://al:pw@nas") or as a member of a list ("al,pw"); or where a
+/// '=' gives it as a value ("pass=pw and"). A text that a blank stands before is a word of prose.
+bool IsSetOff(const Neighbours& around, const ShownLine::Sought&) {
+  if (around.Before && !SetsOff(*around.Before))
+    return false;
+  return !around.After || SetsOff(*around.After) ||
+         (around.Before == U'=' && !RunsOnWord(*around.After));
 }
 
 }  // namespace
@@ -86,21 +128,21 @@ ShownLine::ShownLine(std::vector<std::u16string> keptBack, std::vector<std::u16s
   : KeptBack(std::move(keptBack)), Secrets(std::move(secrets)) {
   std::erase_if(KeptBack, [](const std::u16string& text) { return text.empty(); });
   std::erase_if(Secrets, [](const std::u16string& text) { return text.empty(); });
+  SoughtKeptBack = SeekEach(KeptBack);
+  SoughtSecrets = SeekEach(Secrets);
 }
 
 std::u16string ShownLine::ShowText(std::u16string_view text) const {
-  std::u16string shown = MaskQuotedAddresses(text);
-  for (const std::u16string& kept : KeptBack)
-    KeepBackAsAWord(shown, kept);
-  return shown;
+  return KeepBack(MaskQuotedAddresses(text));
+}
+
+std::u16string ShownLine::KeepBack(std::u16string_view text) const {
+  return KeepBackWhere(text, SoughtKeptBack, StandsAsAWord);
 }
 
 std::u16string ShownLine::ShowMessage(std::u16string_view text) const {
   // Before the addresses are masked, which could cut a password that holds a blank in two.
-  std::u16string shown(text);
-  for (const std::u16string& secret : Secrets)
-    KeepBackSetOff(shown, secret);
-  return ShowText(shown);
+  return ShowText(KeepBackWhere(text, SoughtSecrets, IsSetOff));
 }
 
 }  // namespace Common

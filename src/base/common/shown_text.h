@@ -27,15 +27,26 @@ public:
   /// (MaskQuotedAddresses), and each text kept back written as '*' wherever it stands as a word of
   /// its own, not inside a longer run of letters and digits of any script: a value quoted in a
   /// refusal such as "The path 'pw' of parameter 'include' is not absolute." is one.
+  ///
+  /// A text kept back is found in every spelling that a service may give it back in: in another
+  /// letter case, in another canonically equivalent form ("é" whole or as "e" and a combining
+  /// accent), percent-encoded or decoded in any part, and with '\' for '/' (FoldedText). What a
+  /// service alters past that, a text cut short or spelt otherwise, is not found.
   std::u16string ShowText(std::u16string_view text) const;
+
+  /// The text with each text kept back written as '*' where ShowText writes it so, and nothing
+  /// else changed: for a text whose addresses are masked already, such as a traced value.
+  std::u16string KeepBack(std::u16string_view text) const;
 
   /// An error, a warning or a notice as it is shown: as ShowText shows it, and without the line's
   /// secrets wherever it sets one off on both sides by a mark that is neither a blank nor part of
   /// a word: quotes or brackets of any kind, the ':' and '@' about an address's password, the ','
   /// of a list, since a service may quote an address whose password holds what no mask can tell
-  /// the end of ("ftp://al:s3 cr3t@nas"). A word of its prose that happens to be spelt as a
-  /// password is shown ("The password is wrong." for the password "wrong"), and so is every line
-  /// of output, where such a name is data.
+  /// the end of ("ftp://al:s3 cr3t@nas"), and where it follows a '=' ("pass=s3 cr3t and"). A word
+  /// of its prose that happens to be spelt as a password is shown ("The password is wrong." for the
+  /// password "wrong"), and so is every line of output, where such a name is data. A secret is
+  /// found in the spellings in which ShowText finds a text kept back, so also as a service reads
+  /// an address's password that the line wrote percent-encoded.
   std::u16string ShowMessage(std::u16string_view text) const;
 
   /// What the line keeps back of its further values, for a trace of what carries them, which
@@ -45,9 +56,18 @@ public:
   /// Whether it keeps back anything but the passwords of addresses.
   bool KeepsBackAny() const { return !KeptBack.empty() || !Secrets.empty(); }
 
+  /// A text searched for, folded, and whether a letter or a digit begins and ends it.
+  struct Sought {
+    std::u16string Folded;
+    bool WordFirst = false;
+    bool WordLast = false;
+  };
+
 private:
   std::vector<std::u16string> KeptBack;
   std::vector<std::u16string> Secrets;
+  std::vector<Sought> SoughtKeptBack;
+  std::vector<Sought> SoughtSecrets;
 };
 
 }  // namespace Common

@@ -1,5 +1,6 @@
 #include "command_shared/listing/disk_printer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "command_shared/listing/listed_disk.h"
@@ -48,7 +49,6 @@ struct DiskConsumer::Row {
   /// Of a space's row: its group among the facts' groups, and its place in that group's list.
   std::optional<std::size_t> Group;
   std::size_t Place = 0;
-  std::uint32_t SectorSize = 0;
 };
 
 DiskConsumer::DiskConsumer(ItemProvider& items, TablePrinter& table, TextView& output,
@@ -67,10 +67,12 @@ bool DiskConsumer::Consume(Item item) {
                            .Number = read.GetDiskNumber(),
                            .Sector = read.GetSectorSize()});
     Rows.push_back({.Source = std::move(item), .Disk = disk});
-    ConsumeSpaces(read.GetKey(), BasicScheme, disk, read.GetSectorSize());
+    ConsumeSpaces(read.GetKey(), BasicScheme, disk);
   } else if (type == DynamicVolumesRootType) {
+    // The root tells the one sector of the dynamic spaces, whose disks their items do not name.
+    Facts.DynamicSector = std::max(Facts.DynamicSector, read.GetSectorSize());
     Rows.push_back({.IsHeading = true});
-    ConsumeSpaces(read.GetKey(), DynamicScheme, std::nullopt, read.GetSectorSize());
+    ConsumeSpaces(read.GetKey(), DynamicScheme, std::nullopt);
   } else {
     return false;
   }
@@ -78,7 +80,7 @@ bool DiskConsumer::Consume(Item item) {
 }
 
 void DiskConsumer::ConsumeSpaces(const Gtob::Gxt::ItemKey& parent, std::u16string_view scheme,
-                                 std::optional<std::size_t> disk, std::uint32_t sectorSize) {
+                                 std::optional<std::size_t> disk) {
   const std::size_t group = Facts.Groups.size();
   Facts.Groups.push_back({.Id = ++LastId, .Scheme = std::u16string(scheme)});
   if (disk)
@@ -98,11 +100,8 @@ void DiskConsumer::ConsumeSpaces(const Gtob::Gxt::ItemKey& parent, std::u16strin
                               .Start = row.VolumeStart().value_or(0),
                               .Size = row.VolumeSize().value_or(0)});
     std::vector<DiskManagement::SpaceFacts>& spaces = Facts.Groups[group].Spaces;
-    Rows.push_back({.Source = std::move(child),
-                    .Disk = disk,
-                    .Group = group,
-                    .Place = spaces.size(),
-                    .SectorSize = sectorSize});
+    Rows.push_back(
+        {.Source = std::move(child), .Disk = disk, .Group = group, .Place = spaces.size()});
     spaces.push_back(std::move(space));
     return false;
   });
@@ -127,7 +126,9 @@ void DiskConsumer::Print() {
       std::u16string name = row.Disk
                                 ? NameOn(space, machine.Disks()[*row.Disk], Settings.OssNumbers)
                                 : DynamicName(space);
-      const VolumeItem volume(std::move(*row.Source), std::move(name), Settings, row.SectorSize);
+      // In the sectors in which the commands take a place in the space back.
+      const VolumeItem volume(std::move(*row.Source), std::move(name), Settings,
+                              space.CountSector());
       Table.AddRow(BuildDriveItemRow(volume));
     }
   }

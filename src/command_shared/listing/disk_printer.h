@@ -23,7 +23,10 @@ namespace CommandLine {
 /// (listed_disk.h), a volume "<disk>-<n>" by the operating system's number or by its place on the
 /// disk, a free space "Unallocated-<disk>-<k>", and the spaces of the dynamic groups "Dyn<n>" and
 /// "Unallocated-Dyn<k>". Places on a disk go by where the spaces start ("VolumeStart"), not by
-/// the order of the items. Items of other types are passed over.
+/// the order of the items. Items of other types are passed over. A space's start and size count
+/// in the sectors in which the commands take them back (ModelSpace::CountSector): a basic disk's
+/// spaces in its "SectorSize", the dynamic spaces in that of their root, the largest where
+/// several roots tell one; a disk's own size in its own.
 ///
 ///     DiskConsumer disks(items, *table, *output, settings);
 ///     const Common::Error browsed = items.BrowseChildren(disksNode, context, disks.AsConsumer());
@@ -57,7 +60,7 @@ private:
   /// The volumes and free spaces below `parent`, as the spaces of a new group of the scheme that
   /// lists the disk of that index among the facts' disks, or none.
   void ConsumeSpaces(const Gtob::Gxt::ItemKey& parent, std::u16string_view scheme,
-                     std::optional<std::size_t> disk, std::uint32_t sectorSize);
+                     std::optional<std::size_t> disk);
 
   ItemProvider& Items;
   TablePrinter& Table;

@@ -1,6 +1,8 @@
 #include "command_shared/listing/listed_disk.h"
 
 #include "base/common/format.h"
+#include "command_shared/listing/volume_item.h"
+#include "types/disk.h"
 
 namespace CommandLine {
 
@@ -12,5 +14,12 @@ ListedDisk::ListedDisk(Gtob::Gxt::Item source, DiskPrintSettings options, std::u
   : DriveItemBase(source, options),
     Disk(std::move(source), std::move(options)),
     Name(std::move(name)) {}
+
+std::u16string ListedDisk::GetSize() const {
+  if (!GetData())
+    return {};
+  return ListedSize(DiskManagement::DiskRowView(GetData()).VolumeSize().value_or(0),
+                    Options.SizeUnit, Disk.GetSectorSize(), Name);
+}
 
 }  // namespace CommandLine

@@ -23,7 +23,8 @@ public:
   std::u16string GetPartition() const override { return Disk.GetPartition(); }
   std::u16string GetFlags() const override { return Disk.GetFlags(); }
   std::u16string GetStart() const override { return Disk.GetStart(); }
-  std::u16string GetSize() const override { return Disk.GetSize(); }
+  /// The disk's size; in sectors, for a disk that tells none, Code::InvalidArgument naming it.
+  std::u16string GetSize() const override;
   std::u16string GetInterface() const override { return Disk.GetInterface(); }
   std::u16string GetLetter() const override { return Disk.GetLetter(); }
   std::u16string GetLinuxDevice() const override { return Disk.GetLinuxDevice(); }

@@ -1,6 +1,9 @@
 #include "command_shared/listing/volume_item.h"
 
+#include "base/common/format.h"
+#include "framework/utils/error_codes.h"
 #include "framework/utils/size.h"
+#include "messages/disk_listing.h"
 #include "types/disk.h"
 
 namespace CommandLine {
@@ -11,6 +14,13 @@ DiskManagement::VolumeRowView RowOf(const Por::Unit* volume) {
 }
 
 }  // namespace
+
+std::u16string ListedSize(std::uint64_t bytes, Utils::SizeMeasureUnit unit, std::uint64_t sector,
+                          std::u16string_view name) {
+  if (unit == Utils::SizeMeasureUnit::Sectors && sector == 0)
+    throw Common::Error(Code::InvalidArgument, Common::Format(Msg::RowWithoutSector, name));
+  return Utils::SizeToString(bytes, unit, sector);
+}
 
 VolumeItem::VolumeItem(Gtob::Gxt::Item source, std::u16string name, DiskPrintSettings options,
                        std::uint64_t sectorSize)
@@ -30,15 +40,14 @@ std::u16string VolumeItem::GetFlags() const {
 std::u16string VolumeItem::GetStart() const {
   if (!GetData())
     return {};
-  return Utils::SizeToString(RowOf(GetData()).VolumeStart().value_or(0), Options.StartUnit,
-                             SectorSize);
+  return ListedSize(RowOf(GetData()).VolumeStart().value_or(0), Options.StartUnit, SectorSize,
+                    Name);
 }
 
 std::u16string VolumeItem::GetSize() const {
   if (!GetData())
     return {};
-  return Utils::SizeToString(RowOf(GetData()).VolumeSize().value_or(0), Options.SizeUnit,
-                             SectorSize);
+  return ListedSize(RowOf(GetData()).VolumeSize().value_or(0), Options.SizeUnit, SectorSize, Name);
 }
 
 std::u16string VolumeItem::GetLetter() const {

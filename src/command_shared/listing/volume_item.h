@@ -2,10 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "machine_lookups/drive_item.h"
 
 namespace CommandLine {
+
+/// The size in the unit, as Utils::SizeToString writes it; in sectors of 0 bytes, which a row
+/// whose disk tells no sector has, Code::InvalidArgument naming the row.
+std::u16string ListedSize(std::uint64_t bytes, Utils::SizeMeasureUnit unit, std::uint64_t sector,
+                          std::u16string_view name);
 
 /// A volume or a free space in a disk listing, under the name that the commands take for it
 /// (space_names.h).

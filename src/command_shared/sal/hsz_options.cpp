@@ -100,9 +100,12 @@ TypedVolumeNumbers HszOptions::CollectVolumeNumbers(const std::vector<VolumeVari
         typed.Numbers.push_back({volume.Number, DescribeVolume(volume)});
         break;
       case VOLUME_OPTION_TYPE_DISK_VOLUME:
-        // The pair names its disk: a volume of another disk is none of this one's.
+        // The pair names its disk: a volume of another disk is none of this one's, whether or
+        // not that disk has it.
         if (volume.DiskNumber != diskNumber)
-          throw MakeInvalidVolumeNumberError(DescribeVolume(volume));
+          throw Error(Code::InvalidVolumeNumber,
+                      Format(Msg::HszVolumeOfOtherDisk, DescribeVolume(volume), volume.DiskNumber,
+                             diskNumber));
         typed.Numbers.push_back({volume.NumberOnDisk, DescribeVolume(volume)});
         break;
       case VOLUME_OPTION_TYPE_ALL: {

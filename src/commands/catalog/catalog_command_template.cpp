@@ -30,12 +30,12 @@ constexpr std::u16string_view LocatorSeparator = u"#";
 constexpr unsigned LocationTagNumber = 1;
 
 /// The item as the catalog names it: a bare archive locator is completed by the vault. This holds
-/// for a location that is an archive locator too, which is then named twice.
-std::u16string MakeCatalogUri(const Gtob::Gxt::ItemKey& key, const std::u16string& location) {
+/// for a vault that is an archive locator too, which is then named twice.
+std::u16string MakeCatalogUri(const Gtob::Gxt::ItemKey& key, const std::u16string& vault) {
   const std::u16string& id = key.GetLocalID();
   if (!id.starts_with(Common::ArchiveLocator::Prefix))
     return id;
-  return location + std::u16string(LocatorSeparator) + id;
+  return vault + std::u16string(LocatorSeparator) + id;
 }
 
 }  // namespace
@@ -44,14 +44,14 @@ void CatalogCommandTemplate::Run(RemoteAccess& target, JobExecutionHandler& hand
   SendOperation(target, CatalogCommandId, {}, handler);
 }
 
-std::u16string CatalogCommandTemplate::GetLocationUri(RemoteAccess& target) const {
-  return RequireValue(GetLocationOption().GetLocation(&target));
+const std::u16string& CatalogCommandTemplate::GetVaultUri(RemoteAccess& target) const {
+  if (!Vault)
+    Vault = FindVaultUri(target, GetLocationOption());
+  return *Vault;
 }
 
 Sal::Vault CatalogCommandTemplate::OpenVault(RemoteAccess& target) const {
-  if (!Vault)
-    Vault = FindVaultUri(target, GetLocationOption());
-  return {target, *Vault, GetLocationOption().GetLogon()};
+  return {target, GetVaultUri(target), GetLocationOption().GetLogon()};
 }
 
 std::u16string CatalogCommandTemplate::MakeLocationTag(RemoteAccess& target) const {
@@ -69,7 +69,7 @@ void CatalogCommandTemplate::SendOperation(RemoteAccess& target, const Common::G
                                            std::u16string tag, JobExecutionHandler& handler) const {
   const Gtob::Gxt::ItemKey key = GetItemKey(target);
   Gtob::Plain::IndexTarget argument;
-  argument.SetUri({MakeCatalogUri(key, GetLocationUri(target)), key.GetItemType()});
+  argument.SetUri({MakeCatalogUri(key, GetVaultUri(target)), key.GetItemType()});
   argument.SetLogon(GetLocationOption().GetLogon());
   Por::Unit options = Por::Composite();
   DMS::AddCatalogServiceUriProperty(options, CatalogServiceUri);

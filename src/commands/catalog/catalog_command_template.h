@@ -27,10 +27,11 @@ protected:
   /// Where it is kept, with the credentials for that place.
   virtual const LocationOption& GetLocationOption() const = 0;
 
-  /// The location that the options give. Throws when they give none.
-  std::u16string GetLocationUri(RemoteAccess& target) const;
-  /// The vault of the location, by the URI by which the target names it (FindVaultUri, asked
-  /// once), with its credentials.
+  /// The URI by which the target names the vault of the location (FindVaultUri, asked once): the
+  /// one URI under which the command reindexes, finds and catalogs. A location that the target
+  /// does not know is its failure, thrown before anything is sent.
+  const std::u16string& GetVaultUri(RemoteAccess& target) const;
+  /// The vault of the location, by that URI, with its credentials.
   Sal::Vault OpenVault(RemoteAccess& target) const;
 
   /// Catalogs in full, after reindexing the location so that the catalog sees every backup in
@@ -49,7 +50,7 @@ private:
   void SendOperation(RemoteAccess& target, const Common::Guid& commandId, std::u16string tag,
                      JobExecutionHandler& handler) const;
 
-  /// The vault's URI as OpenVault found it, for the one target that the command runs on.
+  /// The vault's URI as GetVaultUri found it, for the one target that the command runs on.
   mutable std::optional<std::u16string> Vault;
 };
 

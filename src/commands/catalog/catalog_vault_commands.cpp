@@ -50,7 +50,7 @@ protected:
   const LocationOption& GetLocationOption() const final { return this->Options.Location; }
 
   Gtob::Gxt::ItemKey GetItemKey(RemoteAccess& target) const final {
-    return DMS::MakeVaultItemKey(this->GetLocationUri(target));
+    return DMS::MakeVaultItemKey(this->GetVaultUri(target));
   }
 };
 

@@ -59,6 +59,7 @@ struct ModelMachineData {
   std::vector<ModelSpace> Dynamic;
   std::vector<ModelSystem> Systems;
   std::uint32_t BootType = 0;
+  std::uint32_t DynamicSector = 0;
 
   void Make(MachineFacts facts);
 
@@ -83,6 +84,7 @@ private:
 void ModelMachineData::Make(MachineFacts facts) {
   Systems = std::move(facts.Systems);
   BootType = facts.BootType;
+  DynamicSector = facts.DynamicSector;
   for (DiskFacts& disk : facts.Disks) {
     Disks.push_back(ModelDisk(this, static_cast<std::uint32_t>(DiskData.size())));
     DiskData.push_back({.Facts = std::move(disk)});
@@ -118,6 +120,10 @@ void ModelMachineData::Make(MachineFacts facts) {
         return system.BootSpaceId && *system.BootSpaceId == kept.Facts.Id;
       });
       SpaceData.push_back(std::move(kept));
+    }
+    if (own.Dynamic && !facts.DynamicSector) {
+      for (const ModelDisk& disk : own.Disks)
+        DynamicSector = std::max(DynamicSector, DiskData[disk.Index].Facts.Sector);
     }
     Groups.push_back(ModelGroup(this, groupIndex));
     GroupData.push_back(std::move(own));
@@ -183,6 +189,10 @@ std::uint64_t ModelDisk::Size() const {
 }
 std::uint32_t ModelDisk::Sector() const {
   return Machine->DiskData[Index].Facts.Sector;
+}
+std::uint32_t ModelDisk::CountSector() const {
+  const std::uint32_t group = Machine->DiskData[Index].Group;
+  return group != NoIndex && Machine->GroupData[group].Dynamic ? Machine->DynamicSector : Sector();
 }
 const std::u16string& ModelDisk::Strid() const {
   return Machine->DiskData[Index].Facts.Strid;
@@ -258,6 +268,12 @@ std::optional<ModelDisk> ModelSpace::FirstDisk() const {
 }
 std::uint32_t ModelSpace::Sector() const {
   return Machine->SpaceData[Index].Sector;
+}
+std::uint32_t ModelSpace::CountSector() const {
+  if (IsDynamic())
+    return Machine->DynamicSector;
+  const std::optional<ModelDisk> disk = FirstDisk();
+  return disk ? disk->Sector() : 0;
 }
 const ModelVolume* ModelSpace::Volume() const {
   const auto& volume = Machine->SpaceData[Index].Facts.Volume;
@@ -353,6 +369,9 @@ std::span<const ModelSpace> ModelMachine::Spaces() const {
 }
 std::span<const ModelSystem> ModelMachine::Systems() const {
   return Data->Systems;
+}
+std::uint32_t ModelMachine::DynamicSector() const {
+  return Data->DynamicSector;
 }
 std::uint32_t ModelMachine::BootType() const {
   return Data->BootType;

@@ -43,6 +43,13 @@
 //
 // A space's sector is the largest sector of the disks that it lies on: a space over disks of
 // 512 and 4,096 bytes counts in 4,096, which is a whole number of sectors of each.
+//
+// The count of sectors that a user reads and types (what `list disks` prints in sectors, and a
+// `--start` or a `--size` in sectors) goes by one sector of each space, its CountSector: a basic
+// space's is its disk's; the spaces of the dynamic groups all count in one, the largest sector of
+// the disks of those groups, since the listing that prints them tells one sector for them all
+// and not the disks that each lies on. A number of such sectors is a whole number of sectors of
+// each of those disks.
 
 namespace DiskManagement {
 
@@ -146,6 +153,10 @@ struct MachineFacts {
   std::vector<GroupFacts> Groups;
   std::vector<ModelSystem> Systems;
   std::uint32_t BootType = 0;
+  /// The sector of the spaces of the dynamic groups, where it is told rather than read from their
+  /// disks (a listing's root of the dynamic volumes tells it, and names none of their disks); 0:
+  /// the largest sector of the disks of those groups.
+  std::uint32_t DynamicSector = 0;
 };
 
 /// A disk of a machine.
@@ -158,6 +169,9 @@ public:
   /// counts (`--start`, `--size`, `--hsz_size`, `--size_measure`), whatever another disk of its
   /// group tells; 0 where it tells none (which no modelled view has).
   std::uint32_t Sector() const;
+  /// The sector in which a count of sectors placed on it counts (`--start` with this disk as its
+  /// target): of a disk of a dynamic group, the machine's DynamicSector; else its Sector.
+  std::uint32_t CountSector() const;
   const std::u16string& Strid() const;
   const std::u16string& Scheme() const;
   const std::u16string& InterfaceType() const;
@@ -222,6 +236,10 @@ public:
   std::optional<ModelDisk> FirstDisk() const;
   /// The largest sector of the disks that it lies on; 0 for a space of no pieces.
   std::uint32_t Sector() const;
+  /// The sector in which a listing counts its start and size, and in which a count typed for a
+  /// place in it counts (see the top of this file): of a dynamic group's space, the machine's
+  /// DynamicSector; else the sector of the disk of its first piece. 0 where none is told.
+  std::uint32_t CountSector() const;
   /// Its volume; null for a free space.
   const ModelVolume* Volume() const;
   bool IsVolume() const { return Volume() != nullptr; }
@@ -287,6 +305,10 @@ public:
   std::span<const ModelSpace> Spaces() const;
   std::span<const ModelSystem> Systems() const;
   std::uint32_t BootType() const;
+  /// The one sector in which the spaces of the dynamic groups are counted (see the top of this
+  /// file): as told, else the largest sector of the disks of the dynamic groups; 0 where there
+  /// are none.
+  std::uint32_t DynamicSector() const;
 
   /// The disk of the ID; none where no disk has it.
   std::optional<ModelDisk> DiskOfId(std::uint32_t id) const;

@@ -169,6 +169,24 @@ private:
     return Source ? Format(Msg::NewViewItemOfSource, it) : it;
   }
 
+  /// Which of two entries of a disk's ID is not its own group's: the group that the machine's
+  /// list gives the disk tells it.
+  static std::u16string EntryTooMany(const Computer& machine, const Disk& listed,
+                                     const DiskGroup& first, const DiskGroup& second) {
+    if (&first == &second)
+      return std::u16string(Messages::GetText(Msg::NewViewDiskGroupedTwiceInOne));
+    std::uint32_t own = listed.GroupID;
+    for (const auto& disk : machine.Disks) {
+      if (disk && disk->ID == listed.ID) {
+        own = disk->GroupID;
+        break;
+      }
+    }
+    if (own == first.ID || own == second.ID)
+      return Format(Msg::NewViewDiskGroupedTwiceOwn, own, own == first.ID ? second.ID : first.ID);
+    return Format(Msg::NewViewDiskGroupedTwiceNeither, own);
+  }
+
   /// A disk is listed by one group, and once in it: two entries of one ID would have a command
   /// find the disk's spaces under either group.
   void CheckGroupedOnce(const Computer& machine) {
@@ -185,7 +203,7 @@ private:
         Add("grouped " + std::to_string(listed->ID) + " " + GroupKey(*other) + " " +
                 GroupKey(*group),
             Format(Msg::NewViewDiskGroupedTwice, listed->NtNumber, listed->ID, other->ID, at,
-                   group->ID, i));
+                   group->ID, i, EntryTooMany(machine, *listed, *other, *group)));
       }
     }
   }

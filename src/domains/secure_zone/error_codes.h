@@ -26,5 +26,7 @@ inline constexpr Common::ErrorCode MalformedAnswer = 0x95271E;
 inline constexpr Common::ErrorCode SameObject = 0x95271F;
 /// The disk manager gives a disk an identifier that it then takes for another disk, or for none.
 inline constexpr Common::ErrorCode Contradiction = 0x952720;
+/// The disk manager gives the zone's label to a space that no zone can be.
+inline constexpr Common::ErrorCode LabelledNoZone = 0x952721;
 
 }  // namespace DiskManagement::Code

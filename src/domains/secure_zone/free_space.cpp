@@ -53,9 +53,9 @@ void ShiftTowardsEnd(const DiskManager_Proxy& diskManager, DiskModel& view,
   const TargetStridHelper helper(diskManager, view);
   const auto spaces = FindGroupSpaces(helper, groupName);
   const std::size_t at = FindMoving(helper, spaces, volume);
-  // An offset counts from the start of the unallocated space just before the volume.
-  const auto before = FreeSpaceBefore(spaces, at);
-  const std::uint64_t room = before ? before->Room() : 0;
+  // An offset counts from the start of the free piece right in front of the volume, where one is.
+  const RoomInFront before = ReadRoomInFront(helper.GetMachine(), spaces[at]);
+  const std::uint64_t room = before.Next ? before.Next->Size : 0;
   Context context{.TargetSpaceId = spaces[at].Id(), .Code = 2};
   if (shift + room != 0)
     context.Offset = shift + room;

@@ -16,7 +16,6 @@
 namespace DiskManagement {
 namespace {
 
-constexpr std::u16string_view ZoneFileSystem = u"FS_FAT32";
 /// How far a new GPT disk may fall short of the size asked: its own tables take about that much.
 constexpr std::uint64_t GptAllowance = (128ULL << 20) + 33'792;
 
@@ -25,13 +24,14 @@ struct ZonePartition {
   std::u16string Password;
 };
 
-/// The bytes of the free room at the end of the group's disk: the space listed last, which must be
-/// unallocated, and the free spaces right in front of it, however the disk manager split the room.
-std::uint64_t RoomAtTheEnd(std::span<const ModelSpace> spaces) {
+/// The bytes of the free room at the end of the group's disk, a group of the machine: the space
+/// listed last, which must be unallocated, and the free room right in front of it, however the
+/// disk manager split it.
+std::uint64_t RoomAtTheEnd(const ModelMachine& machine, std::span<const ModelSpace> spaces) {
   const auto last = LastSpace(spaces);
   if (!last || last->IsVolume())
     return 0;
-  return last->Room() + FreeRoomBefore(spaces, spaces.size() - 1).Bytes;
+  return last->Room() + ReadRoomInFront(machine, *last).Bytes;
 }
 
 /// Makes the zone at the end of the group's last space, which must be unallocated, and grows it
@@ -49,7 +49,7 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   const ModelSpace& last = *lastSpace;
   if (last.IsVolume())
     throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
-  const std::uint64_t room = RoomAtTheEnd(spaces);
+  const std::uint64_t room = RoomAtTheEnd(helper.GetMachine(), spaces);
   if (options.UseWholeFreeSpace)
     size = room;
   // The zone is laid at the end of the last free space's room, which its piece gives.
@@ -69,7 +69,7 @@ void CreateZonePartition(const ZonePartition& options, const DiskManager_Proxy& 
   const std::u16string_view style = last.Style();
   Context context{.Offset = lastRoom - first,
                   .Size = first,
-                  .FileSystemType = std::u16string(ZoneFileSystem),
+                  .FileSystemType = std::u16string(HszFileSystem),
                   .PartitionType = std::u16string(style),
                   .Label = std::u16string(HszLabel),
                   .Primary = style == PartitionStyle::Gpt,
@@ -119,7 +119,7 @@ void PlanCreation(const DiskManager_Proxy& diskManager, DiskModel& view,
     throw Common::Error(Code::BadView, Msg::HszBadView);
 
   const ZonePartition ofSize{.UseWholeFreeSpace = false, .Password = password};
-  if (RoomAtTheEnd(spaces) >= size) {
+  if (RoomAtTheEnd(helper.GetMachine(), spaces) >= size) {
     CreateZonePartition(ofSize, diskManager, view, groupName, size);
     return;
   }

@@ -38,7 +38,9 @@ Common::Error PrepareHSZCreation(const DiskManager_Proxy& diskManager, DiskModel
 /// Grows the zone towards the start of its disk to `size`, over the unallocated space in front of
 /// it and the free space of the selected volumes there, which give what the unallocated space
 /// lacks. Every selected space must lie on the zone's disk. A size that all of that cannot make is
-/// Code::SizeUnavailable, and one below the minimum Code::ZoneTooSmall.
+/// Code::SizeUnavailable, naming both sizes, before an empty selection is Code::NoVolumesSelected
+/// (a zone with nothing in front of it has its own bytes alone); one below the minimum is
+/// Code::ZoneTooSmall.
 Common::Error PrepareHSZIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
                                  const std::vector<std::uint32_t>& selected, std::uint64_t size);
 

@@ -71,43 +71,41 @@ namespace {
 
 void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
                   const std::vector<std::uint32_t>& selected, std::uint64_t size) {
-  if (selected.empty())
-    throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
-  RequireMinimumSize(size);
   const TargetStridHelper helper(diskManager, view);
-  std::size_t group = 0;
-  GroupName groupName;
-  if (!FindGroupIndexOfSpace(helper, selected.front(), group) ||
-      !GetGroupName(helper, group, groupName))
-    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   std::size_t zoneGroup = 0;
   std::size_t at = 0;
   if (!FindHszSpaceInView(view, zoneGroup, at))
     throw Common::Error(Code::NoZone, Msg::HszNotFound);
+  RequireMinimumSize(size);
+  const auto zone = GetSpace(helper, zoneGroup, at);
+  const std::uint64_t current = zone->Bytes();
+  if (current == 0 || size <= current)
+    throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
   // Only the zone's own disk may give it space: the volumes of another would be moved for nothing.
   for (const std::uint32_t id : selected) {
     std::size_t of = 0;
     if (!FindGroupIndexOfSpace(helper, id, of) || of != zoneGroup)
       throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
   }
-
-  const auto zone = GetSpace(helper, zoneGroup, at);
-  const std::uint64_t current = zone->Bytes();
-  if (current == 0 || size <= current)
-    throw Common::Error(Code::BadParameters, Msg::HszBadParameters);
-  if (at == 0)
-    throw Common::Error(Code::NoFreeSpace, Msg::HszNoFreeSpace);
-  const auto spaces = GetGroup(helper, group)->Spaces();
-  // The zone grows towards the start of its disk, over what lies in front of it.
+  // The zone grows towards the start of its disk, over what lies in front of it: its group is a
+  // basic disk's, which lists its spaces by where they start. What the room and the volumes named
+  // there cannot make is refused with both sizes, also where none is named: a zone with nothing in
+  // front of it has only its own bytes.
+  const auto spaces = GetGroup(helper, zoneGroup)->Spaces();
   const GroupVolumes inFront = CollectGroupVolumes(view, spaces.first(at), selected);
   if (const std::uint64_t available = current + inFront.Unallocated + inFront.Givable;
       size > available)
     throw Common::Error(Code::SizeUnavailable,
                         Format(Msg::HszSizeUnavailable, ZoneSizeText(size, SizeRounding::Up),
                                ZoneSizeText(available, SizeRounding::Down)));
+  if (selected.empty())
+    throw Common::Error(Code::NoVolumesSelected, Msg::HszNoVolumesSelected);
+  GroupName groupName;
+  if (!GetGroupName(helper, zoneGroup, groupName))
+    throw Common::Error(Code::VolumesNotFound, Msg::HszVolumesNotFound);
 
   const std::uint64_t need = size - current;
-  if (FreeRoomBefore(GetGroup(helper, zoneGroup)->Spaces(), at).Bytes >= need) {
+  if (ReadRoomInFront(helper.GetMachine(), *zone).Bytes >= need) {
     GrowZone(diskManager, view, size);
     return;
   }
@@ -121,8 +119,7 @@ void PlanIncrease(const DiskManager_Proxy& diskManager, DiskModel& view,
   std::size_t place = 0;
   const TargetHelper now(view);
   const ModelSpace moved = FindZone(diskManager, view, nullptr, grown, place);
-  const std::uint64_t room =
-      moved.Bytes() + FreeRoomBefore(GetGroup(now, grown)->Spaces(), place).Bytes;
+  const std::uint64_t room = moved.Bytes() + ReadRoomInFront(now.GetMachine(), moved).Bytes;
   GrowZone(diskManager, view, shortOfSpace ? room : size, &groupName);
 }
 
@@ -143,13 +140,14 @@ std::uint64_t ShrinkZonePartition(const DiskManager_Proxy& diskManager, DiskMode
                         Format(Msg::HszSizeBelowData, ZoneSizeText(size, SizeRounding::Down),
                                ZoneSizeText(held, SizeRounding::Up)));
 
-  const auto before = FreeSpaceBefore(GetGroup(current, group)->Spaces(), at);
+  // An offset counts from the start of the free piece right in front of the zone, where one is.
+  const RoomInFront before = ReadRoomInFront(current.GetMachine(), *zone);
   const std::uint64_t bytes = zone->Bytes();
   const std::uint64_t kept = std::min(size, bytes);
   const std::uint64_t freed = bytes - kept;
   Context context{.Offset = freed, .Size = kept, .TargetSpaceId = zone->Id(), .Code = 2};
-  if (before)
-    *context.Offset += before->Room();
+  if (before.Next)
+    *context.Offset += before.Next->Size;
   ApplyContext(diskManager, view, context);
   return freed;
 }

@@ -13,19 +13,41 @@ namespace DiskManagement {
 
 namespace {
 
-/// The one reader of the zone's label: every other question of which space is the zone asks
-/// FindHszSpace, which holds the label to one volume.
 bool CarriesZoneLabel(const ModelSpace& space) {
   const ModelVolume* volume = space.Volume();
   return volume && volume->FileSystem && volume->FileSystem->Label == HszLabel;
 }
 
-/// The volume as the refusal of a second zone names it.
+/// Why the space is none that `create hsz` could have made the zone; empty where it could be.
+std::u16string WhyNoZone(const ModelSpace& space) {
+  const ModelGroup group = space.Group();
+  const std::u16string_view style = group.Scheme();
+  if (style != PartitionStyle::Mbr && style != PartitionStyle::Gpt)
+    return Format(Msg::HszNoZoneScheme, style);
+  if (group.Disks().size() != 1)
+    return Format(Msg::HszNoZoneDisks, group.Disks().size());
+  if (space.Pieces().size() != 1)
+    return Format(Msg::HszNoZonePieces, space.Pieces().size());
+  // The disk is basic only where every space of it lies in one piece, as create hsz holds it.
+  for (const ModelSpace& other : group.Spaces()) {
+    if (other.Pieces().size() != 1)
+      return Format(Msg::HszNoZoneSpacePieces, other.Id(), other.Pieces().size());
+  }
+  if (const std::u16string& type = space.Volume()->FileSystem->Type; type != HszFileSystem)
+    return Format(Msg::HszNoZoneFileSystem, type);
+  return {};
+}
+
+/// The volume as the refusals of a view name it.
 std::u16string DescribeLabelled(const ModelSpace& space) {
   return Format(Msg::HszVolumeInPlan, space.Strid(), space.Id());
 }
 
 }  // namespace
+
+bool IsZone(const ModelSpace& space) {
+  return CarriesZoneLabel(space) && WhyNoZone(space).empty();
+}
 
 bool FindHszSpace(const ModelMachine& machine, std::size_t& group, std::size_t& space) {
   group = 0;
@@ -37,8 +59,12 @@ bool FindHszSpace(const ModelMachine& machine, std::size_t& group, std::size_t& 
     for (std::size_t s = 0; s < spaces.size(); ++s) {
       if (!CarriesZoneLabel(spaces[s]))
         continue;
-      // Only the label tells the zone: of two so labelled, either could be a volume of the user's
-      // that a change of the zone would delete, shrink or grow.
+      // A label that anyone can write on a space that no zone can be: planned on as the zone, a
+      // volume of the user's would be deleted, shrunk or grown.
+      if (const std::u16string why = WhyNoZone(spaces[s]); !why.empty())
+        throw Common::Error(Code::LabelledNoZone, Format(Msg::HszLabelledNoZone, HszLabel,
+                                                         DescribeLabelled(spaces[s]), why));
+      // Of two zones, either could be a volume of the user's labelled so.
       if (found)
         throw Common::Error(Code::SameObject,
                             Format(Msg::HszLabelledTwice, HszLabel, DescribeLabelled(*found),
@@ -92,34 +118,6 @@ const ModelPiece* OnlyPiece(const ModelSpace& space) {
 }
 
 }  // namespace
-
-std::optional<ModelSpace> FreeSpaceBefore(std::span<const ModelSpace> spaces, std::size_t at) {
-  if (at == 0 || at >= spaces.size() || spaces[at - 1].IsVolume())
-    return std::nullopt;
-  const ModelSpace& free = spaces[at - 1];
-  const ModelSpace& next = spaces[at];
-  const ModelPiece* before = OnlyPiece(free);
-  const ModelPiece* piece = OnlyPiece(next);
-  if (before && piece && before->DiskId == piece->DiskId && before->Size <= piece->Start &&
-      before->Start == piece->Start - before->Size)
-    return free;
-  throw Common::Error(Code::Contradiction,
-                      Format(Msg::HszFreeSpaceElsewhere, free.Id(), before ? before->Start : 0,
-                             before ? before->DiskId : 0, next.Id(), piece ? piece->Start : 0,
-                             piece ? piece->DiskId : 0));
-}
-
-RoomBefore FreeRoomBefore(std::span<const ModelSpace> spaces, std::size_t at) {
-  RoomBefore room;
-  for (std::size_t next = at; next > 0; --next) {
-    const auto free = FreeSpaceBefore(spaces, next);
-    if (!free)
-      break;
-    ++room.Spaces;
-    room.Bytes += free->Room();
-  }
-  return room;
-}
 
 std::optional<ModelSpace> LastSpace(std::span<const ModelSpace> spaces) {
   if (spaces.empty())

@@ -16,13 +16,25 @@
 // What the secure-zone planners share: how the zone is recognised, the checks of its disk, and the
 // partition tables given to blank disks.
 //
-// The zone is the one space whose volume has a file system labelled exactly "HALVANE SZ". A view
-// that gives the label to two volumes has no zone that a change could be planned on: every lookup
-// of the zone refuses it with Code::SameObject, naming both, before anything is planned.
+// The zone is told by what it is: the label exactly "HALVANE SZ" on its volume's file system, and
+// a space that `create hsz` could have made the zone: a FAT32 volume in one piece of a basic disk
+// (a group that lists the one disk, under MBR or GPT, each space in one piece). The label alone is
+// a field that anyone can write. So a view that gives the label to a space of any other kind (a
+// dynamic volume, a volume in two pieces, an ext4 volume) is refused with Code::LabelledNoZone,
+// naming it, and one that gives it to two volumes with Code::SameObject, naming both: every lookup
+// of the zone refuses such a view before anything is planned, for a change planned on it could
+// delete, shrink or grow a volume of the user's. A label of another letter case is no label.
 
 namespace DiskManagement {
 
 inline constexpr std::u16string_view HszLabel = u"HALVANE SZ";
+/// The kind of file system that the zone is made with, and so has.
+inline constexpr std::u16string_view HszFileSystem = u"FS_FAT32";
+
+/// Whether the space is the zone by the rule above, on its own: the rule that FindHszSpace holds
+/// every labelled space to, and so every lookup below. A caller that holds a view asks IsHszSpace,
+/// which also refuses a view that gives the label to a space that is not the zone, or to two.
+bool IsZone(const ModelSpace& space);
 
 /// Whether the space of the model's target is the zone.
 bool IsHszSpace(const DiskModel& view, const ModelSpace& space);
@@ -39,20 +51,6 @@ std::optional<ModelSpace> GetHszZoneTarget(const DiskModel& view);
 bool GetHszIds(const ModelMachine& machine, std::uint32_t& groupId, std::uint32_t& spaceId);
 bool HasHsz(const DiskModel& view);
 
-/// The unallocated space that the group lists right before its space at `at`, or null where the
-/// space listed there holds a volume or there is none. A step that takes a neighbour by its place
-/// holds it to lying where that place says: a free space listed there must end, on the disk of the
-/// space at `at`, where that space begins, or the disk manager's list and its pieces disagree and
-/// Code::Contradiction names both.
-std::optional<ModelSpace> FreeSpaceBefore(std::span<const ModelSpace> spaces, std::size_t at);
-/// The free room right before the space at `at`, however the disk manager split it: the free
-/// spaces that the group lists right before it, each lying right before the next (as
-/// FreeSpaceBefore holds them), and their bytes together.
-struct RoomBefore {
-  std::size_t Spaces = 0;
-  std::uint64_t Bytes = 0;
-};
-RoomBefore FreeRoomBefore(std::span<const ModelSpace> spaces, std::size_t at);
 /// The space that the group lists last, held to lying last on its disk among the group's spaces,
 /// or Code::Contradiction names the space that lies behind it. None where the group lists none.
 std::optional<ModelSpace> LastSpace(std::span<const ModelSpace> spaces);

@@ -84,6 +84,10 @@ RoomInFront FindRoomInFront(const ModelMachine& machine, const ModelSpace& movin
   return {next, room};
 }
 
+RoomInFront ReadRoomInFront(const ModelMachine& machine, const ModelSpace& space) {
+  return FindRoomInFront(machine, space, {.Asked = false});
+}
+
 void StopAtEmptyLastSpace(const ModelSpace& last, std::uint64_t room, Common::ErrorLocation where) {
   Stop(Format(Msg::HszLastFreeSpaceEmpty, last.Id(), room), where);
 }

@@ -57,6 +57,12 @@ struct MoveOverRoom {
 RoomInFront FindRoomInFront(const ModelMachine& machine, const ModelSpace& moving,
                             const MoveOverRoom& move);
 
+/// The room in front of the space as FindRoomInFront reads it, for a planner that counts that room,
+/// or an offset from the free piece right in front, rather than moves over it: no bound of a move
+/// applies, so nothing stops. Every planner of the zone reads the room in front so, in basic and
+/// dynamic groups alike, never by the places in which its group lists its spaces.
+RoomInFront ReadRoomInFront(const ModelMachine& machine, const ModelSpace& space);
+
 /// Stops the plan where the free space listed last on the disk, in which the zone is to be made,
 /// holds 0 bytes while `room` bytes lie in front of it: a zone made there could never grow over
 /// them. Throws a StoppedStep, raised where it is called.

@@ -134,11 +134,10 @@ std::uint64_t ComputeShrunkVolumeSize(const DiskManager_Proxy& diskManager, Disk
   if (size == GetMinimumVolumeSize(view, target, false))
     return size;
 
-  // The unallocated space just before the volume counts too, however many free spaces hold it.
-  const auto from = met - static_cast<std::ptrdiff_t>(FreeRoomBefore(spaces, *named).Spaces);
-  std::uint64_t unallocated = 0;
+  // The free room right in front of the volume counts too, however the disk manager split it.
+  std::uint64_t unallocated = ReadRoomInFront(helper.GetMachine(), target).Bytes;
   std::vector<ShrinkEntry> entries;
-  for (auto at = from; at != spaces.end(); ++at) {
+  for (auto at = met; at != spaces.end(); ++at) {
     // The zone grows only over what lies in front of it.
     if (IsHszSpace(view, *at))
       break;

@@ -895,14 +895,36 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line) {
   Por::Unit copy = Por::Util::MaskedCopy(tree);
   // A command's tree keeps back what its own line does, and shows neither list.
+  const Por::Unit* own = tree.IsComposite() ? &tree : nullptr;
   std::vector<std::u16string> keptBack =
-      ReadTexts(tree.IsComposite() ? tree.FindProperty(CommandTree::KeptBack) : nullptr);
+      ReadTexts(own ? own->FindProperty(CommandTree::KeptBack) : nullptr);
   std::ranges::copy(line.GetKeptBack(), std::back_inserter(keptBack));
+  std::vector<std::u16string> secrets =
+      ReadTexts(own ? own->FindProperty(CommandTree::LineSecrets) : nullptr);
+  std::ranges::copy(line.GetSecrets(), std::back_inserter(secrets));
   if (auto* properties = copy.AsIf<Por::Composite>()) {
     properties->Remove(CommandTree::KeptBack);
     properties->Remove(CommandTree::LineSecrets);
   }
-  ObscurePasswordOptions(copy, keptBack);
+  ObscurePasswordOptions(copy, {});
+  // Each text as an error of the run shows it: what the line keeps back where it stands as a
+  // word, and its secrets where they are set off, a text that is one among them, in any spelling,
+  // as a reply that gives back a password that it read otherwise ("Qz8/pw" of "Qz8%2Fpw"). "ack"
+  // of the line is not taken out of "backups".
+  if (keptBack.empty() && secrets.empty())
+    return copy;
+  const Common::ShownLine keeping(std::move(keptBack), std::move(secrets));
+  const auto keepBack = [&](auto& self, Por::Unit& unit) -> void {
+    if (auto* text = unit.AsIf<std::u16string>()) {
+      *text = keeping.ShowMessage(*text);
+    } else if (auto* elements = unit.AsIf<Por::Array>()) {
+      for (Por::Unit& element : *elements)
+        self(self, element);
+    } else if (auto* properties = unit.AsIf<Por::Composite>()) {
+      properties->ForEach([&](Por::Name, Por::Unit& value) { self(self, value); });
+    }
+  };
+  keepBack(keepBack, copy);
   return copy;
 }
 

@@ -315,8 +315,10 @@ Common::ShownLine TakeShownLine(Por::Unit& command);
 /// command's words, as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), the
 /// passwords in addresses masked, all that Por::Util::MaskedCopy does, and each text that `line`,
 /// and the command's own line where the tree is a command's (ShownLineOf), keeps back written as
-/// '*' wherever it stands in a text of the tree: in the command's tree, and in every argument of a
-/// request that carries such a value as it was given, though the request sent carries it whole.
+/// '*' wherever it stands as a word in a text of the tree, in any spelling, and each of their
+/// secrets where a text sets it off or is it (ShownLine::ShowMessage): in the command's tree, in
+/// every argument of a request that carries such a value as it was given, though the request sent
+/// carries it whole, and in every reply that gives one back as the service read it.
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine

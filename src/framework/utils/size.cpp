@@ -68,7 +68,7 @@ std::optional<Size> ReadSize(std::u16string_view text) {
 
 std::u16string ToSizeInSectorsString(std::uint64_t bytes, std::uint64_t sectorSize) {
   if (sectorSize == 0)
-    throw Error(Code::InvalidArgument);
+    throw Error(Code::InvalidArgument, Msg::SizeWithoutSector);
   const std::uint64_t sectors = bytes / sectorSize + (bytes % sectorSize != 0 ? 1 : 0);
   return Common::FormatLogNumber(sectors) + u' ' + Messages::GetText(Msg::SizeSectors);
 }

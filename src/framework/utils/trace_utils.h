@@ -13,8 +13,9 @@ Por::Unit MakeTraceTagUnit();
 
 /// Traces a command tree, as its parser placed its words, or a message's argument, without their
 /// secrets and without what `line` keeps back, the line of the run that sends it, and a command's
-/// tree without what its own line keeps back (CopyWithObscuredPasswords, ShownLine::ShowMessage).
-/// It costs nothing when nobody listens at that level.
+/// tree without what its own line keeps back (CopyWithObscuredPasswords, ShownLine::ShowMessage):
+/// each text kept back where it stands as a word, in any spelling, and never out of a longer word,
+/// so that the trace reads the line that ran. It costs nothing when nobody listens at that level.
 void TracePor(Common::TraceLevel level, const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine

@@ -64,6 +64,39 @@ TEST(ShownText, KeepsBackTheLinesSecretsWhereAnErrorSetsThemOff) {
   EXPECT_EQ(ShownLine().ShowMessage(u"No archive 'pw'."), u"No archive 'pw'.");
 }
 
+// A service may give a text back in another spelling than the line's: in another letter case, in
+// another normal form, percent-encoded or decoded, with '\\' for '/'. Each is found where the text
+// as typed would be, and none inside a longer word, whatever spelling that word has.
+TEST(ShownText, FindsWhatItKeepsBackInEverySpellingThatAServiceMayGive) {
+  const ShownLine line({u"ack", u"al", u"/b", u"pw/sub", u"cafe"},
+                       {u"Qz8%2Fpw+7Kv", u"caf\u00E9\u00DF", u"h\u00FCnter"});
+  const std::pair<std::u16string_view, std::u16string_view> texts[] = {
+      {u"list backups --credentials --loc=/srv/backups",
+       u"list backups --credentials --loc=/srv/backups"},
+      {u"No file 'C:\\x\\PW\\SUB' or pw%2Fsub, ACK; the caf\u00E9.",
+       u"No file 'C:\\x\\*' or *, *; the caf\u00E9."},
+      {u"%41L and %2Fb%2F, not %2Fbackups", u"* and *%2F, not %2Fbackups"},
+  };
+  for (const auto& [text, shown] : texts)
+    EXPECT_EQ(line.ShowText(text), shown) << Utf16ToUtf8(text);
+  const std::pair<std::u16string_view, std::u16string_view> messages[] = {
+      // An address's password as the service reads it, percent-decoded, and again encoded.
+      {u"Logon refused: 'Qz8/pw+7Kv' (QZ8/PW+7KV) \"qz8%2fpw%2B7kv\" pass=Qz8\\pw+7Kv here.",
+       u"Logon refused: '*' (*) \"*\" pass=* here."},
+      // As typed, encoded once more, as by a service that encodes the address that it was sent.
+      {u"No 'ftp://u:Qz8%252Fpw+7Kv@h/x' nor %27Qz8%252Fpw%2B7Kv%27.",
+       u"No 'ftp://u:*@h/x' nor %27*%27."},
+      // Composed and decomposed, in either case, the sharp s as its folding "ss".
+      {u"'CAF\u00C9SS', (cafe\u0301\u00DF), [CAFE\u0301SS], 'H\u0055\u0308NTER'",
+       u"'*', (*), [*], '*'"},
+      // Not a letter more nor a mark that combines: "café" is no "cafe", "hünterx" no "hünter".
+      {u"'h\u00FCnterx' 'cafe\u0301\u0301\u00DF' is Qz8/pw+7Kv.",
+       u"'h\u00FCnterx' 'cafe\u0301\u0301\u00DF' is Qz8/pw+7Kv."},
+  };
+  for (const auto& [text, shown] : messages)
+    EXPECT_EQ(line.ShowMessage(text), shown) << Utf16ToUtf8(text);
+}
+
 // What a run gives back of its outcome is shown by its line in every text and text property of the
 // chain, so that whoever prints it later, with no line or another's, shows what its line shows,
 // and keeps nothing back of it by another line: the line of a batch around a command does not

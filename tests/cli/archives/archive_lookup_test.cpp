@@ -361,6 +361,9 @@ TEST_F(ArchiveCommands, FindTheArchiveInTheVaultThatTheServiceAnswersForTheOneTy
     commands.emplace_back("consolidate backup --loc=" + typed + " --arc=settings --password=pw",
                           false);
     commands.emplace_back("validate vault --loc=" + typed, false);
+    for (const char* vaultCatalog :
+         {"catalog vault", "catalog vault --rebuild", "catalog delete vault"})
+      commands.emplace_back(std::string(vaultCatalog) + " --loc=" + typed, false);
     commands.emplace_back("export archive --loc=" + typed + " --target=/srv/copies", false);
     for (const auto& [command, viewsTheVault] : commands) {
       queried = Tree.GetQueries().size();

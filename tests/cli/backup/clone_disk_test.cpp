@@ -229,7 +229,8 @@ TEST_F(CloneDisk, RefusesANewViewThatDoesNotHoldTheCopy) {
       // groups (and the source's spaces lie on a disk that their group does not list).
       {[](View& view) { view.Target->Groups[1]->Disks = {view.Target->Disks[0]}; },
        "lists disk 5 (ID 1) in disk group 101 (its Disks.0.ID 1) and again in disk group 104 (its "
-       "Disks.0.ID 1), where a disk is listed by one group, and once in it"},
+       "Disks.0.ID 1), where a disk is listed by one group, and once in it: the disk names disk "
+       "group 101 as its own, so its entry in disk group 104 is the one too many"},
       {[](View& view) {
          view.Target->Groups.erase(view.Target->Groups.begin());
          view.Target->Disks[0]->SubDisks.clear();

@@ -463,14 +463,53 @@ TEST_F(BackupDisk, GrowsTheZoneByWhatTheSelectionUses) {
   }
 }
 
-TEST_F(BackupDisk, DoesNothingToAMachineWithoutAZone) {
-  Fake::DiskLayout plain;
-  plain.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB});
-  Disks.SetMachine(plain);
-  ASSERT_THAT(Halvcmd(ToZone + "--volume=C --hsz_behavior=adjust_size"), Succeeded());
-  EXPECT_THAT(ListZoneAndBackupCalls(Service),
-              ElementsAre("GetView", "GetView", "GetView", "Process", "GetView"));
+// A backup that is to grow the zone it goes to, on a machine that shows no zone, or a zone that no
+// zone can be, is refused before it is sent: told done, it would have gone into a zone too small
+// for it, or into none. A label of another letter case is no zone's.
+TEST_F(BackupDisk, RefusesToGrowAZoneThatTheMachineDoesNotShow) {
+  const auto zoneOf = [](Fake::VolumeSpec zone) {
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB)
+        .Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 10 * MiB})
+        .Volume({.Label = u"Data", .Size = 20 * MiB, .Free = 5 * MiB});
+    if (zone.Size != 0)
+      machine.AddDisk(2, 100 * MiB).Free(40 * MiB).Volume(zone);
+    return machine;
+  };
+  Fake::DiskLayout dynamic = zoneOf({});
+  dynamic.AddDynamicGroup({3, 4}).Volume(
+      {.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 80 * MiB},
+      {{3, 40 * MiB}, {4, 40 * MiB}});
+  const std::string notFound = "Error 0x1512019: Halvane Secure Zone cannot be found.";
+  const struct {
+    const char* Name;
+    Fake::DiskLayout Machine;
+    std::string Refusal;
+  } cases[] = {
+      {"no zone", zoneOf({}), notFound},
+      {"small letters",
+       zoneOf({.FileSystem = u"FS_FAT32", .Label = u"halvane sz", .Size = 8 * MiB}), notFound},
+      {"ext4", zoneOf({.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 8 * MiB}),
+       "Error 0x952721: Disk Manager gives the label 'HALVANE SZ', by which Secure Zone is known, "
+       "to the volume 'vol-2-1' (space 107), which holds a file system of the kind 'FS_EXT4'"},
+      {"dynamic", dynamic,
+       "Error 0x952721: Disk Manager gives the label 'HALVANE SZ', by which Secure Zone is known, "
+       "to the volume 'dyn-1' (space 106), which lies in a group of the scheme 'PS_DYNAMIC'"},
+  };
+  for (const auto& [name, machine, refusal] : cases) {
+    SCOPED_TRACE(name);
+    Disks.SetMachine(machine);
+    const std::size_t from = Service.GetMessages().size();
+    const auto run =
+        Halvcmd("backup disk --loc=velt:/hsz --arc=sys --volume=1-2 --hsz_behavior=adjust_size");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_THAT(run.Err, HasSubstr(refusal));
+    EXPECT_THAT(run.Out, Not(HasSubstr("Created backup")));
+    EXPECT_THAT(ListZoneAndBackupCalls(Service, from), Not(testing::Contains("Process")));
+  }
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  // Without the growth, nothing reads the zone.
+  ASSERT_THAT(Halvcmd("backup disk --loc=velt:/hsz --arc=sys --volume=1-2"), Succeeded());
 }
 
 /// Disk 2 has E (20 MiB used of 60), F (full), 20 MiB of free space and a zone of 60 MiB that

@@ -5,6 +5,7 @@
 #include "data/por/dump.h"
 #include "data/schema/unit_conversion.h"
 #include "interfaces/archive.h"
+#include "interfaces/location.h"
 #include "tests/cli/support/cli_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "tests/support/fake_service/archives/archives.h"
@@ -149,6 +150,34 @@ TEST_F(Catalog, EachCommandSendsItsOperationOnItsItem) {
   EXPECT_THAT(media, IsEmpty());
   EXPECT_EQ(password, u"");
   EXPECT_EQ(logon, (Logon{u"ann", u"pw"}));
+}
+
+/// A vault is catalogued, reindexed and forgotten under the one URI by which the service answers
+/// for the location typed; a location that it does not know is its error, and nothing is sent.
+TEST_F(Catalog, NamesTheVaultAsTheServiceAnswersForItOrNothing) {
+  Service.Handle(LocationManagement::LocationManager::FindLocation,
+                 [](const std::u16string& uri, auto&, bool, LocationManagement::Location& found) {
+                   if (uri == u"/srv/nosuch")
+                     throw Common::Error(0x40010, u"The location is not registered.");
+                   found.LocationUri = uri == u"smb://ann@nas/share/" ? u"smb://nas/share" : uri;
+                 });
+  ExpectRefused({
+      {"catalog vault --loc=/srv/nosuch", 0x40010, "The location is not registered."},
+      {"catalog vault --loc=/srv/nosuch --rebuild", 0x40010, "The location is not registered."},
+      {"catalog delete vault --loc=/srv/nosuch", 0x40010, "The location is not registered."},
+  });
+  EXPECT_THAT(Service.GetCalls(ArchiveManager::ReindexLocation), IsEmpty());
+
+  for (const std::string line :
+       {"catalog vault", "catalog vault --rebuild", "catalog delete vault"}) {
+    const std::size_t reindexed = Service.GetCalls(ArchiveManager::ReindexLocation).size();
+    const Tol::CommandMessage message =
+        SentBy(line + " --loc=smb://ann@nas/share/ --credentials=ann,pw");
+    EXPECT_EQ(ArgumentOf(message).GetUri(), ItemKey(u"smb://nas/share", "dms:vault")) << line;
+    const auto reindexings = Service.GetCalls(ArchiveManager::ReindexLocation);
+    for (std::size_t i = reindexed; i < reindexings.size(); ++i)
+      EXPECT_EQ(std::get<0>(reindexings[i]), u"smb://nas/share") << line;
+  }
 }
 
 TEST_F(Catalog, LooksTheArchiveUpWithoutPasswordOrDeletedBackups) {
@@ -317,6 +346,7 @@ TEST_F(Catalog, FailsWhenTheActivityDoes) {
 TEST_F(Catalog, RunsOnOneMachineAlone) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
+  alpha.Service.Succeed(LocationManagement::LocationManager::FindLocation);
   RegisterMachines(Service,
                    {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
                     {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});

@@ -291,6 +291,9 @@ TEST_F(ListDisks, NamesVolumesByTheirPlacesAndPassesOverOtherItems) {
   Tree.Add(disk, {u"odd-1", "mms::disk::volume"}, u"Bare");
   Tree.Add(disk, {u"odd-2", "mms::disk::folder"}, u"Other");
   Tree.Add(root, {u"odd-3", "mms::disk::folder"}, u"Other");
+  // The highest number prints as the commands take it back, never as a negative one.
+  Tree.Add(disk, {u"odd-4", "mms::disk::volume"}, u"Last",
+           Composite{{"VolumeNumber", std::uint32_t{4294967295}}});
   // A second root of dynamic volumes goes on counting the places of the first; the names that the
   // items carry are not what the commands take.
   const auto dynamic = Tree.Add(root, {u"more", "mms::disk::volumes_root"}, u"More");
@@ -304,10 +307,56 @@ TEST_F(ListDisks, NamesVolumesByTheirPlacesAndPassesOverOtherItems) {
   EXPECT_THAT(run.Out, testing::EndsWith("Unallocated-Dyn2\t\t89 MB\n"
                                          "Disk 9\t\t0 MB\n"
                                          "9-0\t\t0 MB\n"
+                                         "9-4294967295\t\t0 MB\n"
                                          "Dynamic volumes:\n"
                                          "Dyn4\t\t0 MB\n"
                                          "Unallocated-Dyn3\t\t0 MB\n"
                                          "Dyn6\t\t0 MB\n"));
+}
+
+TEST_F(ListDisks, CountsEveryDynamicSpaceInTheLargestSectorOfTheDynamicDisks) {
+  // Disk 3 has sectors of 512 bytes and disk 4 of 4096: a disk's own size counts in its own, the
+  // dynamic spaces in 4096, in which the commands take a start on either disk back.
+  DiskLayout machine;
+  machine.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", {512, 4096})
+      .Volume({.Number = 1, .Letter = u"E"}, {{3, 10 * MiB}, {4, 10 * MiB}});
+  Disks.SetMachine(machine);
+
+  const auto run = List("--columns=number,start,size --start_measure=s --size_measure=s");
+  EXPECT_THAT(run, Succeeded());
+  EXPECT_EQ(run.Out,
+            "Disk 3\t\t204,800 sectors\n"
+            "Disk 4\t\t25,600 sectors\n"
+            "Dynamic volumes:\n"
+            "Dyn1\t256 sectors\t5,120 sectors\n"
+            "Unallocated-Dyn1\t2,816 sectors\t22,784 sectors\n"
+            "Unallocated-Dyn2\t2,816 sectors\t22,784 sectors\n");
+}
+
+TEST_F(ListDisks, NamesTheRowThatTellsNoSectorWhereItsSizesAreAskedInSectors) {
+  using Por::Composite;
+  const auto root = GctCatalogItemProvider::LocalDisksKey();
+  const auto disk =
+      Tree.Add(root, {u"odd", "mms::disk::disk"}, u"Disk 9",
+               Composite{{"DiskNumber", std::uint64_t{9}}, {"VolumeSize", std::uint64_t{MiB}}});
+  Tree.Add(disk, {u"odd-1", "mms::disk::volume"}, u"Bare",
+           Composite{{"VolumeNumber", 1u},
+                     {"VolumeStart", std::uint64_t{0}},
+                     {"VolumeSize", std::uint64_t{MiB}}});
+
+  struct Case {
+    std::string Options;
+    std::string Row;
+  };
+  for (const Case& each :
+       {Case{"--size_measure=s", "Disk 9"}, Case{"--start_measure=s --full_volumes=true", "9-1"}}) {
+    SCOPED_TRACE(each.Options);
+    const auto run = List(each.Options);
+    EXPECT_THAT(run, FailedWith(0x1510019, "'" + each.Row +
+                                               "' tells no sector size, so its sizes cannot be "
+                                               "shown in sectors."));
+  }
+  EXPECT_THAT(List("--columns=number,size"), Succeeded());
 }
 
 TEST_F(ListDisks, RefusesOptionsOfOtherCommands) {

@@ -501,6 +501,28 @@ TEST_F(ExistingZone, RefusesToGrowTheZoneBeyondWhatItsDiskCanGive) {
               ElementsAre(10 * MiB, 20 * MiB, 20 * MiB, 90 * MiB));
 }
 
+// A zone with no room in front of it, and free room behind it or none at all, has its own bytes
+// to grow over: the refusal names them and the size asked, never a selection that the user did
+// not make, nor a disk without free space.
+TEST_F(Zone, RefusesToGrowAZoneWithNoRoomInFrontOfItNamingBothSizes) {
+  for (const std::uint64_t behind : {0u, 40u}) {
+    SCOPED_TRACE(behind);
+    Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
+    machine.AddDisk(2, (31 + behind) * MiB).Zone(30 * MiB);
+    SetMachine(machine);
+    for (const char* command :
+         {"resize hsz --hsz_size=50mb", "resize hsz --hsz_size=60mb --volume=1"})
+      EXPECT_THAT(Halvcmd(command),
+                  FailedWith(0x95271C,
+                             "is larger than the 30mb (31457280 bytes) that its disk "
+                             "can give it."))
+          << command;
+  }
+  EXPECT_THAT(Service.GetCalls(DiskManager::Apply), IsEmpty());
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
 TEST_F(ExistingZone, RefusesASizeBelowTheMinimumBeforePlanningIt) {
   const std::pair<const char*, const char*> sizes[] = {
       {"49mb", "49mb (51380224 bytes)"}, {"51199kb", "51199kb (52427776 bytes)"}, {"5mb", "5mb"}};
@@ -522,6 +544,10 @@ TEST_F(ExistingZone, RefusesVolumesAndDisksThatNameNothingBeforePlanning) {
        "Value 'C' is invalid for parameter 'volume'."},
       {"resize hsz --hsz_size=40mb --volume=2-7", "Invalid volume number: 2-7."},
       {"delete hsz --volume=9", "Invalid volume number: 9."},
+      // C is there, on another disk than the zone's.
+      {"delete hsz --volume=1-1",
+       "Volume 1-1 names a volume of disk 1: Halvane Secure Zone takes room from, and gives it "
+       "to, the volumes of disk 2 alone."},
       {"delete hsz --volume=1,{0D2A5F6E-1111-2222-3333-444455556666}",
        "is invalid for parameter 'volume'."},
       // "all" is every volume of the disk: nothing more can be named beside it.
@@ -626,6 +652,26 @@ Space& ZoneOf(View& view) {
     }
   }
   throw std::logic_error("no zone");
+}
+
+// An answer that gives another volume the zone's label changes a field that no change of the zone
+// touches: it is refused as every such answer is, naming the field, before the zone is read again.
+TEST_F(ExistingZone, RefusesAnAnswerThatGivesAnotherVolumeTheZonesLabel) {
+  Disks.AlterViews([](View& view) {
+    if (ZoneOf(view).Size != 50 * MiB)
+      return;
+    for (const auto& space : view.Target->Groups.at(1)->Spaces) {
+      if (space->SpaceVolume && space->SpaceVolume->Strid == u"vol-2-1")
+        space->SpaceVolume->VolumeFileSystem->Label = u"HALVANE SZ";
+    }
+  });
+  const auto run = Halvcmd("resize hsz --hsz_size=50mb");
+  EXPECT_THAT(run, FailedWith(0x952730,
+                              "the disk manager answered with a view that holds the "
+                              "volume 'vol-2-1' (space 105) with "
+                              "SpaceVolume.VolumeFileSystem.Label 'HALVANE SZ', where "
+                              "the view sent held ''."));
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
 }
 
 TEST_F(ExistingZone, RefusesAChangeReportedThatTheViewDoesNotShow) {
@@ -1319,12 +1365,12 @@ TEST_F(Zone, AMachineWithoutAZoneHasNoneToResizeOrDelete) {
 }
 
 TEST_F(Zone, RefusesAViewThatGivesTheZonesLabelToAnotherVolumeAndChangesNothing) {
-  // srv, listed before the zone, carries its label too: either could be the user's data.
+  // srv, listed before the zone, is a zone too by all that it is: either could be the user's data.
   Fake::DiskLayout machine;
   machine.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 50 * MiB});
   machine.AddDisk(2, 200 * MiB)
       .Volume(
-          {.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 96 * MiB, .Free = 10 * MiB})
+          {.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 96 * MiB, .Free = 10 * MiB})
       .Free(50 * MiB)
       .Volume({.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB});
   SetMachine(machine);
@@ -1343,6 +1389,110 @@ TEST_F(Zone, RefusesAViewThatGivesTheZonesLabelToAnotherVolumeAndChangesNothing)
     EXPECT_THAT(ListZoneCalls(Service), Not(Contains("Apply")));
   }
   EXPECT_THAT(Work.GetTasks(), IsEmpty());
+}
+
+// The zone is a FAT32 volume in one piece of a basic disk, labelled exactly: a label that anyone
+// can write on another volume makes no zone of it. Every command that reads the zone refuses a
+// view that shows such a volume, naming it, before anything is planned, so that nothing of the
+// user's is deleted, shrunk or grown as the zone; a label of another letter case is no zone's.
+TEST_F(Zone, PlansOnNoVolumeThatNoZoneCanBeThoughItCarriesTheLabel) {
+  const auto machine = [] {
+    Fake::DiskLayout laid;
+    laid.AddDisk(1, 100 * MiB).Volume({.Letter = u"C", .Size = 40 * MiB, .Free = 20 * MiB});
+    return laid;
+  };
+  const Fake::VolumeSpec fat32{.FileSystem = u"FS_FAT32", .Label = u"HALVANE SZ", .Size = 30 * MiB};
+  // The basic zone gone, the dynamic data, of 80 MiB in two pieces on disks 3 and 4, labelled.
+  Fake::DiskLayout data = machine();
+  data.AddDynamicGroup({3, 4}).Volume(
+      {.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 80 * MiB, .Free = 60 * MiB},
+      {{3, 40 * MiB}, {4, 40 * MiB}});
+  // A FAT32 volume of one piece of one dynamic disk, with 30 MiB of free room right in front of
+  // it, which the group lists after it.
+  Fake::DiskLayout dynamic = machine();
+  dynamic.AddDynamicGroup({3}).Volume(fat32,
+                                      {{3, 30 * MiB, Fake::DiskLayout::FirstStart + 30 * MiB}});
+  Fake::DiskLayout ext4 = machine();
+  ext4.AddDisk(2, 100 * MiB)
+      .Volume({.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 30 * MiB});
+  // The same beside a zone as create hsz makes it.
+  Fake::DiskLayout besideZone = machine();
+  besideZone.AddDisk(2, 100 * MiB).Free(20 * MiB).Zone(30 * MiB);
+  besideZone.AddDynamicGroup({3, 4}).Volume(
+      {.FileSystem = u"FS_EXT4", .Label = u"HALVANE SZ", .Size = 80 * MiB, .Free = 60 * MiB},
+      {{3, 40 * MiB}, {4, 40 * MiB}});
+  Fake::DiskLayout twoPieces = machine();
+  twoPieces.AddDisk(2, 100 * MiB).Free(20 * MiB).Volume(fat32);
+  const struct {
+    const char* Name;
+    const Fake::DiskLayout* Machine;
+    std::string Volume;
+    std::string Why;
+  } cases[] = {
+      {"dynamic data", &data, "'dyn-1' (space 105)", "lies in a group of the scheme 'PS_DYNAMIC'"},
+      {"dynamic", &dynamic, "'dyn-1' (space 105)", "lies in a group of the scheme 'PS_DYNAMIC'"},
+      {"beside a zone", &besideZone, "'dyn-1' (space 109)",
+       "lies in a group of the scheme 'PS_DYNAMIC'"},
+      {"ext4", &ext4, "'vol-2-1' (space 105)", "holds a file system of the kind 'FS_EXT4'"},
+      {"two pieces", &twoPieces, "'vol-2-1' (space 106)", "lies in 2 pieces"},
+  };
+  for (const auto& [name, laid, volume, why] : cases) {
+    SetMachine(*laid);
+    // The zone's one piece as two, on its basic disk, in the space and in each list of the disk.
+    Disks.AlterViews([split = laid == &twoPieces](View& view) {
+      if (!split)
+        return;
+      const auto halve = [](std::vector<std::shared_ptr<SubDisk>>& pieces) {
+        for (std::size_t at = 0; at < pieces.size(); ++at) {
+          if (pieces[at]->Size != 30 * MiB)
+            continue;
+          auto behind = std::make_shared<SubDisk>(*pieces[at]);
+          pieces[at]->Size = 15 * MiB;
+          behind->Start += 15 * MiB;
+          behind->Size = 15 * MiB;
+          pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at) + 1, behind);
+          return;
+        }
+      };
+      for (const auto& group : view.Target->Groups) {
+        for (const auto& space : group->Spaces)
+          halve(space->SubDisks);
+        for (const auto& disk : group->Disks)
+          halve(disk->SubDisks);
+      }
+      for (const auto& disk : view.Target->Disks)
+        halve(disk->SubDisks);
+    });
+    for (const char* command :
+         {"delete hsz", "delete hsz --volume=1-1", "resize hsz", "resize hsz --hsz_size=50mb",
+          "resize hsz --hsz_size=60mb --volume=1", "create hsz --disk=1 --hsz_size=50mb"}) {
+      SCOPED_TRACE(std::string(name) + ": " + command);
+      EXPECT_THAT(Halvcmd(command),
+                  FailedWith(0x952721,
+                             "Disk Manager gives the label 'HALVANE SZ', by which Secure "
+                             "Zone is known, to the volume " +
+                                 volume + ", which " + why +
+                                 ": Secure Zone is a FAT32 volume in one piece of a "
+                                 "basic disk. Nothing is planned on a view that shows "
+                                 "such a volume as the zone."));
+      EXPECT_THAT(ListZoneCalls(Service), Not(Contains("Delete")));
+      EXPECT_THAT(ListZoneCalls(Service), Not(Contains("Apply")));
+    }
+  }
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+
+  // In small letters the label is no zone's: there is none to change, and one can be made.
+  Fake::DiskLayout small = machine();
+  small.AddDisk(2, 100 * MiB)
+      .Volume({.FileSystem = u"FS_FAT32", .Label = u"halvane sz", .Size = 30 * MiB});
+  Disks.AlterViews([](View&) {});
+  SetMachine(small);
+  for (const char* command : {"delete hsz", "resize hsz", "resize hsz --hsz_size=60mb"})
+    EXPECT_THAT(Halvcmd(command), FailedWith(0x1512019, "Halvane Secure Zone cannot be found."))
+        << command;
+  EXPECT_THAT(Work.GetTasks(), IsEmpty());
+  ASSERT_THAT(Halvcmd("create hsz --disk=1 --hsz_size=50mb"), Succeeded());
+  EXPECT_EQ(std::get<1>(Service.GetCalls(DiskManager::Apply).at(0)).Label, u"HALVANE SZ");
 }
 
 TEST_F(Zone, RefusesBadOptionsBeforeSendingAnything) {

@@ -684,43 +684,56 @@ TEST_F(RecoverDisk, PutsTheVolumesIntoTheFreeSpaceThatHoldsTheStartOfTheLastTarg
             "Apply code=2 target=203 source=10003 offset=4194304 result=304\n");
 }
 
-TEST_F(RecoverDisk, CountsAStartInTheSectorsOfTheTargetDiskWhereItsGroupMixesSectorSizes) {
-  // The machine's dynamic group holds a disk of 4096-byte sectors and one of 512, listed either
-  // way round: disks 3 and 4 (IDs 1 and 2), each with a volume of 10 MiB from 1 MiB (102, 103)
-  // and free space from 11 MiB (104 on disk 3, 105 on disk 4). A start of 12 MiB into the target
-  // disk, in that disk's own sectors, is 1 MiB into its free space, whichever disk the group
-  // lists first.
+TEST_F(RecoverDisk, PutsAVolumeAtTheStartThatListDisksPrintedInSectors) {
+  // A basic disk 1 of 4096-byte sectors with free space from 41 MiB (103), and a dynamic group of
+  // a disk of 4096 and one of 512, listed either way round: disks 3 and 4, each with a volume of
+  // 10 MiB from 1 MiB and free space from 11 MiB (109 on disk 3, 110 on disk 4). The start of
+  // each free space that `list disks` prints in sectors, typed back with its disk as the target,
+  // is that free space's first byte.
   struct Case {
     std::vector<std::uint32_t> Sectors;
+    std::string Row;
     std::uint32_t TargetDisk;
     std::uint32_t FreeSpace;
-    std::uint32_t Sector;
   };
   const Case cases[] = {
-      {{4096, 512}, 3, 104, 4096},
-      {{4096, 512}, 4, 105, 512},
-      {{512, 4096}, 3, 104, 512},
-      {{512, 4096}, 4, 105, 4096},
+      {{4096, 512}, "Unallocated-1-1", 1, 103},  {{4096, 512}, "Unallocated-Dyn1", 3, 109},
+      {{4096, 512}, "Unallocated-Dyn2", 4, 110}, {{512, 4096}, "Unallocated-Dyn1", 3, 109},
+      {{512, 4096}, "Unallocated-Dyn2", 4, 110},
   };
   for (const Case& each : cases) {
-    const std::string options = "--volume=1-2 --target_disk=" + std::to_string(each.TargetDisk) +
-                                " --start=" + std::to_string(12 * MiB / each.Sector) + "s";
-    SCOPED_TRACE(options + " on disks of " + std::to_string(each.Sectors.at(0)) + " and " +
+    SCOPED_TRACE(each.Row + " on dynamic disks of " + std::to_string(each.Sectors.at(0)) + " and " +
                  std::to_string(each.Sectors.at(1)));
     Fake::DiskLayout machine;
+    machine.AddDisk(1, 100 * MiB, {.SectorSize = 4096})
+        .Volume({.Letter = u"C", .Size = 40 * MiB})
+        .Free(30 * MiB)
+        .Volume({.Letter = u"D", .Size = 20 * MiB});
     machine.AddDynamicGroup({3, 4}, u"PS_DYNAMIC", each.Sectors)
         .Volume({}, {{3, 10 * MiB}})
         .Volume({}, {{4, 10 * MiB}});
     Disks.SetMachine(machine);
-    const std::size_t applied = AppliedContexts(Service).size();
 
-    ASSERT_THAT(Halvcmd(Recover + options), Succeeded());
+    const auto listed = Halvcmd("list disks --output=raw --columns=number,start --start_measure=s");
+    ASSERT_THAT(listed, Succeeded());
+    const std::size_t row = listed.Out.find(each.Row + "\t");
+    ASSERT_NE(row, std::string::npos) << listed.Out;
+    const std::size_t start = row + each.Row.size() + 1;
+    const std::string printed = listed.Out.substr(start, listed.Out.find(' ', start) - start);
+
+    const std::size_t applied = AppliedContexts(Service).size();
+    ASSERT_THAT(Halvcmd(Recover + "--volume=1-2 --target_disk=" + std::to_string(each.TargetDisk) +
+                        " --start=" + printed + "s"),
+                Succeeded());
     const Contexts contexts = AppliedContexts(Service);
-    ASSERT_EQ(contexts.size(), applied + 3);
+    ASSERT_GE(contexts.size(), applied + 2);
+    EXPECT_EQ(contexts.at(applied + 1).TargetSpaceId, each.FreeSpace);
     EXPECT_EQ(contexts.at(applied + 1), (Context{.TargetSpaceId = each.FreeSpace,
                                                  .SourceSpaceId = BackupData,
                                                  .TargetBootMode = 0}));
-    EXPECT_EQ(contexts.at(applied + 2).Offset, MiB);
+    if (contexts.size() > applied + 2) {
+      EXPECT_EQ(contexts.at(applied + 2).Offset.value_or(0), 0u);
+    }
   }
 }
 

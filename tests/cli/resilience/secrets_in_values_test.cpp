@@ -201,7 +201,14 @@ std::vector<ListShape> ListShapes(const std::string& option) {
 /// Where the text shows the password, or one of the leads followed by anything but a '*': a piece
 /// of the text around it, or nothing.
 std::string FindShown(std::string_view told, std::span<const std::string> leads) {
-  std::size_t at = told.find(Password);
+  // In any letter case, and percent-encoded in every byte, as a service may give it back.
+  std::string lowered(told);
+  std::ranges::transform(lowered, lowered.begin(), [](char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+  });
+  std::size_t at = lowered.find("qz8pw7kv");
+  if (at == lowered.npos)
+    at = lowered.find("%51%7a%38%70%77%37%4b%76");
   for (const std::string& lead : leads) {
     for (std::size_t found = told.find(lead); at == told.npos && found != told.npos;
          found = told.find(lead, found + 1)) {
@@ -261,14 +268,18 @@ struct Case {
 /// The ways in that read a line of their own, all of which a batch and the console run.
 enum class Way { Line, File, Xml };
 
-/// The families of values that a test gives.
-enum class Family { Dashes, Variables, Lists, OwnWords };
+/// The families of values that a test gives. Echoed gives the values of Dashes to a service that
+/// gives back each text of a request that holds a secret in every spelling in which it may read it
+/// (Fake::FakeService::EchoSecrets).
+enum class Family { Dashes, Variables, Lists, OwnWords, Echoed };
 
 class SecretsInValues : public CliTest,
                         public testing::WithParamInterface<std::tuple<Family, int>> {
 protected:
   SecretsInValues() {
     Reports.ServeCollected("report");
+    if (std::get<Family>(GetParam()) == Family::Echoed)
+      Stocked.Service.EchoSecrets();
     const std::vector<Shape> variables = VariableTexts();
     for (std::size_t index = 0; index < variables.size(); ++index)
       Variables["V" + std::to_string(index)] = variables[index].Value;
@@ -381,6 +392,7 @@ int PartsOf(Family family) {
     case Family::Dashes:
       return 6;
     case Family::Variables:
+    case Family::Echoed:
       return 3;
     case Family::Lists:
     case Family::OwnWords:
@@ -419,6 +431,7 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
       const bool ofTheLine = name == "log" || name == "file_params";
       switch (family) {
         case Family::Dashes:
+        case Family::Echoed:
           onTheLine.push_back(valued(shape(0)));
           if (ofTheLine)
             break;
@@ -491,14 +504,15 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
 }
 
 std::string NamePart(const testing::TestParamInfo<std::tuple<Family, int>>& info) {
-  static constexpr const char* Families[] = {"Dashes", "Variables", "Lists", "OwnWords"};
+  static constexpr const char* Families[] = {"Dashes", "Variables", "Lists", "OwnWords", "Echoed"};
   return Families[static_cast<int>(std::get<Family>(info.param))] +
          std::to_string(std::get<int>(info.param));
 }
 
 std::vector<std::tuple<Family, int>> EveryPart() {
   std::vector<std::tuple<Family, int>> parts;
-  for (const Family family : {Family::Dashes, Family::Variables, Family::Lists, Family::OwnWords}) {
+  for (const Family family :
+       {Family::Dashes, Family::Variables, Family::Lists, Family::OwnWords, Family::Echoed}) {
     for (int part = 0; part < PartsOf(family); ++part)
       parts.emplace_back(family, part);
   }

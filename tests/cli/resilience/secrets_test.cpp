@@ -20,20 +20,25 @@ const std::string Backup = "backup file --include=/etc --arc=docs ";
 
 using Secrets = CliTest;
 
-TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
-  Folder.Write("arguments", "--loc=/vault --credentials al hunter2\n--password\n-hunter2");
-  Folder.Write("values", "--include /etc\n/x--pasword=hunter2\n");
-  Folder.Write("batch",
+/// The files that the lines of SweptLines read.
+void WriteSweptFiles(const TemporaryFolder& folder) {
+  folder.Write("arguments", "--loc=/vault --credentials al hunter2\n--password\n-hunter2");
+  folder.Write("values", "--include /etc\n/x--pasword=hunter2\n");
+  folder.Write("batch",
                Backup + "--loc=/vault --password=\"a hunter2\" --log=inner\n" + Backup +
                    "--loc=/vault --password=%SECRET% --unknown\n" +
                    "backup file --loc=/vault --arc=docs --include /etc /pasword=%SECRET%\n");
-  Folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
+  folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
       <password value="hunter2"/><log value="inner"/></c>)");
-  Folder.Write("misplaced", "--loc=/vault\n--arc=docs--password=hunter2\n");
-  Folder.Write("misplaced.xml", R"(<c value="list backups" version="11"><loc value="/vault"/>
+  folder.Write("misplaced", "--loc=/vault\n--arc=docs--password=hunter2\n");
+  folder.Write("misplaced.xml", R"(<c value="list backups" version="11"><loc value="/vault"/>
       <arc value="docs --password=hunter2"/><log value="inner"/></c>)");
-  const std::string lines[] = {
+}
+
+/// A password given in every way that a line gives one, each as "hunter2".
+std::vector<std::string> SweptLines() {
+  return {
       Backup + "--loc=/vault --credentials=al,hunter2 --password=hunter2 --encryption=aes256",
       Backup + "--loc=ftp://al:hunter2@nas/vault",
       Backup + "--loc=/vault --password -hunter2",
@@ -79,17 +84,26 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
       "list backups -f=misplaced",
       "run from_xml --loc=misplaced.xml",
   };
-  StockedService stocked(Folder);
+}
+
+/// The paths of SweptLines' backups, which a service is to find.
+void AddSweptFiles(Fake::ItemTree& tree) {
   for (const std::u16string_view path :
        {u"/x--pasword=hunter2", u"pasword=hunter2", u"/a=password=hunter2", u"/pasword=hunter2",
         u"/x--pasword", u"/hunter2", u"/x--pasword:hunter2"})
-    Fake::AddFile(stocked.Tree, path);
+    Fake::AddFile(tree, path);
+}
+
+TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
+  WriteSweptFiles(Folder);
+  StockedService stocked(Folder);
+  AddSweptFiles(stocked.Tree);
   stocked.FailWork(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
   const Launch traced =
       stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}}});
 
   std::string everything;
-  for (std::string line : lines) {
+  for (std::string line : SweptLines()) {
     Folder.Write("log", "");
     Folder.Write("inner", "");
     const auto run = Halvcmd(line.insert(line.find(" -"), " --log=log"), traced);
@@ -101,6 +115,75 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   EXPECT_THAT(everything, HasSubstr("ProtectionPlanData"));
   EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
   EXPECT_THAT(everything, HasSubstr("<status>failed"));
+}
+
+/// Whether the text holds the password "hunter2", or "hünter" of an address, in any spelling in
+/// which a service may give it back.
+bool HoldsHunter(std::string told) {
+  std::ranges::transform(told, told.begin(), [](char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+  });
+  return std::ranges::any_of(
+      std::initializer_list<std::string_view>{"hunter", "%68%75%6e%74%65%72", "h\u00FCnter",
+                                              "h\u00DCnter", "hu\u0308nter", "h%c3%bcnter",
+                                              "h%c3%9cnter"},
+      [&](std::string_view spelling) { return told.find(spelling) != told.npos; });
+}
+
+// A service that gives back each text of a request that carries a secret, in every spelling in
+// which a service may read it (in another case or normal form, percent-encoded or decoded, with
+// '\\' for '/', as a path is read, an address's password as read from it): the password shows in
+// no channel, through every way in.
+TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
+  WriteSweptFiles(Folder);
+  StockedService stocked(Folder);
+  AddSweptFiles(stocked.Tree);
+  stocked.Service.EchoSecrets();
+  const Launch traced =
+      stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}}});
+  std::vector<std::string> lines = SweptLines();
+  // Passwords of addresses that a '/' or an accent in them makes the line write percent-encoded.
+  lines.push_back(Backup + "--loc=ftp://al:H%C3%BCnter%2F2@nas/vault");
+  lines.push_back("list archives --loc=ftp://al:Hunter%2F2%2B7@nas/vault");
+  lines.push_back("list archives --loc=/vault --credentials=al,h\u00FCnter2");
+  // A path that keeps back what follows a secret's name, which a service may give back with '\\'.
+  lines.push_back("backup file --loc=/vault --arc=docs --include /etc /x--pasword=hunter2/sub");
+  Fake::AddFile(stocked.Tree, u"/x--pasword=hunter2/sub");
+
+  std::string everything;
+  for (std::string line : lines) {
+    Folder.Write("log", "");
+    Folder.Write("inner", "");
+    const auto run = Halvcmd(line.insert(line.find(" -"), " --log=log"), traced);
+    const std::string told = run.Out + run.Err + Folder.Read("log") + Folder.Read("inner");
+    EXPECT_FALSE(HoldsHunter(told)) << line << "\n" << told;
+    everything += told;
+  }
+  // The service echoed them, quoted and as values.
+  EXPECT_THAT(everything, HasSubstr("| Spelling"));
+  EXPECT_THAT(everything, HasSubstr("pass=* and"));
+  EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
+}
+
+// What a short password keeps back is kept back where it stands as a word, never out of a longer
+// word of the line or of a request: the trace reads the line that ran.
+TEST_F(Secrets, OfAShortPasswordAreKeptBackOfTheTraceOnlyAsWords) {
+  const std::pair<std::string, std::string> lines[] = {
+      {"list backups --loc=/srv/backups --arc=x--password=ack",
+       "list backups --loc=/srv/backups --arc=x--password=*"},
+      {"list backups --loc=/srv/backups --arc=x--password=ACK", "--loc=/srv/backups"},
+      {"list archives --loc=/srv/backups --credentials al", "list archives --loc=/srv/backups"},
+      {"recover file --loc=/srv/backups --arc=docs --file=/donn\u00E9es/a,/b",
+       "recover file --loc=/srv/backups"},
+  };
+  const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
+  for (const auto& [line, shown] : lines) {
+    const RunResult run = Halvcmd(line, traced);
+    EXPECT_THAT(run.Err, HasSubstr(shown)) << line;
+    EXPECT_THAT(run.Err, HasSubstr("/srv/backups")) << line;
+    for (const char* cut : {"b*", "credenti*", "/srv*"})
+      EXPECT_THAT(run.Err, Not(HasSubstr(cut))) << line;
+  }
 }
 
 // A password whose option is hidden behind a character that shows nothing or a dash of another

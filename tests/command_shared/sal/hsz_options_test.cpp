@@ -132,8 +132,12 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
   };
   const Case cases[] = {
       // The pair's disk is not the operation's.
-      {"--disk=2 --volume=1-2", 0x1510017, u"Invalid volume number: 1-2."},
-      {"--volume=2,1-1", 0x1510017, u"Invalid volume number: 1-1."},
+      {"--disk=2 --volume=1-2", 0x1510017,
+       u"Volume 1-2 names a volume of disk 1: Halvane Secure Zone takes room from, and gives it "
+       u"to, the volumes of disk 2 alone."},
+      {"--volume=2,1-1", 0x1510017,
+       u"Volume 1-1 names a volume of disk 1: Halvane Secure Zone takes room from, and gives it "
+       u"to, the volumes of disk 2 alone."},
       {"--disk=2 --volume=4 --oss_numbers=false", 0x1510017, u"Invalid volume number: 4."},
       // No volume of the disk carries the number.
       {"--disk=1 --volume=2,7", 0x1510017, u"Invalid volume number: 7."},
@@ -154,7 +158,7 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
     EXPECT_EQ(failure.GetText(), c.Text) << c.Line;
   }
 
-  // A zone of no pieces lies on no disk.
+  // A zone of no pieces lies on no disk, and is none that a zone can be.
   const auto pieceless = MakeView();
   pieceless->Target->Groups[1]->Spaces[3]->SubDisks.clear();
   pieceless->Target->Groups[1]->Spaces[3]->Size = 0;
@@ -164,8 +168,10 @@ TEST_F(HszTarget, RefusesWhatNamesNoVolumeOfTheDisk) {
   pieceless->Target->Disks[1]->SubDisks.pop_back();
   pieceless->Target->Groups[1]->Disks[0]->SubDisks.pop_back();
   Layout = DiskModel(pieceless);
-  EXPECT_EQ(Testing::ErrorOf([&] { Resolve(""); }).GetText(),
-            u"Failed to locate the disk with Halvane Secure Zone.");
+  const Common::Error pieces = Testing::ErrorOf([&] { Resolve(""); });
+  EXPECT_EQ(pieces.GetCode(), 0x952721u);
+  EXPECT_THAT(Common::Utf16ToUtf8(pieces.GetText()),
+              testing::HasSubstr("to the volume 'vol-204' (space 204), which lies in 0 pieces"));
   Layout = MakeLayout(false);
   const Common::Error noZone = Testing::ErrorOf([&] { Resolve("--volume=1"); });
   EXPECT_EQ(noZone.GetCode(), 0x1512019u);

@@ -800,14 +800,15 @@ std::vector<Rule> Rules() {
              std::make_shared<Disk>(*machine.Groups.at(2)->Disks.at(0)));
        },
        {"lists disk 3 (ID 3) in disk group ", " (its Disks.1.ID 3)",
-        "where a disk is listed by one group, and once in it"}},
+        "where a disk is listed by one group, and once in it: the disk names disk group ",
+        " as its own, so its entry in disk group "}},
       {"disk 3 listed twice by its group",
        [](Computer& machine) {
          machine.Groups.at(2)->Disks.push_back(
              std::make_shared<Disk>(*machine.Groups.at(2)->Disks.at(0)));
        },
        {"lists disk 3 (ID 3) in disk group ", " (its Disks.0.ID 3) and again in disk group ",
-        " (its Disks.1.ID 3)"}},
+        " (its Disks.1.ID 3)", ": the second entry is the one too many"}},
       // A file system lies within its volume; a record of no kind (FS_NONE) is held as any.
       {"srv's file system a byte larger than srv",
        [=](Computer& machine) { srvFormatted(machine, 100).Size += 1; },

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/common/number_text.h"
 #include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/secure_zone/error_codes.h"
 #include "domains/secure_zone/hsz_steps.h"
@@ -47,7 +48,8 @@ std::shared_ptr<FileSystem> MakeFileSystem(std::u16string label, std::u16string 
 
 std::shared_ptr<DiskGroup> MakeGroup(std::uint32_t id, std::vector<std::shared_ptr<Space>> spaces,
                                      std::size_t disks = 1) {
-  auto group = std::make_shared<DiskGroup>(DiskGroup{.ID = id, .Spaces = std::move(spaces)});
+  auto group = std::make_shared<DiskGroup>(
+      DiskGroup{.ID = id, .Spaces = std::move(spaces), .Scheme = u"PS_MBR"});
   for (std::size_t d = 0; d < disks; ++d)
     group->Disks.push_back(std::make_shared<Disk>(Disk{.ID = static_cast<std::uint32_t>(d + 1)}));
   return group;
@@ -131,19 +133,99 @@ TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
     EXPECT_FALSE(IsCompositeScheme(scheme)) << Common::Utf16ToUtf8(scheme);
 }
 
-TEST(HszSupport, TheZoneIsTheOneVolumeLabelledExactly) {
-  const auto view = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"Halvane SZ")),
-                                             MakeSpace(12, 5), MakeFreeSpace(14, 5)}),
-                              MakeGroup(20, {MakeSpace(21, 5, MakeFileSystem(u"HALVANE SZ ")),
-                                             MakeSpace(13, 5, MakeFileSystem(u"HALVANE SZ"))})});
-  const ModelMachine machine = MachineOf(*view);
-  EXPECT_EQ(GetHszSpace(machine), machine.Groups()[1].Spaces()[1]);
+/// What the lookup of the zone makes of the machine: the zone's ID, "none", or the refusal.
+std::string ZoneOf(const View& view) {
+  try {
+    const auto zone = GetHszSpace(MachineOf(view));
+    return zone ? std::to_string(zone->Id()) : "none";
+  } catch (const Common::Error& refusal) {
+    return Common::Utf16ToUtf8(Common::ToHexText(refusal.GetCode())) + " " +
+           Common::Utf16ToUtf8(refusal.GetText());
+  }
+}
+
+TEST(HszSupport, TheZoneIsAFat32VolumeLabelledExactlyInOnePieceOfABasicDisk) {
+  // Group 10, of one MBR disk: C (NTFS, "data") and then the zone, 12.
+  const auto machine = [] {
+    auto view =
+        MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"data")), MakeFreeSpace(13, 5),
+                                 MakeSpace(12, 5, MakeFileSystem(u"HALVANE SZ", u"FS_FAT32"))}),
+                  MakeGroup(20, {MakeSpace(21, 5, MakeFileSystem(u"srv"))})});
+    view->Target->Disks = {std::make_shared<Disk>(Disk{.ID = 1}),
+                           std::make_shared<Disk>(Disk{.ID = 2})};
+    return view;
+  };
+  const auto zone = [](View& view) -> Space& { return *view.Target->Groups[0]->Spaces[2]; };
+  const auto label = [&](std::u16string text) {
+    return [&zone, text](View& view) { zone(view).SpaceVolume->VolumeFileSystem->Label = text; };
+  };
+  const auto pieces = [](Space& space, std::size_t count) {
+    space.SubDisks.resize(count);
+    for (auto& piece : space.SubDisks)
+      piece = std::make_shared<SubDisk>(SubDisk{.DiskID = 1, .Size = 1});
+  };
+  constexpr std::string_view refused = "0x952721 Disk Manager gives the label 'HALVANE SZ'";
+  const struct {
+    const char* Name;
+    std::function<void(View&)> Change;
+    std::string Outcome;
+  } cases[] = {
+      {"as made", [](View&) {}, "12"},
+      {"on GPT", [](View& view) { view.Target->Groups[0]->Scheme = u"PS_GPT"; }, "12"},
+      // A label of another letter case, or with a blank more, is none; nor is a volume without a
+      // file system, nor one that holds none of a kind known.
+      {"in small letters", label(u"halvane sz"), "none"},
+      {"in mixed letters", label(u"Halvane SZ"), "none"},
+      {"with a blank", label(u"HALVANE SZ "), "none"},
+      {"without a file system",
+       [&](View& view) { zone(view).SpaceVolume->VolumeFileSystem = nullptr; }, "none"},
+      // The label on a space that no zone can be.
+      {"ext4", [&](View& view) { zone(view).SpaceVolume->VolumeFileSystem->FSType = u"FS_EXT4"; },
+       "holds a file system of the kind 'FS_EXT4'"},
+      {"FAT16", [&](View& view) { zone(view).SpaceVolume->VolumeFileSystem->FSType = u"FS_FAT16"; },
+       "holds a file system of the kind 'FS_FAT16'"},
+      {"dynamic", [](View& view) { view.Target->Groups[0]->Scheme = u"PS_DYNAMIC"; },
+       "lies in a group of the scheme 'PS_DYNAMIC'"},
+      {"blank", [](View& view) { view.Target->Groups[0]->Scheme = u"PS_NONE"; },
+       "lies in a group of the scheme 'PS_NONE'"},
+      {"two disks",
+       [](View& view) {
+         view.Target->Groups[0]->Disks.push_back(std::make_shared<Disk>(Disk{.ID = 2}));
+       },
+       "lies in a group of 2 disks"},
+      {"two pieces", [&](View& view) { pieces(zone(view), 2); }, "lies in 2 pieces"},
+      {"no piece", [&](View& view) { pieces(zone(view), 0); }, "lies in 0 pieces"},
+      {"beside a space of two pieces",
+       [&](View& view) { pieces(*view.Target->Groups[0]->Spaces[0], 2); },
+       "shares its disk with space 11, which lies in 2 pieces"},
+  };
+  for (const auto& [name, change, outcome] : cases) {
+    SCOPED_TRACE(name);
+    const auto view = machine();
+    change(*view);
+    const std::string found = ZoneOf(*view);
+    if (outcome == "none" || outcome == "12") {
+      EXPECT_EQ(found, outcome);
+      EXPECT_EQ(IsZone(MachineOf(*view).Groups()[0].Spaces()[2]), outcome == "12");
+      continue;
+    }
+    EXPECT_THAT(found, testing::StartsWith(refused));
+    EXPECT_THAT(found, testing::HasSubstr("(space 12), which " + outcome + ": "));
+    EXPECT_FALSE(IsZone(MachineOf(*view).Groups()[0].Spaces()[2]));
+  }
+  const auto ext4 = machine();
+  zone(*ext4).SpaceVolume->VolumeFileSystem->FSType = u"FS_EXT4";
+  EXPECT_EQ(ZoneOf(*ext4),
+            "0x952721 Disk Manager gives the label 'HALVANE SZ', by which Secure Zone is known, to "
+            "the volume 'v' (space 12), which holds a file system of the kind 'FS_EXT4': Secure "
+            "Zone is a FAT32 volume in one piece of a basic disk. Nothing is planned on a view "
+            "that shows such a volume as the zone.");
+
   std::uint32_t group = 0;
   std::uint32_t space = 0;
-  EXPECT_TRUE(GetHszIds(machine, group, space));
-  EXPECT_EQ(group, 20u);
-  EXPECT_EQ(space, 13u);
-
+  EXPECT_TRUE(GetHszIds(MachineOf(*machine()), group, space));
+  EXPECT_EQ(group, 10u);
+  EXPECT_EQ(space, 12u);
   const auto withoutZone = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"hsz"))})});
   std::size_t g = 9;
   std::size_t s = 9;
@@ -152,30 +234,27 @@ TEST(HszSupport, TheZoneIsTheOneVolumeLabelledExactly) {
   EXPECT_EQ(s, 0u);
   EXPECT_EQ(GetHszSpace(ModelMachine()), std::nullopt);
 
-  // A second volume of the label, in another group or in the zone's, makes neither the zone:
-  // every lookup refuses the view, naming both.
+  // A second zone, in another group or in the zone's, makes neither the zone: every lookup refuses
+  // the view, naming both.
+  const auto fat32 = [](std::u16string label) {
+    return MakeFileSystem(std::move(label), u"FS_FAT32");
+  };
   for (const bool sameGroup : {false, true}) {
     SCOPED_TRACE(sameGroup);
-    auto twice = MakeView({MakeGroup(10, {MakeSpace(11, 5, MakeFileSystem(u"HALVANE SZ"))}),
-                           MakeGroup(20, {MakeSpace(21, 5, MakeFileSystem(u"data")),
-                                          MakeSpace(22, 5, MakeFileSystem(u"HALVANE SZ"))})});
+    auto twice = MakeView({MakeGroup(10, {MakeSpace(11, 5, fat32(u"HALVANE SZ"))}),
+                           MakeGroup(20, {MakeSpace(21, 5, fat32(u"data")),
+                                          MakeSpace(22, 5, fat32(u"HALVANE SZ"))})});
+    twice->Target->Disks = {std::make_shared<Disk>(Disk{.ID = 1})};
     if (sameGroup) {
       twice->Target->Groups[0]->Spaces[0]->SpaceVolume->VolumeFileSystem->Label = u"data";
       twice->Target->Groups[1]->Spaces[0]->SpaceVolume->VolumeFileSystem->Label = u"HALVANE SZ";
     }
-    const std::u16string both = sameGroup
-                                    ? u"the volume 'v' (space 21) and the volume 'v' (space 22)"
-                                    : u"the volume 'v' (space 11) and the volume 'v' (space 22)";
-    try {
-      GetHszSpace(MachineOf(*twice));
-      ADD_FAILURE() << "two zones taken";
-    } catch (const Common::Error& refusal) {
-      EXPECT_EQ(refusal.GetCode(), Code::SameObject);
-      EXPECT_EQ(refusal.GetText(),
-                u"Disk Manager gives more than one volume the label 'HALVANE SZ', by which Secure "
-                u"Zone is known: " +
-                    both + u". Nothing is planned on a view that shows two zones.");
-    }
+    const std::string both = sameGroup ? "the volume 'v' (space 21) and the volume 'v' (space 22)"
+                                       : "the volume 'v' (space 11) and the volume 'v' (space 22)";
+    EXPECT_EQ(ZoneOf(*twice),
+              "0x95271f Disk Manager gives more than one volume the label 'HALVANE SZ', by which "
+              "Secure Zone is known: " +
+                  both + ". Nothing is planned on a view that shows two zones.");
   }
 }
 

@@ -334,9 +334,13 @@ TEST_F(Increase, RefusesWhatCannotGrow) {
   LayoutFixture first{{{.Strid = u"disk-1",
                         .Size = 1000 * MiB,
                         .Volumes = {Zone(0, 300 * MiB), {u"E", 300 * MiB, 300 * MiB, 0}}}}};
-  EXPECT_EQ(
-      PrepareHSZIncrease(first.DiskManager, first.View, {first.IdOf(u"E")}, 400 * MiB).GetCode(),
-      Code::NoFreeSpace);
+  // Nothing lies in front of the zone, and E is full: the zone has its own bytes alone.
+  const Common::Error failure =
+      PrepareHSZIncrease(first.DiskManager, first.View, {first.IdOf(u"E")}, 400 * MiB);
+  EXPECT_EQ(failure.GetCode(), Code::SizeUnavailable);
+  EXPECT_EQ(failure.GetText(),
+            u"The requested size of Secure Zone, 400mb (419430400 bytes), is larger than the "
+            u"300mb (314572800 bytes) that its disk can give it.");
   EXPECT_THAT(first.GetPlan(), IsEmpty());
 
   LayoutFixture none{{BasicDisk()}};

@@ -6,7 +6,8 @@
 #include "domains/secure_zone/hsz_support.h"
 #include "tests/support/errors.h"
 
-// A neighbour that a step takes by its place in a group's list, held to where its pieces lie.
+// The space that a step takes as last on its disk by its place in a group's list, held to where its
+// pieces lie.
 
 namespace DiskManagement {
 namespace {
@@ -35,22 +36,14 @@ struct Listed {
   ModelMachine Machine;
 };
 
-TEST(Neighbour, IsTheFreeSpaceThatLiesRightBeforeAndTheSpaceThatLiesLast) {
+TEST(Neighbour, IsTheSpaceThatLiesLast) {
   // In order on the disk: E 10-30, free 30-50, F 50-70, free 70-100.
   const Listed inOrder({At(1, 10, 20), At(2, 30, 20, true), At(3, 50, 20), At(4, 70, 30, true)});
-  EXPECT_EQ(FreeSpaceBefore(inOrder, 2), inOrder[1]);
-  EXPECT_EQ(FreeSpaceBefore(inOrder, 1), std::nullopt);
-  EXPECT_EQ(FreeSpaceBefore(inOrder, 0), std::nullopt);
   EXPECT_EQ(LastSpace(inOrder), inOrder[3]);
   EXPECT_EQ(LastSpace(Listed({})), std::nullopt);
 
   // The free space behind F listed before it, and the free space between E and F listed last.
   const Listed outOfPlace({At(1, 10, 20), At(4, 70, 30, true), At(3, 50, 20), At(2, 30, 20, true)});
-  const Common::Error before = Testing::ErrorOf([&] { FreeSpaceBefore(outOfPlace, 2); });
-  EXPECT_EQ(before.GetCode(), Code::Contradiction) << before;
-  EXPECT_THAT(Common::Utf16ToUtf8(before.GetText()),
-              testing::HasSubstr("free space 4 (at byte 70 of the disk of ID "
-                                 "1) right before space 3"));
   const Common::Error last = Testing::ErrorOf([&] { LastSpace(outOfPlace); });
   EXPECT_EQ(last.GetCode(), Code::Contradiction) << last;
   EXPECT_THAT(Common::Utf16ToUtf8(last.GetText()),

@@ -10,6 +10,7 @@
 #include "interfaces/dml_view.h"
 #include "remoting/script/request_script.h"
 #include "requests/binding/placed_answer.h"
+#include "tests/support/fake_service/echo.h"
 
 namespace Fake {
 namespace {
@@ -176,6 +177,20 @@ void FakeService::Fail(const Binding::MethodDescription& method, Common::Error r
 
 void FakeService::Fail(const Binding::MethodDescription& method, Common::ErrorCode code) {
   Fail(method, Common::Error(code, "The service was told to fail."));
+}
+
+Common::Error FakeService::EchoRequest(const Binding::MethodDescription& method,
+                                       std::span<void* const> arguments, Common::Error result) {
+  std::vector<Por::NamedUnit> request;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const Binding::Parameter parameter = method.Parameters()[i];
+    if (parameter.IsInRequest())
+      request.push_back(
+          {std::string(parameter.Name()), Schema::ToUnit(parameter.ValueType, arguments[i])});
+  }
+  if (!result && !HoldsSecret(request))
+    return result;
+  return Fake::EchoRequest(std::move(result), request);
 }
 
 void FakeService::RewriteResults(Contradicter& contradicter,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -33,19 +34,20 @@ public:
   template <typename... Arguments, typename Handler>
   void Handle(const Binding::Method<Arguments...>& method, Handler handler) {
     OfferVersion(method.Descriptor());
-    HandlePackets(method, [&method, handler = std::move(handler),
-                           contradicter = Contradicting](Call& call) mutable {
+    HandlePackets(method, [&method, handler = std::move(handler), contradicter = Contradicting,
+                           echoing = Echoing](Call& call) mutable {
       const auto typed = [&](auto&... arguments) -> Common::Error {
         Common::Error result;
         if constexpr (std::is_invocable_v<Handler&, decltype(arguments)...>)
           result = Run(handler, arguments...);
         else
           result = Run(handler, call, arguments...);
-        if (!result) {
-          const std::array<void*, sizeof...(arguments)> addresses{
-              const_cast<void*>(static_cast<const void*>(&arguments))...};
+        const std::array<void*, sizeof...(arguments)> addresses{
+            const_cast<void*>(static_cast<const void*>(&arguments))...};
+        if (!result)
           RewriteResults(*contradicter, method, addresses);
-        }
+        if (*echoing)
+          result = EchoRequest(method, addresses, std::move(result));
         return result;
       };
       return Testing::MakeStub(method, typed).Serve(call.Message.Packet);
@@ -65,6 +67,12 @@ public:
   /// themselves so. The rows of views are the data model's to rewrite, which asks for this.
   void Contradict(Contradiction how) { Contradicting->Set(how); }
   std::shared_ptr<Contradicter> GetContradicter() const { return Contradicting; }
+
+  /// From now on every call of a handler that fails, or whose request holds a secret (HoldsSecret),
+  /// fails with an error that quotes each text of its request in each spelling in which a service
+  /// may read it (EchoRequest), the error of the handler, if any, as its last cause. Calls failed
+  /// by Fail stay as they are.
+  void EchoSecrets(bool on = true) { *Echoing = on; }
 
   /// The calls of the method that have come, oldest first.
   template <typename... Arguments>
@@ -90,9 +98,14 @@ private:
   static void RewriteResults(Contradicter& contradicter, const Binding::MethodDescription& method,
                              std::span<void* const> arguments);
 
+  /// The result of a call, echoed where it fails or its request holds a secret.
+  static Common::Error EchoRequest(const Binding::MethodDescription& method,
+                                   std::span<void* const> arguments, Common::Error result);
+
   void OfferVersion(const Binding::RequestDescriptor& method);
 
   std::shared_ptr<Contradicter> Contradicting = std::make_shared<Contradicter>();
+  std::shared_ptr<std::atomic<bool>> Echoing = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace Fake

@@ -5,6 +5,7 @@
 #include <ranges>
 #include <set>
 
+#include "command_shared/sal/hsz_error_codes.h"
 #include "command_shared/sal/hsz_task.h"
 #include "commands/backup/disk/perform_task.h"
 #include "domains/disk_new_view/disk_reckoning.h"
@@ -15,6 +16,7 @@
 #include "framework/utils/reads_before_work.h"
 #include "machine_lookups/disk_manager_utils.h"
 #include "messages/backup_commands.h"
+#include "messages/hsz_options.h"
 
 namespace CommandLine::BackupCommand {
 namespace {
@@ -82,7 +84,9 @@ std::optional<ModelSpace> FindVolume(const TargetStridHelper& helper, const std:
 }
 
 /// The growth that the zone needs for `source`, planned on the model `read`, which is read
-/// afresh; none for a machine without a zone, or a zone with room enough.
+/// afresh; none for a zone with room enough. A machine without a zone has none to grow, and the
+/// backup is refused before it is sent, as `resize hsz` refuses it: it would be told done where
+/// it cannot be.
 ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
                       std::optional<DiskModel>& read) {
   DiskModel& view = read.emplace(CommandLine::DescribeMachine(target, {}));
@@ -90,7 +94,7 @@ ZoneGrowth PlanGrowth(RemoteAccess& target, const Gtob::Dto::ProtectionSet& sour
   const TargetHelper machine(view);
   const std::optional<ModelSpace> zone = GetHszSpace(machine.GetMachine());
   if (!zone)
-    return {};
+    throw Common::Error(CommandLine::Code::HszNotFound, Msg::HszCannotBeFound);
   const std::uint64_t used = zone->UsedBytes();
   const std::uint64_t free = zone->UnusedBytes();
 

@@ -10,7 +10,7 @@
 // A machine's secure zone is resized around a backup that is to go there, so that it holds no
 // more free space than the backup needs. Each step reads the machine's layout afresh, plans the
 // change on it, and has the machine carry it out as a task, whose end it waits for even with
-// --async. A machine without a zone is left alone.
+// --async. A machine without a zone has none to grow: the backup is refused before it is sent.
 
 namespace CommandLine::BackupCommand {
 
@@ -28,7 +28,8 @@ struct ZoneGrowth {
 
 /// Grows the zone until its free space can take what the disks and volumes of `source` use. A
 /// zone that has room enough already is left as it is. The unallocated space of the zone's disk
-/// gives room first, then the free space of its volumes.
+/// gives room first, then the free space of its volumes. A machine without a zone throws
+/// Code::HszNotFound, as `resize hsz` does, before anything is sent.
 ZoneGrowth GrowSecureZone(RemoteAccess& target, const Gtob::Dto::ProtectionSet& source,
                           JobExecutionHandler& handler);
 

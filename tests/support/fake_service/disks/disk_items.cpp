@@ -1,5 +1,7 @@
 #include "tests/support/fake_service/disks/disk_items.h"
 
+#include <algorithm>
+
 #include "base/common/text_conversion.h"
 #include "definitions/types/disk/partition_style.h"
 
@@ -93,7 +95,12 @@ public:
     }
     if (dynamic.empty())
       return;
-    const std::uint32_t sector = dynamic.front()->Disks.at(0)->SectorSize;
+    // The one sector in which the dynamic spaces count: the largest of their groups' disks.
+    std::uint32_t sector = 0;
+    for (const DiskGroup* group : dynamic) {
+      for (const auto& disk : group->Disks)
+        sector = std::max(sector, disk->SectorSize);
+    }
     const ItemTree::Key root = Add(parent, {u"dynamic_volumes", "mms::disk::volumes_root"},
                                    u"Dynamic volumes", Composite{{"SectorSize", sector}});
     for (const DiskGroup* group : dynamic)
