@@ -42,7 +42,7 @@ VmNaming VmNaming::Of(const VMOption& option) {
   return {.Id = option.GetVmId(),
           .Name = option.GetVmName(),
           .Config = option.GetVmConfig(),
-          .Shown = option.ShowText()};
+          .Shown = option.ShowText().GetText()};
 }
 
 std::u16string VmNaming::Text() const {

@@ -190,7 +190,7 @@ std::uint32_t GetReplicationProvisioningMode(const TextOption& option) {
   if (Utils::EqualsIgnoreCase(*given, u"thick"))
     return 2;
   throw Error(Code::InvalidArgument,
-              Format(Msg::ValueInvalidForParameter, option.Show(*given), option.GetName()));
+              Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 }  // namespace CommandLine

@@ -108,8 +108,9 @@ VALUE_MASKERS = {
     # Where it is declared and defined, and where the placing's rules make a value's shown form.
     "src/framework/utils/secret_arguments.h",
     "src/framework/utils/secret_arguments.cpp",
-    # What shows of a value that its place shows as typed.
-    "src/framework/options/option_consumer_base.cpp",
+    # The shown forms of the values that an option reads otherwise than they are written, as a
+    # variable's text, where the placing shows the written text as typed.
+    "src/host/options/parsed_options.cpp",
     # A function of its own of that name, over the values of a record.
     "src/data/por/masked_copy.cpp",
     # Texts that a service answers, which no option gave: the paths that a backup holds, and the

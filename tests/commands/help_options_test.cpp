@@ -217,9 +217,7 @@ public:
   const std::u16string* FindPlainText() const override { return Inner.FindPlainText(); }
   bool IsUsed() const override { return Inner.IsUsed(); }
   bool IsGeneral() const override { return Inner.IsGeneral(); }
-  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
-    return Inner.GetShownValues();
-  }
+  ShownForms GetShownForms() const override { return Inner.GetShownForms(); }
 
 private:
   const CommandOption& Inner;

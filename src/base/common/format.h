@@ -9,6 +9,7 @@
 
 #include "base/common/guid.h"
 #include "base/common/messages.h"
+#include "base/common/shown_value.h"
 
 namespace Common {
 
@@ -29,6 +30,11 @@ std::u16string ArgumentText(MessageId message);
 std::u16string ArgumentText(const Guid& guid);
 std::u16string ArgumentText(std::int64_t number);
 std::u16string ArgumentText(std::uint64_t number);
+inline std::u16string ArgumentText(const ShownValue& value) {
+  return value.GetText();
+}
+/// An option's value as typed is for the request: a message quotes what the line shows of it.
+void ArgumentText(const TypedText&) = delete;
 
 template <std::integral Integer>
 std::u16string ArgumentText(Integer number) {
@@ -41,19 +47,26 @@ void ArgumentText(bool) = delete;
 void ArgumentText(char) = delete;
 void ArgumentText(char16_t) = delete;
 
+/// What Format takes: a value as typed, a bool or a single character is not.
+template <class Argument>
+concept FormatArgument = requires(const Argument& argument) {
+  ArgumentText(argument);
+};
+
 }  // namespace Detail
 
 /// Fills the "{N}" placeholders of a text. An argument is a UTF-16 or UTF-8 text (a null pointer
-/// is the empty text), a message, a GUID, or an integer, which is written as plain digits.
+/// is the empty text), a value as the line shows it (ShownValue; never a TypedText), a message, a
+/// GUID, or an integer, which is written as plain digits.
 /// For placeholders with a keyword, such as "{0, size}", see base/text_format/message_format.h.
-template <class... Arguments>
+template <Detail::FormatArgument... Arguments>
 std::u16string Format(std::u16string_view pattern, const Arguments&... arguments) {
   const std::array<std::u16string, sizeof...(Arguments)> texts{Detail::ArgumentText(arguments)...};
   return SubstitutePlaceholders(pattern, texts);
 }
 
 /// The same for a message. A `Msg::` argument finds this function from any namespace.
-template <class... Arguments>
+template <Detail::FormatArgument... Arguments>
 std::u16string Format(MessageId pattern, const Arguments&... arguments) {
   return Format(Messages::GetText(pattern), arguments...);
 }

@@ -49,7 +49,7 @@ LogSettings KLT5EnvironmentOptionsParser::GetLogSettings() const {
   const auto credentials = Log.GetCredentials().value_or(Common::Credentials{});
   const std::u16string path = Log.GetLog().value_or(u"");
   return {.Path = path,
-          .ShownPath = Log.GetOption().IsGiven() ? Log.GetOption().Show(path) : u"",
+          .ShownPath = Log.GetOption().Shown().GetText(),
           .UserName = credentials.UserName,
           .Password = credentials.Password,
           .Format = LogForm.ValueOr(LogFormat::Structured)};

@@ -65,7 +65,7 @@ struct ListDisksOptions {
     std::vector<std::u16string> shown;
     for (const TextOption* option : {&VmId, &VmName, &VmConfig}) {
       if (given(*option))
-        shown.push_back(option->Show(option->Value()));
+        shown.push_back(option->Shown().GetText());
     }
     return {.Id = given(VmId),
             .Name = given(VmName),

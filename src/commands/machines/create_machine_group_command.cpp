@@ -113,10 +113,9 @@ public:
     // The server gives the group back as it stored it: under another name it is not the group
     // asked for. It cannot be taken back, so the error says what came.
     if (group.Name != Options.Name.Value())
-      throw Common::Error(
-          Code::AnswerContradicted,
-          Common::Format(Msg::GroupCreatedAsAnother, Options.Name.Show(Options.Name.Value()),
-                         group.Name, Common::GuidToText(group.ID)));
+      throw Common::Error(Code::AnswerContradicted,
+                          Common::Format(Msg::GroupCreatedAsAnother, Options.Name.Shown(),
+                                         group.Name, Common::GuidToText(group.ID)));
   }
 };
 

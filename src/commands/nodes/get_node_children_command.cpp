@@ -43,7 +43,7 @@ struct GetNodeChildrenOptions : NodesOptions {
       return TreeType::Catalog;
     throw Common::Error(
         Code::InvalidParameterValue,
-        Common::Format(Msg::ValueInvalidForParameter, option.Show(text), option.GetName()));
+        Common::Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
   }
 
   void Validate() const {

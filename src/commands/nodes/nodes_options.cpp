@@ -37,8 +37,10 @@ NodesOptions::NodesOptions(OptionSource& source) {
   std::vector<std::u16string> ids = nodes.ValueOr({});
   if (nodes.Optional() && ids.empty())
     ids.emplace_back();  // "--node_id=" names no node, and so a wrong one
-  for (const std::u16string& text : ids)
-    NodeKeys.push_back(ReadNodeId(text, nodes.Show(text)));
+  for (std::size_t index = 0; index < ids.size(); ++index)
+    NodeKeys.push_back(ReadNodeId(ids[index], nodes.IsGiven() && !nodes.Value().empty()
+                                                  ? nodes.ShownAt(index).GetText()
+                                                  : std::u16string()));
 }
 
 Gtob::Gxt::ItemKey NodesOptions::GetFirstNodeKey() const {

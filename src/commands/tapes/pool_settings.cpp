@@ -57,7 +57,8 @@ std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
   if (!count) {
     throw Common::Error(
         Code::InvalidValue,
-        Format(Msg::ValueInvalidForParameter, option.Show(texts[0]) + u"," + option.Show(texts[1]),
+        Format(Msg::ValueInvalidForParameter,
+               Common::ShownValue(option.ShownAt(0).GetText() + u"," + option.ShownAt(1).GetText()),
                option.GetName()));
   }
   return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};

@@ -43,9 +43,8 @@ CentralizedCriteria ReadTypeFilter(const TextOption& option) {
     return CentralizedCriteria::ALL_LOCATIONS;
   if (const auto type = FindKeyword(Types, option.Value()))
     return *type;
-  throw Common::Error(
-      Code::UnknownFilterValue,
-      Format(Msg::FilterValueUnknown, option.Show(option.Value()), option.GetName()));
+  throw Common::Error(Code::UnknownFilterValue,
+                      Format(Msg::FilterValueUnknown, option.Shown(), option.GetName()));
 }
 
 struct ListVaultsOptions {

@@ -36,7 +36,7 @@ DiskProvisioning ReadDiskProvisioning(const TextOption& option) {
   if (Utils::EqualsIgnoreCase(given, u"thin"))
     return DiskProvisioning::Thin;
   throw Common::Error(Code::InvalidArgument,
-                      Format(Msg::ValueInvalidForParameter, option.Show(given), option.GetName()));
+                      Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 /// Makes a machine that runs from a backup a machine of its own, on disks of its own.

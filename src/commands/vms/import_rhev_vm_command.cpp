@@ -29,7 +29,7 @@ struct ImportRhevVMOptions {
     const auto found = FindKeyword(OverwriteModes, mode);
     if (!found)
       throw Common::Error(Code::InvalidArgument, Format(Msg::ValueInvalidForParameter,
-                                                        Overwrite.Show(mode), Overwrite.GetName()));
+                                                        Overwrite.Shown(), Overwrite.GetName()));
     OverwriteMode = *found;
   }
 

@@ -25,7 +25,7 @@ std::uint32_t GetCbtMode(const TextOption& option) {
       return usage;
   }
   throw Common::Error(Code::RequiresParameter,
-                      Format(Msg::ValueInvalidForParameter, option.Show(mode), option.GetName()));
+                      Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 struct ReplicateVMOptions {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,14 @@ namespace CommandLine {
 
 class EnvironmentOptions;
 struct WrittenValue;
+
+/// What the placing of an option's value in the line shows of it, where that differs from how it
+/// reads: the value whole, as an option of one text reads it, and each member by its index among
+/// the members of all that was written of it (GetWritten, in order), in increasing order.
+struct ShownForms {
+  std::optional<std::u16string> Whole;
+  std::vector<std::pair<std::size_t, std::u16string>> Members;
+};
 
 /// One option of the parsed command line: "--name=a,b" or "-alias=a,b".
 class CommandOption {
@@ -37,10 +46,9 @@ public:
   /// command's own were offered it.
   virtual bool IsGeneral() const = 0;
 
-  /// Each of its values (as GetValues gives them, and each written text of several members whole,
-  /// as an option of one text reads it) that its place in the line shows otherwise than it reads,
-  /// and what shows of it: a message that quotes the value quotes that. Most options have none.
-  virtual std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const = 0;
+  /// What its place in the line shows of its value where that differs from how the value reads;
+  /// a message that quotes the value quotes that. Most options have none.
+  virtual ShownForms GetShownForms() const = 0;
 
 protected:
   ~CommandOption() = default;

@@ -21,7 +21,7 @@ std::optional<std::u16string> ArchiveOption::GetArchiveName() const {
 }
 
 std::u16string ArchiveOption::ShowArchiveName() const {
-  return Name.IsGiven() ? RemoveArchiveExtension(Name.Show(Name.Value())) : u"";
+  return Name.IsGiven() ? RemoveArchiveExtension(Name.Shown().GetText()) : u"";
 }
 
 const LocationOption& SourceBasedArchiveOption::GetLocationOption() const {

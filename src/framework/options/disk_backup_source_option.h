@@ -15,9 +15,9 @@ public:
   const std::optional<std::vector<std::u16string>>& GetVolumes() const {
     return Volumes.Optional();
   }
-  /// A disk or a volume of theirs as a message quotes it (OptionConsumerBase::Show).
-  std::u16string ShowDisk(std::u16string_view disk) const { return Disks.Show(disk); }
-  std::u16string ShowVolume(std::u16string_view volume) const { return Volumes.Show(volume); }
+  /// Their disk or volume `index` as a message quotes it.
+  Common::ShownValue ShowDisk(std::size_t index) const { return Disks.ShownAt(index); }
+  Common::ShownValue ShowVolume(std::size_t index) const { return Volumes.ShownAt(index); }
 
 private:
   DiskPatternListOption Disks{"disk"};

@@ -14,7 +14,7 @@ public:
     return Renew.Consume(option) || OptionWithCredentials::Consume(option);
   }
 
-  const std::optional<std::u16string>& GetHost() const { return GetOption().Optional(); }
+  const auto& GetHost() const { return GetOption().Optional(); }
   bool GetRenewHashCache() const { return Renew.IsEnabled(); }
 
 private:

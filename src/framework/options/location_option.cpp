@@ -86,7 +86,7 @@ LocationKind CommonLocationOption::GetKind() const {
 }
 
 std::u16string CommonLocationOption::ShownValue() const {
-  return IsGiven() ? Show(Written.GetOption().Value()) : u"";
+  return Shown().GetText();
 }
 
 std::optional<Common::Credentials> CommonLocationOption::GetCredentials() const {
@@ -118,16 +118,19 @@ std::optional<std::u16string> HszLocationOption::Resolve(RemoteAccess*) const {
 void RequireAbsolutePath(const CommonLocationOption& option, Common::ErrorLocation where) {
   if (const std::u16string path = option.GetUri(); option.IsGiven() && !IsAbsolutePath(path)) {
     throw Common::Error(Code::InvalidValue,
-                        Format(Msg::PathNotAbsolute, option.Show(path), option.GetName()), where);
+                        Format(Msg::PathNotAbsolute, option.Shown(), option.GetName()), where);
   }
 }
 
-void RequireAbsolutePaths(std::span<const std::u16string> paths, const OptionConsumerBase& option,
-                          Common::ErrorLocation where) {
-  for (const std::u16string& path : paths) {
-    if (!IsAbsolutePath(path))
+void RequireAbsolutePaths(const TextListOption& option, Common::ErrorLocation where) {
+  if (!option.IsGiven())
+    return;
+  const std::vector<std::u16string>& paths = option.Value();
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    if (!IsAbsolutePath(paths[index]))
       throw Common::Error(Code::InvalidValue,
-                          Format(Msg::PathNotAbsolute, option.Show(path), option.GetName()), where);
+                          Format(Msg::PathNotAbsolute, option.ShownAt(index), option.GetName()),
+                          where);
   }
 }
 

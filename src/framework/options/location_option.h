@@ -48,8 +48,8 @@ public:
   std::optional<Common::Credentials> GetCredentials() const override;
 
   std::string_view GetName() const { return Written.GetOption().GetName(); }
-  /// Its value as a message quotes it (OptionConsumerBase::Show).
-  std::u16string Show(std::u16string_view value) const { return Written.GetOption().Show(value); }
+  /// Its value as a message quotes it: as the line shows it.
+  Common::ShownValue Shown() const { return Written.GetOption().Shown(); }
   std::u16string ShownValue() const override;
   bool IsGiven() const { return Written.GetOption().IsGiven(); }
 
@@ -90,7 +90,7 @@ void RequireAbsolutePath(const CommonLocationOption& option,
 /// The same for each path of a list, such as the files that a backup takes: a path that does not
 /// begin at a root, such as the " /etc" of "/home, /etc", names nothing that the user meant.
 /// Each is quoted as the option that took it shows it.
-void RequireAbsolutePaths(std::span<const std::u16string> paths, const OptionConsumerBase& option,
+void RequireAbsolutePaths(const TextListOption& option,
                           Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace CommandLine

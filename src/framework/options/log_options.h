@@ -10,7 +10,7 @@ namespace CommandLine {
 struct LogOption final : OptionWithCredentials<TextOption> {
   LogOption() : OptionWithCredentials("log") {}
 
-  const std::optional<std::u16string>& GetLog() const { return GetOption().Optional(); }
+  const auto& GetLog() const { return GetOption().Optional(); }
 };
 
 inline constexpr Keyword<LogFormat> LogFormatKeywords[] = {

@@ -87,6 +87,12 @@ void RefuseUnknownOption(OptionSource& source,
   }
 }
 
+void RequireNonEmpty(const TrivialOption<Common::TypedText>& option, Common::ErrorCode code,
+                     Common::ErrorLocation where) {
+  if (!option.IsGiven() || option.Value().empty())
+    throw MakeMissingParameterError(option.GetName(), code, where);
+}
+
 void RequireNonEmpty(const TrivialOption<std::u16string>& option, Common::ErrorCode code,
                      Common::ErrorLocation where) {
   if (!option.IsGiven() || option.Value().empty())

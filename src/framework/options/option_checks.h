@@ -25,6 +25,9 @@ void RefuseUnknownOption(OptionSource& source,
                          const std::function<bool(std::u16string_view)>& known);
 
 /// Throws "Parameter '<name>' is not defined." unless the option was given a text.
+void RequireNonEmpty(const TrivialOption<Common::TypedText>& option,
+                     Common::ErrorCode code = Code::MissingParameter,
+                     Common::ErrorLocation where = Common::ErrorLocation::Here());
 void RequireNonEmpty(const TrivialOption<std::u16string>& option,
                      Common::ErrorCode code = Code::MissingParameter,
                      Common::ErrorLocation where = Common::ErrorLocation::Here());

@@ -9,7 +9,6 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
-#include "framework/utils/secret_arguments.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -64,10 +63,16 @@ public:
     if (shape != ValueShape::Items)
       return;
     std::set<std::u16string> seen;
-    for (const std::u16string& member : Members) {
-      if (!seen.insert(ItemIdKey(member)).second)
-        throw Error(Code::InvalidArgument, Format(Msg::ValueNamedTwice, option.GetSpelling(),
-                                                  ShowValue(option.GetShownValues(), member)));
+    for (std::size_t index = 0; index < Members.size(); ++index) {
+      if (seen.insert(ItemIdKey(Members[index])).second)
+        continue;
+      const ShownForms shown = option.GetShownForms();
+      const auto placed =
+          std::ranges::find(shown.Members, index, &std::pair<std::size_t, std::u16string>::first);
+      throw Error(Code::InvalidArgument,
+                  Format(Msg::ValueNamedTwice, option.GetSpelling(),
+                         Common::ShownValue(placed != shown.Members.end() ? placed->second
+                                                                          : Members[index])));
     }
   }
 
@@ -91,9 +96,7 @@ public:
   const std::u16string* FindPlainText() const override { return Plain; }
   bool IsUsed() const override { return Option.IsUsed(); }
   bool IsGeneral() const override { return Option.IsGeneral(); }
-  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
-    return Option.GetShownValues();
-  }
+  ShownForms GetShownForms() const override { return Option.GetShownForms(); }
 
 private:
   const CommandOption& Option;
@@ -105,17 +108,61 @@ private:
   bool MembersAside = false;
 };
 
-}  // namespace
-
-std::u16string ShowValue(std::span<const std::pair<std::u16string, std::u16string>> shown,
-                         std::u16string_view value) {
-  const auto placed =
-      std::ranges::find(shown, value, &std::pair<std::u16string, std::u16string>::first);
-  return placed != shown.end() ? placed->second : MaskValue(value);
+/// A reader's refusal of the option's value, which quotes what it was handed as typed, with each
+/// of those texts that the line shows otherwise quoted as the line shows it (`shown`) where a link
+/// quotes it whole: the readers' refusals are this program's own, and every text shown of a value
+/// is made from its place.
+Error QuotedAsShown(const Error& reason, const CommandOption& option, const ShownForms& shown) {
+  if (!shown.Whole && shown.Members.empty())
+    return reason;
+  std::vector<std::pair<std::u16string, std::u16string>> quoted;
+  std::vector<std::u16string> members;
+  std::u16string whole;
+  for (WrittenValue& value : option.GetWritten()) {
+    whole.append(whole.empty() ? u"" : u",").append(value.Text);
+    std::ranges::move(value.Members, std::back_inserter(members));
+  }
+  if (shown.Whole)
+    quoted.emplace_back(whole, *shown.Whole);
+  for (const auto& [index, text] : shown.Members) {
+    if (index < members.size())
+      quoted.emplace_back(members[index], text);
+  }
+  // The longer first, so that a member is not written over inside the whole that holds it.
+  std::ranges::sort(quoted, std::greater{}, [](const auto& pair) { return pair.first.size(); });
+  std::vector<Error> links;
+  for (Error link = reason; link; link = link.GetNested())
+    links.push_back(link);
+  Error rebuilt;
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    std::u16string text(link->GetText());
+    // A refusal quotes the value that it names whole, between quotes ("Value '{0}' is
+    // invalid."): only that is quoted anew, never letters of it that its prose holds.
+    for (const auto& [typed, placed] : quoted) {
+      const std::u16string from = u'\'' + typed + u'\'';
+      const std::u16string to = u'\'' + placed + u'\'';
+      for (std::size_t at = text.find(from); at != text.npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    }
+    rebuilt = text != link->GetText()
+                  ? Error(link->GetCode(), text, link->GetLocation()).SetNested(rebuilt)
+                  : Error(*link).SetNested(rebuilt);
+  }
+  return rebuilt;
 }
 
-std::u16string OptionConsumerBase::Show(std::u16string_view value) const {
-  return ShowValue(Shown, value);
+}  // namespace
+
+Common::ShownValue OptionConsumerBase::ShowWhole(std::u16string_view typed) const {
+  return Common::ShownValue(Shown.Whole ? *Shown.Whole : std::u16string(typed));
+}
+
+Common::ShownValue OptionConsumerBase::ShowMember(std::size_t index,
+                                                  std::u16string_view typed) const {
+  const auto placed = std::ranges::lower_bound(Shown.Members, index, {},
+                                               &std::pair<std::size_t, std::u16string>::first);
+  const bool differs = placed != Shown.Members.end() && placed->first == index;
+  return Common::ShownValue(differs ? placed->second : std::u16string(typed));
 }
 
 bool OptionConsumerBase::Consume(const CommandOption& option) {
@@ -126,11 +173,11 @@ bool OptionConsumerBase::Consume(const CommandOption& option) {
   try {
     Consumed = DoConsume(written);
     if (Consumed)
-      Shown = option.GetShownValues();
+      Shown = option.GetShownForms();
     return Consumed;
   } catch (const Error& reason) {
     throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))
-        .SetNested(reason);
+        .SetNested(QuotedAsShown(reason, option, option.GetShownForms()));
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/common/shown_value.h"
 #include "framework/host_api/option_source.h"
 
 namespace CommandLine {
@@ -70,9 +70,15 @@ public:
   /// Its first name, for messages.
   std::string_view GetName() const { return Names.front().Name; }
   bool IsGiven() const { return Consumed; }
-  /// A value that it took, as a message quotes it: as its place in the line shows it, which may
-  /// keep all of it back ("*", a further value after a secret's name), else as MaskValue shows it.
-  std::u16string Show(std::u16string_view value) const;
+
+protected:
+  /// Its value whole, of which `typed` is the text as read, as every text shows it: as its place
+  /// in the line shows it, which may keep all of it back ("*", a further value after a secret's
+  /// name). A message quotes that, never the text.
+  Common::ShownValue ShowWhole(std::u16string_view typed) const;
+  /// The same of its member `index`, in the order in which it read them, of which `typed` is the
+  /// text as read.
+  Common::ShownValue ShowMember(std::size_t index, std::u16string_view typed) const;
 
 private:
   virtual ValueShape GetShape() const = 0;
@@ -83,14 +89,9 @@ private:
   const std::vector<OptionName> Names;
   const IfEmpty Empty;
   bool Consumed = false;
-  /// What its values show as where that differs from how they read (CommandOption::GetShownValues).
-  std::vector<std::pair<std::u16string, std::u16string>> Shown;
+  /// What its value shows as where that differs from how it reads (CommandOption::GetShownForms).
+  ShownForms Shown;
 };
-
-/// A value as a message quotes it, of those of an option that `shown` gives (see
-/// CommandOption::GetShownValues).
-std::u16string ShowValue(std::span<const std::pair<std::u16string, std::u16string>> shown,
-                         std::u16string_view value);
 
 inline std::vector<OptionName> MakeNameList(std::string_view first, std::string_view second) {
   return {{first}, {second}};

@@ -13,4 +13,8 @@ std::u16string KeepOptionText(std::u16string_view text) {
   return std::u16string(text);
 }
 
+Common::TypedText KeepTypedText(std::u16string_view text) {
+  return Common::TypedText(text);
+}
+
 }  // namespace CommandLine

@@ -12,8 +12,10 @@ namespace CommandLine {
 
 [[noreturn]] void ThrowNullOptional();
 
-/// The text as it is: what a TextOption keeps.
+/// The text as it is: what a text list keeps.
 std::u16string KeepOptionText(std::u16string_view text);
+/// The same, as a TextOption keeps it: for the request, never for a message.
+Common::TypedText KeepTypedText(std::u16string_view text);
 
 /// The value that an option or a lookup gave, or ThrowNullOptional.
 template <typename T>
@@ -32,7 +34,8 @@ public:
   const std::optional<T>& Optional() const { return Given; }
   T ValueOr(T fallback) const { return Given.value_or(std::move(fallback)); }
   /// Overrides a setting, if the option was given.
-  void CopyTo(T& setting) const {
+  template <typename Setting>
+  void CopyTo(Setting& setting) const {
     if (Given)
       setting = *Given;
   }
@@ -63,21 +66,25 @@ class ValueOption : public TrivialOption<T> {
 public:
   using TrivialOption<T>::TrivialOption;
 
+  /// Its value as every text shows it, which a message quotes: as its place in the line shows it.
+  /// Empty where it was not given.
+  Common::ShownValue Shown() const requires std::is_same_v<T, Common::TypedText> {
+    return this->ShowWhole(this->IsGiven() ? std::u16string_view(this->Value()) : u"");
+  }
+
 private:
   ValueShape GetShape() const override { return ValueShape::Text; }
   T Read(const CommandOption& option) const override {
     // A text is kept as the option gives it, not copied once more. Two functions' addresses are
     // not compared while compiling under every build (the sanitizers' among them), so this is
     // asked at run time, where it folds all the same.
-    if constexpr (std::is_same_v<T, std::u16string>) {
-      if (Convert == &KeepOptionText)
-        return option.GetValue();
+    if constexpr (std::is_same_v<T, Common::TypedText>) {
+      if (Convert == &KeepTypedText)
+        return Common::TypedText(option.GetValue());
     }
     return Convert(option.GetValue());
   }
 };
-
-std::u16string KeepOptionText(std::u16string_view text);
 
 /// Whether a list may name one thing twice.
 enum class Repeats {
@@ -103,6 +110,12 @@ public:
   ListOption(std::string_view name, std::string_view alias, IfEmpty empty, Repeats repeats)
     : TrivialOption<std::vector<T>>(name, alias, empty), Repetition(repeats) {}
 
+  /// Its value `index` as every text shows it, which a message quotes: as its place in the line
+  /// shows it.
+  Common::ShownValue ShownAt(std::size_t index) const requires std::is_same_v<T, std::u16string> {
+    return this->ShowMember(index, this->Value().at(index));
+  }
+
 private:
   ValueShape GetShape() const override {
     return Repetition == Repeats::Refuse ? ValueShape::Items : ValueShape::Places;
@@ -127,7 +140,7 @@ private:
   const Repeats Repetition;
 };
 
-using TextOption = ValueOption<std::u16string, KeepOptionText>;
+using TextOption = ValueOption<Common::TypedText, KeepTypedText>;
 using TextListOption = ListOption<std::u16string, KeepOptionText>;
 
 }  // namespace CommandLine

@@ -60,6 +60,11 @@ class FixedListOption : public TrivialOption<std::vector<std::u16string>> {
 public:
   FixedListOption(std::string_view name, std::size_t count) : TrivialOption(name), Count(count) {}
 
+  /// Its value `index` as every text shows it, which a message quotes.
+  Common::ShownValue ShownAt(std::size_t index) const {
+    return ShowMember(index, Value().at(index));
+  }
+
 private:
   ValueShape GetShape() const override { return ValueShape::Places; }
   std::vector<std::u16string> Read(const CommandOption& option) const override;

@@ -16,18 +16,18 @@ public:
   void Validate() const { RequireOneOf({&Id, &Name, &Config}); }
   bool IsSpecified() const { return Id.IsGiven() || Name.IsGiven() || Config.IsGiven(); }
 
-  const std::optional<std::u16string>& GetVmId() const { return Id.Optional(); }
-  const std::optional<std::u16string>& GetVmName() const { return Name.Optional(); }
-  const std::optional<std::u16string>& GetVmConfig() const { return Config.Optional(); }
+  const auto& GetVmId() const { return Id.Optional(); }
+  const auto& GetVmName() const { return Name.Optional(); }
+  const auto& GetVmConfig() const { return Config.Optional(); }
   /// Whichever of the three was given, as the first element of an item's path.
   std::u16string GetText() const { return Id.ValueOr(Name.ValueOr(Config.ValueOr({}))); }
   /// GetText as a message quotes it: as the line shows it.
-  std::u16string ShowText() const {
+  Common::ShownValue ShowText() const {
     for (const TextOption* given : {&Id, &Name, &Config}) {
       if (given->IsGiven())
-        return given->Show(given->Value());
+        return given->Shown();
     }
-    return {};
+    return Common::ShownValue({});
   }
 
 private:
@@ -47,7 +47,7 @@ public:
 
   /// The id must be a whole GUID: a typing error must not name another server.
   const std::optional<Common::Guid>& GetServerId() const { return Id.Optional(); }
-  const std::optional<std::u16string>& GetServerName() const { return Name.Optional(); }
+  const auto& GetServerName() const { return Name.Optional(); }
 
 private:
   StrictGuidOption Id{"vmserver_id"};

@@ -52,9 +52,12 @@ bool NamesTheRoot(std::u16string_view path) {
 void RefuseOnePlaceTwice(const TextListOption& option) {
   const std::vector<std::u16string> typed = option.ValueOr({});
   std::vector<std::u16string> places;
-  for (const std::u16string& text : typed)
-    places.push_back(MountPlace(text));
-  RequireNamedOnce(Msg::MountPlaceNamedTwice, option.GetName(), typed,
+  std::vector<std::u16string> shown;
+  for (std::size_t index = 0; index < typed.size(); ++index) {
+    places.push_back(MountPlace(typed[index]));
+    shown.push_back(option.ShownAt(index).GetText());
+  }
+  RequireNamedOnce(Msg::MountPlaceNamedTwice, option.GetName(), shown,
                    std::span<const std::u16string>(places), std::equal_to{});
 }
 
@@ -84,17 +87,21 @@ void VolumeMountPointOption::Validate() const {
     throw Error(Code::ValueCountsDiffer, Format(Msg::ValueCountsDiffer, names));
   }
   // What the mount service would otherwise take in a folder of its own, or mount over the system.
-  for (const std::u16string& letter : Letters.ValueOr({})) {
-    if (!letter.empty() && !IsDriveLetter(letter))
+  const std::vector<std::u16string> letters = Letters.ValueOr({});
+  for (std::size_t index = 0; index < letters.size(); ++index) {
+    if (!letters[index].empty() && !IsDriveLetter(letters[index]))
       throw Error(Code::InvalidValue,
-                  Format(Msg::ValueInvalidForParameter, Letters.Show(letter), Letters.GetName()));
+                  Format(Msg::ValueInvalidForParameter, Letters.ShownAt(index), Letters.GetName()));
   }
-  for (const std::u16string& path : Paths.ValueOr({})) {
+  const std::vector<std::u16string> paths = Paths.ValueOr({});
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    const std::u16string& path = paths[index];
     if (!path.empty() && !path.starts_with(u'/'))
-      throw Error(Code::InvalidValue, Format(Msg::PathNotAbsolute, path, Paths.GetName()));
+      throw Error(Code::InvalidValue,
+                  Format(Msg::PathNotAbsolute, Paths.ShownAt(index), Paths.GetName()));
     if (!path.empty() && NamesTheRoot(path))
       throw Error(Code::InvalidValue,
-                  Format(Msg::ValueInvalidForParameter, Paths.Show(path), Paths.GetName()));
+                  Format(Msg::ValueInvalidForParameter, Paths.ShownAt(index), Paths.GetName()));
   }
   RefuseOnePlaceTwice(Letters);
   RefuseOnePlaceTwice(Paths);

@@ -809,6 +809,16 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
   return shown;
 }
 
+Por::Unit CopyAsPlaced(const Por::Unit& command) {
+  Por::Unit copy = Por::Util::MaskedCopy(command);
+  if (auto* properties = copy.AsIf<Por::Composite>()) {
+    properties->Remove(CommandTree::KeptBack);
+    properties->Remove(CommandTree::LineSecrets);
+  }
+  ObscurePasswordOptions(copy, {});
+  return copy;
+}
+
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
                   std::size_t commandWords, const OptionNameCheck& takesFurther) {
   // Each is told apart from what it is shown as without making that.

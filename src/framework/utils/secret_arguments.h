@@ -289,6 +289,13 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
 std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
                                           const Por::Unit& command);
 
+/// A parsed command's tree for showing, as the trace shows it: each option and the command's words
+/// as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), and the line as it
+/// shows (CommandTree::RawCommand), the passwords in addresses masked and all that
+/// Por::Util::MaskedCopy does, and nothing searched for what the line keeps back: every text of
+/// the tree that quotes a value of the line is written from its place already.
+Por::Unit CopyAsPlaced(const Por::Unit& command);
+
 /// Whether any argument is shown otherwise than as it is, told without making the shown copies.
 bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {},
                   std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});

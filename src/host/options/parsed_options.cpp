@@ -10,6 +10,17 @@
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
+namespace {
+
+std::vector<std::u16string> MaskEach(const std::vector<std::u16string>& members) {
+  std::vector<std::u16string> masked;
+  masked.reserve(members.size());
+  for (const std::u16string& member : members)
+    masked.push_back(MaskValue(member));
+  return masked;
+}
+
+}  // namespace
 
 class ParsedOptions::Option final : public CommandOption {
 public:
@@ -70,37 +81,54 @@ public:
   bool IsGeneral() const override { return General; }
   void MarkGeneral() { General = Used; }
 
-  std::vector<std::pair<std::u16string, std::u16string>> GetShownValues() const override {
-    std::vector<std::pair<std::u16string, std::u16string>> shown;
-    const Por::Unit* placed = Written.FindProperty(CommandTree::Shown);
-    if (!placed)
+  ShownForms GetShownForms() const override {
+    ShownForms shown;
+    if (!Written.HasProperty(CommandTree::Written))
       return shown;
-    const Por::Array& shownTexts = placed->As<Por::Array>();
-    for (std::size_t index = 0; index < shownTexts.size() && index < GetTexts().size(); ++index) {
-      const auto* shownText = shownTexts[index].AsIf<std::u16string>();
-      if (!shownText)
-        continue;
-      const std::u16string& text = GetTexts()[index].As<std::u16string>();
+    const Por::Unit* placed = Written.FindProperty(CommandTree::Shown);
+    const Por::Array* shownTexts = placed ? &placed->As<Por::Array>() : nullptr;
+    const Por::Array& texts = GetTexts();
+    std::size_t first = 0;  // The index of the text's first member among all of the option's.
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+      const std::u16string& text = texts[index].As<std::u16string>();
+      const auto* shownText = shownTexts && index < shownTexts->size()
+                                  ? (*shownTexts)[index].AsIf<std::u16string>()
+                                  : nullptr;
+      // A text that shows as typed, and whose members are parts of it as written (no quote and no
+      // variable in it), shows so: a long line is not read again.
+      const bool readsAsWritten =
+          text.find(u'"') == text.npos &&
+          (GetForm() == ArgumentForm::CommandLine || text.find(u'%') == text.npos);
       WrittenValue read;
       try {
+        if (!shownText && readsAsWritten) {
+          first += CountWrittenMembers(text, GetForm());
+          continue;
+        }
         read = ReadWrittenValue(text, GetForm());
       } catch (const Common::Error&) {
-        continue;  // Refused where it is read.
+        return shown;  // Refused where it is read.
       }
       const std::vector<std::u16string>& members = read.Members;
-      // An option of one text reads it whole, commas and all ("--arc x,y=pw").
-      if (members.size() > 1) {
-        const std::u16string_view whole = Utils::TrimLeadingAnyOf(read.Text, u"=");
-        const std::u16string_view shownWhole = Utils::TrimLeadingAnyOf(*shownText, u"=");
-        if (!whole.empty() && whole != shownWhole)
-          shown.emplace_back(whole, shownWhole);
-      }
-      const std::vector<std::u16string> shownMembers = ShowMembers(text, *shownText, members);
+      // Shown as written, a text that reads otherwise, as a variable's text or a quoted part does,
+      // shows what it reads as as MaskValue shows a text that no placing saw.
+      const std::vector<std::u16string> shownMembers =
+          shownText ? ShowMembers(text, *shownText, members) : MaskEach(members);
       for (std::size_t member = 0; member < members.size(); ++member) {
-        const std::u16string_view value = Utils::TrimLeadingAnyOf(members[member], u"=");
-        if (!value.empty() && shownMembers[member] != value)
-          shown.emplace_back(value, Utils::TrimLeadingAnyOf(shownMembers[member], u"="));
+        if (shownMembers[member] != members[member])
+          shown.Members.emplace_back(first + member,
+                                     Utils::TrimLeadingAnyOf(shownMembers[member], u"="));
       }
+      // An option of one text reads it whole, commas and all ("--arc x,y=pw").
+      if (texts.size() == 1) {
+        const std::u16string whole(
+            Utils::TrimLeadingAnyOf(shownText ? *shownText : MaskValue(read.Text), u"="));
+        if (members.size() > 1 && whole != Utils::TrimLeadingAnyOf(read.Text, u"="))
+          shown.Whole = whole;
+        else if (members.size() == 1 && !shown.Members.empty())
+          shown.Whole = shown.Members.front().second;
+      }
+      first += members.size();
     }
     return shown;
   }

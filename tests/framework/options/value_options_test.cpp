@@ -1,5 +1,6 @@
 #include "framework/options/value_options.h"
 
+#include "base/common/format.h"
 #include "data/strings/obscurer.h"
 #include "framework/options/archive_content_options.h"
 #include "framework/options/bool_options.h"
@@ -272,6 +273,67 @@ TEST(FilterOptions, DatesMustExist) {
     EXPECT_ERROR(0, check(line));
   for (const char* line : {"--date=30.02.2020", "--date=ALL", "--date=1.2.2020,all"})
     EXPECT_ERROR(0x151004F, check(line));
+}
+
+}  // namespace
+}  // namespace CommandLine
+
+namespace CommandLine {
+namespace {
+
+using namespace Testing;
+using testing::StartsWith;
+
+/// Whether a message can quote a value of this type.
+template <typename Argument>
+constexpr bool Quotes = requires(const Argument& argument) {
+  Common::Format(u"'{0}'", argument);
+};
+
+// A message quotes what the line shows of a value: one that quotes a text option's value as typed,
+// the request's, does not compile.
+static_assert(Quotes<Common::ShownValue>);
+static_assert(!Quotes<decltype(std::declval<const TextOption&>().Value())>);
+static_assert(!Quotes<Common::TypedText>);
+
+// Each value, and each member of a list, shows as its own place in the line shows it: a member
+// written alike at another place shows as that place does, and the request takes the text typed.
+TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
+  TextOption text("x");
+  Read("--x=docs--password=pw", text);
+  EXPECT_EQ(text.Value(), u"docs--password=pw");
+  EXPECT_EQ(text.Shown().GetText(), u"docs--password=*");
+
+  TextListOption list("x", Repeats::Allow);
+  Read("--x=/c,/b--password=pw,/c", list);
+  EXPECT_EQ(list.Value(), (std::vector<std::u16string>{u"/c", u"/b--password=pw", u"/c"}));
+  std::vector<std::u16string> shown;
+  for (std::size_t index = 0; index < list.Value().size(); ++index)
+    shown.push_back(list.ShownAt(index).GetText());
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"/c", u"/b--password=*", u"*"}));
+
+  // A variable's text, one member of a list however it reads, shows as the rule for a value shows
+  // it, where the line shows the variable's name.
+  const ScopedVariable given("GIVEN", "a,x--password=pw");
+  TextOption variable("x");
+  TextListOption members("y");
+  Read("--x=%GIVEN% --y=%GIVEN%", variable, members);
+  EXPECT_EQ(variable.Value(), u"a,x--password=pw");
+  EXPECT_EQ(variable.Shown().GetText(), u"a,x--password=*");
+  EXPECT_EQ(members.Value(), (std::vector<std::u16string>{u"a,x--password=pw"}));
+  EXPECT_EQ(members.ShownAt(0).GetText(), u"a,x--password=*");
+
+  // A reader's refusal quotes the value as the line shows it, each cause of it too.
+  DWordOption number("x");
+  const std::string refusal = FailureOf([&] { Read("--x=1--password=pw", number); });
+  EXPECT_THAT(refusal, testing::AllOf(StartsWith("0x1512020 Parameter 'x' is invalid. 0x151201F "
+                                                 "Value '1--password=*' is invalid."),
+                                      testing::Not(testing::HasSubstr("=pw"))));
+
+  TextOption plain("x");
+  Read("--x=/srv/données", plain);
+  EXPECT_EQ(plain.Shown().GetText(), u"/srv/données");
+  EXPECT_EQ(TextOption("x").Shown().GetText(), u"");
 }
 
 }  // namespace

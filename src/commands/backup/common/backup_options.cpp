@@ -29,9 +29,8 @@ std::optional<std::uint32_t> GetVSS(const TextOption& option) {
     return std::nullopt;
   if (const auto flags = FindKeyword(VssKeywords, option.Value()))
     return flags;
-  throw Common::Error(
-      Code::InvalidSnapshotProvider,
-      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
+  throw Common::Error(Code::InvalidSnapshotProvider,
+                      Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 /// A name that holds a variable, "[Machine Name]", is sent as the service expects it.

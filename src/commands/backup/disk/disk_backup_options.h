@@ -23,7 +23,7 @@ public:
   void ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const;
 
   /// "--hsz_behavior" as typed.
-  const std::optional<std::u16string>& GetHszBehavior() const { return HszBehavior.Optional(); }
+  const auto& GetHszBehavior() const { return HszBehavior.Optional(); }
 
   /// The items of the machine that the backup takes: the machine itself without --disk and
   /// --volume, else the disks and volumes that they name. Each call asks the machine afresh.

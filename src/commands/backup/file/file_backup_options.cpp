@@ -26,9 +26,8 @@ std::optional<std::uint32_t> GetSnapshot(const TextOption& option) {
     if (option.Value() == word)
       return mode;
   }
-  throw Common::Error(
-      Code::InvalidSnapshotMode,
-      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
+  throw Common::Error(Code::InvalidSnapshotMode,
+                      Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ FileBackupOptions::FileBackupOptions(OptionSource& source) {
     throw Common::Error(Code::MissingArgument,
                         Format(Msg::ParameterNotProvided, Include.GetOption().GetName()));
   }
-  RequireAbsolutePaths(*Include.GetPaths(), Include.GetOption());
+  RequireAbsolutePaths(Include.GetOption());
   if (VirtualMachine.IsSpecified())
     VirtualMachine.Validate();
 }
@@ -75,18 +74,23 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
       .ThrowIfFailed();
 
   // Each path is named as the line shows it, the machine's name before it where it was asked so.
-  const std::vector<std::u16string>& typed = *Include.GetPaths();
+  // The paths that found nothing come in the order in which they were asked, so one walk through
+  // those asked finds the place of each.
   std::vector<std::u16string> shown;
-  for (const std::u16string& path : typed)
-    shown.push_back(Include.GetOption().Show(path));
+  shown.reserve(asked.size());
+  for (std::size_t index = 0; index < asked.size(); ++index)
+    shown.push_back(Include.GetOption().ShownAt(index).GetText());
   std::vector<std::u16string> shownUnresolved;
+  std::size_t index = 0;
   for (const std::u16string& path : unresolved) {
-    const std::size_t index = std::ranges::find(asked, path) - asked.begin();
+    while (index < asked.size() && asked[index] != path)
+      ++index;
     if (index == asked.size())
-      continue;  // None but those asked are named.
+      break;  // None but those asked are named.
     shownUnresolved.push_back(VirtualMachine.IsSpecified()
-                                  ? VirtualMachine.ShowText() + u'/' + shown[index]
+                                  ? VirtualMachine.ShowText().GetText() + u'/' + shown[index]
                                   : shown[index]);
+    ++index;
   }
   CheckResolvedSource(source, shown, shownUnresolved, printer);
   return source;

@@ -1,18 +1,22 @@
 #include "commands/backup/vm/vm_backup_options.h"
 
 #include <optional>
+#include <tuple>
 
 #include "base/common/format.h"
 #include "base/common/one_answer.h"
 #include "commands/backup/common/application_options.h"
 #include "commands/backup/common/specific_parameters.h"
 #include "commands/backup/common/unresolved_items.h"
+#include "domains/item_tree/items/item_identity.h"
 #include "domains/item_tree/sources/source_container.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/named_once.h"
 #include "machine_lookups/item_protocols.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
+#include "messages/vm_backup_commands.h"
 #include "messages/vm_lookups.h"
 #include "migration/lookup_errors.h"
 #include "migration/vm_lookup.h"
@@ -31,9 +35,8 @@ std::uint32_t ParseCbtMode(const TextOption& option) {
     return 1;
   if (const auto mode = FindKeyword(CbtModes, option.Value()))
     return *mode;
-  throw Common::Error(
-      Code::RequiresParameter,
-      Format(Msg::ValueInvalidForParameter, option.Show(option.Value()), option.GetName()));
+  throw Common::Error(Code::RequiresParameter,
+                      Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 /// The one disk or volume of the machine that `part` names, looked for below that machine alone:
@@ -59,6 +62,26 @@ std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedU
                            });
 }
 
+/// Refuses two names that found one machine, naming both as the line shows them: the plan would
+/// hold the machine twice. `machines[i]` is what `named[i]` found, if anything.
+template <typename Named>
+void RequireEachMachineOnce(const std::vector<Named>& named,
+                            const std::vector<std::optional<Gtob::Gxt::Item>>& machines) {
+  for (std::size_t later = 1; later < machines.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (!machines[earlier] || !machines[later] ||
+          !Gtob::Gxt::IsSameItem(machines[earlier]->ID, machines[later]->ID))
+        continue;
+      const auto& [first, second] = std::tie(named[earlier], named[later]);
+      if (first.Option == second.Option)
+        ThrowNamedTwice(Msg::VmNamedTwice, first.Option, first.Naming.Shown, second.Naming.Shown);
+      throw Common::Error(Code::InvalidArgument,
+                          Format(Msg::VmNamedByTwo, first.Option, second.Option, first.Naming.Shown,
+                                 second.Naming.Shown));
+    }
+  }
+}
+
 }  // namespace
 
 VMBackupOptions::VMBackupOptions(OptionSource& source) {
@@ -72,8 +95,8 @@ VMBackupOptions::VMBackupOptions(OptionSource& source) {
                         Format(Msg::AlternativesNotDefined, u"vmid, vmname, vmconfig"));
   }
   // An id that is no GUID names no machine: it is refused before anything is asked.
-  for (const VmNaming& naming : GetMachines())
-    RequireGuidId(naming);
+  for (const NamedMachine& named : GetMachines())
+    RequireGuidId(named.Naming);
 }
 
 void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const {
@@ -95,14 +118,18 @@ void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) co
   SnapshotQuiesce.CopyTo(snapshot.Quiesce);
 }
 
-std::vector<VmNaming> VMBackupOptions::GetMachines() const {
-  std::vector<VmNaming> machines;
-  for (const std::u16string& id : VmIds.ValueOr({}))
-    machines.push_back({.Id = id, .Shown = VmIds.Show(id)});
-  for (const std::u16string& name : VmNames.ValueOr({}))
-    machines.push_back({.Name = name, .Shown = VmNames.Show(name)});
-  for (const std::u16string& config : VmConfigs.ValueOr({}))
-    machines.push_back({.Config = config, .Shown = VmConfigs.Show(config)});
+std::vector<VMBackupOptions::NamedMachine> VMBackupOptions::GetMachines() const {
+  std::vector<NamedMachine> machines;
+  for (std::size_t id = 0; VmIds.IsGiven() && id < VmIds.Value().size(); ++id)
+    machines.push_back(
+        {{.Id = VmIds.Value()[id], .Shown = VmIds.ShownAt(id).GetText()}, VmIds.GetName()});
+  for (std::size_t name = 0; VmNames.IsGiven() && name < VmNames.Value().size(); ++name)
+    machines.push_back({{.Name = VmNames.Value()[name], .Shown = VmNames.ShownAt(name).GetText()},
+                        VmNames.GetName()});
+  for (std::size_t config = 0; VmConfigs.IsGiven() && config < VmConfigs.Value().size(); ++config)
+    machines.push_back(
+        {{.Config = VmConfigs.Value()[config], .Shown = VmConfigs.ShownAt(config).GetText()},
+         VmConfigs.GetName()});
   return machines;
 }
 
@@ -110,9 +137,10 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
                                                        const BackupPrinter& printer) const {
   const Por::SharedUnit context = MakeVmsTreeContext(target);
   // Each machine is looked up once, and every part of it is looked for below the machine found.
+  const std::vector<NamedMachine> named = GetMachines();
   std::vector<std::u16string> shownMachines;
   std::vector<std::optional<Gtob::Gxt::Item>> machines;
-  for (const VmNaming& naming : GetMachines()) {
+  for (const auto& [naming, option] : named) {
     shownMachines.push_back(naming.Shown);
     std::vector<Gtob::Gxt::Item> found = FindVmItems(target, naming);
     if (found.empty())
@@ -120,6 +148,7 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
     else
       machines.emplace_back(TheOneVm(std::move(found), naming, Common::Error()));
   }
+  RequireEachMachineOnce(named, machines);
 
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
@@ -127,8 +156,9 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   const auto includeParts = [&](const std::vector<std::u16string>& parts, auto show,
                                 std::u16string_view protocol, Common::MessageId kind) {
     for (std::size_t each = 0; each < machines.size(); ++each) {
-      for (const std::u16string& part : parts) {
-        const std::u16string shown = shownMachines[each] + u'/' + show(part);
+      for (std::size_t index = 0; index < parts.size(); ++index) {
+        const std::u16string& part = parts[index];
+        const std::u16string shown = shownMachines[each] + u'/' + show(index).GetText();
         std::optional<Gtob::Gxt::Item> found;
         if (machines[each])
           found = FindPart(target, context, *machines[each], part, shown, protocol, kind);
@@ -144,11 +174,11 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   const auto& volumes = Source.GetVolumes();
   if (disks)
     includeParts(
-        *disks, [&](const auto& disk) { return Source.ShowDisk(disk); }, VmDiskProtocol,
+        *disks, [&](std::size_t disk) { return Source.ShowDisk(disk); }, VmDiskProtocol,
         Msg::DiskWord);
   if (volumes)
     includeParts(
-        *volumes, [&](const auto& volume) { return Source.ShowVolume(volume); }, VmVolumeProtocol,
+        *volumes, [&](std::size_t volume) { return Source.ShowVolume(volume); }, VmVolumeProtocol,
         Msg::VolumeWord);
   if (!disks && !volumes) {
     for (std::size_t each = 0; each < machines.size(); ++each) {

@@ -201,7 +201,7 @@ NtSignatureMode ParseNtSignatureOption(const TextOption& option) {
       return mode;
   }
   throw Error(Code::InvalidValueForParameter,
-              Format(Msg::ValueInvalidForParameter, option.Show(text), option.GetName()));
+              Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 BootMode ParseBootModeOption(const TextOption& option) {
@@ -211,7 +211,7 @@ BootMode ParseBootModeOption(const TextOption& option) {
   if (const auto mode = FindBootModeKeyword(text))
     return *mode;
   throw Error(Code::InvalidBootMode,
-              Format(Msg::ValueInvalidForParameter, option.Show(text), option.GetName()));
+              Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
 }
 
 bool WritePartitionType(std::u16string_view type, DiskManagement::Context& context) {

@@ -42,8 +42,8 @@ std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveA
   if (subPaths.size() > paths.size()) {
     std::vector<std::u16string> asked;
     std::vector<std::u16string> answered;
-    for (const std::u16string& path : paths)
-      asked.push_back(quoted(files.Show(path)));
+    for (std::size_t index = 0; index < paths.size(); ++index)
+      asked.push_back(quoted(files.ShownAt(index).GetText()));
     for (const auto& leading : subPaths)
       answered.push_back(quoted(MaskValue(leading.empty() ? u"" : leading.back())));
     throw Error(Code::ArchiveAnswerContradicted,
@@ -52,12 +52,11 @@ std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveA
   subPaths.resize(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (subPaths[i].empty() || subPaths[i].back().empty())
-      throw Error(Code::PathItemNotResolved,
-                  Format(Msg::PathItemNotResolved, files.Show(paths[i])));
+      throw Error(Code::PathItemNotResolved, Format(Msg::PathItemNotResolved, files.ShownAt(i)));
     if (!Utils::IsSameBackupPath(paths[i], subPaths[i].back()))
       throw Error(
           Code::ArchiveAnswerContradicted,
-          Format(Msg::PathAnsweredByAnother, files.Show(paths[i]), MaskValue(subPaths[i].back())));
+          Format(Msg::PathAnsweredByAnother, files.ShownAt(i), MaskValue(subPaths[i].back())));
     paths[i] = std::move(subPaths[i].back());
   }
   return paths;
@@ -135,7 +134,7 @@ std::u16string FileRestoreOptionSet::GetDestinationPath(RemoteAccess& target) co
   if (machine.empty())
     return Destination.GetUri();
   return ResolveFile(target, machine + u'/' + Destination.GetUri(),
-                     VirtualMachine.ShowText() + u'/' + Destination.ShownValue(),
+                     VirtualMachine.ShowText().GetText() + u'/' + Destination.ShownValue(),
                      Destination.GetLogon());
 }
 

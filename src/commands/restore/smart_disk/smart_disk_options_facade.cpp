@@ -41,9 +41,10 @@ public:
     const FoundSpace space =
         FindUnallocatedSpaceAt(model.Layout(), Found.TargetDisks->back(), Start);
     if (!space)
-      throw Common::Error(Code::NoUnallocatedSpace,
-                          Format(Msg::UnallocatedSpaceNotFound,
-                                 Options.TargetDisks.Show(Options.TargetDisks.Value().back())));
+      throw Common::Error(
+          Code::NoUnallocatedSpace,
+          Format(Msg::UnallocatedSpaceNotFound,
+                 Options.TargetDisks.ShownAt(Options.TargetDisks.Value().size() - 1)));
     for (const std::uint32_t source : sources)
       pairs.push_back({source, space->Id()});
   }

@@ -23,7 +23,7 @@ public:
   /// Writes what was given. --vmtype must be one of its words, in their letter case.
   void Apply(MigrationManagement::VmRestoreOptions& record) const;
   /// The machine named, as the line shows it; the record written carries it as typed.
-  std::u16string ShowMachine() const { return Machine.ShowText(); }
+  std::u16string ShowMachine() const { return Machine.ShowText().GetText(); }
 
   /// What a recovery from the replica is made of, with the name as it is now.
   ReplicaRecoveryOptions GetReplicaRecoveryOptions() const;
