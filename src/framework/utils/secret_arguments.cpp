@@ -438,7 +438,10 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
       AwaitingSecret = IsSecretOptionName(option.Name);
       AwaitedValues = CountValuesUpToPassword(option.Name);
       AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
-      return {Place::SecretOption, option.Title.size(), true};
+      // "--credentials al pw" is its name alone, and its values are words of their own, each
+      // shown as '*': a '*' stuck to the name would show a word that was never typed.
+      const bool holdsValue = option.Title.size() < token.size() || token.find(u'=') != token.npos;
+      return {Place::SecretOption, option.Title.size(), holdsValue};
     }
     Hiding = false;
     AwaitedValues = 0;

@@ -101,7 +101,8 @@ enum class Place {
   PastCommand,
   /// An option that the command takes: its name as typed, and its value as MaskValue shows it.
   Option,
-  /// An option that holds a secret, or that the command does not take: its name, then '*'.
+  /// An option that holds a secret, or that the command does not take: its name, then '*' where
+  /// a value follows it in the same word.
   SecretOption,
   /// The first value of an option written without one after its '=': as MaskValue shows it, up
   /// to its first '=' ("--loc /srv/a=*").
