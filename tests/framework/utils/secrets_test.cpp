@@ -20,6 +20,16 @@ using Por::Composite;
 using testing::HasSubstr;
 using Texts = std::vector<std::u16string>;
 
+/// Whether any word of the line shows otherwise than typed, as the console's history tells it of a
+/// line that the parser refused: then it keeps the line as shown, and else as typed.
+bool HoldsSecrets(const Texts& arguments, const OptionNameCheck& isTaken = {},
+                  std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {}) {
+  LinePlacing placing(isTaken, commandWords, takesFurther);
+  for (const std::u16string& word : arguments)
+    placing.Place(word, /*ofLine=*/true);
+  return !placing.TakeWords().empty();
+}
+
 TEST(Secrets, NoneIsLeftInTheRawCommand) {
   const std::pair<const char16_t*, const char*> cases[] = {
       {u"set password --host=h --PassWord==pw --x=1", "set password --host=h --PassWord==* --x=1"},
