@@ -1,5 +1,6 @@
 // Holds the help text of every command against the options that the command takes.
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <regex>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 
+#include "base/common/characters.h"
 #include "base/common/text_conversion.h"
 #include "framework/addons/addon.h"
 #include "framework/host_api/command_executor.h"
@@ -419,7 +421,9 @@ protected:
   /// it tells by refusing an empty one: a list's reader knows its members whatever their kind, so
   /// this holds where no probe word is of that kind.
   bool ReadsList(CommandExecutor& executor, const std::string& line, const std::string& name) {
-    if (IsSecretOptionName(Common::Utf8ToUtf16(name)))
+    const std::string lower = Common::ToAsciiLowerText(std::string_view(name));
+    if (std::ranges::any_of(SecretOptionNames,
+                            [&](const DeclaredSecret& secret) { return secret.Name == lower; }))
       return false;  // its values are kept back whole
     const std::u16string refusal =
         u"A value in the list of parameter '" + Common::Utf8ToUtf16(name) + u"' is empty.";
