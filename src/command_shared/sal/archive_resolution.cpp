@@ -20,11 +20,21 @@ std::u16string FindVaultUri(RemoteAccess& target, const LocationOption& location
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
   const std::u16string typed = RequireValue(location.GetLocation(&target));
-  return {.LocationUri = FindVaultUri(target, typed, location.GetLogon()),
+  std::u16string found = FindVaultUri(target, typed, location.GetLogon());
+  std::u16string shown = ShowVault(location, typed, found);
+  return {.LocationUri = std::move(found),
           .Credentials = location.GetLogon(),
           .Name = RequireValue(archive.GetArchiveName()),
           .Password = archive.GetPassword().value_or(u""),
-          .ShownName = archive.ShowArchiveName()};
+          .ShownName = archive.ShowArchiveName(),
+          .ShownLocation = std::move(shown)};
+}
+
+std::u16string ShowVault(const LocationOption& location, std::u16string_view typed,
+                         std::u16string_view found) {
+  if (Binding::IsSamePath(found, typed))
+    return location.ShownValue();
+  return {};
 }
 
 Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive) {
