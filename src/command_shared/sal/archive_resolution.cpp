@@ -32,8 +32,16 @@ ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& arch
 
 std::u16string ShowVault(const LocationOption& location, std::u16string_view typed,
                          std::u16string_view found) {
+  std::u16string shown = location.ShownValue();
   if (Binding::IsSamePath(found, typed))
-    return location.ShownValue();
+    return shown;
+  // A value whose tail the line keeps back shows its head as typed: the place found that begins
+  // with the same head, as a lookup that drops a separator at the end answers it, shows so too.
+  if (shown.ends_with(u'*')) {
+    shown.pop_back();
+    if (typed.starts_with(shown) && found.starts_with(shown) && found.size() > shown.size())
+      return shown + u'*';
+  }
   return {};
 }
 
