@@ -35,7 +35,9 @@ public:
 
   Common::Error GetOptionalData(ByteBuffer& data);
   /// The entry's own load option: changes made through it are the entry's. An entry whose
-  /// variable does not exist gets a new, empty one.
+  /// variable does not exist keeps the load option set on it (SetLoadOptions) until Commit writes
+  /// it, and gets a new, empty one where none was set; one that holds no device path counts as
+  /// none.
   Common::Error GetLoadOptions(std::shared_ptr<LoadOptions>& options);
   /// Takes a copy.
   Common::Error SetLoadOptions(const LoadOptions& options);

@@ -18,6 +18,7 @@
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/known_option_names.h"
+#include "framework/utils/secret_arguments.h"
 #include "host/files/command_log.h"
 #include "host/files/local_file_opener.h"
 #include "host/options/parsed_options.h"
@@ -194,6 +195,8 @@ struct Record {
   std::set<std::string, std::less<>> Known;
   std::set<std::string, std::less<>> Taken;
   std::size_t Calls = 0;
+  /// What the run failed with.
+  Common::Error Failure;
 };
 
 class RecordedOption final : public CommandOption {
@@ -263,8 +266,11 @@ private:
 /// One run, whose options go through a RecordingSource, and that can reach no service.
 class Context final : public ExecutionContext {
 public:
-  Context(OptionSource& options, const Core::AddonSource& addons, Host::Console& console)
-    : Options(options),
+  /// `mayConnect` where the line may be one that a command would run.
+  Context(OptionSource& options, const Core::AddonSource& addons, Host::Console& console,
+          bool mayConnect = false)
+    : MayConnect(mayConnect),
+      Options(options),
       Addons(addons),
       Views(console, {}, Line),
       Log(Host::OpenCommandLog({}, Files, u"", Line)) {}
@@ -275,7 +281,8 @@ public:
   FileOpener& GetFileOpener() override { return Files; }
   RemoteAccess& GetRemoteAccess() override { return Target; }
   std::unique_ptr<RemoteAccess> CreateRemoteAccess(std::shared_ptr<Binding::AccessPoint>) override {
-    ADD_FAILURE() << "a command connected to a machine";
+    if (!MayConnect)
+      ADD_FAILURE() << "a command connected to a machine";
     return std::make_unique<Testing::StubbedTarget>(std::vector<Testing::Stub>{});
   }
   const Core::AddonSource& GetAddonSource() override { return Addons; }
@@ -289,6 +296,7 @@ private:
     Common::Error RunAtPrompt(Por::Unit) override { return Common::Error(0xDEAD); }
   } Runner;
 
+  const bool MayConnect;
   OptionSource& Options;
   const Core::AddonSource& Addons;
   const Common::ShownLine Line;
@@ -302,7 +310,8 @@ private:
 struct Findings {
   std::set<std::string> NotTaken;
   std::set<std::string> NotNamed;
-  /// Those that take a further value, a word of its own after the first.
+  /// Those that take a further value, a word of its own after the first, and those whose reader
+  /// splits a value into members.
   std::set<std::string> Further;
 };
 
@@ -373,28 +382,56 @@ protected:
     Options = Addons.GetAll<OptionsParserFactory>().at(0);
   }
 
-  /// Runs the command with `line` and a last option that nothing takes, which every consumer is
-  /// offered. Returns what the consumers of the general options and those of the command itself
-  /// asked for and took.
-  std::pair<Record, Record> Run(CommandExecutor& executor, const std::string& line) {
-    const Por::Unit command =
-        Testing::ParseLine(WordsOf(executor) + line + " --" + std::string(Offered));
+  /// Runs the command with `line` and, where `offered`, a last option that nothing takes, which
+  /// every consumer is offered. Returns what the consumers of the general options and those of
+  /// the command itself asked for and took.
+  std::pair<Record, Record> Run(CommandExecutor& executor, const std::string& line,
+                                bool offered = true) {
+    const Por::Unit command = Testing::ParseLine(
+        WordsOf(executor) + line + (offered ? " --" + std::string(Offered) : std::string()));
     ParsedOptions parsed(command);
     Record general;
     RecordingSource forGeneral(parsed, general);
     std::unique_ptr<EnvironmentOptions> environment;
     try {
       environment = Options->CreateEnvironmentOptionsParser(command, forGeneral, true);
-    } catch (const Common::Error&) {
+    } catch (const Common::Error& failure) {
+      general.Failure = failure;
       return {general, {}};  // a general option with a bad value: the command never runs
     }
     parsed.SetEnvironmentOptions(*environment);
 
     Record own;
     RecordingSource forCommand(parsed, own);
-    Context context(forCommand, Addons, Screen);
-    std::ignore = executor.Run(context);
+    Context context(forCommand, Addons, Screen, !offered);
+    try {
+      own.Failure = executor.Run(context);
+    } catch (const std::exception&) {
+      // Without the option that nothing takes, a line may run as far as the machine, which
+      // this one cannot reach.
+      if (offered)
+        throw;
+    }
     return {general, own};
+  }
+
+  /// Whether the option's reader, given it after `line`, splits its value into members, which
+  /// it tells by refusing an empty one: a list's reader knows its members whatever their kind, so
+  /// this holds where no probe word is of that kind.
+  bool ReadsList(CommandExecutor& executor, const std::string& line, const std::string& name) {
+    if (IsSecretOptionName(Common::Utf8ToUtf16(name)))
+      return false;  // its values are kept back whole
+    const std::u16string refusal =
+        u"A value in the list of parameter '" + Common::Utf8ToUtf16(name) + u"' is empty.";
+    // Without the option that nothing takes, which would be refused before any value is read.
+    const auto [general, own] = Run(executor, line + " --" + name + "=zz_member,", false);
+    for (const Common::Error& failure : {general.Failure, own.Failure}) {
+      for (Common::Error cause = failure; cause; cause = cause.GetNested()) {
+        if (cause.GetText() == refusal)
+          return true;
+      }
+    }
+    return false;
   }
 
   /// What the help names and nothing takes, and what the command takes and its help leaves out.
@@ -428,6 +465,8 @@ protected:
                     generalRun.Known.contains(option.Name);
             if (!ownRun.Taken.contains(option.Name) && !generalRun.Taken.contains(option.Name))
               continue;
+            if (!furthers.contains(option.Name) && ReadsList(executor, before, option.Name))
+              furthers.insert(option.Name);
             // Taken still with a further word, which the value of one that takes one value is not:
             // a word of no kind, or one of the kind of the value, as a list of numbers takes.
             for (const std::string& further :
@@ -453,14 +492,19 @@ protected:
           }
         }
         // Its own, though none of these values suits it.
+        if (known && ReadsList(executor, line + held, option.Name))
+          furthers.insert(option.Name);
         return known;
       });
     }
 
     Findings found;
-    found.Further = std::move(furthers);
-    for (const HelpOption& option : pending)
+    for (const HelpOption& option : pending) {
       found.NotTaken.insert(option.Name);
+      if (ReadsList(executor, line + held, option.Name))
+        furthers.insert(option.Name);
+    }
+    found.Further = std::move(furthers);
     for (const std::string& name : own.Asked) {
       if (!named.contains(name) && name != Offered)
         found.NotNamed.insert(name);

@@ -193,7 +193,9 @@ class Service:
             HALVANE_PORT=str(free_port()),
         )
         self.environment.pop("HALVANE_TRACE", None)
-        options = [f"--step-time={STEP_TIME}"]
+        # A job that no line follows runs until a line stops it, rather than 20 s, which a busy
+        # machine may pass between two lines.
+        options = [f"--step-time={STEP_TIME}", "--keep-jobs"]
         options += [f"--contradict={contradiction}"] if contradiction else []
         options += [f"--choices={choices}"] if choices else []
         # The free port that was chosen may have been taken since by the service of another table.

@@ -34,6 +34,9 @@
 // read from it; a client is to show none of them.
 // With --step-time=<milliseconds> (1 to 10000), each of the five steps of an activity takes that
 // long instead of 300 ms, as for scripts that run many commands and watch none of them.
+// With --keep-jobs, an activity that no client follows stays running until one follows it or it
+// is stopped, where it would end by itself after 20 s: for scripts that must find it running,
+// however busy the machine.
 
 #include <charconv>
 #include <chrono>
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
   constexpr std::string_view ChoicesOption = "--choices=otherwise";
   constexpr std::string_view StepTimeOption = "--step-time=";
   constexpr std::string_view EchoOption = "--echo-secrets";
+  constexpr std::string_view KeepJobsOption = "--keep-jobs";
   constexpr long LongestStep = 10000;
   // The option may come before the path of the socket or after it.
   std::optional<Fake::Contradiction> contradiction = Fake::Contradiction::None;
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
   bool contradictGiven = false;
   bool otherChoices = false;
   bool echoSecrets = false;
+  bool keepJobs = false;
   std::optional<long> stepTime;
   for (int i = 1; i < argc && contradiction; ++i) {
     const std::string_view argument(argv[i]);
@@ -132,6 +137,8 @@ int main(int argc, char** argv) {
     else if (argument == ChoicesOption && !std::exchange(otherChoices, true))
       continue;
     else if (argument == EchoOption && !std::exchange(echoSecrets, true))
+      continue;
+    else if (argument == KeepJobsOption && !std::exchange(keepJobs, true))
       continue;
     else if (argument.starts_with(StepTimeOption) && !stepTime)
       stepTime = ReadMilliseconds(argument.substr(StepTimeOption.size()), LongestStep);
@@ -145,13 +152,14 @@ int main(int argc, char** argv) {
         "Usage: sample_service "
         "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
         "reshaped|plus-one|perturbed] [--choices=otherwise] [--echo-secrets] "
-        "[--step-time=<milliseconds>] "
-        "<path of the socket>\n",
+        "[--step-time=<milliseconds>] [--keep-jobs] <path of the socket>\n",
         stderr);
     return UsageStatus;
   }
   if (stepTime)
     Sample::SetStepTime(std::chrono::milliseconds(*stepTime));
+  if (keepJobs)
+    Sample::KeepUnfollowedJobs();
   try {
     ServeUntilTerminated(socket, *contradiction, otherChoices, echoSecrets);
     return EXIT_SUCCESS;

@@ -16,13 +16,17 @@ constexpr std::uint32_t Whole = 100;
 constexpr std::uint32_t PercentPerStep = 20;
 /// Long enough that a user sees an activity make progress.
 std::atomic<std::chrono::milliseconds> StepTime(std::chrono::milliseconds(300));
-/// How long a job that no client follows waits at its last step before it ends all the same: far
-/// longer than a client takes to stop it, however busy the machine, and short enough that a job
-/// started and left alone still ends while someone looks.
+/// How long a job that no client follows waits at its last step before it ends all the same: long
+/// enough that a user who stops it finds it running, and short enough that a job started and left
+/// alone still ends while someone looks. A script that must find it running however busy the
+/// machine keeps such jobs instead (KeepUnfollowedJobs).
 constexpr std::chrono::seconds UnfollowedEnd(20);
+std::atomic<bool> KeepingUnfollowed(false);
 constexpr char16_t ActivityType[] = u"Tol::History::Plain::Activity";
-/// How long AwaitFollowedJobs waits at most.
-constexpr std::chrono::seconds LongestFollowedJob(10);
+/// How long AwaitFollowedJobs waits before it takes a followed job for hung: a followed job ends
+/// by itself within its five steps, which a machine at a load of a hundred still gives it in a
+/// small part of this.
+constexpr std::chrono::minutes LongestFollowedJob(5);
 
 /// The jobs that play, in every machine of the process, each with whether a client has followed
 /// it: the work that a client has waited for, which AwaitFollowedJobs lets end.
@@ -100,6 +104,10 @@ void SetStepTime(std::chrono::milliseconds time) {
   StepTime = time;
 }
 
+void KeepUnfollowedJobs() {
+  KeepingUnfollowed = true;
+}
+
 void AwaitFollowedJobs() {
   InPlay& playing = Playing();
   std::unique_lock lock(playing.Mutex);
@@ -119,7 +127,11 @@ Work::Work(Fake::FakeService& service, Fake::DataModel model, std::u16string mac
 
 bool Work::Followers::Await(std::stop_token shutdown, const Common::Guid& activity) {
   std::unique_lock lock(Mutex);
-  Came.wait_for(lock, shutdown, UnfollowedEnd, [&] { return Followed.contains(activity); });
+  const auto followed = [&] { return Followed.contains(activity); };
+  if (KeepingUnfollowed)
+    Came.wait(lock, shutdown, followed);
+  else
+    Came.wait_for(lock, shutdown, UnfollowedEnd, followed);
   return !shutdown.stop_requested();
 }
 

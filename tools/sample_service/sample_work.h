@@ -21,9 +21,15 @@ inline constexpr std::int64_t SecondsOfPastJob = 754;
 /// takes that long; 300 ms unless set.
 void SetStepTime(std::chrono::milliseconds time);
 
+/// From now on an activity that no client follows, in every machine that the process serves, stays
+/// at its last step until a client follows it or it is stopped, however long that takes: for a
+/// script that must find it running, whatever the load of the machine.
+void KeepUnfollowedJobs();
+
 /// Waits until every activity that a client has followed, in every machine that the process
-/// serves, has ended, or for 10 s: a client that gave up following one, as where the service's
-/// answers refused, leaves it to end as it would have while followed.
+/// serves, has ended: a client that gave up following one, as where the service's answers
+/// refused, leaves it to end as it would have while followed. A job that has not ended after
+/// minutes is taken for hung, and no longer waited for.
 void AwaitFollowedJobs();
 
 struct Job {
@@ -36,8 +42,9 @@ struct Job {
 /// Activities that take a moment and do nothing. Safe on any thread.
 ///
 /// One that no client follows stays at its last step until a client follows it, it is stopped, or
-/// 20 s have passed, so that a stop finds it running however late it comes. A client follows an
-/// activity when it asks for a view of that one activity, as it does when it waits.
+/// 20 s have passed (without end, after KeepUnfollowedJobs), so that a stop finds it running. A
+/// client follows an activity when it asks for a view of that one activity, as it does when it
+/// waits.
 class Work {
 public:
   /// Gives the response of a job that has not been stopped.

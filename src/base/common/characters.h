@@ -14,6 +14,17 @@ constexpr bool IsAsciiHexDigit(char32_t c) {
   return IsAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+/// The value of a hexadecimal digit of either case, or -1 where the character is none.
+constexpr int HexDigitValue(char32_t c) {
+  if (IsAsciiDigit(c))
+    return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f')
+    return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F')
+    return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
+
 constexpr bool IsAsciiLetter(char32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

@@ -7,6 +7,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "base/common/characters.h"
+
 namespace Common {
 namespace {
 
@@ -15,22 +17,12 @@ constexpr char16_t FirstCombining = 0x300;
 constexpr std::size_t EscapeLength = 3;
 constexpr std::size_t LongestUtf8 = 4;
 
-int HexDigit(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9')
-    return unit - u'0';
-  if (unit >= u'a' && unit <= u'f')
-    return unit - u'a' + 10;
-  if (unit >= u'A' && unit <= u'F')
-    return unit - u'A' + 10;
-  return -1;
-}
-
 /// The byte that "%XX" at `at` spells; none where no such escape stands there.
 std::optional<std::uint8_t> EscapedByte(std::u16string_view text, std::size_t at) {
   if (at + EscapeLength > text.size() || text[at] != u'%')
     return std::nullopt;
-  const int high = HexDigit(text[at + 1]);
-  const int low = HexDigit(text[at + 2]);
+  const int high = HexDigitValue(text[at + 1]);
+  const int low = HexDigitValue(text[at + 2]);
   if (high < 0 || low < 0)
     return std::nullopt;
   return static_cast<std::uint8_t>(high * 16 + low);

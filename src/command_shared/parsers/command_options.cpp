@@ -160,34 +160,25 @@ bool NamesArgumentFile(std::u16string_view token) {
 /// taken, and written into the line's placing where `ofLine`: a file's words are not the line's.
 std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> tokens,
                                                     ArgumentForm form, Por::Array& options,
-                                                    ValueCount& count,
-                                                    const OptionNameCheck& isTaken,
-                                                    LinePlacing& placing, bool ofLine) {
+                                                    ValueCount& count, LinePlacing& placing,
+                                                    bool ofLine) {
   std::optional<PendingOption> current;
-  // Whether the values of the current option are a secret's by its name, and not only may be one
-  // as they follow a word such as "x--pasword".
-  bool currentIsSecret = false;
-  // Whether the current option is a secret's by its declared name, whose awaited value a word
-  // written as an option may be: "--password -Qz8" gives the password "-Qz8".
-  bool currentIsDeclaredSecret = false;
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
     // The file's words go on where its name stands, which is no value of the option before it:
     // the word that "--password -f=a.txt" awaits is the first of a.txt.
     const bool namesFile = NamesArgumentFile(*token);
     const PlacedWord shown =
         namesFile ? placing.NameFile(*token, ofLine) : placing.Place(*token, ofLine);
-    const bool shownAsSecret = shown.Where == Place::Hidden;
-    // Whether it may be a secret, by its place after the name of a secret's option or of an option
-    // written wrong, and not only after an option that the command does not take.
-    const bool mayBeSecret = shownAsSecret && shown.Secret;
-    if (!Utils::StartsWithDash(*token) || (mayBeSecret && current && currentIsDeclaredSecret)) {
+    // A secret's value may be written as an option ("--password -Qz8"), as its placing tells.
+    const bool secretValue = shown.As == Taken::SecretValue;
+    if (!Utils::StartsWithDash(*token) || secretValue) {
       // An option written behind a character that shows nothing or a dash of another kind, or a
       // secret's written wrong, is no further value of the one before it: what it was meant to do
       // would be lost without a word, and its value would be sent and shown as the other's. A
       // secret's own value may look like one ("--password \u200Fpw").
       const auto next = std::next(token);
-      if (!current || (!(mayBeSecret && currentIsSecret) &&
-                       IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
+      if (!current ||
+          (!secretValue && IsMisplacedOption(*token, next != tokens.end() ? &*next : nullptr)))
         throw Error(Code::StrayValue,
                     Format(Msg::ArgumentNotRecognized, ShowRefused(*token, shown)));
       // What the line keeps back of a value taken, the trace and every text shown keep back: all
@@ -205,9 +196,6 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
     // "--pasword --s3cr3t" awaits, though only one that a secret's name awaits is read as one.
     Por::Unit option = ExtractOption(*token, shown, valueStart);
     if (!namesFile) {
-      currentIsDeclaredSecret = !shownAsSecret && IsSecretOptionName(GetOptionSpelling(option));
-      currentIsSecret = mayBeSecret || currentIsDeclaredSecret ||
-                        (isTaken && !isTaken(GetOptionSpelling(option)));
       current.emplace(options.emplace_back(std::move(option)), form, count);
       if (!valueStart)
         continue;
@@ -218,7 +206,8 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
       // of its own would ("--credentials=--password=pw" carries the user "--password=*").
       std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, *valueStart);
       placing.KeepBack(std::u16string_view(*token).substr(*valueStart),
-                       currentIsSecret ? std::nullopt : shownValue, form, /*ownWord=*/false);
+                       shown.As == Taken::SecretOption ? std::nullopt : shownValue, form,
+                       /*ownWord=*/false);
       current->ExtractOptionValues(TakeValue(*token, *valueStart), std::move(shownValue));
       continue;
     }
@@ -237,12 +226,10 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
     }
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
-      const PlacedWord nextShown = placing.Place(*next, ofLine);
-      const bool nextMayBeSecret = nextShown.Where == Place::Hidden && nextShown.Secret;
+      // A word kept back, as a secret's value may be, shows as '*'.
       throw Error(
           Code::UnexpectedParameter,
-          Format(Msg::ArgumentAfterFile,
-                 nextMayBeSecret ? std::u16string(u"*") : ShowRefused(*next, nextShown), named));
+          Format(Msg::ArgumentAfterFile, ShowRefused(*next, placing.Place(*next, ofLine)), named));
     }
     // A path is a single text: "-f=a,b.txt" names the file "a,b.txt". Whatever tells of it keeps
     // back the password of an address that it is written as too.
@@ -285,18 +272,17 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const ArgumentFile& 
 }  // namespace
 
 void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
-                           const OptionNameCheck& isTaken, LinePlacing& placing) {
+                           LinePlacing& placing) {
   std::set<FileId> filesRead;
   ValueCount count;
   std::optional<ArgumentFile> file =
-      ExtractUpToArgumentFile(tokens, form, options, count, isTaken, placing, true);
+      ExtractUpToArgumentFile(tokens, form, options, count, placing, true);
   while (file) {
     std::optional<std::vector<std::u16string>> read = ReadArgumentFile(*file, filesRead);
     if (!read)
       break;
     placing.StartFile();
-    file =
-        ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, isTaken, placing, false);
+    file = ExtractUpToArgumentFile(*read, ArgumentForm::Line, options, count, placing, false);
   }
 }
 

@@ -20,14 +20,14 @@ namespace CommandLine {
 ///
 /// "--file_params=path", or "-f=path", stands for the arguments in that text file, each line split
 /// by Utils::SplitArguments. It must be the last argument, there and in the file:
-/// Code::UnexpectedParameter names what follows it, keeping back the value of an option that
-/// `isTaken` does not know, as it may be a mistyped password. A file that has been read already is
+/// Code::UnexpectedParameter names what follows it, keeping back the value of an option that the
+/// command does not take, as it may be a mistyped password. A file that has been read already is
 /// skipped. Each word is placed by `placing` as it is taken, which writes what shows of the line's
 /// own words, and what shows of each value text goes with its option (CommandTree::Shown). What the
 /// log keeps back of a further value ("/x--pasword=pw" after "--include"), the placing keeps for
 /// every text shown of the line's run, the trace of each request that carries it among them
 /// (LinePlacing::KeepBack).
 void ExtractCommandOptions(std::span<std::u16string> tokens, ArgumentForm form, Por::Array& options,
-                           const OptionNameCheck& isTaken, LinePlacing& placing);
+                           LinePlacing& placing);
 
 }  // namespace CommandLine

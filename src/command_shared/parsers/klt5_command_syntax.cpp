@@ -79,8 +79,7 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
 
   Por::Unit name = BuildSyntaxUnit(ProductCommandSet, std::move(words));
   const LineNames names = known(name);
-  const OptionNameCheck& isTaken = names.IsTaken;
-  LinePlacing placing(isTaken, isHelp ? AllWords : names.CommandWords, names.TakesFurther);
+  LinePlacing placing(names.IsTaken, isHelp ? AllWords : names.CommandWords, names.TakesFurther);
   placing.Reserve(written);
   // Each word is placed as it is taken: first the command's, then those of its options.
   const std::size_t optionsStart = read.size() - rest.size();
@@ -90,8 +89,7 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
   command.Set(CommandTree::RawCommand, u"");
   command.Set(CommandTree::CommandName, std::move(name));
   try {
-    ExtractCommandOptions(std::span(written).subspan(optionsStart), form, options, isTaken,
-                          placing);
+    ExtractCommandOptions(std::span(written).subspan(optionsStart), form, options, placing);
   } catch (const Common::Error& refusal) {
     // No run holds the line's placing yet: the refusal, and whatever it tells of a file that a
     // value named, is shown by what the line gave before the word refused, and by no other line.

@@ -10,7 +10,8 @@ constexpr std::string_view ListFailure = "ListAccessAccountsExecutor::Run";
 constexpr std::string_view AddFailure = "TODO: AddAccessAccountExecutor::Run";
 constexpr std::string_view DeleteFailure = "TODO: DeleteAccessAccountExecutor::Run";
 
-/// Fails whatever its options are.
+/// Fails whatever its options are. The three commands raise their failures here, so the error's
+/// place is this one for all of them; the texts tell them apart.
 template <const std::string_view& Failure>
 void Execute(ExecutionContext&) {
   throw Common::Error(Code::Unavailable, Failure);

@@ -96,7 +96,8 @@ constexpr ExecutorEntry ConsolidateExecutor = ExecutorOf<ConsolidateCommand, [] 
   return ExecutorInfo{.Name = "ConsolidateExecutor",
                       .Words = {"consolidate", "backup"},
                       .Description = Msg::ConsolidateDescription,
-                      .Parameters = Msg::ConsolidateParameters};
+                      .Parameters = Msg::ConsolidateParameters,
+                      .Further = "backup"};
 }>();
 
 }  // namespace CommandLine

@@ -14,8 +14,12 @@ void History::Append(std::u16string_view line) {
   } catch (const Common::Error&) {
     return;  // Refused as it is run; what it holds cannot be told apart, so it is not kept.
   }
+  // As typed where every word shows so, and else as the placing writes it.
+  LinePlacing placing({}, AllWords, {});
+  for (const std::u16string& word : arguments)
+    placing.Place(word, /*ofLine=*/true);
   Lines.push_back(
-      Common::Utf16ToUtf8(HoldsSecrets(arguments) ? RenderRawCommand(arguments) : line));
+      Common::Utf16ToUtf8(placing.TakeWords().empty() ? std::u16string(line) : placing.TakeText()));
 }
 
 void History::Append(std::u16string_view line, const Por::Unit& command) {

@@ -118,7 +118,7 @@ constexpr ExecutorEntry CreateTapePoolExecutor = ExecutorOf<CreateTapePoolComman
                       .Words = {"create", "tape_pool"},
                       .Description = Msg::CreateTapePoolDescription,
                       .Parameters = Msg::CreateTapePoolParameters,
-                      .Further = "tapes"};
+                      .Further = "backups rewrites tapes"};
 }>();
 
 }  // namespace CommandLine

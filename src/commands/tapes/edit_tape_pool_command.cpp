@@ -85,7 +85,7 @@ constexpr ExecutorEntry EditTapePoolExecutor = ExecutorOf<EditTapePoolCommand, [
                       .Words = {"edit", "tape_pool"},
                       .Description = Msg::EditTapePoolDescription,
                       .Parameters = Msg::EditTapePoolParameters,
-                      .Further = "tapes"};
+                      .Further = "backups rewrites tapes"};
 }>();
 
 }  // namespace CommandLine

@@ -21,7 +21,8 @@ Unit MakeComposite(const Unit* unit);
 void ApplySourceTraits(const Unit& source, Unit& target);
 
 /// Adds or replaces a property of a composite. The new value inherits the traits of the old one,
-/// but for those that only describe how that was serialized.
+/// but for those that only describe how that was serialized: the empty mark, the pointer mark and
+/// an optional's flags (is_null, is_init), which would contradict the new value's own.
 void StoreObjectProperty(Unit& composite, Name name, Unit value);
 
 /// The base with the overlay laid over it, by the rules of UnitAccumulator: composites merge,

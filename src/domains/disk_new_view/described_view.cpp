@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "domains/disk_new_view/answered_request.h"
 #include "requests/access/run_request.h"
 
 namespace DiskManagement {
@@ -11,35 +12,18 @@ namespace {
 /// GetView's request, around the one that the builder makes, whose answer goes to a pointer of
 /// this one's own: on success it gives that to the described view, and nobody else has it. Its
 /// class has no name outside this file, so no caller reaches what it holds.
-class Describing final : public Binding::Request {
+class Describing final : public AnsweredRequest {
 public:
   explicit Describing(std::function<void(std::shared_ptr<View>)> give) : Give(std::move(give)) {}
 
   /// Where the builder reads the answer.
-  std::shared_ptr<View>& Answer() { return Answered; }
-  void Wrap(Binding::RequestPtr inner) { Inner = std::move(inner); }
-
-  const Binding::RequestDescriptor& GetDescriptor() const override {
-    return Inner->GetDescriptor();
-  }
-  void WriteRequest(Serialization::Serializer& out) const override { Inner->WriteRequest(out); }
-  Common::Error ReadReply(Serialization::Deserializer& in) override {
-    return GivenOn(Inner->ReadReply(in));
-  }
-  Common::Error ReadReplyStream(Binding::ReplySource& source) override {
-    return GivenOn(Inner->ReadReplyStream(source));
-  }
+  std::shared_ptr<View>& Answer() { return Read; }
 
 private:
-  Common::Error GivenOn(Common::Error outcome) {
-    if (!outcome)
-      Give(std::move(Answered));
-    return outcome;
-  }
+  void Answered() override { Give(std::move(Read)); }
 
   const std::function<void(std::shared_ptr<View>)> Give;
-  std::shared_ptr<View> Answered;
-  Binding::RequestPtr Inner;
+  std::shared_ptr<View> Read;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <list>
 #include <utility>
 
+#include "domains/disk_new_view/answered_request.h"
 #include "domains/disk_new_view/disk_model_facts.h"
 #include "domains/disk_new_view/disk_model_unmodelled.h"
 #include "domains/disk_new_view/view_validity.h"
@@ -130,40 +131,25 @@ using MigrationManagement::VMRestoreParameters;
 /// Restore's request, around the one that the builder makes over a copy of the caller's
 /// parameters that carries the view. Only on success does the copy go back to the caller's, with
 /// its view left out. Its class has no name outside this file.
-class Carrying final : public Binding::Request {
+class Carrying final : public AnsweredRequest {
 public:
   Carrying(VMRestoreParameters& caller, std::shared_ptr<View> view,
            Binding::DoorKey<ModelRequests> key)
     : Caller(caller), Carried(std::make_unique<VMRestoreParameters>(caller)) {
     Carried->DMView = std::move(view);
-    Inner = MigrationManagement::MigrationManager::MakeRestoreRequest(key, *Carried);
-  }
-
-  const Binding::RequestDescriptor& GetDescriptor() const override {
-    return Inner->GetDescriptor();
-  }
-  void WriteRequest(Serialization::Serializer& out) const override { Inner->WriteRequest(out); }
-  Common::Error ReadReply(Serialization::Deserializer& in) override {
-    return GivenOn(Inner->ReadReply(in));
-  }
-  Common::Error ReadReplyStream(Binding::ReplySource& source) override {
-    return GivenOn(Inner->ReadReplyStream(source));
+    Wrap(MigrationManagement::MigrationManager::MakeRestoreRequest(key, *Carried));
   }
 
 private:
-  Common::Error GivenOn(Common::Error outcome) {
-    if (!outcome) {
-      VMRestoreParameters answered = *Carried;
-      answered.DMView = nullptr;
-      Caller = std::move(answered);
-    }
-    return outcome;
+  void Answered() override {
+    VMRestoreParameters answered = *Carried;
+    answered.DMView = nullptr;
+    Caller = std::move(answered);
   }
 
   VMRestoreParameters& Caller;
   /// Where the request is written from and the answer read into; it stays where it is.
   const std::unique_ptr<VMRestoreParameters> Carried;
-  Binding::RequestPtr Inner;
 };
 
 }  // namespace

@@ -15,13 +15,8 @@ constexpr unsigned HexBase = 16;
 constexpr std::u16string_view HexDigits = u"0123456789ABCDEF";
 
 std::optional<unsigned> HexValue(char16_t c) {
-  if (IsAsciiDigit(c))
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return std::nullopt;
+  const int value = Common::HexDigitValue(c);
+  return value < 0 ? std::nullopt : std::optional<unsigned>(value);
 }
 
 bool IsSurrogate(char16_t c) {

@@ -10,7 +10,9 @@
 
 namespace Core {
 
-/// What the host tells an add-on when it takes it into use.
+/// What the host tells an add-on when it takes it into use: only the trace level. The host is our
+/// own program, which offers no loader of further add-ons and no worker context to ask for, so
+/// the library keeps no client of either.
 struct AddonAttachInfo {
   Common::TraceLevel TraceLevel = Common::TraceLevel::Information;
 };

@@ -48,14 +48,16 @@ bool IsCommandWord(std::u16string_view token) {
   return Utils::StartsWithLetter(token) && Utils::IsIdentifier(token);
 }
 
-/// How many values an option of the name awaits up to its password, as its declarations take
-/// them: credentials a user name and then a password.
-std::size_t CountValuesUpToPassword(std::u16string_view optionName) {
-  for (const DeclaredSecret& secret : SecretOptionNames) {
-    if (Utils::EqualsIgnoreCase(optionName, Common::Utf8ToUtf16(secret.Name)))
-      return secret.ValuesUpToPassword;
-  }
-  return 1;
+/// The declaration of the secret's option of the name, in any letter case, if it is one of
+/// SecretOptionNames: credentials awaits a user name and then a password.
+const DeclaredSecret* FindDeclaredSecret(std::u16string_view name) {
+  const auto found = std::ranges::find_if(SecretOptionNames, [&](const DeclaredSecret& secret) {
+    return name.size() == secret.Name.size() &&
+           std::ranges::equal(name, secret.Name, [](char16_t unit, char letter) {
+             return (unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit) == letter;
+           });
+  });
+  return found == std::ranges::end(SecretOptionNames) ? nullptr : &*found;
 }
 
 /// How many values a word written as an option that no reader reads as one awaits, as the option
@@ -77,7 +79,7 @@ std::size_t CountValues(std::u16string_view text) {
 /// The value of an option that the command does not take is kept back, whatever its name: it may
 /// be a mistyped password ("--pasword", "--pw"), and nothing reads it.
 bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken) {
-  return IsSecretOptionName(optionName) || (isTaken && !isTaken(optionName));
+  return FindDeclaredSecret(optionName) || (isTaken && !isTaken(optionName));
 }
 
 /// Whether the text holds an '@', as an address with its logon does, or a '%', which may begin a
@@ -203,7 +205,7 @@ PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u1
       const std::size_t kept =
           start + (name.size() < member.size() ? from + name.size() + 1
                                                : std::min(comma + 1, value.size()));
-      return kept < placed.Kept ? PlacedWord{placed.Where, kept, true, placed.Secret} : placed;
+      return kept < placed.Kept ? PlacedWord{placed.Where, kept, true} : placed;
     }
     if (comma == value.size())
       return placed;
@@ -227,6 +229,17 @@ void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord pl
     text.append(Common::MaskAddressPassword(kept));
   if (placed.Masked)
     text.append(Mask);
+}
+
+/// Whether the word shows as typed where it was placed, told without making what shows of it.
+bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
+  if (IsHidden(placed))
+    return token.empty() || token == Mask;
+  const std::u16string_view kept = token.substr(0, placed.Kept);
+  const std::u16string_view rest = token.substr(kept.size());
+  if (placed.Masked ? rest != Mask : !rest.empty())
+    return false;
+  return kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept;
 }
 
 Por::Array* FindArray(Por::Composite& properties, Por::Name name) {
@@ -299,14 +312,14 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
     if (!written || option.HasProperty(CommandTree::MayBeSecret))
       continue;
     const std::u16string spelling = GetOptionSpelling(option);
-    const bool isSecret = IsSecretOptionName(spelling);
+    const DeclaredSecret* declared = FindDeclaredSecret(spelling);
     // The members of all its texts, one after the other: "--credentials al pw" as "al,pw".
     std::vector<std::u16string> members;
     for (const Por::Unit& text : written->As<Por::Array>()) {
       const std::u16string& raw = text.As<std::u16string>();
       // Another option's text that holds no address, nor a variable that may hold one, gives
       // none: a value of some MiB is not read again to be told so.
-      if (!isSecret && !MayHoldAddress(raw))
+      if (!declared && !MayHoldAddress(raw))
         continue;
       WrittenValue read;
       try {
@@ -318,15 +331,15 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
       keepAddressPassword(read.Text);
       for (std::u16string& member : read.Members) {
         keepAddressPassword(member);
-        if (isSecret)
+        if (declared)
           members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
       }
     }
-    if (!isSecret || members.empty())
+    if (!declared || members.empty())
       continue;
     // The password as its option takes it, decrypted; none where the option refuses the value,
     // so that nothing could have carried it ("pa,ss" is refused as cut at its comma).
-    const std::size_t password = CountValuesUpToPassword(spelling) - 1;
+    const std::size_t password = declared->ValuesUpToPassword - 1;
     std::u16string taken;
     if (password < members.size()) {
       try {
@@ -367,15 +380,6 @@ std::vector<std::u16string> ReadTexts(const Por::Unit* texts) {
 
 }  // namespace
 
-bool IsSecretOptionName(std::u16string_view name) {
-  return std::ranges::any_of(SecretOptionNames, [&](const DeclaredSecret& secret) {
-    return name.size() == secret.Name.size() &&
-           std::ranges::equal(name, secret.Name, [](char16_t unit, char letter) {
-             return (unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit) == letter;
-           });
-  });
-}
-
 std::u16string MaskValue(std::u16string_view value) {
   std::u16string shown;
   AppendPlaced(shown, value, PlaceValue(Place::Value, 0, value));
@@ -383,6 +387,25 @@ std::u16string MaskValue(std::u16string_view value) {
 }
 
 PlacedWord WordPlacer::Place(std::u16string_view token) {
+  PlacedWord placed = PlaceWord(token);
+  const bool hidden = placed.Where == Place::Hidden;
+  // A value that a secret's declared name, or a word written as an option that no reader reads
+  // as one, awaits, where that of an option that the command does not take is only kept back.
+  const bool secret = hidden && AwaitingSecret;
+  if (!Utils::StartsWithDash(token) || (secret && ReadsDeclared)) {
+    placed.As = secret && ReadsSecret ? Taken::SecretValue : Taken::Plain;
+    return placed;
+  }
+  // The reader takes it as the option whose values the words after it are: one placed as a
+  // secret's by its name, or by what it stands after, unless the command takes it.
+  ReadsDeclared = placed.Where == Place::SecretOption && AwaitingSecret;
+  ReadsSecret = secret || placed.Where == Place::SecretOption ||
+                (hidden && IsTaken && !IsTaken(Argument(token).Name));
+  placed.As = ReadsSecret ? Taken::SecretOption : Taken::Plain;
+  return placed;
+}
+
+PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   if (InCommand) {
     if (IsCommandWord(token) && CommandWords > 0) {
       --CommandWords;
@@ -415,7 +438,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
       AwaitedValues = std::max(AwaitedValues, AwaitedBy(token));
       AwaitingSecret = true;
     }
-    return {Place::Hidden, 0, !token.empty(), AwaitingSecret};
+    return {Place::Hidden, 0, !token.empty()};
   }
   if (Hiding && !isDash) {
     // Among further words, one written as an option that no reader reads as one goes on as a
@@ -435,10 +458,14 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     if (HoldsSecret(option.Name, IsTaken)) {
       Hiding = true;
       AwaitsValue = false;
-      AwaitingSecret = IsSecretOptionName(option.Name);
-      AwaitedValues = CountValuesUpToPassword(option.Name);
+      const DeclaredSecret* declared = FindDeclaredSecret(option.Name);
+      AwaitingSecret = declared != nullptr;
+      AwaitedValues = declared ? declared->ValuesUpToPassword : 1;
       AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
-      return {Place::SecretOption, option.Title.size(), true};
+      // "--credentials al pw" is its name alone, and its values are words of their own, each
+      // shown as '*': a '*' stuck to the name would show a word that was never typed.
+      const bool holdsValue = option.Title.size() < token.size() || token.find(u'=') != token.npos;
+      return {Place::SecretOption, option.Title.size(), holdsValue};
     }
     Hiding = false;
     AwaitedValues = 0;
@@ -506,22 +533,14 @@ void WordPlacer::StartFile() {
   FurtherTaken = false;
   Hiding = Hiding && !FurtherOnly;
   FurtherOnly = false;
+  ReadsSecret = false;
+  ReadsDeclared = false;
 }
 
 std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed) {
   std::u16string shown;
   AppendPlaced(shown, token, placed);
   return shown;
-}
-
-bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
-  if (IsHidden(placed))
-    return token.empty() || token == Mask;
-  const std::u16string_view kept = token.substr(0, placed.Kept);
-  const std::u16string_view rest = token.substr(kept.size());
-  if (placed.Masked ? rest != Mask : !rest.empty())
-    return false;
-  return kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept;
 }
 
 void LinePlacing::Reserve(std::span<const std::u16string> tokens) {
@@ -814,15 +833,6 @@ Por::Unit CopyAsPlaced(const Por::Unit& command) {
   }
   ObscurePasswordOptions(copy, {});
   return copy;
-}
-
-bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken,
-                  std::size_t commandWords, const OptionNameCheck& takesFurther) {
-  // Each is told apart from what it is shown as without making that.
-  LinePlacing placing(isTaken, commandWords, takesFurther);
-  return !std::ranges::all_of(tokens, [&](const std::u16string& token) {
-    return ShowsAsTyped(token, placing.Place(token, /*ofLine=*/false));
-  });
 }
 
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,

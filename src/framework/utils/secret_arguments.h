@@ -76,9 +76,6 @@ struct SecretOptionName {
   std::string_view Name;
 };
 
-/// Whether the name, in any letter case, is one of SecretOptionNames.
-bool IsSecretOptionName(std::u16string_view name);
-
 /// For a line whose leading words are all the command's words.
 inline constexpr std::size_t AllWords = static_cast<std::size_t>(-1);
 
@@ -101,7 +98,8 @@ enum class Place {
   PastCommand,
   /// An option that the command takes: its name as typed, and its value as MaskValue shows it.
   Option,
-  /// An option that holds a secret, or that the command does not take: its name, then '*'.
+  /// An option that holds a secret, or that the command does not take: its name, then '*' where
+  /// a value follows it in the same word.
   SecretOption,
   /// The first value of an option written without one after its '=': as MaskValue shows it, up
   /// to its first '=' ("--loc /srv/a=*").
@@ -122,15 +120,23 @@ enum class Place {
   Stray,
 };
 
-/// A word as the reader placed it: it shows its first `Kept` units, and then '*' where `Masked`.
-/// `Secret` where it is Hidden as a value that a secret's declared name, or a word written as an
-/// option that no reader reads as one, awaits: the reader takes it as that value, where the value
-/// of an option that the command does not take is only kept back.
+/// What the options' reader makes of a word, as the placing tells it.
+enum class Taken {
+  Plain,
+  /// A secret's value, though it look like an option ("--password -Qz8", "--password x--pw").
+  SecretValue,
+  /// An option whose values are a secret's: by its declared name, as the command does not take
+  /// it, or as it stands where a secret's value may ("x--pasword --s3cr3t").
+  SecretOption,
+};
+
+/// A word as the reader placed it: it shows its first `Kept` units, and then '*' where `Masked`;
+/// `As` is what the options' reader makes of it, which it reads rather than tells again.
 struct PlacedWord {
   Place Where;
   std::size_t Kept;
   bool Masked;
-  bool Secret = false;
+  Taken As = Taken::Plain;
 };
 
 /// Places the words of one line, one after the other, as the command's reader does.
@@ -149,7 +155,7 @@ public:
       CommandWords(commandWords),
       InCommand(commandWords > 0) {}
 
-  /// Places the next word.
+  /// Places the next word, and tells what the options' reader makes of it (PlacedWord::As).
   PlacedWord Place(std::u16string_view token);
 
   /// The words of a file of parameters follow: one before any option of the file is no value of
@@ -160,6 +166,7 @@ public:
   bool InList() const { return FurtherTaken || !TakesFurther; }
 
 private:
+  PlacedWord PlaceWord(std::u16string_view token);
   /// Where a member of a value of an option that reads a list, `placed` from `start` of its word,
   /// may name a secret's option: what shows of it (KeepBackAfterSecretName), and the words after
   /// it are kept back, up to the next option.
@@ -183,13 +190,14 @@ private:
   bool AwaitsValue = false;
   /// Whether the further words, up to the next option, are values that the option takes.
   bool FurtherTaken = false;
+  /// Whether the values of the option that the reader takes the words after as values of are a
+  /// secret's, and whether by its declared name. None is before the first option of a file.
+  bool ReadsSecret = false;
+  bool ReadsDeclared = false;
 };
 
 /// The word as it is shown where it was placed. This is what every text shown of a line is made of.
 std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed);
-
-/// Whether the word shows as typed where it was placed, told without making what shows of it.
-bool ShowsAsTyped(std::u16string_view token, PlacedWord placed);
 
 /// What the parser places of one line as it reads it, and what shows of each of its words: the one
 /// record of what every text shown of the line holds, which the parser keeps with the command that
@@ -295,13 +303,8 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
 /// the tree that quotes a value of the line is written from its place already.
 Por::Unit CopyAsPlaced(const Por::Unit& command);
 
-/// Whether any argument is shown otherwise than as it is, told without making the shown copies.
-bool HoldsSecrets(std::span<const std::u16string> tokens, const OptionNameCheck& isTaken = {},
-                  std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {});
-
 /// The arguments as they are shown, as one line, without the empty secrets: as the parser's
-/// placing writes it (LinePlacing), of a line that no parser reads, such as one that the console
-/// keeps in its history where the parser refused it.
+/// placing writes it (LinePlacing), of a line that no parser reads.
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& isTaken = {},
                                 std::size_t commandWords = AllWords,

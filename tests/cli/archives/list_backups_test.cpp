@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "base/common/number_text.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/probe.h"
 #include "tests/cli/support/cli_test.h"
@@ -163,6 +167,26 @@ TEST_F(ListBackups, FailsWhenTheArchiveOrABackupCannotBeRead) {
 
   Tree.Refuse(AddVault(Tree, u"/srv/vault"), Common::Error(0x40004));
   EXPECT_THAT(List(), testing::AllOf(FailedWith(0x1510028), FailedWith(0x40004)));
+}
+
+// Beyond the first backups, what tells each from those before waits in a file of the runtime
+// folder. Where that file takes no more, the listing ends there, and says why and that the rows
+// shown are not all.
+TEST_F(ListBackups, SaysThatItIsCutShortWhereTheRuntimeFolderTakesNoMore) {
+  // The first 8,192 are held in memory, and the fingerprints of 4,095 more wait there.
+  constexpr std::size_t Backups = 8192 + 4096 + 50;
+  for (std::size_t number = 1; number <= Backups; ++number)
+    Archives.AddBackup(Docs, u"B" + Common::ToDecimalText(number));
+  const std::string runtime = Folder / "run";
+  std::filesystem::create_directory(runtime);
+  const auto run = List("", {.Environment = {{"XDG_RUNTIME_DIR", runtime}}, .FileSizeLimit = 0});
+  EXPECT_THAT(run, FailedWith(0x40003, "The folder of temporary files '" + runtime +
+                                           "' takes no more of what tells the children of the "
+                                           "item"));
+  EXPECT_THAT(run.Err, HasSubstr("The listing is cut short after 12287 of them."));
+  EXPECT_EQ(std::ranges::count(run.Out, '\n'), 12287);
+  EXPECT_TRUE(run.Out.starts_with("B1\t"));
+  EXPECT_TRUE(std::filesystem::is_empty(runtime));
 }
 
 TEST_F(ListBackups, RefusesBadOptionsBeforeItConnects) {

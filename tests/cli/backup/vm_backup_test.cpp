@@ -170,6 +170,24 @@ TEST_F(BackupVm, RefusesANameOfTwoMachinesAlsoForTheirDisks) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+// A machine named twice, by two options or by two spellings in one, would be put into the plan
+// twice: refused naming both, as the line shows them, and nothing is sent.
+TEST_F(BackupVm, RefusesTwoNamesOfOneMachine) {
+  const std::string web = Common::Utf16ToUtf8(Web);
+  const std::pair<std::string, std::string> cases[] = {
+      {"--vmid=" + web + " --vmname=web",
+       "Parameters 'vmid' and 'vmname' name one virtual machine: '" + web + "' and 'web'."},
+      {"--vmname=db --vmconfig=web --vmid=" + web + " --disk=1",
+       "Parameters 'vmid' and 'vmconfig' name one virtual machine: '" + web + "' and 'web'."},
+      // A name finds the machine of that id too.
+      {"--vmname=web," + web,
+       "Parameter 'vmname' names one virtual machine more than once: 'web' and '" + web + "'."},
+  };
+  for (const auto& [options, refusal] : cases)
+    EXPECT_THAT(Halvcmd(BackUp + options), FailedWith(0x1510019, refusal)) << options;
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 TEST_F(BackupVm, TakesOnlyTheDisksOfTheMachineFound) {
   // A machine named as the id of another: the path of the other's disk finds its disk too.
   const std::u16string other = u"C4D5E6F7-1829-43A4-B5C6-D7E8F90A1B2C";

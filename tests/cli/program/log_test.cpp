@@ -42,7 +42,7 @@ TEST_F(Log, HidesTheValueOfEveryOptionThatNoCommandTakes) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_THAT(Folder.Read("log"),
               testing::HasSubstr("<command>list disks --log=log --columns=Number "
-                                 "--full_volumes=true --pasword=* --credentails* * --pw=* "
+                                 "--full_volumes=true --pasword=* --credentails * --pw=* "
                                  "--colour=*</command>"));
   EXPECT_THAT(Halvcmd("list disks --log=log --columns=number,size"), Succeeded());
   EXPECT_THAT(Folder.Read("log"),

@@ -522,6 +522,34 @@ TEST_F(Secrets, AfterAWordThatNoOptionTakesOrASecretsNameInAListAreKeptBack) {
   }
 }
 
+// A secret's option is shown by its name as typed: where its values are words of their own, each
+// is a '*' of its own, and no '*' is stuck to the name, so that the line shown is the line that
+// ran.
+TEST_F(Secrets, OfAnOptionAreShownAfterItsNameAsTyped) {
+  const std::pair<std::string, std::string> lines[] = {
+      {"list vaults --credentials al hunter2", "list vaults --log=log --credentials * *"},
+      {"list vaults --credentials=al,hunter2", "list vaults --log=log --credentials=*"},
+      {"list archives --loc=/vault --password hunter2",
+       "list archives --log=log --loc=/vault --password *"},
+      // One that the command does not take: its value is kept back all the same.
+      {"list vaults --zz_colour hunter2", "list vaults --log=log --zz_colour *"},
+  };
+  StockedService stocked(Folder);
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
+  for (const auto& [line, shown] : lines) {
+    std::string logged = line;
+    logged.insert(logged.find(" -"), " --log=log");
+    Folder.Write("log", "");
+    const RunResult run = Halvcmd(logged, traced);
+    EXPECT_THAT(Folder.Read("log"), HasSubstr("<command>" + shown + "</command>")) << line;
+    EXPECT_THAT(run.Err, HasSubstr(shown)) << line;
+    EXPECT_THAT(run.Out + run.Err + Folder.Read("log"), Not(HasSubstr("hunter"))) << line;
+    std::string listed;
+    RunListed(logged, listed, stocked.Reach());
+    EXPECT_THAT(listed, testing::EndsWith(shown + " ")) << line;
+  }
+}
+
 // A value that an error refuses is named by what the log shows of it: what follows a secret's
 // option behind a dash of any width, the text that a variable gave, a further value of a list
 // after a secret's name, each kept back as the line keeps it back.

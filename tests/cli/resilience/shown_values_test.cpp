@@ -175,6 +175,8 @@ TEST_F(ShownValues, OfAListAreKeptBackByOneRuleInEveryCommand) {
        "new_password:*"},
       {"consolidate backup --loc=/vault --arc=docs --backup=B1,new_password:" + Password,
        "new_password:*"},
+      {"create tape_pool --name=p1 --rewrites=5,new_password:" + Password, "new_password:*"},
+      {"recover mbr --loc=/vault --arc=docs --disk=1,new_password:" + Password, "new_password:*"},
       {"list backups --loc=/vault --arc= " + Password, "--arc= *"},
       {"mount --loc=/vault --arc=docs --volume=1-1,1-2 --mount_point=/mnt/a /mnt/new_password " +
            Password,

@@ -132,7 +132,7 @@ TEST_F(ArgumentFile, MustComeLastOrNothingIsSent) {
       {"recover file --loc=/v --arc=docs -f=opts.txt --file=/home/alice --target=/tmp/r",
        "\"--file=/home/alice\" follows parameter '-f=opts.txt'"},
       {"eject tape --file_params=opts.txt --password=hunter2", "\"--password=*\" follows"},
-      {"eject tape -f=opts.txt --password hunter2", "\"--password*\" follows"},
+      {"eject tape -f=opts.txt --password hunter2", "\"--password\" follows"},
   };
   for (const auto& [line, text] : cases) {
     const auto run = Halvcmd(line);

@@ -272,7 +272,7 @@ TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
       // What a value keeps back ends in an empty member, which is traced as nothing.
       {u"c d --arc=h--x=pw1,", u"c d --arc=h--x=*", Array{u"h--x=*"}},
       // A secret's values, and one of an option that the command does not take.
-      {u"c d --password -pw1 --pasword=pw2", u"c d --password* * --pasword=*", Array{u"*"}},
+      {u"c d --password -pw1 --pasword=pw2", u"c d --password * --pasword=*", Array{u"*"}},
   };
   for (const auto& [line, shown, firstShown] : cases) {
     const Por::Unit command = TakeLine(line, taken, further);
@@ -477,7 +477,7 @@ TEST_F(ParseCommandTest, TracesTheCommandWithoutItsPasswords) {
   // the value as it was written, which the tree keeps beside the values where they differ.
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/srv"), Not(HasSubstr("hunter")))));
   EXPECT_EQ(parsed.Get<std::u16string>(CommandTree::RawCommand),
-            u"modify hsz --new_password* * -credentials=* --loc=/srv --pasword==*");
+            u"modify hsz --new_password * -credentials=* --loc=/srv --pasword==*");
 }
 
 }  // namespace

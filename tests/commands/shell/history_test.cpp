@@ -27,7 +27,7 @@ TEST(History, OutlivesItsConsoleAndKeepsNoPassword) {
   EXPECT_EQ(
       GetHistory(store, "history")->GetLines(),
       (std::vector<std::u16string>{
-          uR"(list  vaults --loc="/srv/a b")", u"", u"c --credentials=* -v", u"c --new_password* *",
+          uR"(list  vaults --loc="/srv/a b")", u"", u"c --credentials=* -v", u"c --new_password *",
           u"c --loc=ftp://u:*@h", u"c --arc=a \u200F--password=* * *", u"c --include=/a x* * *"}));
 
   // A line that a command read, as its parser placed its words: as typed where every word shows

@@ -20,14 +20,24 @@ using Por::Composite;
 using testing::HasSubstr;
 using Texts = std::vector<std::u16string>;
 
+/// Whether any word of the line shows otherwise than typed, as the console's history tells it of a
+/// line that the parser refused: then it keeps the line as shown, and else as typed.
+bool HoldsSecrets(const Texts& arguments, const OptionNameCheck& isTaken = {},
+                  std::size_t commandWords = AllWords, const OptionNameCheck& takesFurther = {}) {
+  LinePlacing placing(isTaken, commandWords, takesFurther);
+  for (const std::u16string& word : arguments)
+    placing.Place(word, /*ofLine=*/true);
+  return !placing.TakeWords().empty();
+}
+
 TEST(Secrets, NoneIsLeftInTheRawCommand) {
   const std::pair<const char16_t*, const char*> cases[] = {
       {u"set password --host=h --PassWord==pw --x=1", "set password --host=h --PassWord==* --x=1"},
       {u"c -credentials=u,pw --new_password=pw", "c -credentials=* --new_password=*"},
-      {uR"(c --password pw "" more --loc a)", "c --password* * * * --loc a"},
+      {uR"(c --password pw "" more --loc a)", "c --password * * * --loc a"},
       {u"c --credentials=u, pw -v=1", "c --credentials=* * -v=1"},
-      {u"c --password -pw -v=1", "c --password* * -v=1"},
-      {u"c --credentials u -pw -v=1", "c --credentials* * * -v=1"},
+      {u"c --password -pw -v=1", "c --password * -v=1"},
+      {u"c --credentials u -pw -v=1", "c --credentials * * -v=1"},
       {u"c --password:pw", "c --password*"},
       {u"c /password:pw password=pw", "c /password* *"},
       {u"c --loc=ftp://u:p/w@d@h/a", "c --loc=ftp://u:*@h/a"},
@@ -196,19 +206,19 @@ TEST(Secrets, TheValueOfAnOptionThatTheCommandDoesNotTakeIsKeptBack) {
   const OptionNameCheck isTaken = [](std::u16string_view name) { return name == u"loc"; };
   EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(
                 Utils::SplitArguments(u"c --loc=/v --pasword=pw --pasword pw --loc /w"), isTaken)),
-            "c --loc=/v --pasword=* --pasword* * --loc /w");
+            "c --loc=/v --pasword=* --pasword * --loc /w");
   // Whatever the name: a slip of a secret's, a short one, or one that looks like no secret.
   const std::pair<std::u16string_view, std::string_view> cases[] = {
       {u"c --Passwrod=pw --new_pasword=pw --credentails=u,pw --crdentials u pw --tokn=t",
-       "c --Passwrod=* --new_pasword=* --credentails=* --crdentials* * * --tokn=*"},
+       "c --Passwrod=* --new_pasword=* --credentails=* --crdentials * * --tokn=*"},
       {u"c --pw=x --pwd x --colour=blue --loc=/v --backup=B1,B2",
-       "c --pw=* --pwd* * --colour=* --loc=/v --backup=*"},
+       "c --pw=* --pwd * --colour=* --loc=/v --backup=*"},
       // Where a password is awaited, a word written as an option of no name that the command
       // takes is that password; one that it takes is its own option.
       {u"c --password --s3cr3t --credentials u --s3cr3t --pasword --s3cr3t --password= --x=y",
-       "c --password* * --credentials* * * --pasword* * --password=* *"},
+       "c --password * --credentials * * --pasword * --password=* *"},
       {u"c --password --loc=/v --credentials u --loc=/w --password --loc /x",
-       "c --password* --loc=/v --credentials* * --loc=/w --password* --loc /x"},
+       "c --password --loc=/v --credentials * --loc=/w --password --loc /x"},
   };
   for (const auto& [line, shown] : cases)
     EXPECT_EQ(Common::Utf16ToUtf8(RenderRawCommand(Utils::SplitArguments(line), isTaken)), shown);
@@ -228,7 +238,7 @@ TEST(Secrets, OfAWordThatIsNoOptionAsWrittenAreKeptBack) {
        "c \u2014colour=* * * --loc=/v \u00A0\u2212y=*"},
       {u"c --loc=/v \u2014 a\u2014b=c \u20141=2", "c --loc=/v * * *"},
       // Where a password is awaited, it is that password.
-      {u"c --password \u2014pw --loc=/v", "c --password* * --loc=/v"},
+      {u"c --password \u2014pw --loc=/v", "c --password * --loc=/v"},
       {u"c --loc=/v \uF8C0\uF8ADpasword pw --loc=/w", "c --loc=/v \uF8C0\uF8ADpasword * --loc=/w"},
       {u"c /password:pw password=pw", "c /password* *"},
       {u"c --arc=system x--password s3 --loc=/v", "c --arc=system x* * --loc=/v"},

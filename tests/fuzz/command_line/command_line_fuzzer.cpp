@@ -93,8 +93,11 @@ bool ShowsWhenParsed(std::span<const std::u16string> tokens) {
 /// Whatever stands before, between or in place of the dashes of a secret option, the input's
 /// first line among them, and whatever came before it on the line, its value is shown nowhere.
 void CheckMasking(const std::vector<std::u16string>& tokens) {
-  // The console keeps a line as typed where it holds no secret.
-  if (!HoldsSecrets(tokens))
+  // The console keeps a line as typed where no word of it shows otherwise.
+  LinePlacing placing({}, AllWords, {});
+  for (const std::u16string& token : tokens)
+    placing.Place(token, /*ofLine=*/true);
+  if (placing.TakeWords().empty())
     Fuzz::Require(MaskEachArgument(tokens) == tokens, "a line said to hold no secret is masked");
   if (Shows(tokens))
     return;

@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
+#include "base/common/characters.h"
 #include "base/common/error_bytes.h"
 #include "base/common/text_conversion.h"
 
@@ -62,23 +63,14 @@ std::u16string Encoded(std::u16string_view text, bool everyByte) {
   return encoded;
 }
 
-int HexDigit(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9')
-    return unit - u'0';
-  if (unit >= u'a' && unit <= u'f')
-    return unit - u'a' + 10;
-  if (unit >= u'A' && unit <= u'F')
-    return unit - u'A' + 10;
-  return -1;
-}
-
 /// Each "%XX" as its byte, read as UTF-8; the text as it is where the bytes are no UTF-8.
 std::u16string Decoded(std::u16string_view text) {
   std::string bytes;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == u'%' && at + 2 < text.size() && HexDigit(text[at + 1]) >= 0 &&
-        HexDigit(text[at + 2]) >= 0) {
-      bytes += static_cast<char>(HexDigit(text[at + 1]) * 16 + HexDigit(text[at + 2]));
+    if (text[at] == u'%' && at + 2 < text.size() && Common::HexDigitValue(text[at + 1]) >= 0 &&
+        Common::HexDigitValue(text[at + 2]) >= 0) {
+      bytes += static_cast<char>(Common::HexDigitValue(text[at + 1]) * 16 +
+                                 Common::HexDigitValue(text[at + 2]));
       at += 2;
     } else {
       // A whole character: both halves of a surrogate pair.

@@ -1,18 +1,22 @@
 #include "commands/backup/vm/vm_backup_options.h"
 
 #include <optional>
+#include <tuple>
 
 #include "base/common/format.h"
 #include "base/common/one_answer.h"
 #include "commands/backup/common/application_options.h"
 #include "commands/backup/common/specific_parameters.h"
 #include "commands/backup/common/unresolved_items.h"
+#include "domains/item_tree/items/item_identity.h"
 #include "domains/item_tree/sources/source_container.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/error_codes.h"
+#include "framework/utils/named_once.h"
 #include "machine_lookups/item_protocols.h"
 #include "messages/options.h"
 #include "messages/parameters.h"
+#include "messages/vm_backup_commands.h"
 #include "messages/vm_lookups.h"
 #include "migration/lookup_errors.h"
 #include "migration/vm_lookup.h"
@@ -58,6 +62,26 @@ std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedU
                            });
 }
 
+/// Refuses two names that found one machine, naming both as the line shows them: the plan would
+/// hold the machine twice. `machines[i]` is what `named[i]` found, if anything.
+template <typename Named>
+void RequireEachMachineOnce(const std::vector<Named>& named,
+                            const std::vector<std::optional<Gtob::Gxt::Item>>& machines) {
+  for (std::size_t later = 1; later < machines.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (!machines[earlier] || !machines[later] ||
+          !Gtob::Gxt::IsSameItem(machines[earlier]->ID, machines[later]->ID))
+        continue;
+      const auto& [first, second] = std::tie(named[earlier], named[later]);
+      if (first.Option == second.Option)
+        ThrowNamedTwice(Msg::VmNamedTwice, first.Option, first.Naming.Shown, second.Naming.Shown);
+      throw Common::Error(Code::InvalidArgument,
+                          Format(Msg::VmNamedByTwo, first.Option, second.Option, first.Naming.Shown,
+                                 second.Naming.Shown));
+    }
+  }
+}
+
 }  // namespace
 
 VMBackupOptions::VMBackupOptions(OptionSource& source) {
@@ -71,8 +95,8 @@ VMBackupOptions::VMBackupOptions(OptionSource& source) {
                         Format(Msg::AlternativesNotDefined, u"vmid, vmname, vmconfig"));
   }
   // An id that is no GUID names no machine: it is refused before anything is asked.
-  for (const VmNaming& naming : GetMachines())
-    RequireGuidId(naming);
+  for (const NamedMachine& named : GetMachines())
+    RequireGuidId(named.Naming);
 }
 
 void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) const {
@@ -94,15 +118,18 @@ void VMBackupOptions::ApplyToSettings(Gtob::Dto::ProtectionOptions& settings) co
   SnapshotQuiesce.CopyTo(snapshot.Quiesce);
 }
 
-std::vector<VmNaming> VMBackupOptions::GetMachines() const {
-  std::vector<VmNaming> machines;
+std::vector<VMBackupOptions::NamedMachine> VMBackupOptions::GetMachines() const {
+  std::vector<NamedMachine> machines;
   for (std::size_t id = 0; VmIds.IsGiven() && id < VmIds.Value().size(); ++id)
-    machines.push_back({.Id = VmIds.Value()[id], .Shown = VmIds.ShownAt(id).GetText()});
+    machines.push_back(
+        {{.Id = VmIds.Value()[id], .Shown = VmIds.ShownAt(id).GetText()}, VmIds.GetName()});
   for (std::size_t name = 0; VmNames.IsGiven() && name < VmNames.Value().size(); ++name)
-    machines.push_back({.Name = VmNames.Value()[name], .Shown = VmNames.ShownAt(name).GetText()});
+    machines.push_back({{.Name = VmNames.Value()[name], .Shown = VmNames.ShownAt(name).GetText()},
+                        VmNames.GetName()});
   for (std::size_t config = 0; VmConfigs.IsGiven() && config < VmConfigs.Value().size(); ++config)
     machines.push_back(
-        {.Config = VmConfigs.Value()[config], .Shown = VmConfigs.ShownAt(config).GetText()});
+        {{.Config = VmConfigs.Value()[config], .Shown = VmConfigs.ShownAt(config).GetText()},
+         VmConfigs.GetName()});
   return machines;
 }
 
@@ -110,9 +137,10 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
                                                        const BackupPrinter& printer) const {
   const Por::SharedUnit context = MakeVmsTreeContext(target);
   // Each machine is looked up once, and every part of it is looked for below the machine found.
+  const std::vector<NamedMachine> named = GetMachines();
   std::vector<std::u16string> shownMachines;
   std::vector<std::optional<Gtob::Gxt::Item>> machines;
-  for (const VmNaming& naming : GetMachines()) {
+  for (const auto& [naming, option] : named) {
     shownMachines.push_back(naming.Shown);
     std::vector<Gtob::Gxt::Item> found = FindVmItems(target, naming);
     if (found.empty())
@@ -120,6 +148,7 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
     else
       machines.emplace_back(TheOneVm(std::move(found), naming, Common::Error()));
   }
+  RequireEachMachineOnce(named, machines);
 
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);

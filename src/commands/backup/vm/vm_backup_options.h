@@ -28,14 +28,21 @@ public:
 
   /// The items of the machines that were named, or of their disks and volumes, in the order of
   /// the options. Each machine is found by the one lookup of a virtual machine (vm_lookup.h), and
-  /// its disks and volumes below it; a text that finds two machines, or a part that finds two
-  /// items, throws before anything else. Each name that finds nothing is a warning on `printer`,
-  /// unless nothing is found at all: then Code::ItemNotResolved is thrown, naming the machines.
+  /// its disks and volumes below it; a text that finds two machines, a part that finds two items,
+  /// or two texts that find one machine (`--vmid` of a machine and `--vmname` of it too) throw
+  /// before anything else. Each name that finds nothing is a warning on `printer`, unless nothing
+  /// is found at all: then Code::ItemNotResolved is thrown, naming the machines.
   Gtob::Dto::ProtectionSet CreateSource(RemoteAccess& target, const BackupPrinter& printer) const;
 
 private:
+  /// A machine that the user named, with the name of the option that names it.
+  struct NamedMachine {
+    VmNaming Naming;
+    std::string_view Option;
+  };
+
   /// Every machine that the user named, ids first, then names, then configuration paths.
-  std::vector<VmNaming> GetMachines() const;
+  std::vector<NamedMachine> GetMachines() const;
 
   TextListOption VmIds{"vmid"};
   TextListOption VmNames{"vmname"};

@@ -41,6 +41,6 @@ constexpr CommandLine::ExecutorEntry CommandLine::DiskRestoreExecutor =
                           .Description = Msg::DiskRestoreDescription,
                           .Parameters = Msg::DiskRestoreParameters,
                           .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
-                          .Further = "target_volume volume",
+                          .Further = "disk target_disk target_volume volume",
                           .Load = Serialization::LoadObscurerSettings};
     }>();

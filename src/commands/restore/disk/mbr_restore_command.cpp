@@ -88,5 +88,6 @@ constexpr CommandLine::ExecutorEntry CommandLine::MbrRestoreExecutor =
                           .Description = Msg::MbrRestoreDescription,
                           .Parameters = Msg::MbrRestoreParameters,
                           .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
+                          .Further = "disk target_disk",
                           .Load = Serialization::LoadObscurerSettings};
     }>();

@@ -113,6 +113,7 @@ constexpr CommandLine::ExecutorEntry CommandLine::VmRestoreExecutor =
           .Unlisted =
               "mbr_disk recovery_mode start_after_recovery target_mbr_disk vcenter "
               "vmdisk_storage vmreplica_id",
-          .Further = "target_volume vmdisk_provisioning vmdisk_size vmdisk_type volume",
+          .Further =
+              "disk target_disk target_volume vmdisk_provisioning vmdisk_size vmdisk_type volume",
           .Load = Serialization::LoadObscurerSettings};
     }>();

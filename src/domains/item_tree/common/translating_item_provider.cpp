@@ -11,6 +11,7 @@
 #include "base/common/fingerprint_set.h"
 #include "base/common/format.h"
 #include "base/common/one_answer.h"
+#include "base/common/text_conversion.h"
 #include "domains/item_tree/common/convert.h"
 #include "domains/item_tree/common/item_reader.h"
 #include "domains/item_tree/common/query_patterns.h"
@@ -139,14 +140,17 @@ public:
       return false;
     }
     if (Admitted < InMemory ? Seen.Add(fingerprint) : !Seen.Holds(fingerprint)) {
-      if (Admitted++ < InMemory)
+      if (Admitted < InMemory) {
+        ++Admitted;
         return true;
+      }
       try {
         Later.Push({fingerprint.Shard, fingerprint.Kept});
       } catch (const Common::Error& error) {
-        Failure = error;
+        Failure = NotKept(error);
         return false;
       }
+      ++Admitted;
       return true;
     }
     Failure = Common::Error(
@@ -180,6 +184,16 @@ public:
   const Common::Error& GetFailure() const { return Failure; }
 
 private:
+  /// The file's failure, said as what it means for the children: where they could not be kept,
+  /// and that those let through so far are not all. The file's own error names only a full disk.
+  Common::Error NotKept(const Common::Error& failure) const {
+    return Common::Error(
+               failure.GetCode(),
+               Common::Format(Msg::ChildrenNotKept, FormatItemKey(Parent),
+                              Common::Utf8ToUtf16(FileSystem::GetUserRuntimeFolder()), Admitted))
+        .SetNested(failure);
+  }
+
   bool IsUnder(const Item& child) const {
     return child.Parents.empty() || Parent.GetItemType() == VirtualRootKey().GetItemType() ||
            std::ranges::any_of(child.Parents,

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace Fake {
 
@@ -17,6 +18,11 @@ void SetClientsEnded(std::function<bool()> ended);
 
 /// Whether the clients have ended, by the question given; false without one.
 bool ClientsHaveEnded();
+
+/// What a test's wait throws when what it awaited never came: a std::runtime_error, which the
+/// test's report shows, with `what` and whether the clients had ended by then or the wait ran out
+/// of patience.
+[[noreturn]] void ThrowNeverCame(const std::string& what);
 
 /// Waits on `changed` under `lock` until `done` holds, and returns true; or returns false after
 /// Patience, or once the clients have ended and what they sent before has had its time to be taken

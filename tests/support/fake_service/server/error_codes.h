@@ -10,7 +10,6 @@ inline constexpr Common::ErrorCode WrongLogon = 0xFAC0002;
 inline constexpr Common::ErrorCode WrongTicket = 0xFAC0003;
 inline constexpr Common::ErrorCode NoHandler = 0xFAC0004;
 inline constexpr Common::ErrorCode HandlerThrew = 0xFAC0005;
-inline constexpr Common::ErrorCode NeverCame = 0xFAC0006;
 inline constexpr Common::ErrorCode NotThatCall = 0xFAC0007;
 inline constexpr Common::ErrorCode NoSuchView = 0xFAC0020;
 

@@ -158,9 +158,9 @@ std::size_t PacketService::CountCalls(MethodKey method) {
 void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
   std::unique_lock lock(Mutex);
   if (!Await(Changed, lock, [&] { return Methods[method].Calls >= count; })) {
-    throw Error(Code::NeverCame, "The expected call of " + Describe(method) +
-                                     " never came: " + std::to_string(Methods[method].Calls) +
-                                     " of " + std::to_string(count) + " did.");
+    ThrowNeverCame("The expected call of " + Describe(method) +
+                   " never came: " + std::to_string(Methods[method].Calls) + " of " +
+                   std::to_string(count) + " did.");
   }
 }
 

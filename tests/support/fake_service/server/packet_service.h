@@ -102,7 +102,7 @@ public:
   /// the calls of one run.
   std::size_t CountCalls(MethodKey method);
   /// Waits until so many calls of the method have come, counted from the service's start; throws
-  /// Code::NeverCame once the clients have ended without them (awaiting.h), or after five minutes,
+  /// (ThrowNeverCame) once the clients have ended without them (awaiting.h), or after five minutes,
   /// which only a hang takes.
   void AwaitCalls(MethodKey method, std::size_t count = 1);
 

@@ -212,7 +212,7 @@ std::size_t DataModel::CountOpenViews() const {
 void DataModel::AwaitOpenViews(std::size_t count) const {
   std::unique_lock lock(Shared->Mutex);
   if (!Await(Shared->Changed, lock, [&] { return Shared->Views.Count() == count; }))
-    throw Error(Code::NeverCame, "There never were " + std::to_string(count) + " open views.");
+    ThrowNeverCame("There never were " + std::to_string(count) + " open views.");
 }
 
 }  // namespace Fake

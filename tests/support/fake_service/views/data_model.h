@@ -70,7 +70,7 @@ public:
   std::vector<Dml::ViewSpec> GetSpecs() const;
   /// Dynamic views that their client has not closed, even if its connection has ended.
   std::size_t CountOpenViews() const;
-  /// Waits until exactly so many are open; throws Code::NeverCame after five minutes, which only a
+  /// Waits until exactly so many are open; throws (ThrowNeverCame) after five minutes, which only a
   /// hang takes.
   void AwaitOpenViews(std::size_t count) const;
 
