@@ -109,7 +109,7 @@ void CollectDistinctItems(RemoteAccess& target, std::u16string_view text,
 
 void RequireGuidId(const VmNaming& naming) {
   if (Given(naming.Id))
-    Utils::ToGuid(*naming.Id);
+    Utils::ToGuid(*naming.Id, Common::ShownValue(naming.Shown));
 }
 
 std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& naming) {

@@ -164,7 +164,8 @@ TargetVm FindTargetVm(const VmRestoreOptions& options, std::u16string_view shown
   }
   const CommandLine::VmNaming naming = NamedMachine(options, shownMachine);
   // The id of a default instance, which no machine has.
-  if (naming.Id && CommandLine::Utils::ToGuid(*naming.Id) == Common::Guid())
+  if (naming.Id &&
+      CommandLine::Utils::ToGuid(*naming.Id, Common::ShownValue(naming.Shown)) == Common::Guid())
     throw CommandLine::NotResolvedError(Msg::VirtualMachineWord, naming.Shown);
 
   // The server named, and the machines, from one reading of the inventory. A machine that another

@@ -49,9 +49,10 @@ Por::SharedUnit MakeVmsTreeContext(const RemoteAccess& target) {
 
 Common::Guid ResolveVmOption(RemoteAccess& target, const VMOption& option) {
   if (const auto& id = option.GetVmId()) {
-    const Common::Guid machine = Utils::ToGuid(*id);
+    const Common::ShownValue shown = option.ShowText();
+    const Common::Guid machine = Utils::ToGuid(*id, shown);
     if (machine == Common::Guid())
-      throw NotResolvedError(Msg::VirtualMachineWord, *id);
+      throw NotResolvedError(Msg::VirtualMachineWord, shown.GetText());
     return machine;
   }
   const VmNaming naming = VmNaming::Of(option);

@@ -11,6 +11,7 @@
 #include "framework/options/filter_options.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/string_utils.h"
+#include "messages/core.h"
 #include "messages/parameters.h"
 
 namespace CommandLine {
@@ -56,13 +57,20 @@ std::span<const std::u16string> GetRestrictingValues(const TextListOption& optio
 
 void ForEachFilterValue(const TextListOption& option,
                         const std::function<void(std::u16string_view)>& take) {
-  for (const std::u16string& value : GetRestrictingValues(option)) {
+  const std::span<const std::u16string> values = GetRestrictingValues(option);
+  for (std::size_t index = 0; index < values.size(); ++index) {
     try {
-      take(value);
+      take(values[index]);
     } catch (const Error& reason) {
+      const Common::ShownValue shown = option.ShownAt(index);
+      // A value that reads as no GUID is quoted as the line shows it, as the value itself is.
+      const bool notGuid =
+          reason.GetCode() == Code::InvalidGuid || reason.GetCode() == Common::NotGuidCode;
       throw Error(Code::UnknownFilterValue,
-                  Format(Msg::FilterValueUnknown, value, option.GetName()))
-          .SetNested(reason);
+                  Format(Msg::FilterValueUnknown, shown, option.GetName()))
+          .SetNested(
+              notGuid ? Error(reason.GetCode(), Format(Msg::NotGuid, shown), reason.GetLocation())
+                      : reason);
     }
   }
 }

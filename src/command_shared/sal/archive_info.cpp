@@ -132,7 +132,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
   std::vector<Gtob::Gxt::Item> found;
   // An empty name is no archive's, whatever a service would answer to it.
   if (archive.Name.empty())
-    throw MakeArchiveListError({}, archive.ShownName, archive.LocationUri);
+    throw MakeArchiveListError({}, archive.ShownName, ShowLocation(archive));
   const Error failure = target.GetItemProvider().FindChildrenByName(
       DMS::MakeVaultItemKey(archive.LocationUri), archive.Name, context,
       [&found](Gtob::Gxt::Item item) {
@@ -140,7 +140,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
         return false;
       });
   if (failure)
-    throw MakeArchiveListError(failure, archive.ShownName, archive.LocationUri);
+    throw MakeArchiveListError(failure, archive.ShownName, ShowLocation(archive));
   // A child given for the name is held to the name, as the vault's children are found by it: one
   // of another name, letter case included, is no answer, and a service that gives it is not
   // believed about the others. Each names the archive as the line shows the name asked.
@@ -148,7 +148,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
   const Common::AnswerErrors errors{
       .Missing =
           [&](const std::u16string&) {
-            return MakeArchiveListError({}, shown, archive.LocationUri);
+            return MakeArchiveListError({}, shown, ShowLocation(archive));
           },
       .Ambiguous =
           [&](const std::u16string&, const std::vector<Gtob::Gxt::Item>& all) {
@@ -175,7 +175,7 @@ Gtob::Gxt::Item FindArchiveItem(RemoteAccess& target, const ArchiveAddress& arch
                                 Reindexing reindexing, const Por::SharedUnit& context) {
   if (reindexing == Reindexing::First) {
     if (const Error failure = ReindexArchive(target, archive))
-      throw MakeArchiveListError(failure, archive.ShownName, archive.LocationUri);
+      throw MakeArchiveListError(failure, archive.ShownName, ShowLocation(archive));
   }
   return FindArchiveItem(target, archive, context);
 }
@@ -230,17 +230,21 @@ Error ReindexArchive(RemoteAccess& target, const ArchiveAddress& archive) {
     return {};
   // A step that succeeded fails only for an interrupt that came: the error says what the step did.
   if (result && reindexed.Succeeded)
-    return Error(result.GetCode(),
-                 Common::Format(Msg::ArchiveReindexedThenInterrupted, archive.ShownName,
-                                Common::MaskAddressPassword(archive.LocationUri)))
+    return Error(result.GetCode(), Common::Format(Msg::ArchiveReindexedThenInterrupted,
+                                                  archive.ShownName, ShowLocation(archive)))
         .SetNested(result);
   return result;
 }
 
+std::u16string ShowLocation(const ArchiveAddress& archive) {
+  if (!archive.ShownLocation.empty())
+    return archive.ShownLocation;
+  return Common::MaskAddressPassword(archive.LocationUri);
+}
+
 Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view shownName,
-                                   std::u16string_view locationUri, Common::ErrorLocation where) {
-  const auto text =
-      Common::Format(Msg::ArchiveNotFound, shownName, Common::MaskAddressPassword(locationUri));
+                                   std::u16string_view shownLocation, Common::ErrorLocation where) {
+  const auto text = Common::Format(Msg::ArchiveNotFound, shownName, shownLocation);
   const Common::Error cause = failure ? failure : Common::Error(Code::ArchiveNotFound, text, where);
   return Common::Error(Code::CannotListArchives, Msg::CannotListArchives, where).SetNested(cause);
 }

@@ -27,7 +27,13 @@ struct ArchiveAddress {
   /// The name as every message quotes it: as the line shows the value that named it
   /// (ArchiveOption::ShowArchiveName), or as MaskValue shows a name that no option gave.
   std::u16string ShownName = {};
+  /// The vault as every message quotes it: as the line shows the value that named it, where the
+  /// lookup answered the same place. Empty: LocationUri without its password.
+  std::u16string ShownLocation = {};
 };
+
+/// The vault of the address as a message quotes it (ArchiveAddress::ShownLocation).
+std::u16string ShowLocation(const ArchiveAddress& archive);
 
 /// Whether an archive's index, which may be stale, is rebuilt before anything is looked up in it.
 enum class Reindexing { Skip, First };
@@ -78,10 +84,10 @@ std::vector<std::u16string> GetArchiveSliceUris(RemoteAccess& target,
 
 /// The failure to find an archive in its vault: Code::CannotListArchives, around the service's
 /// failure or, when the service found nothing, around Code::ArchiveNotFound, which names the
-/// archive as `shownName` shows it and its location, without the location's password. Both are
+/// archive as `shownName` shows it and its location as `shownLocation` shows it. Both are
 /// placed at the caller.
 Common::Error MakeArchiveListError(const Common::Error& failure, std::u16string_view shownName,
-                                   std::u16string_view locationUri,
+                                   std::u16string_view shownLocation,
                                    Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace CommandLine

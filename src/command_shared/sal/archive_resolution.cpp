@@ -20,11 +20,29 @@ std::u16string FindVaultUri(RemoteAccess& target, const LocationOption& location
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
   const std::u16string typed = RequireValue(location.GetLocation(&target));
-  return {.LocationUri = FindVaultUri(target, typed, location.GetLogon()),
+  std::u16string found = FindVaultUri(target, typed, location.GetLogon());
+  std::u16string shown = ShowVault(location, typed, found);
+  return {.LocationUri = std::move(found),
           .Credentials = location.GetLogon(),
           .Name = RequireValue(archive.GetArchiveName()),
           .Password = archive.GetPassword().value_or(u""),
-          .ShownName = archive.ShowArchiveName()};
+          .ShownName = archive.ShowArchiveName(),
+          .ShownLocation = std::move(shown)};
+}
+
+std::u16string ShowVault(const LocationOption& location, std::u16string_view typed,
+                         std::u16string_view found) {
+  std::u16string shown = location.ShownValue();
+  if (Binding::IsSamePath(found, typed))
+    return shown;
+  // A value whose tail the line keeps back shows its head as typed: the place found that begins
+  // with the same head, as a lookup that drops a separator at the end answers it, shows so too.
+  if (shown.ends_with(u'*')) {
+    shown.pop_back();
+    if (typed.starts_with(shown) && found.starts_with(shown) && found.size() > shown.size())
+      return shown + u'*';
+  }
+  return {};
 }
 
 Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive) {

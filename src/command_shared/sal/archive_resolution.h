@@ -20,6 +20,13 @@ std::u16string FindVaultUri(RemoteAccess& target, const LocationOption& location
 /// With the vault as FindVaultUri names it.
 ArchiveAddress GetArchiveAddress(RemoteAccess& target, const ArchiveOption& archive);
 
+/// The vault `found` for the location's value `typed` as a message quotes it: as the line shows
+/// the value where the lookup answered the same place, or with the head that the value shows where
+/// the line keeps back its tail and the place found begins so; else empty
+/// (ArchiveAddress::ShownLocation).
+std::u16string ShowVault(const LocationOption& location, std::u16string_view typed,
+                         std::u16string_view found);
+
 /// A context for ItemProvider with the location's credentials and the archive's password, as far
 /// as they were given. Never null.
 Por::SharedUnit MakeArchiveAccessOptions(const ArchiveOption& archive);

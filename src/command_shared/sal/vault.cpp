@@ -1,6 +1,7 @@
 #include "command_shared/sal/vault.h"
 
 #include "command_shared/sal/archive_info.h"
+#include "command_shared/sal/archive_resolution.h"
 #include "domains/data_management/item_keys.h"
 #include "domains/data_management/query_properties.h"
 #include "framework/options/archive_option.h"
@@ -23,11 +24,13 @@ namespace {
 
 ArchiveAddress AddressOf(const std::u16string& uri, const AccessManagement::Logon& credentials,
                          const ArchiveOption& named, const std::u16string& password) {
+  const LocationOption& location = named.GetLocationOption();
   return {.LocationUri = uri,
           .Credentials = credentials,
           .Name = named.GetArchiveName().value_or(u""),
           .Password = password,
-          .ShownName = named.ShowArchiveName()};
+          .ShownName = named.ShowArchiveName(),
+          .ShownLocation = ShowVault(location, location.GetLocation().value_or(u""), uri)};
 }
 
 }  // namespace

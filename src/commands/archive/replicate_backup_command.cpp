@@ -47,11 +47,13 @@ struct ReplicateBackupOptions {
 /// The URIs of the archive's backups, in the order of the item tree, after its index is rebuilt.
 std::vector<std::u16string> ListBackupUris(RemoteAccess& target, const ArchiveOption& archive) {
   const LocationOption& location = archive.GetLocationOption();
-  const ArchiveAddress address{.LocationUri = FindVaultUri(target, location),
+  const std::u16string vault = FindVaultUri(target, location);
+  const ArchiveAddress address{.LocationUri = vault,
                                .Credentials = location.GetLogon(),
                                .Name = archive.GetArchiveName().value_or(u""),
                                .Password = archive.GetPassword().value_or(u""),
-                               .ShownName = archive.ShowArchiveName()};
+                               .ShownName = archive.ShowArchiveName(),
+                               .ShownLocation = ShowVault(location, location.GetUri(), vault)};
   const Por::SharedUnit context = MakeArchiveAccessOptions(archive);
   ItemProvider& items = target.GetItemProvider();
 

@@ -15,15 +15,25 @@ struct ChangeTapePoolOptions {
     TextOption pool{"pool"};
     Consume(source, tapes, pool);
     Plan.MediaIDs = tapes.ValueOr({});
-    std::erase(Plan.MediaIDs, u"");
+    ShownTapes = ShowEach(tapes);
+    for (std::size_t index = Plan.MediaIDs.size(); index-- > 0;) {
+      if (Plan.MediaIDs[index].empty()) {
+        Plan.MediaIDs.erase(Plan.MediaIDs.begin() + static_cast<std::ptrdiff_t>(index));
+        ShownTapes.erase(ShownTapes.begin() + static_cast<std::ptrdiff_t>(index));
+      }
+    }
     if (Plan.MediaIDs.empty())
       throw MakeMissingParameterError(tapes.GetName());
     Plan.PoolID = pool.ValueOr({});
+    ShownPool = pool.IsGiven() ? pool.Shown().GetText() : std::u16string();
     if (Plan.PoolID.empty())
       throw MakeMissingParameterError(pool.GetName());
   }
 
   RemovableStorageManagement::MoveMediaToPoolPlan Plan;
+  /// The tapes and the pool as the line shows them, in their places.
+  std::vector<std::u16string> ShownTapes;
+  std::u16string ShownPool;
 };
 
 class ChangeTapePoolCommand final : public CommandWith<ChangeTapePoolOptions> {
@@ -32,8 +42,10 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     RemovableStorageManagement::MoveMediaToPoolPlan plan = Options.Plan;
-    plan.MediaIDs = ResolveTapeItems(target, TapeItem::Tape, "tapes", plan.MediaIDs);
-    plan.PoolID = ResolveTapeItem(target, TapeItem::Pool, "pool", plan.PoolID);
+    plan.MediaIDs =
+        ResolveTapeItems(target, TapeItem::Tape, "tapes", plan.MediaIDs, Options.ShownTapes);
+    plan.PoolID = ResolveTapeItem(target, TapeItem::Pool, "pool", plan.PoolID,
+                                  Common::ShownValue(Options.ShownPool));
     Send(target, MoveTapesToPoolCommandId, plan, handler);
   }
 };

@@ -27,8 +27,8 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::RemoveOfflineMediaPlan plan{
-        .MediaIDs = {
-            ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Value())}};
+        .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
+                                     Options.Tape.Value(), Options.Tape.Shown())}};
     Send(target, DeleteTapeCommandId, plan, handler);
   }
 };

@@ -29,8 +29,8 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     RemovableStorageManagement::RemovePoolPlan plan{.PoolID = Options.Pool.Resolve(target)};
     if (const auto& heir = Options.OrphanPool.Optional())
-      plan.PoolForMedias =
-          ResolveTapeItem(target, TapeItem::Pool, Options.OrphanPool.GetName(), *heir);
+      plan.PoolForMedias = ResolveTapeItem(target, TapeItem::Pool, Options.OrphanPool.GetName(),
+                                           *heir, Options.OrphanPool.Shown());
     Send(target, DeleteTapePoolCommandId, plan, handler);
   }
 };

@@ -29,7 +29,7 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::EjectMediaPlan plan{
         .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                     Options.Tape.Value())},
+                                     Options.Tape.Value(), Options.Tape.Shown())},
         .MediasLocationDescription = Options.Description.ValueOr({})};
     Send(target, EjectTapeCommandId, plan, handler);
   }

@@ -32,6 +32,7 @@ struct InventoryTapeOptions {
       throw Common::Error(Code::SlotsNeedFullInventory, Msg::InventorySlotsNeedFullMode);
     Libraries = libraries.ValueOr({});
     Slots = slots.ValueOr({});
+    ShownSlots = ShowEach(slots);
     Rule = toFree.IsEnabled() ? InventoryRule{FreeTapesPool, FreeTapesPool, FreeTapesPool}
                               : InventoryRule{FreeTapesPool, OurTapesPool, UnrecognizedTapesPool};
   }
@@ -39,6 +40,8 @@ struct InventoryTapeOptions {
   TapeInventoryModeOption Mode;
   std::vector<std::u16string> Libraries;
   std::vector<std::u16string> Slots;
+  /// The slots as the line shows them, in their places.
+  std::vector<std::u16string> ShownSlots;
   InventoryRule Rule;
 };
 
@@ -48,10 +51,10 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     if (Options.Mode.ValueOr(TapeInventoryMode::Fast) == TapeInventoryMode::Full) {
-      const FullInventoryPlan plan{
-          .Libraries = Options.Libraries,
-          .Slots = ResolveTapeItems(target, TapeItem::Slot, "slots", Options.Slots),
-          .Rule = Options.Rule};
+      const FullInventoryPlan plan{.Libraries = Options.Libraries,
+                                   .Slots = ResolveTapeItems(target, TapeItem::Slot, "slots",
+                                                             Options.Slots, Options.ShownSlots),
+                                   .Rule = Options.Rule};
       Send(target, FullInventoryCommandId, plan, handler);
     } else {
       const FastInventoryPlan plan{.Libraries = Options.Libraries, .Rule = Options.Rule};

@@ -28,10 +28,10 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::MoveMediaPlan plan{
-        .MediaID =
-            ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Value()),
-        .SlotID =
-            ResolveTapeItem(target, TapeItem::Slot, Options.Slot.GetName(), Options.Slot.Value())};
+        .MediaID = ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
+                                   Options.Tape.Value(), Options.Tape.Shown()),
+        .SlotID = ResolveTapeItem(target, TapeItem::Slot, Options.Slot.GetName(),
+                                  Options.Slot.Value(), Options.Slot.Shown())};
     Send(target, MoveTapeCommandId, plan, handler);
   }
 };

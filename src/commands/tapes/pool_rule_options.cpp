@@ -1,5 +1,7 @@
 #include "commands/tapes/pool_rule_options.h"
 
+#include "commands/tapes/tape_items.h"
+
 namespace CommandLine {
 
 void PoolRuleOptions::Read() {
@@ -8,10 +10,15 @@ void PoolRuleOptions::Read() {
 }
 
 PoolReferences PoolRuleOptions::Resolve(RemoteAccess& target) const {
-  return ResolveReferences(target, {.Full = Full.Optional(),
-                                    .Rewrites = RewriteRule,
-                                    .Backups = BackupRule,
-                                    .Tapes = Tapes.ValueOr({})});
+  return ResolveReferences(
+      target, {.Full = Full.Optional(),
+               .Rewrites = RewriteRule,
+               .Backups = BackupRule,
+               .Tapes = Tapes.ValueOr({}),
+               .ShownFull = Full.IsGiven() ? Full.Shown().GetText() : std::u16string(),
+               .ShownRewrites = RewriteRule ? Rewrites.ShownAt(1).GetText() : std::u16string(),
+               .ShownBackups = BackupRule ? Backups.ShownAt(1).GetText() : std::u16string(),
+               .ShownTapes = ShowEach(Tapes)});
 }
 
 }  // namespace CommandLine

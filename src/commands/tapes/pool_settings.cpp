@@ -70,23 +70,24 @@ bool ConvertReplenishable(std::u16string_view text) {
   throw MakeInvalidValueError(text);
 }
 
-Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name) {
+Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
+                         const Common::ShownValue& shown) {
   const RowNaming naming{
       .Describe = IdOf,
       .Missing =
-          [](std::u16string_view asked) {
-            return Common::Error(Code::InvalidValue, Format(Msg::TapePoolNotFound, asked));
+          [&shown](std::u16string_view) {
+            return Common::Error(Code::InvalidValue, Format(Msg::TapePoolNotFound, shown));
           },
       // Two pools may share a name: the user tells them apart.
       .Ambiguous =
-          [](std::u16string_view asked, std::u16string_view listed) {
+          [&shown](std::u16string_view, std::u16string_view listed) {
             return Common::Error(Code::InvalidValue,
-                                 Format(Msg::TapePoolNameAmbiguous, asked, listed));
+                                 Format(Msg::TapePoolNameAmbiguous, shown, listed));
           }};
   Por::Unit pool = ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolByName,
                              std::u16string(name), naming);
   if (!PoolView(pool).ID())
-    throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolWithoutId, name));
+    throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolWithoutId, shown));
   return pool;
 }
 
@@ -98,15 +99,19 @@ Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id) {
 PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references) {
   PoolReferences found = references;
   if (found.Full)
-    found.Full = ResolveTapeItem(target, TapeItem::Pool, "full", *found.Full);
+    found.Full = ResolveTapeItem(target, TapeItem::Pool, "full", *found.Full,
+                                 Common::ShownValue(references.ShownFull));
   if (found.Rewrites)
     found.Rewrites->PoolID =
-        ResolveTapeItem(target, TapeItem::Pool, "rewrites", found.Rewrites->PoolID);
+        ResolveTapeItem(target, TapeItem::Pool, "rewrites", found.Rewrites->PoolID,
+                        Common::ShownValue(references.ShownRewrites));
   if (found.Backups)
     found.Backups->PoolID =
-        ResolveTapeItem(target, TapeItem::Pool, "backups", found.Backups->PoolID);
+        ResolveTapeItem(target, TapeItem::Pool, "backups", found.Backups->PoolID,
+                        Common::ShownValue(references.ShownBackups));
   if (!found.Tapes.empty())
-    found.Tapes = ResolveTapeItems(target, TapeItem::Tape, "tapes", found.Tapes);
+    found.Tapes =
+        ResolveTapeItems(target, TapeItem::Tape, "tapes", found.Tapes, references.ShownTapes);
   return found;
 }
 
@@ -123,16 +128,17 @@ void PoolChoice::Validate() const {
 
 std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({});
-  return id.empty() ? IdOf(FindPoolByName(target, Name.Value()))
-                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), id);
+  return id.empty() ? IdOf(FindPoolByName(target, Name.Value(), Name.Shown()))
+                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), id, Id.Shown());
 }
 
 Por::Unit PoolChoice::Read(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({});
   if (id.empty())
-    return FindPoolByName(target, Name.Value());
+    return FindPoolByName(target, Name.Value(), Name.Shown());
   const std::u16string ids[] = {id};
-  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), ids).front());
+  const std::u16string shown[] = {Id.Shown().GetText()};
+  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), ids, shown).front());
 }
 
 }  // namespace CommandLine

@@ -51,7 +51,8 @@ struct PoolChoice {
 /// The row of the only pool of that name on the machine, which has an ID. Throws
 /// Code::InvalidValue, naming the name, when there is none or there are several (listing their
 /// IDs); Code::AnswerContradicted for a row of another name; and the report's failure.
-Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name);
+Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
+                         const Common::ShownValue& shown);
 
 /// The row of the pool of that ID. Throws Code::RowNotFound for none, and
 /// Code::AnswerContradicted for several or for a row of another ID.
@@ -65,6 +66,12 @@ struct PoolReferences {
   std::optional<RemovableStorageManagement::MediaMovingRule> Rewrites;
   std::optional<RemovableStorageManagement::MediaMovingRule> Backups;
   std::vector<std::u16string> Tapes;
+  /// Each as the line shows it: the pools of Full, Rewrites and Backups, and the tapes in their
+  /// places.
+  std::u16string ShownFull = {};
+  std::u16string ShownRewrites = {};
+  std::u16string ShownBackups = {};
+  std::vector<std::u16string> ShownTapes = {};
 };
 /// The same references, each pool and tape by the ID that the machine lists for it.
 PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references);

@@ -89,25 +89,25 @@ struct Found {
 };
 
 Por::Unit TheItem(const ItemKind& kind, std::string_view option, std::u16string_view name,
-                  Found& found) {
+                  std::u16string_view shown, Found& found) {
   // An id names one item: two rows of it are the service contradicting itself. A barcode or a
   // label may be shared, and is then the user's to make precise.
-  const auto twins = [&](std::u16string_view asked, const std::vector<Por::Unit>& rows) {
+  const auto twins = [&](std::u16string_view, const std::vector<Por::Unit>& rows) {
     return Error(Code::AnswerContradicted,
-                 Format(Msg::RowsOfOneKey, kind.Word, Msg::IdWord, asked, ListRows(kind, rows)));
+                 Format(Msg::RowsOfOneKey, kind.Word, Msg::IdWord, shown, ListRows(kind, rows)));
   };
   if (std::optional<Por::Unit> byId = Common::AtMostOne(std::move(found.ById), name, twins))
     return std::move(*byId);
   const Common::AnswerErrors errors{
       .Missing =
-          [&](std::u16string_view asked) {
+          [&](std::u16string_view) {
             return Error(Code::RowNotFound,
-                         Format(Msg::TapeItemNotFound, option, kind.Word, asked));
+                         Format(Msg::TapeItemNotFound, option, kind.Word, shown));
           },
       .Ambiguous =
-          [&](std::u16string_view asked, const std::vector<Por::Unit>& rows) {
+          [&](std::u16string_view, const std::vector<Por::Unit>& rows) {
             return Error(Code::InvalidValue, Format(Msg::TapeItemNameShared, option, kind.Word,
-                                                    asked, ListRows(kind, rows)));
+                                                    shown, ListRows(kind, rows)));
           }};
   return Common::TheOne(std::move(found.ByName), name, errors);
 }
@@ -115,7 +115,8 @@ Por::Unit TheItem(const ItemKind& kind, std::string_view option, std::u16string_
 }  // namespace
 
 std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem which, std::string_view option,
-                                     std::span<const std::u16string> names) {
+                                     std::span<const std::u16string> names,
+                                     std::span<const std::u16string> shown) {
   const ItemKind& kind = KindOf(which);
   // Only what the names find is kept, however many items the machine lists.
   std::vector<Found> found(names.size());
@@ -134,28 +135,39 @@ std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem which, std::
   std::vector<Por::Unit> items;
   std::vector<std::u16string> ids;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    items.push_back(TheItem(kind, option, names[i], found[i]));
+    items.push_back(TheItem(kind, option, names[i], shown[i], found[i]));
     ids.emplace_back(*kind.IdOf(items.back()));
   }
-  RequireNamedOnce(kind.NamedTwice, option, names, std::span<const std::u16string>(ids),
+  RequireNamedOnce(kind.NamedTwice, option, shown, std::span<const std::u16string>(ids),
                    std::equal_to<>());
   return items;
 }
 
 std::vector<std::u16string> ResolveTapeItems(RemoteAccess& target, TapeItem which,
                                              std::string_view option,
-                                             std::span<const std::u16string> names) {
+                                             std::span<const std::u16string> names,
+                                             std::span<const std::u16string> shown) {
   const ItemKind& kind = KindOf(which);
   std::vector<std::u16string> ids;
-  for (const Por::Unit& row : FindTapeItems(target, which, option, names))
+  for (const Por::Unit& row : FindTapeItems(target, which, option, names, shown))
     ids.emplace_back(*kind.IdOf(row));
   return ids;
 }
 
 std::u16string ResolveTapeItem(RemoteAccess& target, TapeItem kind, std::string_view option,
-                               std::u16string_view name) {
+                               std::u16string_view name, const Common::ShownValue& shown) {
   const std::u16string names[] = {std::u16string(name)};
-  return ResolveTapeItems(target, kind, option, names).front();
+  const std::u16string shownNames[] = {shown.GetText()};
+  return ResolveTapeItems(target, kind, option, names, shownNames).front();
+}
+
+std::vector<std::u16string> ShowEach(const TextListOption& option) {
+  std::vector<std::u16string> shown;
+  const std::size_t count = option.IsGiven() ? option.Value().size() : 0;
+  shown.reserve(count);
+  for (std::size_t index = 0; index < count; ++index)
+    shown.push_back(option.ShownAt(index).GetText());
+  return shown;
 }
 
 }  // namespace CommandLine

@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/common/shown_value.h"
 #include "data/por/unit.h"
 #include "framework/host_api/remote_access.h"
+#include "framework/options/trivial_option.h"
 
 // The one way in which a tape command finds the tapes, slots and pools that it is given, before
 // it sends anything: each name is looked up among the items that the machine lists, what is sent
@@ -23,17 +25,23 @@ enum class TapeItem { Tape, Slot, Pool };
 /// Code::RowNotFound, naming the option and the name, for a name that no item answers to;
 /// Code::InvalidValue, listing them, for a barcode, label or name that several items share;
 /// Code::AnswerContradicted, listing them, where several items carry one ID; and
-/// Code::InvalidArgument, naming both, where two names find one item.
+/// Code::InvalidArgument, naming both, where two names find one item. Each name is quoted as
+/// `shown` shows it in its place: as the line shows the value that gave it.
 std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem kind, std::string_view option,
-                                     std::span<const std::u16string> names);
+                                     std::span<const std::u16string> names,
+                                     std::span<const std::u16string> shown);
 
 /// The IDs of those items, as the machine lists them.
 std::vector<std::u16string> ResolveTapeItems(RemoteAccess& target, TapeItem kind,
                                              std::string_view option,
-                                             std::span<const std::u16string> names);
+                                             std::span<const std::u16string> names,
+                                             std::span<const std::u16string> shown);
 
 /// The same, for one name.
 std::u16string ResolveTapeItem(RemoteAccess& target, TapeItem kind, std::string_view option,
-                               std::u16string_view name);
+                               std::u16string_view name, const Common::ShownValue& shown);
+
+/// Each value of a list option as the line shows it, in its place.
+std::vector<std::u16string> ShowEach(const TextListOption& option);
 
 }  // namespace CommandLine

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "base/common/format.h"
 #include "base/common/number_text.h"
 #include "base/common/strict_conversion.h"
 #include "framework/utils/error_codes.h"
 #include "messages/command_utils.h"
+#include "messages/core.h"
 
 namespace CommandLine::Utils {
 
@@ -46,6 +48,14 @@ Common::Guid ToGuid(std::u16string_view text) {
     return Common::ToGuid(text);
   } catch (const Error& reason) {
     throw Error(Code::InvalidGuid, reason.GetText());
+  }
+}
+
+Common::Guid ToGuid(std::u16string_view text, const Common::ShownValue& shown) {
+  try {
+    return Common::ToGuid(text);
+  } catch (const Error&) {
+    throw Error(Code::InvalidGuid, Common::Format(Msg::NotGuid, shown));
   }
 }
 

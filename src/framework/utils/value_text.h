@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/common/guid.h"
+#include "base/common/shown_value.h"
 
 // Numbers, truth values and GUIDs as the command line reads and prints them.
 
@@ -25,5 +26,7 @@ std::u16string GuidToText(const Common::Guid& guid);
 std::u16string NewGuidText();
 /// Takes exactly the hyphenated form without braces; throws Code::InvalidGuid for any other.
 Common::Guid ToGuid(std::u16string_view text);
+/// The same for a value that an option gave: the error quotes it as `shown`.
+Common::Guid ToGuid(std::u16string_view text, const Common::ShownValue& shown);
 
 }  // namespace CommandLine::Utils

@@ -32,6 +32,7 @@ ServiceConnection::ServiceConnection(ServiceKind kind,
   : ServiceId(ToServiceId(kind)),
     Address(settings.Host),
     Parameters{.Host = Common::Utf16ToUtf8(settings.Host),
+               .ShownHost = settings.ShownHost,
                .UserName = settings.UserName,
                .Password = settings.Password,
                .RenewHashCache = settings.RenewHashCache} {}

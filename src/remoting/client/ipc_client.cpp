@@ -16,6 +16,7 @@ using Binding::ConnectionParameters;
 ConnectOptions MakeOptions(std::uint32_t serviceId, const ConnectionParameters& parameters,
                            AccessPoint::StatusHandler* handler) {
   ConnectOptions options{.Host = parameters.Host,
+                         .ShownHost = parameters.ShownHost,
                          .ServiceId = serviceId,
                          .RenewHashCache = parameters.RenewHashCache,
                          .PinOnlyOnceProven = parameters.PinOnlyOnceProven};
@@ -51,7 +52,7 @@ std::unique_ptr<AccessPoint> IPCClient_SecureConnectTo(std::uint32_t serviceId,
                                                        AccessPoint::StatusHandler* handler) {
   const auto ticket = parameters.Certificates.find(serviceId);
   if (ticket == parameters.Certificates.end() || !ticket->second) {
-    throw ConnectFailed(parameters.Host)
+    throw ConnectFailed(parameters.Host, parameters.ShownHost)
         .SetNested(Error(Code::NoTicket, TextFormat::FormatMessage(Msg::IpcNoTicket, serviceId)));
   }
   ConnectOptions options = MakeOptions(serviceId, parameters, handler);

@@ -39,11 +39,13 @@ std::uint16_t ParsePort(std::string_view text) {
 
 }  // namespace
 
-Endpoint Endpoint::Parse(std::string_view host) {
+Endpoint Endpoint::Parse(std::string_view host, std::u16string_view shown) {
   const auto parts = Common::SplitHost(host);
   const std::uint16_t port = ParsePort(parts.Port.value_or(GetSetting("HALVANE_PORT", UsualPort)));
   if (!IsName(parts.Name) || port == 0)
-    throw Error(Code::InvalidHost, TextFormat::FormatMessage(Msg::IpcInvalidHost, ShownHost(host)));
+    throw Error(Code::InvalidHost,
+                TextFormat::FormatMessage(Msg::IpcInvalidHost,
+                                          shown.empty() ? ShownHost(host) : std::u16string(shown)));
   return {.Name = Common::ToAsciiLowerText(parts.Name), .Port = port};
 }
 

@@ -13,7 +13,9 @@ struct Endpoint {
 
   /// Reads "name", "name:port", "[address]:port" or a bare IPv6 address; throws Code::InvalidHost.
   /// Without a port it is the one in HALVANE_PORT, else the services' usual one.
-  static Endpoint Parse(std::string_view host);
+  /// The error quotes the host as `shown`, as the line shows it; where that is empty, as the host
+  /// without a logon in front of it.
+  static Endpoint Parse(std::string_view host, std::u16string_view shown = {});
 
   bool operator==(const Endpoint&) const = default;
 };

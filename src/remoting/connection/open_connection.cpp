@@ -19,7 +19,7 @@ std::unique_ptr<Stream> OpenTrustedStream(const ConnectOptions& options, Deadlin
   if (options.UsesLocalSocket())
     return std::make_unique<SocketStream>(DialLocal(GetLocalSocketPath(), deadline));
 
-  const Endpoint endpoint = Endpoint::Parse(options.Host);
+  const Endpoint endpoint = Endpoint::Parse(options.Host, options.ShownHost);
   Common::Descriptor socket = DialRemote(endpoint, deadline);
   const std::string address = GetPeerAddress(socket);
   auto stream = std::make_unique<TlsStream>(std::move(socket), TlsStream::Role::Client,
@@ -79,9 +79,9 @@ std::unique_ptr<Connection> OpenConnection(const ConnectOptions& options) {
     // it is, and no other way to the host is worth a try.
     if (failure.GetCode() == Common::LibraryNotLoadedCode)
       throw;
-    throw NestCurrentException(ConnectFailed(options.Host));
+    throw NestCurrentException(ConnectFailed(options.Host, options.ShownHost));
   } catch (...) {
-    throw NestCurrentException(ConnectFailed(options.Host));
+    throw NestCurrentException(ConnectFailed(options.Host, options.ShownHost));
   }
 }
 

@@ -13,6 +13,8 @@ namespace Ipc {
 struct ConnectOptions {
   /// "localhost" for the Unix socket, else "name[:port]" for TLS. UTF-8.
   std::string Host;
+  /// The host as errors quote it, as the line shows it; empty where no line gave it.
+  std::u16string ShownHost;
   std::uint32_t ServiceId = 0;
 
   std::u16string UserName;

@@ -15,6 +15,8 @@ namespace Binding {
 struct ConnectionParameters {
   /// "localhost" for this machine's Unix socket, else "name[:port]" for TLS. UTF-8.
   std::string Host;
+  /// The host as errors quote it, as the line shows it; empty where no line gave it.
+  std::u16string ShownHost;
 
   /// The logon of a plain connection.
   std::u16string UserName;

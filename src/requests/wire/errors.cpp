@@ -18,6 +18,12 @@ Error ConnectFailed(std::string_view host, ErrorLocation where) {
   return Error(Code::ConnectFailed, text, where);
 }
 
+Error ConnectFailed(std::string_view host, std::u16string_view shown, ErrorLocation where) {
+  if (shown.empty())
+    return ConnectFailed(host, where);
+  return Error(Code::ConnectFailed, TextFormat::FormatMessage(Msg::IpcConnectFailed, shown), where);
+}
+
 Error SocketError(int errnoValue, ErrorLocation where) {
   return AddPosixError(Error(Code::SocketFailed, Msg::IpcSocketFailed, where), errnoValue);
 }

@@ -43,6 +43,9 @@ std::u16string ShownHost(std::string_view host);
 
 Error ConnectFailed(std::string_view host,
                     Common::ErrorLocation where = Common::ErrorLocation::Here());
+/// The same for a host that the line gave: the error quotes it as `shown`, else as ShownHost.
+Error ConnectFailed(std::string_view host, std::u16string_view shown,
+                    Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error SocketError(int errnoValue, Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error ProtocolViolation(Common::ErrorLocation where = Common::ErrorLocation::Here());
 Error ConnectTimedOut(Common::ErrorLocation where = Common::ErrorLocation::Here());

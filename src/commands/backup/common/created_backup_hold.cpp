@@ -20,6 +20,7 @@
 #include "framework/utils/time_text.h"
 #include "messages/backup_commands.h"
 #include "remoting/dml/access_token.h"
+#include "requests/binding/answer_key.h"
 #include "requests/wire/errors.h"
 #include "types/archive.h"
 
@@ -75,6 +76,12 @@ bool HasVariable(std::u16string_view name) {
   return PatternOf(name).find(AnyRun) != std::u16string::npos;
 }
 
+/// The vault as a message quotes it: as the line shows the stage's location, where the lookup
+/// answered that place; else empty (ArchiveAddress::ShownLocation).
+std::u16string ShownVault(const Stage& stage, const ShownStage& shown, std::u16string_view vault) {
+  return Binding::IsSamePath(vault, stage.LocationUri) ? shown.Location : std::u16string();
+}
+
 /// The archives that the stage names in its vault, found by the vault's address `vault`, as the
 /// comment of the header says.
 std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
@@ -87,7 +94,8 @@ std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
                               {.LocationUri = vault,
                                .Credentials = stage.LocationCredentials,
                                .Name = stage.ArchiveName,
-                               .ShownName = shown.Archive},
+                               .ShownName = shown.Archive,
+                               .ShownLocation = ShownVault(stage, shown, vault)},
                               context)};
     } catch (const Error& error) {
       if (IsNoSuchArchive(error))
@@ -104,7 +112,9 @@ std::vector<Item> FindNamedArchives(RemoteAccess& target, const Stage& stage,
         return false;
       });
   if (failure)
-    throw MakeArchiveListError(failure, shown.Archive, vault);
+    throw MakeArchiveListError(
+        failure, shown.Archive,
+        ShowLocation({.LocationUri = vault, .ShownLocation = ShownVault(stage, shown, vault)}));
   return found;
 }
 

@@ -102,9 +102,14 @@ Gtob::Dto::ProtectionSet DiskBackupOptions::CreateWholeMachineSource(RemoteAcces
 Gtob::Dto::ProtectionSet DiskBackupOptions::CreateSource(RemoteAccess& target) const {
   if (!Source.GetDisks() && !Source.GetVolumes())
     return CreateWholeMachineSource(target);
-  return CreateSelectedDisksSource(target, {.Disks = Source.GetDisks(),
-                                            .Volumes = Source.GetVolumes(),
-                                            .OssNumbers = OssNumbers.IsEnabled()});
+  DiskSelection selection{.Disks = Source.GetDisks(),
+                          .Volumes = Source.GetVolumes(),
+                          .OssNumbers = OssNumbers.IsEnabled()};
+  for (std::size_t index = 0; index < (selection.Disks ? selection.Disks->size() : 0); ++index)
+    selection.ShownDisks.push_back(Source.ShowDisk(index).GetText());
+  for (std::size_t index = 0; index < (selection.Volumes ? selection.Volumes->size() : 0); ++index)
+    selection.ShownVolumes.push_back(Source.ShowVolume(index).GetText());
+  return CreateSelectedDisksSource(target, selection);
 }
 
 std::u16string GetMachineId(RemoteAccess& target) {

@@ -48,7 +48,8 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
 /// is held to it: a layout that names another disk in its place is refused. Each disk is named
 /// once.
 Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                    const std::vector<std::u16string>& values) {
+                    const std::vector<std::u16string>& values,
+                    const std::vector<std::u16string>& shown) {
   // Every number first, so that one disk named twice ("1" and "01") is refused before anything
   // is asked.
   const DiskManagement::ModelMachine& layout = model.Layout(DiskManagement::Side::Source);
@@ -78,11 +79,11 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
     if (Common::Error refusal = FindSourceDisksByPattern(target, model, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
-      throw MakeUnmatchedPatternError(values[each]);
+      throw MakeUnmatchedPatternError(shown[each]);
     for (const DiskManagement::ModelDisk& disk : disks) {
       if (mine && disk != *mine)
         throw Common::Error(Code::AnswerContradicted,
-                            Format(Msg::DiskPatternAnsweredByOther, values[each], mine->Number(),
+                            Format(Msg::DiskPatternAnsweredByOther, shown[each], mine->Number(),
                                    disk.Number(), disk.Id(), disk.Strid()));
       strids.insert(disk.Strid());
     }
@@ -99,7 +100,8 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
   Strids strids;
   std::vector<VolumeVariant> named;
   std::vector<ModelSpace> found;
-  for (const std::u16string& value : *selection.Volumes) {
+  for (std::size_t index = 0; index < selection.Volumes->size(); ++index) {
+    const std::u16string& value = (*selection.Volumes)[index];
     const VolumeVariant volume = MakeVolumeVariant(value);
     if (IsOwnVolumeName(volume)) {
       // Free space is refused: it has no volume, and nothing to back up.
@@ -114,7 +116,7 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
     if (Common::Error refusal = FindSourceSpacesByPattern(target, model, value, spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
-      throw MakeUnmatchedPatternError(value);
+      throw MakeUnmatchedPatternError(selection.ShownVolumes[index]);
     for (const ModelSpace& space : spaces) {
       if (space.IsVolume())
         strids.insert(space.Strid());
@@ -125,10 +127,9 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
 }
 
 Common::Error MakeNothingSelectedError(const DiskSelection& selection) {
-  std::vector<std::u16string> typed = selection.Disks.value_or(std::vector<std::u16string>{});
-  const auto volumes = selection.Volumes.value_or(std::vector<std::u16string>{});
-  typed.insert(typed.end(), volumes.begin(), volumes.end());
-  return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(typed))};
+  std::vector<std::u16string> shown = selection.ShownDisks;
+  shown.insert(shown.end(), selection.ShownVolumes.begin(), selection.ShownVolumes.end());
+  return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(shown))};
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ Gtob::Dto::ProtectionSet CreateSelectedDisksSource(RemoteAccess& target,
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
   ItemProvider& items = target.GetItemProvider();
   if (selection.Disks) {
-    const Strids strids = ResolveDisks(target, model, *selection.Disks);
+    const Strids strids = ResolveDisks(target, model, *selection.Disks, selection.ShownDisks);
     items.DeliverItemsByType(DiskItemType, nullptr, MakeStridFilter(strids, include))
         .ThrowIfFailed();
   }

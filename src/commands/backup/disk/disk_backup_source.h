@@ -15,6 +15,9 @@ struct DiskSelection {
   std::optional<std::vector<std::u16string>> Volumes;
   /// Whether "1-2" numbers the volumes as the machine's own system does.
   bool OssNumbers = true;
+  /// Each of Disks and of Volumes as a message quotes it, in their places.
+  std::vector<std::u16string> ShownDisks = {};
+  std::vector<std::u16string> ShownVolumes = {};
 };
 
 /// The machine's items for the disks and volumes: the disk manager resolves the names into the

@@ -43,7 +43,7 @@ VMRestoreOptions::VMRestoreOptions(OptionSource& source) : VirtualCenter("vcente
 void VMRestoreOptions::ValidateMachineId() const {
   // An id that is no GUID names no machine, and must not stand for the zero GUID.
   if (const auto& id = Machine.GetVmId())
-    Utils::ToGuid(*id);
+    Utils::ToGuid(*id, Machine.ShowText());
 }
 
 void VMRestoreOptions::Apply(MigrationManagement::VmRestoreOptions& record) const {
