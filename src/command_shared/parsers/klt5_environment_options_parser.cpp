@@ -34,10 +34,10 @@ KLT5EnvironmentOptionsParser::KLT5EnvironmentOptionsParser(OptionSource& options
 ConnectionSettings KLT5EnvironmentOptionsParser::GetConnectionSettings() const {
   const auto credentials = Host.GetCredentials().value_or(Common::Credentials{});
   return {.Host = Host.GetHost().value_or(u"localhost"),
-          .ShownHost = Host.GetHost() ? Host.GetOption().Shown().GetText() : std::u16string(),
           .UserName = credentials.UserName,
           .Password = credentials.Password,
-          .RenewHashCache = Host.GetRenewHashCache()};
+          .RenewHashCache = Host.GetRenewHashCache(),
+          .ShownHost = Host.GetHost() ? Host.GetOption().Shown().GetText() : std::u16string()};
 }
 
 ServiceKind KLT5EnvironmentOptionsParser::GetServiceKind() const {

@@ -8,11 +8,11 @@ namespace CommandLine {
 
 struct ConnectionSettings {
   std::u16string Host;
-  /// The host as errors quote it, as the line shows it; empty where the line gives none.
-  std::u16string ShownHost;
   std::u16string UserName;
   std::u16string Password;
   bool RenewHashCache = false;
+  /// The host as errors quote it, as the line shows it; empty where the line gives none.
+  std::u16string ShownHost;
 };
 
 enum class LogFormat : std::uint32_t { Structured, Unstructured };

@@ -32,10 +32,10 @@ ServiceConnection::ServiceConnection(ServiceKind kind,
   : ServiceId(ToServiceId(kind)),
     Address(settings.Host),
     Parameters{.Host = Common::Utf16ToUtf8(settings.Host),
-               .ShownHost = settings.ShownHost,
                .UserName = settings.UserName,
                .Password = settings.Password,
-               .RenewHashCache = settings.RenewHashCache} {}
+               .RenewHashCache = settings.RenewHashCache,
+               .ShownHost = settings.ShownHost} {}
 
 const std::shared_ptr<Binding::AccessPoint>& ServiceConnection::GetAccessPoint() {
   if (!Connection && !Refusal)

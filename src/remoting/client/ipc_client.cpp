@@ -16,10 +16,10 @@ using Binding::ConnectionParameters;
 ConnectOptions MakeOptions(std::uint32_t serviceId, const ConnectionParameters& parameters,
                            AccessPoint::StatusHandler* handler) {
   ConnectOptions options{.Host = parameters.Host,
-                         .ShownHost = parameters.ShownHost,
                          .ServiceId = serviceId,
                          .RenewHashCache = parameters.RenewHashCache,
-                         .PinOnlyOnceProven = parameters.PinOnlyOnceProven};
+                         .PinOnlyOnceProven = parameters.PinOnlyOnceProven,
+                         .ShownHost = parameters.ShownHost};
   if (parameters.Limit != 0)
     options.TimeLimit = std::chrono::milliseconds(parameters.Limit);
   if (auto* check = handler ? handler->GetCertificateCheck() : nullptr) {

@@ -13,8 +13,6 @@ namespace Ipc {
 struct ConnectOptions {
   /// "localhost" for the Unix socket, else "name[:port]" for TLS. UTF-8.
   std::string Host;
-  /// The host as errors quote it, as the line shows it; empty where no line gave it.
-  std::u16string ShownHost;
   std::uint32_t ServiceId = 0;
 
   std::u16string UserName;
@@ -36,6 +34,9 @@ struct ConnectOptions {
   KeepAliveTimes KeepAlive;
 
   bool UsesLocalSocket() const;
+
+  /// The host as errors quote it, as the line shows it; empty where no line gave it.
+  std::u16string ShownHost;
 };
 
 /// Connects, checks who answers, and only then logs on. Throws Code::ConnectFailed, with the reason

@@ -15,8 +15,6 @@ namespace Binding {
 struct ConnectionParameters {
   /// "localhost" for this machine's Unix socket, else "name[:port]" for TLS. UTF-8.
   std::string Host;
-  /// The host as errors quote it, as the line shows it; empty where no line gave it.
-  std::u16string ShownHost;
 
   /// The logon of a plain connection.
   std::u16string UserName;
@@ -36,6 +34,9 @@ struct ConnectionParameters {
   /// when the caller has proven whom it has reached. One that differs from the one remembered is
   /// refused all the same.
   bool PinOnlyOnceProven = false;
+
+  /// The host as errors quote it, as the line shows it; empty where no line gave it.
+  std::u16string ShownHost;
 };
 
 }  // namespace Binding

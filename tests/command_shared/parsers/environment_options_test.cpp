@@ -34,7 +34,7 @@ TEST(EnvironmentOptions, CredentialsBelongToTheOptionBeforeThem) {
   const auto options = Parse(
       "--log=out.txt --credentials=writer,w --log_format=UNSTRUCTURED "
       "--host=srv --renew_hash_cache --credentials=admin,a");
-  const auto [host, shownHost, user, password, renew] = options->GetConnectionSettings();
+  const auto [host, user, password, renew, shownHost] = options->GetConnectionSettings();
   EXPECT_EQ(host + u' ' + shownHost + u' ' + user + u' ' + password, u"srv srv admin a");
   EXPECT_TRUE(renew);
   const auto [path, shownPath, writer, writerPassword, format] = options->GetLogSettings();
