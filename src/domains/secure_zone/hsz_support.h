@@ -45,6 +45,8 @@ bool FindHszSpace(const ModelMachine& machine, std::size_t& group, std::size_t& 
 /// On the model's current target.
 bool FindHszSpaceInView(const DiskModel& view, std::size_t& group, std::size_t& space);
 std::optional<ModelSpace> GetHszSpace(const ModelMachine& machine);
+/// A space lies in its machine: one of a machine that ends with the call would be read after it.
+std::optional<ModelSpace> GetHszSpace(ModelMachine&& machine) = delete;
 /// On the model's current target, which the space stays valid with only as long as the model
 /// holds it: a caller that changes the model keeps a copy of its machine.
 std::optional<ModelSpace> GetHszZoneTarget(const DiskModel& view);

@@ -136,7 +136,8 @@ TEST(DiskHelper, TellsCompositeSchemesByTheirExactText) {
 /// What the lookup of the zone makes of the machine: the zone's ID, "none", or the refusal.
 std::string ZoneOf(const View& view) {
   try {
-    const auto zone = GetHszSpace(MachineOf(view));
+    const ModelMachine machine = MachineOf(view);
+    const auto zone = GetHszSpace(machine);
     return zone ? std::to_string(zone->Id()) : "none";
   } catch (const Common::Error& refusal) {
     return Common::Utf16ToUtf8(Common::ToHexText(refusal.GetCode())) + " " +
@@ -232,7 +233,8 @@ TEST(HszSupport, TheZoneIsAFat32VolumeLabelledExactlyInOnePieceOfABasicDisk) {
   EXPECT_FALSE(FindHszSpace(MachineOf(*withoutZone), g, s));
   EXPECT_EQ(g, 0u);
   EXPECT_EQ(s, 0u);
-  EXPECT_EQ(GetHszSpace(ModelMachine()), std::nullopt);
+  const ModelMachine empty;
+  EXPECT_EQ(GetHszSpace(empty), std::nullopt);
 
   // A second zone, in another group or in the zone's, makes neither the zone: every lookup refuses
   // the view, naming both.
