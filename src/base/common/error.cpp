@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "base/common/immortal.h"
 #include "base/common/text_conversion.h"
@@ -21,6 +22,7 @@ struct Detail::ErrorBlock {
     std::vector<ErrorProperty> Properties;
     bool RaisedHere = true;
     bool Shown = false;
+    bool Sent = false;
   };
 
   Content Data;
@@ -209,6 +211,17 @@ Error& Error::SetDebugTraceLevel() {
   return SetProperty("TraceLevel", std::uint64_t{1});
 }
 
+bool Error::IsSent() const {
+  return Record && Record->Data.Sent;
+}
+
+Error& Error::SetSent() {
+  // The record of an allocation that failed is shared, and is never read from a reply.
+  if (Record && Record != GetOutOfMemoryErrorBlock() && Unshare())
+    Record->Data.Sent = true;
+  return *this;
+}
+
 bool Error::IsShown() const {
   return Record && Record->Data.Shown;
 }
@@ -223,6 +236,19 @@ Error& Error::SetShown() {
 void Error::ThrowIfFailed() const {
   if (Record)
     throw *this;
+}
+
+Error MarkSent(const Error& chain) {
+  std::vector<Error> links;
+  for (Error link = chain; link; link = link.GetNested())
+    links.push_back(link);
+  Error marked;
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    Error copy = *link;
+    copy.SetSent().SetNested(marked);
+    marked = std::move(copy);
+  }
+  return marked;
 }
 
 Error& AddPosixError(Error& error, int errnoValue) {

@@ -100,6 +100,11 @@ public:
   bool IsShown() const;
   Error& SetShown();
 
+  /// Whether this link was read from what a service sent, rather than raised by this program:
+  /// only such a text may echo what the line keeps back, and is searched for it when shown.
+  bool IsSent() const;
+  Error& SetSent();
+
   /// Throws this error if it is a failure.
   void ThrowIfFailed() const;
 
@@ -108,6 +113,11 @@ private:
 
   Detail::ErrorBlock* Record = nullptr;
 };
+
+/// The chain with each of its links marked as what a service sent (Error::SetSent): for an error
+/// of this program whose texts quote what a service answered, such as the addresses of a machine
+/// that a management server has registered.
+Error MarkSent(const Error& chain);
 
 /// Makes the errno value, with the C library's text for it, the cause of `error`.
 Error& AddPosixError(Error& error, int errnoValue);

@@ -70,7 +70,7 @@ void ForEachFilterValue(const TextListOption& option,
                   Format(Msg::FilterValueUnknown, shown, option.GetName()))
           .SetNested(
               notGuid ? Error(reason.GetCode(), Format(Msg::NotGuid, shown), reason.GetLocation())
-                      : reason);
+                      : QuoteValueAsShown(reason, values[index], shown));
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "base/common/format.h"
 #include "command_shared/parsers/file_arguments.h"
+#include "files/file/file_error.h"
 #include "files/file/file_system.h"
 #include "files/file/io_request.h"
 #include "framework/utils/argument_text.h"
@@ -261,7 +262,9 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const ArgumentFile& 
     if (!filesRead.emplace(id.Device, id.Inode).second)
       return std::nullopt;
     return LoadTextFileArguments(*file);
-  } catch (const Error& cause) {
+  } catch (const Error& caught) {
+    // Its causes name the file as the line shows it too.
+    const Error cause = FileSystem::QuotePathsAs(caught, named.Name, named.Shown);
     // A line that is refused is no failure to open the file: it names the file and the line.
     if (cause.GetCode() == Code::InvalidFormat)
       throw Error(Code::InvalidFormat, Format(Msg::ArgumentFileLineRefused, name)).SetNested(cause);

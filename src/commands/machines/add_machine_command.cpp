@@ -144,7 +144,8 @@ private:
     const Binding::ConnectionParameters parameters{.Host = Common::Utf16ToUtf8(address),
                                                    .UserName = logon.UserName,
                                                    .Password = logon.Password,
-                                                   .RenewHashCache = Options.RenewHashCache};
+                                                   .RenewHashCache = Options.RenewHashCache,
+                                                   .ShownHost = Options.Address.Shown().GetText()};
     Common::Error failure;
     std::unique_ptr<Binding::AccessPoint> machine =
         Role == MachineRole::ROLE_MMS ? Binding::ConnectToService35(parameters, handler, &failure)

@@ -81,8 +81,13 @@ struct DeployVMAgentOptions {
     Consume(source, VsphereAddress, Credentials, ServiceCredentials, VmHost, Storage, Network, Name,
             Drs, Ha, Nic, MacAddress, IpAddress, SubnetMask, Gateway, DnsSuffix, Dns, Wins);
     // Checked here, so that a misspelt card sends nothing, not even the look-ups.
-    if (!Nic.ValueOr({}).empty())
-      NicType = GetNicType(*Nic.Optional());
+    if (!Nic.ValueOr({}).empty()) {
+      try {
+        NicType = GetNicType(*Nic.Optional());
+      } catch (const Common::Error& refusal) {
+        throw QuoteValueAsShown(refusal, *Nic.Optional(), Nic.Shown());
+      }
+    }
   }
 
   /// Without an address of its own, the appliance asks DHCP for all of them.

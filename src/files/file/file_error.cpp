@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "base/common/safe_assert.h"
+#include "base/common/text_conversion.h"
 #include "messages/file.h"
 
 namespace FileSystem {
@@ -102,6 +104,32 @@ Error MakePosixError(ErrorCode code, const ErrorPaths& paths, Common::ErrorLocat
   const bool keepsCode = code == Code::LockFailed && exact == Code::AccessDenied;
   return AddPosixError(MakeError(keepsCode ? code : exact, TextOf(exact), paths, where),
                        errorNumber);
+}
+
+Error QuotePathsAs(const Error& cause, std::u16string_view path, std::u16string_view shown) {
+  if (path == shown)
+    return cause;
+  std::vector<Error> links;
+  for (Error link = cause; link; link = link.GetNested())
+    links.push_back(link);
+  const std::string typed = Common::Utf16ToUtf8(path);
+  const std::string shownText = Common::Utf16ToUtf8(shown);
+  Error quoted;
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    Error own = *link;
+    for (const std::string_view name : PathProperties) {
+      const char* const value = own.GetNarrowProperty(name);
+      if (value == nullptr)
+        continue;
+      const std::string_view native(value);
+      own.SetProperty(name,
+                      native.ends_with(typed)
+                          ? std::string(native.substr(0, native.size() - typed.size())) + shownText
+                          : shownText);
+    }
+    quoted = std::move(own.SetNested(quoted));
+  }
+  return quoted;
 }
 
 }  // namespace FileSystem

@@ -45,6 +45,14 @@ struct ErrorPaths {
   std::string_view Second = {};
 };
 
+/// The chain of `cause`, each native path that it names quoted as a line shows the file that was
+/// asked for as `path` (`shown`, where that differs). A path that ends with `path`, as the native
+/// form after the working folder does, ends with `shown` instead, and any other, such as that of a
+/// new file beside it that is to take its place, is quoted as `shown`. The causes that a file's
+/// refusal nests are this program's own, and quote the file as its refusal does.
+Common::Error QuotePathsAs(const Common::Error& cause, std::u16string_view path,
+                           std::u16string_view shown);
+
 /// An error with one of the codes above and the text that belongs to that code.
 Common::Error MakeError(Common::ErrorCode code, const ErrorPaths& paths = {},
                         Common::ErrorLocation where = Common::ErrorLocation::Here());

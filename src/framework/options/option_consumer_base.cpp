@@ -108,10 +108,72 @@ private:
   bool MembersAside = false;
 };
 
+/// Whether `unit` may stand beside a value that a refusal quotes: a quote, a blank, the start or
+/// the end, or the mark that ends its sentence or a list ("Invalid disk number: {0}.").
+bool SetsOffAValue(std::u16string_view text, std::size_t at, bool before) {
+  if (before ? at == 0 : at >= text.size())
+    return true;
+  const char16_t unit = text[before ? at - 1 : at];
+  return unit == u'\'' || unit == u'"' || unit == u' ' ||
+         (!before && (unit == u'.' || unit == u',' || unit == u')'));
+}
+
+/// `text` with each text of `quoted` (typed, shown) quoted as shown where it stands whole.
+std::u16string QuoteEach(std::u16string text,
+                         std::span<const std::pair<std::u16string, std::u16string>> quoted) {
+  for (const auto& [typed, placed] : quoted) {
+    if (typed.empty() || typed == placed)
+      continue;
+    for (std::size_t at = text.find(typed); at != text.npos; at = text.find(typed, at)) {
+      if (!SetsOffAValue(text, at, true) || !SetsOffAValue(text, at + typed.size(), false)) {
+        ++at;
+        continue;
+      }
+      text.replace(at, typed.size(), placed);
+      at += placed.size();
+    }
+  }
+  return text;
+}
+
+/// The refusals in `reason` with each text of `quoted` (typed, shown), longer first, quoted as
+/// shown where a link quotes it whole, in its text or a text property, never letters of it that
+/// its prose holds.
+Error QuotedAs(const Error& reason, std::vector<std::pair<std::u16string, std::u16string>> quoted) {
+  // The longer first, so that a member is not written over inside the whole that holds it.
+  std::ranges::sort(quoted, std::greater{}, [](const auto& pair) { return pair.first.size(); });
+  std::vector<Error> links;
+  for (Error link = reason; link; link = link.GetNested())
+    links.push_back(link);
+  Error rebuilt;
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    std::u16string text = QuoteEach(std::u16string(link->GetText()), quoted);
+    bool changed = text != link->GetText();
+    std::vector<Common::ErrorProperty> properties = link->GetProperties();
+    for (Common::ErrorProperty& property : properties) {
+      if (auto* wide = std::get_if<std::u16string>(&property.Value)) {
+        std::u16string shown = QuoteEach(*wide, quoted);
+        changed = changed || shown != *wide;
+        *wide = std::move(shown);
+      }
+    }
+    if (!changed) {
+      rebuilt = Error(*link).SetNested(rebuilt);
+      continue;
+    }
+    Error own = Error::Foreign(link->GetCode(), std::move(text), link->GetLocation(),
+                               std::move(properties));
+    if (link->IsSent())
+      own.SetSent();
+    rebuilt = std::move(own.SetNested(rebuilt));
+  }
+  return rebuilt;
+}
+
 /// A reader's refusal of the option's value, which quotes what it was handed as typed, with each
-/// of those texts that the line shows otherwise quoted as the line shows it (`shown`) where a link
-/// quotes it whole: the readers' refusals are this program's own, and every text shown of a value
-/// is made from its place.
+/// of those texts that the line shows otherwise quoted as the line shows it (`shown`): the
+/// readers' refusals are this program's own, and every text shown of a value is made from its
+/// place.
 Error QuotedAsShown(const Error& reason, const CommandOption& option, const ShownForms& shown) {
   if (!shown.Whole && shown.Members.empty())
     return reason;
@@ -128,30 +190,15 @@ Error QuotedAsShown(const Error& reason, const CommandOption& option, const Show
     if (index < members.size())
       quoted.emplace_back(members[index], text);
   }
-  // The longer first, so that a member is not written over inside the whole that holds it.
-  std::ranges::sort(quoted, std::greater{}, [](const auto& pair) { return pair.first.size(); });
-  std::vector<Error> links;
-  for (Error link = reason; link; link = link.GetNested())
-    links.push_back(link);
-  Error rebuilt;
-  for (auto link = links.rbegin(); link != links.rend(); ++link) {
-    std::u16string text(link->GetText());
-    // A refusal quotes the value that it names whole, between quotes ("Value '{0}' is
-    // invalid."): only that is quoted anew, never letters of it that its prose holds.
-    for (const auto& [typed, placed] : quoted) {
-      const std::u16string from = u'\'' + typed + u'\'';
-      const std::u16string to = u'\'' + placed + u'\'';
-      for (std::size_t at = text.find(from); at != text.npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    }
-    rebuilt = text != link->GetText()
-                  ? Error(link->GetCode(), text, link->GetLocation()).SetNested(rebuilt)
-                  : Error(*link).SetNested(rebuilt);
-  }
-  return rebuilt;
+  return QuotedAs(reason, std::move(quoted));
 }
 
 }  // namespace
+
+Error QuoteValueAsShown(const Error& reason, std::u16string_view typed,
+                        const Common::ShownValue& shown) {
+  return QuotedAs(reason, {{std::u16string(typed), shown.GetText()}});
+}
 
 Common::ShownValue OptionConsumerBase::ShowWhole(std::u16string_view typed) const {
   return Common::ShownValue(Shown.Whole ? *Shown.Whole : std::u16string(typed));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/common/error.h"
 #include "base/common/shown_value.h"
 #include "framework/host_api/option_source.h"
 
@@ -92,6 +93,12 @@ private:
   /// What its value shows as where that differs from how it reads (CommandOption::GetShownForms).
   ShownForms Shown;
 };
+
+/// A refusal of a reader that was handed `typed`, the text of a value that the line shows as
+/// `shown`, with each link that quotes that text whole quoting `shown` in its place: for a value
+/// that is read once its option has taken it, as a filter's member or a keyword.
+Common::Error QuoteValueAsShown(const Common::Error& reason, std::u16string_view typed,
+                                const Common::ShownValue& shown);
 
 inline std::vector<OptionName> MakeNameList(std::string_view first, std::string_view second) {
   return {{first}, {second}};

@@ -626,6 +626,18 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
   return shownMembers;
 }
 
+std::u16string ShowListText(std::u16string_view text) {
+  std::u16string masked = MaskValue(text);
+  bool namesSecret = false;
+  const std::size_t kept =
+      KeepBackAfterSecretName({Place::Value, text.size(), false}, 0, text, namesSecret).Kept;
+  if (kept >= text.size())
+    return masked;
+  // Whichever keeps back more: a member may show as typed where MaskValue keeps its end back.
+  const std::size_t maskedKept = masked == text ? text.size() : masked.size() - Mask.size();
+  return maskedKept <= kept ? masked : std::u16string(text.substr(0, kept)).append(Mask);
+}
+
 std::u16string ShowRefused(std::u16string_view token, PlacedWord placed) {
   return ShowCharacters(ShowPlaced(token, placed));
 }

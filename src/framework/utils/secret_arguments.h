@@ -267,6 +267,11 @@ private:
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
                                         std::span<const std::u16string> members);
 
+/// A list's value that no placing saw, as a variable gives it ("/etc,new_password,pw"), as it
+/// shows: as MaskValue shows it, and after a member that may name a secret's option, what follows
+/// that member's '=' or ':', or else the members after it, as '*' ("/etc,new_password,*").
+std::u16string ShowListText(std::u16string_view text);
+
 /// What shows of a value, the part of its word from `start`, where it was placed: none where it
 /// shows as typed, so that a long value is not copied.
 std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,

@@ -44,34 +44,10 @@ void RequireLocalPath(FileLocation location) {
     throw Common::Error(Code::NotLocalFile, Format(Msg::OnlyLocalFiles, SchemeOf(location.Shown)));
 }
 
-/// The chain of `cause`, each file that it names quoted as the line shows the location. Where the
-/// line shows the location as typed, which is the rule, the chain stays as the file system tells
-/// it. Otherwise a path that ends with the location typed, as the native form after the working
-/// folder does, ends with its shown form instead, and any other path, such as that of the new file
-/// beside it that is to take its place, is quoted as the location is shown.
+/// The chain of `cause`, each file that it names quoted as the line shows the location: as the
+/// file system tells it where the line shows the location as typed, which is the rule.
 Common::Error QuotedAs(const Common::Error& cause, FileLocation location) {
-  if (location.Path == location.Shown)
-    return cause;
-  std::vector<Common::Error> links;
-  for (Common::Error link = cause; link; link = link.GetNested())
-    links.push_back(link);
-  const std::string typed = Common::Utf16ToUtf8(location.Path);
-  const std::string shown = Common::Utf16ToUtf8(location.Shown);
-  Common::Error quoted;
-  for (auto link = links.rbegin(); link != links.rend(); ++link) {
-    Common::Error own = *link;
-    for (const std::string_view name : FileSystem::PathProperties) {
-      const char* const value = own.GetNarrowProperty(name);
-      if (value == nullptr)
-        continue;
-      const std::string_view path(value);
-      own.SetProperty(name, path.ends_with(typed)
-                                ? std::string(path.substr(0, path.size() - typed.size())) + shown
-                                : shown);
-    }
-    quoted = std::move(own.SetNested(quoted));
-  }
-  return quoted;
+  return FileSystem::QuotePathsAs(cause, location.Path, location.Shown);
 }
 
 /// As many as the kernel follows.

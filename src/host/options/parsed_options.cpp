@@ -10,17 +10,6 @@
 #include "framework/utils/string_utils.h"
 
 namespace CommandLine {
-namespace {
-
-std::vector<std::u16string> MaskEach(const std::vector<std::u16string>& members) {
-  std::vector<std::u16string> masked;
-  masked.reserve(members.size());
-  for (const std::u16string& member : members)
-    masked.push_back(MaskValue(member));
-  return masked;
-}
-
-}  // namespace
 
 class ParsedOptions::Option final : public CommandOption {
 public:
@@ -111,9 +100,23 @@ public:
       }
       const std::vector<std::u16string>& members = read.Members;
       // Shown as written, a text that reads otherwise, as a variable's text or a quoted part does,
-      // shows what it reads as as MaskValue shows a text that no placing saw.
-      const std::vector<std::u16string> shownMembers =
-          shownText ? ShowMembers(text, *shownText, members) : MaskEach(members);
+      // shows what it reads as as a list's value that no placing saw shows, member by member; one
+      // that the placing shows otherwise shows each member as that does, also a member that a
+      // variable gives, as what it reads as shows it. Of two, the one that keeps back more.
+      std::vector<std::u16string> shownMembers =
+          ShowMembers(read.Text, ShowListText(read.Text), members);
+      if (shownText) {
+        const std::vector<std::u16string> placedMembers[] = {
+            ShowMembers(text, *shownText, members), ShowMembers(read.Text, *shownText, members)};
+        for (std::size_t member = 0; member < members.size(); ++member) {
+          for (const std::vector<std::u16string>& placedMember : placedMembers) {
+            const std::u16string& other = placedMember[member];
+            std::u16string& kept = shownMembers[member];
+            if (other != members[member] && (kept == members[member] || other.size() < kept.size()))
+              kept = other;
+          }
+        }
+      }
       for (std::size_t member = 0; member < members.size(); ++member) {
         if (shownMembers[member] != members[member])
           shown.Members.emplace_back(first + member,

@@ -69,9 +69,8 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
   const std::u16string_view protocol = VirtualMachine.IsSpecified() ? VmFileProtocol : FileProtocol;
   const std::vector<std::u16string> asked = BuildItemPaths();
   std::vector<std::u16string> unresolved;
-  target.GetItemProvider()
-      .ResolvePaths(asked, protocol, access, include, unresolved)
-      .ThrowIfFailed();
+  const Common::Error failure =
+      target.GetItemProvider().ResolvePaths(asked, protocol, access, include, unresolved);
 
   // Each path is named as the line shows it, the machine's name before it where it was asked so.
   // The paths that found nothing come in the order in which they were asked, so one walk through
@@ -80,6 +79,21 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
   shown.reserve(asked.size());
   for (std::size_t index = 0; index < asked.size(); ++index)
     shown.push_back(Include.GetOption().ShownAt(index).GetText());
+  const auto shownAsked = [&](std::size_t index) {
+    return VirtualMachine.IsSpecified() ? VirtualMachine.ShowText().GetText() + u'/' + shown[index]
+                                        : shown[index];
+  };
+  if (failure) {
+    // A resolution that fails names the path that it was asked ("Path"), as the line shows it.
+    const char16_t* path = nullptr;
+    for (Common::Error link = failure; link && !path; link = link.GetNested())
+      path = link.GetWideProperty("Path");
+    const auto named = path ? std::ranges::find(asked, std::u16string_view(path)) : asked.end();
+    if (named == asked.end())
+      throw failure;
+    const auto index = static_cast<std::size_t>(named - asked.begin());
+    throw QuoteValueAsShown(failure, asked[index], Common::ShownValue(shownAsked(index)));
+  }
   std::vector<std::u16string> shownUnresolved;
   std::size_t index = 0;
   for (const std::u16string& path : unresolved) {
@@ -87,9 +101,7 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
       ++index;
     if (index == asked.size())
       break;  // None but those asked are named.
-    shownUnresolved.push_back(VirtualMachine.IsSpecified()
-                                  ? VirtualMachine.ShowText().GetText() + u'/' + shown[index]
-                                  : shown[index]);
+    shownUnresolved.push_back(shownAsked(index));
     ++index;
   }
   CheckResolvedSource(source, shown, shownUnresolved, printer);
