@@ -108,7 +108,10 @@ public:
       if (!TakeAsPlace(property, where))
         properties.push_back(std::move(property));
     }
-    return Faulty ? Error() : Error::Foreign(code, std::move(text), where, std::move(properties));
+    if (Faulty)
+      return Error();
+    // What was read is the sender's: its texts are searched for what a line keeps back.
+    return std::move(Error::Foreign(code, std::move(text), where, std::move(properties)).SetSent());
   }
 
 private:

@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::u16string_view Continuation = u"\n| ";
 
-void AppendIndented(std::u16string& out, std::u16string_view text, const ShownLine& line) {
-  for (const char16_t unit : line.ShowMessage(text)) {
+/// `line` is null for a text that this program wrote itself, which is shown as written.
+void AppendIndented(std::u16string& out, std::u16string_view text, const ShownLine* line) {
+  const std::u16string shown = line ? line->ShowMessage(text) : std::u16string(text);
+  for (const char16_t unit : shown) {
     if (unit == u'\n')
       out += Continuation;
     else
@@ -22,7 +24,7 @@ void AppendIndented(std::u16string& out, std::u16string_view text, const ShownLi
 }
 
 void AppendField(std::u16string& out, std::u16string_view label, std::u16string_view value,
-                 const ShownLine& line) {
+                 const ShownLine* line) {
   out.append(Continuation).append(label).append(u": ");
   AppendIndented(out, value, line);
 }
@@ -42,7 +44,7 @@ std::u16string_view TextOf(const Error& error) {
   return error.GetText();
 }
 
-void AppendRecord(std::u16string& out, MessageId label, const Error& error, const ShownLine& line) {
+void AppendRecord(std::u16string& out, MessageId label, const Error& error, const ShownLine* line) {
   out.append(Messages::GetText(label)).append(u" ").append(ToHexText(error.GetCode()));
   if (const std::u16string_view text = TextOf(error); !text.empty())
     AppendIndented(out.append(u": "), text, line);
@@ -61,14 +63,17 @@ void AppendRecord(std::u16string& out, MessageId label, const Error& error, cons
 }
 
 /// What shows the texts of a link of a chain, each link after one that is shown already
-/// (Error::IsShown) shown as its own run's line shows it.
+/// (Error::IsShown) shown as its own run's line shows it. A link that this program raised itself
+/// quotes each value by its shown form, and is shown as written (none).
 class ChainLines {
 public:
   explicit ChainLines(const ShownLine& line) : Line(line) {}
 
-  const ShownLine& Of(const Error& link) {
+  const ShownLine* Of(const Error& link) {
     Shown = Shown || link.IsShown();
-    return Shown ? None : Line;
+    if (Shown)
+      return &None;
+    return link.IsSent() ? &Line : nullptr;
   }
 
 private:
@@ -94,6 +99,13 @@ std::u16string FormatChain(const Error& error, MessageId heading, const ShownLin
 /// the link as it is.
 std::optional<Error> ShowLink(const Error& link, const Error& cause, bool causeShown,
                               const ShownLine& line) {
+  // What this program raised quotes each value as the line shows it already.
+  if (!link.IsSent()) {
+    if (!causeShown)
+      return std::nullopt;
+    Error own = link;
+    return std::move(own.SetNested(cause));
+  }
   const std::u16string_view text = link.GetText();
   std::u16string shownText = line.ShowMessage(text);
   bool changed = causeShown || shownText != text;
@@ -119,6 +131,7 @@ std::optional<Error> ShowLink(const Error& link, const Error& cause, bool causeS
     return std::nullopt;
   Error shown = Error::Foreign(link.GetCode(), std::move(shownText), link.GetLocation(),
                                std::move(properties));
+  shown.SetSent();
   return std::move(shown.SetNested(cause));
 }
 

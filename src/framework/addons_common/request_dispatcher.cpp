@@ -71,8 +71,10 @@ Common::Guid GetMachineId(const Machine& machine, const std::u16string& address,
   Common::Guid id;
   if (const Error failure =
           ExecuteRequest(MachineManagement::MachineManager::MakeGetMachineIDRequest(id), target)) {
+    // The address and the machine are the management server's texts.
     throw Error(Code::OtherMachine,
                 Common::Format(Msg::MachineNotProven, address, DescribeMachine(machine)))
+        .SetSent()
         .SetNested(failure);
   }
   return id;
@@ -115,8 +117,9 @@ public:
         // A library that cannot be loaded fails every address alike, and is no fault of this one.
         if (failure.Find(Ipc::Code::CertificateChanged) ||
             failure.Find(Ipc::Code::HashCacheFailed) || failure.Find(Common::LibraryNotLoadedCode))
-          throw;
-        lastFailure = failure;
+          throw Common::MarkSent(failure);
+        // Each link may quote the address, which is the management server's text.
+        lastFailure = Common::MarkSent(failure);
         Tried += (Tried.empty() ? u"" : u"; ") +
                  Common::Format(Msg::AddressNotTaken, address, Explain(failure));
         Common::TraceError(Common::TraceLevel::Warning, failure);
@@ -125,6 +128,7 @@ public:
     throw Error(Code::MachineUnreachable,
                 Common::Format(Msg::MachineUnreachable) +
                     Common::Format(Msg::MachineAddressesTried, DescribeMachine(Target), Tried))
+        .SetSent()
         .SetNested(lastFailure);
   }
 
@@ -154,7 +158,8 @@ private:
     OtherMachines.push_back(address);
     throw Error(Code::OtherMachine,
                 Common::Format(Msg::MachineAtOtherAddress, address, Common::GuidToText(id),
-                               DescribeMachine(Target), Common::GuidToText(Target.ID)));
+                               DescribeMachine(Target), Common::GuidToText(Target.ID)))
+        .SetSent();
   }
 
   /// The service at `address` has given the machine's id. Where another of the machine's
@@ -203,7 +208,8 @@ Error MakeFailedOnMachineError(const Machines& machines, std::size_t failed) {
     text += Common::Format(Msg::CommandSkippedMachines,
                            DescribeMachines(std::span(machines).subspan(failed + 1)));
   }
-  return {Code::FailedOnMachine, text};
+  // The machines are told by the management server's texts.
+  return std::move(Error(Code::FailedOnMachine, text).SetSent());
 }
 
 }  // namespace

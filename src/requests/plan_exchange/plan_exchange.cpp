@@ -458,7 +458,8 @@ Binding::RestResponse RequireSuccess(Binding::RestResponse response) {
     return response;
   const std::string_view body(reinterpret_cast<const char*>(response.Body.data()),
                               std::min(response.Body.size(), Common::MaxErrorTextBytes));
-  throw Common::Error(Code::RestRequestFailed, Common::Utf8ToUtf16(body));
+  // The body is the server's own text, and is searched as such when shown.
+  throw Common::Error(Code::RestRequestFailed, Common::Utf8ToUtf16(body)).SetSent();
 }
 
 LaidOutPlan LayOutPlan(std::string_view body, std::size_t pieceBytes) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/common/error_bytes.h"
 #include "base/common/error_text.h"
 #include "base/common/text_conversion.h"
 
@@ -33,7 +34,7 @@ TEST(ShownText, KeepsBackWhatTheLineKeepsBackWhereItStandsAsAWord) {
   };
   for (const auto& [text, shown] : cases)
     EXPECT_EQ(line.ShowText(text), shown);
-  EXPECT_TRUE(FormatErrorText(Error(1, u"No archive 'pw'."), line)
+  EXPECT_TRUE(FormatErrorText(Error(1, u"No archive 'pw'.").SetSent(), line)
                   .starts_with(u"Error 0x1: No archive '*'."));
 
   EXPECT_EQ(ShownLine().ShowText(u"The path 'pw' is not absolute."),
@@ -58,7 +59,7 @@ TEST(ShownText, KeepsBackTheLinesSecretsWhereAnErrorSetsThemOff) {
   };
   for (const auto& [text, shown] : cases)
     EXPECT_EQ(line.ShowMessage(text), shown);
-  EXPECT_TRUE(FormatErrorText(Error(1, u"Logon 'al:s3 cr3t' refused."), line)
+  EXPECT_TRUE(FormatErrorText(Error(1, u"Logon 'al:s3 cr3t' refused.").SetSent(), line)
                   .starts_with(u"Error 0x1: Logon 'al:*' refused."));
   EXPECT_EQ(line.ShowText(u"pw\tfile"), u"pw\tfile");
   EXPECT_EQ(ShownLine().ShowMessage(u"No archive 'pw'."), u"No archive 'pw'.");
@@ -104,6 +105,7 @@ TEST(ShownText, FindsWhatItKeepsBackInEverySpellingThatAServiceMayGive) {
 TEST(ShownText, AnErrorLeavesItsRunAsItsLineShowsIt) {
   const ShownLine line({u"kept"}, {u"s3 cr3t"});
   Error cause(0x40011, u"No vault 'ftp://al:s3 cr3t@nas/kept'.");
+  cause.SetSent();
   cause.SetProperty("Path", u"/srv/kept").SetProperty("Uri", std::string("(s3 cr3t)"));
   cause.SetProperty("Code", std::uint64_t{7});
   Error outcome(0x1A3, u"The command failed.");
@@ -125,17 +127,46 @@ TEST(ShownText, AnErrorLeavesItsRunAsItsLineShowsIt) {
   // Another line, around it, neither masks it again nor the cause that it was shown with; but the
   // error that it makes of it is its own.
   const ShownLine around({u"docs"}, {u"vault"});
-  const Error inner = ShowError(Error(0x40011, u"No archive 'docs' in 'vault'."), line);
+  const Error inner = ShowError(Error(0x40011, u"No archive 'docs' in 'vault'.").SetSent(), line);
   EXPECT_EQ(FormatErrorText(inner, around), FormatErrorText(inner, {}));
   EXPECT_THAT(Utf16ToUtf8(FormatErrorText(inner, around)),
               HasSubstr("No archive 'docs' in 'vault'"));
-  const Error wrapped = Error(0x1A3, u"In 'vault': failed.").SetNested(inner);
+  const Error wrapped = Error(0x1A3, u"In 'vault': failed.").SetSent().SetNested(inner);
   EXPECT_THAT(Utf16ToUtf8(FormatErrorText(wrapped, around)),
               AllOf(HasSubstr("In '*': failed."), HasSubstr("No archive 'docs' in 'vault'")));
   const Error shownWrapped = ShowError(wrapped, around);
   EXPECT_EQ(shownWrapped.GetText(), u"In '*': failed.");
   EXPECT_EQ(shownWrapped.GetNested().GetText(), u"No archive 'docs' in 'vault'.");
   EXPECT_FALSE(ShowError(Error(), line));
+}
+
+// Only what a service sent is searched: a link that this program raised quotes each value as the
+// line shows it already, and is shown as written, though a value of it is spelt as what the line
+// keeps back; the same text read from a reply is masked, also nested under an error of our own,
+// and stays a reply's once shown.
+TEST(ShownText, SearchesOnlyTheLinksThatAServiceSent) {
+  const ShownLine line({u"docs"}, {u"s3 cr3t"});
+  const Error own(0x1A3, u"No archive 'docs' for 's3 cr3t'.");
+  EXPECT_FALSE(own.IsSent());
+  const Error sent = DeserializeError(SerializeError(own));
+  EXPECT_TRUE(sent.IsSent());
+
+  EXPECT_THAT(Utf16ToUtf8(FormatErrorText(own, line)),
+              HasSubstr("No archive 'docs' for 's3 cr3t'."));
+  EXPECT_THAT(Utf16ToUtf8(FormatErrorText(sent, line)), HasSubstr("No archive '*' for '*'."));
+
+  const Error chain = Error(0x1A4, u"Cannot list 'docs'.").SetNested(sent);
+  const std::string text = Utf16ToUtf8(FormatErrorText(chain, line));
+  EXPECT_THAT(text, AllOf(HasSubstr("Cannot list 'docs'."), HasSubstr("No archive '*' for '*'.")));
+  EXPECT_THAT(Utf16ToUtf8(FormatWarningText(chain, line)), HasSubstr("Cannot list 'docs'."));
+
+  const Error shown = ShowError(chain, line);
+  EXPECT_EQ(FormatErrorText(shown, {}), FormatErrorText(chain, line));
+  EXPECT_FALSE(shown.IsSent());
+  EXPECT_TRUE(shown.GetNested().IsSent());
+  EXPECT_EQ(shown.GetNested().GetText(), u"No archive '*' for '*'.");
+  // A link of our own over a cause that shows as it is stays the link that it was.
+  EXPECT_EQ(ShowError(own, line).GetText(), own.GetText());
 }
 
 }  // namespace

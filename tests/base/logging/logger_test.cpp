@@ -39,7 +39,8 @@ TEST(Logger, WritesEachCallOnceAndOnlyAtTheLevelAskedFor) {
 TEST(Logger, TracesTheErrorsOfARunByItsOwnLine) {
   const Logging::Initialize log(TraceLevel::Warning);
   Common::TraceLogic& tracer = Logging_GetTracer();
-  const Common::Error quoting(0x40011, u"No 'outer' nor 'inner'.");
+  // A service's error, which alone is searched for what a line keeps back.
+  const Common::Error quoting = Common::Error(0x40011, u"No 'outer' nor 'inner'.").SetSent();
   testing::internal::CaptureStderr();
   {
     const Logging::TracedAs outer(std::make_shared<const Common::ShownLine>(
