@@ -111,6 +111,14 @@ std::u16string_view GetMaskedPart(std::u16string_view text, std::u16string_view 
   return text.substr(front, text.size() - front - back);
 }
 
+/// Adds the password of the address that the text is, if it holds one, to `secrets`.
+void AddAddressPassword(std::vector<std::u16string>& secrets, std::u16string_view text) {
+  if (text.find(u'@') == text.npos)
+    return;
+  if (const std::u16string masked = Common::MaskAddressPassword(text); masked != text)
+    secrets.emplace_back(GetMaskedPart(text, masked));
+}
+
 ArgumentForm GetWrittenForm(const Por::Unit& option) {
   const Por::Unit* form = option.FindProperty(CommandTree::Form);
   if (!form)
@@ -261,25 +269,14 @@ void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts)
   properties.Remove(shown);
 }
 
-/// The text with each of the parts in it written as '*'.
-void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
-  for (const std::u16string& part : parts) {
-    // The empty text would be found again after each '*' written for it, without end.
-    if (part.empty())
-      continue;
-    for (std::size_t found = text.find(part); found != text.npos;
-         found = text.find(part, found + Mask.size()))
-      text.replace(found, part.size(), Mask);
-  }
-}
-
-void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> keptBack) {
+/// Shows each text of the tree as placed: what the parser placed as it placed it, the rest with
+/// the passwords of its addresses masked.
+void ShowAsPlaced(Por::Unit& unit) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
-    KeepBack(*text, keptBack);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     for (Por::Unit& element : *elements)
-      ObscurePasswordOptions(element, keptBack);
+      ShowAsPlaced(element);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret)) {
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
@@ -290,8 +287,7 @@ void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> kep
     if (Por::Unit* name = properties->Find(CommandTree::CommandName); name && name->IsComposite())
       ShowInPlace(*properties, CommandTree::ShownWords,
                   FindArray(*name->AsIf<Por::Composite>(), CommandTree::Name));
-    properties->ForEach(
-        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, keptBack); });
+    properties->ForEach([](Por::Name, Por::Unit& value) { ShowAsPlaced(value); });
   }
 }
 
@@ -300,13 +296,6 @@ void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> kep
 /// member of credentials.
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
   std::vector<std::u16string> secrets;
-  const auto keepAddressPassword = [&](std::u16string_view text) {
-    if (text.find(u'@') == text.npos)
-      return;
-    const std::u16string masked = Common::MaskAddressPassword(text);
-    if (masked != text)
-      secrets.emplace_back(GetMaskedPart(text, masked));
-  };
   for (const Por::Unit& option : options) {
     const Por::Unit* written = option.FindProperty(CommandTree::Written);
     if (!written || option.HasProperty(CommandTree::MayBeSecret))
@@ -328,9 +317,9 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
         continue;  // Refused where its option reads it.
       }
       // A path is one text, commas and all, and a list of addresses is each of them.
-      keepAddressPassword(read.Text);
+      AddAddressPassword(secrets, read.Text);
       for (std::u16string& member : read.Members) {
-        keepAddressPassword(member);
+        AddAddressPassword(secrets, member);
         if (declared)
           members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
       }
@@ -427,7 +416,7 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   // to come, "-abc", or "--abc" that names no option of the command, is more likely that password
   // than an option.
   const auto isKnownOption = [&] {
-    return IsWellFormedOption(token) && (!IsKnown || IsKnown(Argument(token).Name));
+    return IsWellFormedOption(token) && (!IsTaken || IsTaken(Argument(token).Name));
   };
   if (Hiding && !FurtherOnly &&
       (!isDash ||
@@ -704,14 +693,20 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
         keepPart(read);
     }
   };
+  // What follows the part that the placing shows of a text, as of a further value that may name a
+  // secret's option ("PASSWORD:*"): all of it where it shows as '*'.
+  const auto pastShown = [](std::u16string_view text, std::u16string_view shownText) {
+    if (shownText == Mask)
+      return text;
+    const std::u16string_view kept = shownText.substr(0, shownText.size() - Mask.size());
+    return shownText.ends_with(Mask) && text.starts_with(kept) ? text.substr(kept.size())
+                                                               : std::u16string_view();
+  };
   keepBack(value);
-  // And what follows the part that the placing shows of it, as of a further value that may name a
-  // secret's option ("PASSWORD:pw").
-  if (shown && !whole && shown->ends_with(Mask)) {
-    const std::u16string_view kept = std::u16string_view(*shown).substr(0, shown->size() - 1);
-    if (value.starts_with(kept) && kept.size() < value.size() &&
-        (parts.size() == before || parts[before].size() < value.size() - kept.size()))
-      keepPart(value.substr(kept.size()));
+  if (shown && !whole) {
+    const std::u16string_view rest = pastShown(value, *shown);
+    if (parts.size() == before || parts[before].size() < rest.size())
+      keepPart(rest);
   }
   // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
   // "x --password=pw".
@@ -734,17 +729,8 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     // message about the member "PASSWORD:pw" quotes).
     if (shown && !whole) {
       const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
-      for (std::size_t index = 0; index < read.Members.size(); ++index) {
-        const std::u16string_view member = read.Members[index];
-        const std::u16string_view shownMember = shownMembers[index];
-        if (shownMember == Mask) {
-          keepPart(member);
-        } else if (shownMember.ends_with(Mask)) {
-          const std::u16string_view kept = shownMember.substr(0, shownMember.size() - Mask.size());
-          if (member.starts_with(kept) && kept.size() < member.size())
-            keepPart(member.substr(kept.size()));
-        }
-      }
+      for (std::size_t index = 0; index < read.Members.size(); ++index)
+        keepPart(pastShown(read.Members[index], shownMembers[index]));
     }
   }
   if (read.Text != value && !read.Text.empty())
@@ -762,21 +748,15 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
       const std::u16string_view rest = std::u16string_view(read.Text).substr(kept);
       keepPart(rest);
       if (rest.find(u',') != rest.npos) {
-        for (std::size_t from = 0; from <= rest.size();) {
-          const std::size_t comma = std::min(rest.find(u',', from), rest.size());
-          keepPart(rest.substr(from, comma - from));
-          from = comma + 1;
-        }
+        for (const auto member : std::views::split(rest, u','))
+          keepPart(std::u16string_view(member.begin(), member.end()));
       }
     }
   }
 }
 
 void LinePlacing::KeepAddressPassword(std::u16string_view text) {
-  if (text.find(u'@') == text.npos)
-    return;
-  if (const std::u16string masked = Common::MaskAddressPassword(text); masked != text)
-    Secrets.emplace_back(GetMaskedPart(text, masked));
+  AddAddressPassword(Secrets, text);
 }
 
 Common::ShownLine LinePlacing::ShowSoFar(const Por::Array& options) const {
@@ -831,7 +811,7 @@ Por::Unit CopyAsPlaced(const Por::Unit& command) {
     properties->Remove(CommandTree::KeptBack);
     properties->Remove(CommandTree::LineSecrets);
   }
-  ObscurePasswordOptions(copy, {});
+  ShowAsPlaced(copy);
   return copy;
 }
 
@@ -874,8 +854,7 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
 }
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line) {
-  Por::Unit copy = Por::Util::MaskedCopy(tree);
-  // A command's tree keeps back what its own line does, and shows neither list.
+  // A command's tree keeps back what its own line does, and shows neither list (CopyAsPlaced).
   const Por::Unit* own = tree.IsComposite() ? &tree : nullptr;
   std::vector<std::u16string> keptBack =
       ReadTexts(own ? own->FindProperty(CommandTree::KeptBack) : nullptr);
@@ -883,11 +862,7 @@ Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLi
   std::vector<std::u16string> secrets =
       ReadTexts(own ? own->FindProperty(CommandTree::LineSecrets) : nullptr);
   std::ranges::copy(line.GetSecrets(), std::back_inserter(secrets));
-  if (auto* properties = copy.AsIf<Por::Composite>()) {
-    properties->Remove(CommandTree::KeptBack);
-    properties->Remove(CommandTree::LineSecrets);
-  }
-  ObscurePasswordOptions(copy, {});
+  Por::Unit copy = CopyAsPlaced(tree);
   // Each text as an error of the run shows it: what the line keeps back where it stands as a
   // word, and its secrets where they are set off, a text that is one among them, in any spelling,
   // as a reply that gives back a password that it read otherwise ("Qz8/pw" of "Qz8%2Fpw"). "ack"

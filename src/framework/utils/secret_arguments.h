@@ -143,14 +143,13 @@ struct PlacedWord {
 class WordPlacer {
 public:
   /// Where a secret's value is still to come, a word written as an option is that value unless
-  /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
-  /// password than an option, "--password --arc=x" an option given too soon.
+  /// `isTaken` takes its name: "--password --s3cr3t" is rather a password than an option,
+  /// "--password --arc=x" an option given too soon.
   /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
   /// no option. `takesFurther` knows the options that read lists, where it is not empty.
-  explicit WordPlacer(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {},
-                      std::size_t commandWords = 0, OptionNameCheck takesFurther = {})
+  explicit WordPlacer(OptionNameCheck isTaken = {}, std::size_t commandWords = 0,
+                      OptionNameCheck takesFurther = {})
     : IsTaken(std::move(isTaken)),
-      IsKnown(isKnown ? std::move(isKnown) : IsTaken),
       TakesFurther(std::move(takesFurther)),
       CommandWords(commandWords),
       InCommand(commandWords > 0) {}
@@ -173,7 +172,6 @@ private:
   PlacedWord HideAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value);
 
   const OptionNameCheck IsTaken;
-  const OptionNameCheck IsKnown;
   const OptionNameCheck TakesFurther;
   std::size_t CommandWords;
   bool InCommand;
@@ -207,7 +205,7 @@ public:
   /// Of the leading words that are no option, the first `commandWords` are the command's. What the
   /// command takes is told by `isTaken` and `takesFurther`, of the command's entry.
   LinePlacing(OptionNameCheck isTaken, std::size_t commandWords, OptionNameCheck takesFurther)
-    : Placer(std::move(isTaken), {}, commandWords, std::move(takesFurther)) {}
+    : Placer(std::move(isTaken), commandWords, std::move(takesFurther)) {}
 
   /// Makes room for the line shown of these words at once: a line of some MiB is written once into
   /// its room, not grown by doubling.
