@@ -14,25 +14,11 @@
 
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. What is shown of
 // a line is written from where the parser places each word as it takes it (WordPlacer, held by the
-// parser's LinePlacing), never from how a word is spelt. The parser keeps that placing with the
-// command that it builds, and the log, the trace, the process list, the console's history and
-// every message that quotes a value write from it; before the command is known, as in the process
-// list at the start, the line is placed by the same rules, every option read as a list:
-//
-// - as typed: the command's words, the names of the options that it takes, and the values of
-//   those that hold no secret, but for what follows a dash of any width and then a secret's name
-//   or any name and a '=' or a ':' inside such a value (MaskValue: "cmd --password*", "x--y=*");
-// - as '*': the values of a secret's option and of one that the command does not take, and every
-//   further word of an option that reads one value, or after a word that no option takes, up to
-//   the next option ("--arc=system * *");
-// - of an option that reads a list, a further value shows as a word of its own; a member that may
-//   name a secret's option (MayNameSecret) keeps back what follows its '=' or ':', or else the
-//   members after it and the words after the value up to the next option
-//   ("--include=/a new_password *", "--include=/a,new_password,* *", "--include=/a,PASSWORD:*");
-// - a word written as an option that no reader reads as one shows what leads its name and the
-//   Latin letters, digits and '_' of that name ("<U+200F>--password=*", "x*"), and '*' for every
-//   word after it up to the next option; a word of its own no more than its first '='
-//   ("--loc /srv/a=*"), and one before any option no more than its first '=' or ':'.
+// parser's LinePlacing, by the rules of Place), never from how a word is spelt. The parser keeps
+// that placing with the command that it builds, and the log, the trace, the process list, the
+// console's history and every message that quotes a value write from it; before the command is
+// known, as in the process list at the start, the line is placed by the same rules, every option
+// read as a list.
 //
 // What the placing keeps back of the values, and the secrets that the line gives its own options,
 // go into the command's tree too (LinePlacing::KeepShownLine). The run of the command takes them
@@ -108,12 +94,14 @@ enum class Place {
   Hidden,
   /// A further word after an option's first value, which the option does not take: '*'.
   Further,
-  /// A further value of an option that takes them: as a word of its own shows it (Value), and
-  /// what follows a '=' or a ':' after a member that may name a secret's option ("password:*"),
-  /// or else the members after it ("/a,new_password,*").
+  /// A further value of an option that takes them: as a word of its own shows it (Value). In it,
+  /// as in any value of such an option, a member that may name a secret's option (MayNameSecret)
+  /// keeps back what follows its '=' or ':' ("/a,PASSWORD:*"), or else the members after it and
+  /// the words after the value up to the next option ("/a,new_password,* *").
   TakenFurther,
   /// A word written as an option that no reader reads as one: what leads its name and the Latin
-  /// letters, digits and '_' of the name, then '*'.
+  /// letters, digits and '_' of the name, then '*', and '*' for each word after it up to the next
+  /// option ("<U+200F>--password=* *", "x*").
   Unplaced,
   /// A word before any option, which the reader refuses: as MaskValue shows it, up to its first
   /// '=' or ':' of any width ("/Mnt/A", "password=*", "password:*").
@@ -216,7 +204,6 @@ public:
   /// Places a word that stands for a file of parameters as an option's name and value, and writes
   /// it into the line where it is one of the line's own. No value follows it.
   PlacedWord NameFile(std::u16string_view token, bool ofLine);
-  /// The words of a file of parameters follow (WordPlacer::StartFile).
   void StartFile() { Placer.StartFile(); }
   /// Keeps back, in every text shown of the line's run, what the place of a value that an option
   /// took keeps back of it (`shown` is what shows of it, none where it shows as typed): all of it
@@ -280,10 +267,10 @@ std::u16string ShowRefused(std::u16string_view token, PlacedWord placed);
 std::u16string ShowRefusedOptionName(std::u16string_view token);
 
 /// Each argument of a line that no parser has read yet as it is shown (ShowPlaced), as the process
-/// list shows it at the start: by the rules of the placing, with what `isTaken`, `commandWords`
-/// and `takesFurther` tell of the command, where anything. One for each argument: a secret that was
-/// empty stays empty. Of the leading words that are no option, the first `commandWords` are the
-/// command's. Once the line is parsed, its words show as the parser placed them (ShowLineWords).
+/// list shows it at the start: placed as LinePlacing places it, with what `isTaken`,
+/// `commandWords` and `takesFurther` tell of the command, where anything. One for each argument: a
+/// secret that was empty stays empty. Once the line is parsed, its words show as the parser placed
+/// them (ShowLineWords).
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken = {},
                                              std::size_t commandWords = AllWords,
@@ -314,14 +301,13 @@ Common::ShownLine ShownLineOf(const Por::Unit& command);
 /// The same, taken out of the tree, so that nothing that reads it later meets its texts.
 Common::ShownLine TakeShownLine(Por::Unit& command);
 
-/// A copy for showing, never for sending: each option of a command tree at any depth, and its
-/// command's words, as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), the
-/// passwords in addresses masked, all that Por::Util::MaskedCopy does, and each text that `line`,
-/// and the command's own line where the tree is a command's (ShownLineOf), keeps back written as
-/// '*' wherever it stands as a word in a text of the tree, in any spelling, and each of their
-/// secrets where a text sets it off or is it (ShownLine::ShowMessage): in the command's tree, in
-/// every argument of a request that carries such a value as it was given, though the request sent
-/// carries it whole, and in every reply that gives one back as the service read it.
+/// A copy for showing, never for sending: a tree that may hold a command's at any depth, as
+/// CopyAsPlaced shows a command's, and each text that `line`, and the command's own line where the
+/// tree is a command's (ShownLineOf), keeps back written as '*' wherever it stands as a word in a
+/// text of the tree, in any spelling, and each of their secrets where a text sets it off or is it
+/// (ShownLine::ShowMessage): in the command's tree, in every argument of a request that carries
+/// such a value as it was given, though the request sent carries it whole, and in every reply that
+/// gives one back as the service read it.
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine
