@@ -13,6 +13,7 @@
 #include <unicode/uchar.h>
 
 #include "base/common/address_password.h"
+#include "base/common/characters.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
 #include "framework/utils/archive_extension.h"
@@ -52,19 +53,9 @@ bool IsCommandWord(std::u16string_view token) {
 /// SecretOptionNames: credentials awaits a user name and then a password.
 const DeclaredSecret* FindDeclaredSecret(std::u16string_view name) {
   const auto found = std::ranges::find_if(SecretOptionNames, [&](const DeclaredSecret& secret) {
-    return name.size() == secret.Name.size() &&
-           std::ranges::equal(name, secret.Name, [](char16_t unit, char letter) {
-             return (unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit) == letter;
-           });
+    return std::ranges::equal(name, secret.Name, {}, Common::ToAsciiLower<char16_t>);
   });
   return found == std::ranges::end(SecretOptionNames) ? nullptr : &*found;
-}
-
-/// How many values a word written as an option that no reader reads as one awaits, as the option
-/// that it may have been meant as would: no declaration tells it, so a name that holds "cred", as
-/// a mistyped credentials does, awaits a user and a password.
-std::size_t GuessValuesUpToPassword(std::u16string_view word) {
-  return Utils::ContainsIgnoreCase(u"cred", word) ? 2 : 1;
 }
 
 /// The values of a list, but for its empty members, counted where they lie: the value of a long
@@ -127,12 +118,13 @@ ArgumentForm GetWrittenForm(const Por::Unit& option) {
 }
 
 /// How many values a word that no option places awaits after it, as the option that it was meant
-/// as would: credentials two, anything else one, less those given in it after its '='.
+/// as would, less those given in it after its '=': no declaration tells it, so a name that holds
+/// "cred", as a mistyped credentials does, awaits a user and a password, anything else one.
 std::size_t AwaitedBy(std::u16string_view token) {
   const std::size_t equals = token.find(u'=');
   const std::u16string_view values =
       equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
-  const std::size_t awaited = GuessValuesUpToPassword(token.substr(0, equals));
+  const std::size_t awaited = Utils::ContainsIgnoreCase(u"cred", token.substr(0, equals)) ? 2 : 1;
   return awaited - std::min(awaited, CountValues(values));
 }
 
@@ -195,28 +187,22 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Unplaced, shown.Kept, shown.Masked};
 }
 
-/// Of a value of an option that reads a list, placed as `placed` from `start` of its word: the
-/// first member that may name a secret's option, whole or as the last part of a path
-/// ("/mnt/new_password"), keeps back what follows its first '=' or ':' ("/etc,PASSWORD:*"), or
-/// where it has none, the members after it ("/etc,new_password,*"). `namesSecret` is set where a
-/// member may name one: the words after the value, up to the next option, may be its password.
-PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value,
-                                   bool& namesSecret) {
+/// Of a value of an option that reads a list: the first member that may name a secret's option,
+/// whole or as the last part of a path ("/mnt/new_password"), keeps back what follows its first
+/// '=' or ':' ("/etc,PASSWORD:*"), or where it has none, the members after it
+/// ("/etc,new_password,*"). Where what it keeps back starts, none where no member may name one.
+std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0;;) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
     const std::u16string_view member = value.substr(from, comma - from);
     const std::u16string_view name =
         member.substr(0, std::ranges::find_if(member, PartsNameFromValue) - member.begin());
     const std::size_t slash = name.find_last_of(u"/\\");
-    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1)))) {
-      namesSecret = true;
-      const std::size_t kept =
-          start + (name.size() < member.size() ? from + name.size() + 1
-                                               : std::min(comma + 1, value.size()));
-      return kept < placed.Kept ? PlacedWord{placed.Where, kept, true} : placed;
-    }
+    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1))))
+      return name.size() < member.size() ? from + name.size() + 1
+                                         : std::min(comma + 1, value.size());
     if (comma == value.size())
-      return placed;
+      return std::nullopt;
     from = comma + 1;
   }
 }
@@ -404,10 +390,7 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     // A word past those of the command is placed by no option: it is shown as one, and the
     // words after it are kept back up to the next option.
     if (IsCommandWord(token)) {
-      Hiding = true;
-      FurtherOnly = false;
-      AwaitingSecret = false;
-      AwaitedValues = 0;
+      HideValues(0, /*bySecret=*/false);
       return {Place::PastCommand, token.size(), false};
     }
   }
@@ -432,11 +415,8 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   if (Hiding && !isDash) {
     // Among further words, one written as an option that no reader reads as one goes on as a
     // secret's name would: "--arc=a b x--credentials al -pw".
-    if (IsUnplacedWord(token, /*nextIsValue=*/true)) {
-      FurtherOnly = false;
-      AwaitingSecret = true;
-      AwaitedValues = AwaitedBy(token);
-    }
+    if (IsUnplacedWord(token, /*nextIsValue=*/true))
+      HideValues(AwaitedBy(token), /*bySecret=*/true);
     return {Place::Further, 0, !token.empty()};
   }
   if (IsWellFormedOption(token)) {
@@ -445,12 +425,10 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     FurtherOnly = false;
     FurtherTaken = false;
     if (HoldsSecret(option.Name, IsTaken)) {
-      Hiding = true;
       AwaitsValue = false;
       const DeclaredSecret* declared = FindDeclaredSecret(option.Name);
-      AwaitingSecret = declared != nullptr;
-      AwaitedValues = declared ? declared->ValuesUpToPassword : 1;
-      AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
+      const std::size_t awaited = declared ? declared->ValuesUpToPassword : 1;
+      HideValues(awaited - std::min(awaited, CountValues(option.Value)), declared != nullptr);
       // "--credentials al pw" is its name alone, and its values are words of their own, each
       // shown as '*': a '*' stuck to the name would show a word that was never typed.
       const bool holdsValue = option.Title.size() < token.size() || token.find(u'=') != token.npos;
@@ -466,19 +444,15 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
-    Hiding = true;
-    FurtherOnly = false;
     AwaitsValue = false;
     FurtherTaken = false;
-    AwaitingSecret = true;
-    AwaitedValues = AwaitedBy(token);
+    HideValues(AwaitedBy(token), /*bySecret=*/true);
     return PlaceUnplaced(token);
   }
   if (!AfterOption) {
     // Taken by no option, and refused: nor are the words after it, up to the next option
     // ("x+y new_password pw").
-    Hiding = true;
-    FurtherOnly = true;
+    HideFurther();
     return PlaceOwnWord(Place::Stray, token);
   }
   if (std::exchange(AwaitsValue, false))
@@ -488,12 +462,10 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     if (!Utils::StartsWithDash(token) && !IsUnplacedWord(token, /*nextIsValue=*/true))
       return HideAfterSecretName(PlaceOwnWord(Place::TakenFurther, token), 0, token);
     FurtherTaken = false;
-    Hiding = true;
-    FurtherOnly = true;
+    HideFurther();
     return PlaceUnplaced(token);
   }
-  Hiding = true;
-  FurtherOnly = true;
+  HideFurther();
   return {Place::Further, 0, !token.empty()};
 }
 
@@ -502,16 +474,26 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
   // Any of its members, as the first value of a list may name a secret's option as well as a
   // further one: "--include new_password pw", "--include=/etc,new_password pw",
   // "--include=new_password,pw,/etc".
-  // Where the command is not known yet, any option may be one that reads a list.
-  bool namesSecret = false;
-  if (InList())
-    placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
-  if (namesSecret) {
-    FurtherTaken = false;
-    Hiding = true;
-    FurtherOnly = true;
-  }
-  return placed;
+  // Where the command is not known yet, any option may be one that reads a list. The words after
+  // a member that may name a secret, up to the next option, may be its password.
+  const std::optional<std::size_t> after = InList() ? FindAfterSecretName(value) : std::nullopt;
+  if (!after)
+    return placed;
+  FurtherTaken = false;
+  HideFurther();
+  return start + *after < placed.Kept ? PlacedWord{placed.Where, start + *after, true} : placed;
+}
+
+void WordPlacer::HideValues(std::size_t awaited, bool bySecret) {
+  Hiding = true;
+  FurtherOnly = false;
+  AwaitingSecret = bySecret;
+  AwaitedValues = awaited;
+}
+
+void WordPlacer::HideFurther() {
+  Hiding = true;
+  FurtherOnly = true;
 }
 
 void WordPlacer::StartFile() {
@@ -571,10 +553,6 @@ void LinePlacing::Write(std::u16string_view token, PlacedWord placed) {
   Words.emplace_back(dropped ? std::u16string() : ShowPlaced(token, placed));
 }
 
-Por::Array LinePlacing::TakeWords() {
-  return std::move(Words);
-}
-
 std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,
                                               std::size_t start) {
   if (ShowsAsTyped(token, placed))
@@ -589,16 +567,14 @@ std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedW
 
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
                                         std::span<const std::u16string> members) {
+  if (shown == Mask)
+    return std::vector<std::u16string>(members.size(), std::u16string(Mask));
   std::vector<std::u16string> shownMembers;
   const bool cut = shown.ends_with(Mask);
   const std::u16string_view kept = shown.substr(0, shown.size() - (cut ? Mask.size() : 0));
   const bool keptAsTyped = written.starts_with(kept);
   std::size_t cursor = 0;
   for (const std::u16string& member : members) {
-    if (shown == Mask) {
-      shownMembers.emplace_back(Mask);
-      continue;
-    }
     const std::size_t at = keptAsTyped ? written.find(member, cursor) : written.npos;
     if (at == written.npos) {
       shownMembers.push_back(MaskValue(member));
@@ -740,12 +716,9 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // the members after it, is kept back, each of them too, as a request carries or an error quotes
   // one.
   if (read.Text != value && Placer.InList()) {
-    bool namesSecret = false;
-    const std::size_t kept =
-        KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0, read.Text, namesSecret)
-            .Kept;
-    if (kept < read.Text.size()) {
-      const std::u16string_view rest = std::u16string_view(read.Text).substr(kept);
+    const std::optional<std::size_t> after = FindAfterSecretName(read.Text);
+    if (after && *after < read.Text.size()) {
+      const std::u16string_view rest = std::u16string_view(read.Text).substr(*after);
       keepPart(rest);
       if (rest.find(u',') != rest.npos) {
         for (const auto member : std::views::split(rest, u','))

@@ -155,9 +155,14 @@ public:
 private:
   PlacedWord PlaceWord(std::u16string_view token);
   /// Where a member of a value of an option that reads a list, `placed` from `start` of its word,
-  /// may name a secret's option: what shows of it (KeepBackAfterSecretName), and the words after
+  /// may name a secret's option: what shows of it (FindAfterSecretName), and the words after
   /// it are kept back, up to the next option.
   PlacedWord HideAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value);
+  /// Hides the words up to the next option: the first `awaited` of them even where they are
+  /// written as options, and as a secret's values where `bySecret` (AwaitingSecret).
+  void HideValues(std::size_t awaited, bool bySecret);
+  /// Hides the words up to the next option as further words, which no option takes.
+  void HideFurther();
 
   const OptionNameCheck IsTaken;
   const OptionNameCheck TakesFurther;
@@ -222,7 +227,7 @@ public:
   std::u16string TakeText() { return std::move(Text); }
   /// Each word of the line as it is shown, where that differs from how it was typed, and nil where
   /// it does not; empty where every word shows as typed.
-  Por::Array TakeWords();
+  Por::Array TakeWords() { return std::move(Words); }
   /// What the line keeps back of its values (KeepBack), and the secrets that `options`, the
   /// line's, give as values of their own, written into the line's tree (CommandTree::KeptBack,
   /// CommandTree::LineSecrets), where its run takes them (TakeShownLine): the password of each
