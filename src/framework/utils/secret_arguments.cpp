@@ -356,9 +356,7 @@ std::vector<std::u16string> ReadTexts(const Por::Unit* texts) {
 }  // namespace
 
 std::u16string MaskValue(std::u16string_view value) {
-  std::u16string shown;
-  AppendPlaced(shown, value, PlaceValue(Place::Value, 0, value));
-  return shown;
+  return ShowPlaced(value, PlaceValue(Place::Value, 0, value));
 }
 
 PlacedWord WordPlacer::Place(std::u16string_view token) {
@@ -629,64 +627,71 @@ std::u16string ReadAsPath(std::u16string_view text) {
   return read;
 }
 
+/// Keeps back a part of a value, and where a request carries it otherwise, that too. An empty
+/// member kept back, as that after "h--x=u,", is no text that shows.
+void KeepPart(std::vector<std::u16string>& parts, std::u16string_view part) {
+  if (part.empty())
+    return;
+  parts.emplace_back(part);
+  // An archive's name is read without its extension ("x=pw.lmb" names "x=pw").
+  if (const std::u16string_view read = WithoutArchiveExtension(part);
+      !read.empty() && read.size() < part.size())
+    parts.emplace_back(read);
+  // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
+  // makes of it echoes them so: of a part, either bracket, as its other may stand in the part
+  // that shows.
+  if (part.find_first_of(u"[]") != part.npos)
+    parts.push_back(WithTemplateVariablesSent(part));
+}
+
+/// Keeps back what the place of a value read keeps back of it: all of it where `whole`, else what
+/// follows what MaskValue shows of it, and of a word of its own (`ownWord`) what follows its first
+/// '=' too.
+void KeepBackOf(std::vector<std::u16string>& parts, std::u16string_view text, bool whole,
+                bool ownWord) {
+  const std::size_t kept = whole     ? 0
+                           : ownWord ? PlaceOwnWord(Place::Value, text).Kept
+                                     : KeptOfValue(text);
+  if (kept >= text.size())
+    return;
+  const std::u16string_view part = text.substr(kept);
+  KeepPart(parts, part);
+  // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
+  // it: "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
+  if (!whole && part.find_first_of(u"/\\") != part.npos) {
+    if (const std::u16string read = ReadAsPath(part); read != part)
+      KeepPart(parts, read);
+  }
+}
+
+/// What follows the part that the placing shows of a text, as of a further value that may name a
+/// secret's option ("PASSWORD:*"): all of it where it shows as '*'.
+std::u16string_view PastShown(std::u16string_view text, std::u16string_view shown) {
+  if (shown == Mask)
+    return text;
+  const std::u16string_view kept = shown.substr(0, shown.size() - Mask.size());
+  return shown.ends_with(Mask) && text.starts_with(kept) ? text.substr(kept.size())
+                                                         : std::u16string_view();
+}
+
 }  // namespace
 
 void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                            ArgumentForm form, bool ownWord) {
-  std::vector<std::u16string>& parts = KeptBack;
-  const std::size_t before = parts.size();
+  const std::size_t before = KeptBack.size();
   const bool whole = shown && *shown == Mask;
-  // As the place keeps back of a value read: all of it, or what follows what MaskValue shows of
-  // it, and of a word of its own what follows its first '=' too.
-  // An archive's name is read without its extension ("x=pw.lmb" names "x=pw"), and a request
-  // carries it so: that is kept back too.
-  const auto keepPart = [&](std::u16string_view part) {
-    // An empty member kept back, as that after "h--x=u,", is no text that shows.
-    if (part.empty())
-      return;
-    parts.emplace_back(part);
-    if (const std::u16string_view read = WithoutArchiveExtension(part);
-        !read.empty() && read.size() < part.size())
-      parts.emplace_back(read);
-    // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
-    // makes of it echoes them so: of a part, either bracket, as its other may stand in the part
-    // that shows.
-    if (part.find_first_of(u"[]") != part.npos)
-      parts.push_back(WithTemplateVariablesSent(part));
-  };
   const auto keepBack = [&](std::u16string_view text) {
-    const std::size_t kept = whole     ? 0
-                             : ownWord ? PlaceOwnWord(Place::Value, text).Kept
-                                       : KeptOfValue(text);
-    if (kept >= text.size())
-      return;
-    const std::u16string_view part = text.substr(kept);
-    keepPart(part);
-    // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
-    // it: "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
-    if (!whole && part.find_first_of(u"/\\") != part.npos) {
-      if (const std::u16string read = ReadAsPath(part); read != part)
-        keepPart(read);
-    }
-  };
-  // What follows the part that the placing shows of a text, as of a further value that may name a
-  // secret's option ("PASSWORD:*"): all of it where it shows as '*'.
-  const auto pastShown = [](std::u16string_view text, std::u16string_view shownText) {
-    if (shownText == Mask)
-      return text;
-    const std::u16string_view kept = shownText.substr(0, shownText.size() - Mask.size());
-    return shownText.ends_with(Mask) && text.starts_with(kept) ? text.substr(kept.size())
-                                                               : std::u16string_view();
+    KeepBackOf(KeptBack, text, whole, ownWord);
   };
   keepBack(value);
   if (shown && !whole) {
-    const std::u16string_view rest = pastShown(value, *shown);
-    if (parts.size() == before || parts[before].size() < rest.size())
-      keepPart(rest);
+    const std::u16string_view rest = PastShown(value, *shown);
+    if (KeptBack.size() == before || KeptBack[before].size() < rest.size())
+      KeepPart(KeptBack, rest);
   }
   // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
   // "x --password=pw".
-  if (parts.size() == before &&
+  if (KeptBack.size() == before &&
       (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
     return;
   // Unquoted and with its variables in place, as a path or a name that the request carries.
@@ -706,7 +711,7 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     if (shown && !whole) {
       const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
       for (std::size_t index = 0; index < read.Members.size(); ++index)
-        keepPart(pastShown(read.Members[index], shownMembers[index]));
+        KeepPart(KeptBack, PastShown(read.Members[index], shownMembers[index]));
     }
   }
   if (read.Text != value && !read.Text.empty())
@@ -719,10 +724,10 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     const std::optional<std::size_t> after = FindAfterSecretName(read.Text);
     if (after && *after < read.Text.size()) {
       const std::u16string_view rest = std::u16string_view(read.Text).substr(*after);
-      keepPart(rest);
+      KeepPart(KeptBack, rest);
       if (rest.find(u',') != rest.npos) {
         for (const auto member : std::views::split(rest, u','))
-          keepPart(std::u16string_view(member.begin(), member.end()));
+          KeepPart(KeptBack, std::u16string_view(member.begin(), member.end()));
       }
     }
   }
