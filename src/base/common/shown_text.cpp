@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -70,6 +71,14 @@ std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
       sought.push_back({std::move(written), isWord(first.After), isWord(last.Before)});
     }
   }
+  // A line that keeps back the same text in many places ("password=pw" every tenth word of a long
+  // list) seeks it once: each sought text is a search of every text shown.
+  const auto key = [](const ShownLine::Sought& each) {
+    return std::tie(each.Folded, each.WordFirst, each.WordLast);
+  };
+  std::ranges::sort(sought, {}, key);
+  const auto [first, last] = std::ranges::unique(sought, {}, key);
+  sought.erase(first, last);
   return sought;
 }
 
