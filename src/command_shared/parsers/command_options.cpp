@@ -53,7 +53,7 @@ public:
   /// written, taken rather than copied, for the option's consumer to read as its kind says, and
   /// what shows of it, where that differs (CommandTree::Shown).
   void ExtractOptionValues(std::u16string text, std::optional<std::u16string> shown = {}) {
-    Count.Add(std::max<std::size_t>(CountMembers(text), 1));
+    Count.Add(std::max<std::size_t>(Named([&] { return CountWrittenMembers(text, Form); }), 1));
     // Appended where it stands: an option of many further arguments is not copied for each.
     if (!Option.HasProperty(CommandTree::Written))
       Option.Set(CommandTree::Written, Por::Array{});
@@ -71,18 +71,13 @@ public:
   /// The value as one text, which is all that was written after its '='.
   std::u16string GetText() const {
     const Por::Unit* written = Option.FindProperty(CommandTree::Written);
-    return written ? ReadValue(written->As<Por::Array>().front().As<std::u16string>()).Text : u"";
+    if (!written)
+      return u"";
+    const std::u16string& text = written->As<Por::Array>().front().As<std::u16string>();
+    return Named([&] { return ReadWrittenValue(text, Form); }).Text;
   }
 
 private:
-  WrittenValue ReadValue(std::u16string_view text) const {
-    return Named([&] { return ReadWrittenValue(text, Form); });
-  }
-
-  std::size_t CountMembers(std::u16string_view text) const {
-    return Named([&] { return CountWrittenMembers(text, Form); });
-  }
-
   /// A value of too many members is refused naming its option.
   template <typename Read>
   std::invoke_result_t<Read> Named(Read read) const {
