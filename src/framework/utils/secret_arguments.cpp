@@ -585,9 +585,7 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
 
 std::u16string ShowListText(std::u16string_view text) {
   std::u16string masked = MaskValue(text);
-  bool namesSecret = false;
-  const std::size_t kept =
-      KeepBackAfterSecretName({Place::Value, text.size(), false}, 0, text, namesSecret).Kept;
+  const std::size_t kept = FindAfterSecretName(text).value_or(text.size());
   if (kept >= text.size())
     return masked;
   // Whichever keeps back more: a member may show as typed where MaskValue keeps its end back.
