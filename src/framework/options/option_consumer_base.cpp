@@ -134,14 +134,16 @@ private:
   bool MembersAside = false;
 };
 
-/// Whether `unit` may stand beside a value that a refusal quotes: a quote, a blank, the start or
-/// the end, or the mark that ends its sentence or a list ("Invalid disk number: {0}.").
+/// Whether a refusal quotes a value that stands at `at` of its text, before it (`before`) or after
+/// it, whole: between quotes, or after a colon and a blank and before the end of the sentence
+/// ("Invalid disk number: {0}."). Prose that merely holds its letters, a sample in double quotes
+/// among them, is no quote of it.
 bool SetsOffAValue(std::u16string_view text, std::size_t at, bool before) {
-  if (before ? at == 0 : at >= text.size())
-    return true;
-  const char16_t unit = text[before ? at - 1 : at];
-  return unit == u'\'' || unit == u'"' || unit == u' ' ||
-         (!before && (unit == u'.' || unit == u',' || unit == u')'));
+  if (before) {
+    return at == 0 || text[at - 1] == u'\'' ||
+           (at >= 2 && text[at - 2] == u':' && text[at - 1] == u' ');
+  }
+  return at >= text.size() || text[at] == u'\'' || text[at] == u'.' || text[at] == u',';
 }
 
 /// `text` with each text of `quoted` (typed, shown) quoted as shown where it stands whole.
