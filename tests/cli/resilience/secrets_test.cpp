@@ -200,6 +200,14 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInItsRowsAndResults) {
     EXPECT_FALSE(HoldsHunter(told)) << line << "\n" << told;
     everything += told;
   }
+  Folder.Write("log", "");
+  const auto console =
+      Halvcmd("console --log=log",
+              stocked.Reach(
+                  {.Input = "list backups --loc=/vault --credentials=al,hunter2 --arc=docs\nexit\n",
+                   .Environment = traced.Environment}));
+  EXPECT_FALSE(HoldsHunter(console.Out + console.Err + Folder.Read("log"))) << console.Out;
+  EXPECT_THAT(console.Out, HasSubstr("First '*' (*)"));
   // The service echoed them in each kind of free text, quoted as a service's text may quote them.
   for (const char* echoed : {"Documents '*' (*)", "First '*' (*)", "Cleaning up '",
                              "comment: Made '*' (*)", "Copying '*' (*)"})
