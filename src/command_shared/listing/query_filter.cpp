@@ -37,17 +37,17 @@ std::vector<FilterValues> ApplyQueryFilters(OptionSource& source,
     }
     pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
     if (values.Guids.empty()) {
-      const std::span<const std::u16string> texts = GetRestrictingValues(options[i]);
+      const std::span<const Common::TypedText> texts = GetRestrictingValues(options[i]);
       values.Texts.assign(texts.begin(), texts.end());
     }
   }
   return restricting;
 }
 
-std::span<const std::u16string> GetRestrictingValues(const TextListOption& option) {
+std::span<const Common::TypedText> GetRestrictingValues(const TextListOption& option) {
   if (!option.IsGiven())
     return {};
-  const std::vector<std::u16string>& values = option.Value();
+  const std::vector<Common::TypedText>& values = option.Value();
   if (values.empty())
     throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetName()));
   if (Utils::EqualsIgnoreCase(values.front(), FilterEverything))
@@ -57,7 +57,7 @@ std::span<const std::u16string> GetRestrictingValues(const TextListOption& optio
 
 void ForEachFilterValue(const TextListOption& option,
                         const std::function<void(std::u16string_view)>& take) {
-  const std::span<const std::u16string> values = GetRestrictingValues(option);
+  const std::span<const Common::TypedText> values = GetRestrictingValues(option);
   for (std::size_t index = 0; index < values.size(); ++index) {
     try {
       take(values[index]);

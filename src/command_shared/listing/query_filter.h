@@ -50,7 +50,7 @@ std::vector<FilterValues> ApplyQueryFilters(OptionSource& source,
 
 /// The values of a filter; none if the option is absent or its first value is "all", in any letter
 /// case. Throws Code::EmptyValue for an option without values.
-std::span<const std::u16string> GetRestrictingValues(const TextListOption& option);
+std::span<const Common::TypedText> GetRestrictingValues(const TextListOption& option);
 
 /// Hands `take` each of those. Its error is thrown nested in Code::UnknownFilterValue.
 void ForEachFilterValue(const TextListOption& option,

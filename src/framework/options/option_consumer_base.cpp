@@ -165,6 +165,15 @@ Common::ShownValue OptionConsumerBase::ShowMember(std::size_t index,
   return Common::ShownValue(differs ? placed->second : std::u16string(typed));
 }
 
+Common::ShownValue ShownOfOption::Show() const {
+  const ShownForms forms = Option.GetShownForms();
+  if (!Member)
+    return Common::ShownValue(forms.Whole ? *forms.Whole : std::u16string(Typed));
+  const auto placed =
+      std::ranges::find(forms.Members, *Member, &std::pair<std::size_t, std::u16string>::first);
+  return Common::ShownValue(placed != forms.Members.end() ? placed->second : std::u16string(Typed));
+}
+
 bool OptionConsumerBase::Consume(const CommandOption& option) {
   const auto matches = [&](const OptionName& own) { return option.Matches(own.Name, own.Alias); };
   if (Consumed || std::ranges::none_of(Names, matches))

@@ -7,6 +7,7 @@
 
 #include "base/common/error.h"
 #include "base/common/guid.h"
+#include "base/common/shown_value.h"
 
 namespace CommandLine {
 
@@ -37,6 +38,10 @@ struct VolumeVariant {
 /// Throws Code::InvalidDiskNumber or Code::InvalidVolumeNumber for a number that does not fit,
 /// and for one that IsNumberWrittenOtherwise where the listings write a number ("+1", "1-0x1",
 /// "Dyn+1", "Unallocated- 1-1"): such a text names none of the volumes that they show.
+/// Each refusal quotes the text as `shown` shows it.
+VolumeVariant MakeVolumeVariant(std::u16string_view text, const Common::ShownOnAsking& shown);
+/// The same for a text that was read so already, or whose refusal is not passed on: it quotes the
+/// text as it is.
 VolumeVariant MakeVolumeVariant(std::u16string_view text);
 
 /// A disk as the listings show it, and so as a user types it back: its number in decimal digits
@@ -46,6 +51,10 @@ VolumeVariant MakeVolumeVariant(std::u16string_view text);
 /// the word and a number written with other blanks or none ("Disk1", " Disk 1", "Disk<TAB>1",
 /// "Disk01"), and for the word alone ("Disk", "DISK", "Disk "), so that no command hands such a
 /// text to the disk manager as a pattern.
+/// Each refusal quotes the text as `shown` shows it.
+std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text,
+                                            const Common::ShownOnAsking& shown);
+/// The same for a text that was read so already, or whose refusal is not passed on.
 std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text);
 
 /// Whether the text is a number, but not as the listings write one: with a sign, a blank at an
@@ -58,5 +67,7 @@ std::u16string VolumeVariantToText(const VolumeVariant& volume);
 
 Common::Error MakeInvalidVolumeNumberError(
     std::u16string_view text, Common::ErrorLocation where = Common::ErrorLocation::Here());
+Common::Error MakeInvalidVolumeNumberError(
+    const Common::ShownValue& shown, Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace CommandLine

@@ -295,6 +295,10 @@ constexpr bool Quotes = requires(const Argument& argument) {
 static_assert(Quotes<Common::ShownValue>);
 static_assert(!Quotes<decltype(std::declval<const TextOption&>().Value())>);
 static_assert(!Quotes<Common::TypedText>);
+// Nor does one that quotes a list's member as typed, of a text list or of a list of patterns.
+static_assert(!Quotes<decltype(std::declval<const TextListOption&>().Value()[0])>);
+static_assert(!Quotes<decltype(std::declval<const DiskPatternListOption&>().Value().front())>);
+static_assert(!Quotes<decltype(std::declval<const FixedListOption&>().Value()[0])>);
 
 // Each value, and each member of a list, shows as its own place in the line shows it: a member
 // written alike at another place shows as that place does, and the request takes the text typed.
@@ -329,6 +333,20 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
   EXPECT_THAT(refusal, testing::AllOf(StartsWith("0x1512020 Parameter 'x' is invalid. 0x151201F "
                                                  "Value '1--password=*' is invalid."),
                                       testing::Not(testing::HasSubstr("=pw"))));
+
+  // So does a converter's, of a value and of a list's member, where its cause quotes the value
+  // without quotes around it.
+  const auto refused = [](auto option, const char* line) {
+    return FailureOf([&] { Read(line, option); });
+  };
+  for (const std::string& text : {refused(DiskOption("x"), "--x=Disk+1--password=pw"),
+                                  refused(DiskListOption("x"), "--x=1,Disk+1--password=pw"),
+                                  refused(DWordListOption("x"), "--x=1,2--password=pw"),
+                                  refused(SizeOption("x"), "--x=1qb--password=pw"),
+                                  refused(StrictGuidListOption("x"), "--x=g--password=pw")}) {
+    EXPECT_THAT(text, testing::AllOf(testing::HasSubstr("--password=*"),
+                                     testing::Not(testing::HasSubstr("=pw"))));
+  }
 
   TextOption plain("x");
   Read("--x=/srv/données", plain);

@@ -13,6 +13,11 @@ using enum SizeMeasureUnit;
 
 constexpr Common::Guid Id = Common::MakeGuid("0B781614-5AED-4A10-9B79-0A607CB7EEAE");
 
+/// A size read as an option reads it, quoted in its refusal as `shown`.
+Size ReadSizeShown(std::u16string_view text, std::u16string_view shown = u"*") {
+  return StringToSize(text, Common::ShownAlready(Common::ShownValue(std::u16string(shown))));
+}
+
 TEST(Size, ReadsANumberWithItsUnit) {
   const std::pair<const char16_t*, Size> cases[] = {
       {u"100", {104857600, Bytes}},    {u"100MB", {104857600, Bytes}},
@@ -22,13 +27,17 @@ TEST(Size, ReadsANumberWithItsUnit) {
       {u"2048s", {2048, Sectors}},     {u"3 Sectors", {3, Sectors}},
   };
   for (const auto& [text, size] : cases)
-    EXPECT_EQ(StringToSize(text), size) << Common::Utf16ToUtf8(text);
+    EXPECT_EQ(ReadSizeShown(text), size) << Common::Utf16ToUtf8(text);
 
   for (const auto text : {u"", u"gb", u"-1", u"-5s", u"10g", u"10gbs", u"1,5gb", u"20000000tb",
                           u"99999999999999999999", u"∞", u"NaN"}) {
     SCOPED_TRACE(Common::Utf16ToUtf8(text));
-    EXPECT_ERROR(0x1510024, StringToSize(text));
+    EXPECT_ERROR(0x1510024, ReadSizeShown(text));
   }
+  // Its refusal quotes the size as it is shown.
+  EXPECT_EQ(
+      Testing::ErrorOf([] { ReadSizeShown(u"1qb--password=pw", u"1qb--password=*"); }).GetText(),
+      u"Cannot parse size: '1qb--password=*'.");
 }
 
 TEST(Size, ConvertsAndPrintsWithoutWrapping) {

@@ -97,7 +97,7 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
 }
 
 std::vector<std::u16string> FileBackupOptions::BuildItemPaths() const {
-  std::vector<std::u16string> paths = *Include.GetPaths();
+  std::vector<std::u16string> paths = Include.GetOption().TypedTexts();
   if (VirtualMachine.IsSpecified()) {
     for (std::u16string& path : paths)
       path.insert(0, VirtualMachine.GetText() + u'/');
