@@ -64,9 +64,8 @@ public:
       return;
     if (!Option.HasProperty(CommandTree::Shown))
       Option.Set(CommandTree::Shown, Por::Array{});
-    Por::Array& shownTexts = Option.GetProperty(CommandTree::Shown).As<Por::Array>();
-    shownTexts.resize(before);
-    shownTexts.emplace_back(std::move(*shown));
+    ShownAt::Add(Option.GetProperty(CommandTree::Shown).As<Por::Array>(), before,
+                 std::move(*shown));
   }
 
   /// The value as one text, which is all that was written after its '='.

@@ -52,7 +52,7 @@ public:
   /// Turns the arguments after the program's name into a command tree:
   ///
   ///     {RawCommand, CommandName {Set, Name [word...]}, Options [{Name or Alias, Written
-  ///     [text...], Shown [text or nil...]}], ShownWords [text or nil...]}
+  ///     [text...], Shown [index, text, ...]}], ShownWords [index, text, ...]}
   ///
   /// The syntax places each word as it takes it, and keeps what shows of the line, of each word
   /// and of each option's texts in the tree (see utils/command_tree.h): every text shown of the

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/common/format.h"
 #include "framework/utils/argument_text.h"
@@ -15,6 +18,32 @@ namespace CommandLine {
 namespace {
 
 using Common::Error;
+
+/// The first of the items that names one named before it (ItemIdKey), if any. The items are
+/// sorted by their keys where they lie, rather than each key copied into a set: a list of 60,000
+/// paths is not held twice more to be told that it repeats none.
+std::optional<std::size_t> FindNamedTwice(std::span<const std::u16string> items) {
+  // A GUID's key is its text written one way, made first, so that its place holds; any other id
+  // is its own key.
+  std::vector<std::u16string> guidKeys;
+  for (const std::u16string& item : items) {
+    if (ItemGuidOf(item))
+      guidKeys.push_back(ItemIdKey(item));
+  }
+  std::vector<std::pair<std::u16string_view, std::size_t>> keys;
+  keys.reserve(items.size());
+  for (std::size_t index = 0, guid = 0; index < items.size(); ++index)
+    keys.emplace_back(ItemGuidOf(items[index]) ? guidKeys[guid++] : items[index], index);
+  std::ranges::sort(keys);
+  // Of each key named more than once, its second item is the first that repeats it.
+  std::optional<std::size_t> first;
+  for (std::size_t at = 1; at < keys.size(); ++at) {
+    if (keys[at].first == keys[at - 1].first && (at < 2 || keys[at - 2].first != keys[at].first) &&
+        (!first || keys[at].second < *first))
+      first = keys[at].second;
+  }
+  return first;
+}
 
 /// The option as its reader is to see it, once the rules of what was written hold.
 class WrittenOption final : public CommandOption {
@@ -62,17 +91,14 @@ public:
       throw Error(Code::EmptyValue, Format(Msg::ListMemberEmpty, option.GetSpelling()));
     if (shape != ValueShape::Items)
       return;
-    std::set<std::u16string> seen;
-    for (std::size_t index = 0; index < Members.size(); ++index) {
-      if (seen.insert(ItemIdKey(Members[index])).second)
-        continue;
+    if (const std::optional<std::size_t> index = FindNamedTwice(Members)) {
       const ShownForms shown = option.GetShownForms();
       const auto placed =
-          std::ranges::find(shown.Members, index, &std::pair<std::size_t, std::u16string>::first);
+          std::ranges::find(shown.Members, *index, &std::pair<std::size_t, std::u16string>::first);
       throw Error(Code::InvalidArgument,
                   Format(Msg::ValueNamedTwice, option.GetSpelling(),
                          Common::ShownValue(placed != shown.Members.end() ? placed->second
-                                                                          : Members[index])));
+                                                                          : Members[*index])));
     }
   }
 

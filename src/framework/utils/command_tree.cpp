@@ -28,6 +28,22 @@ bool IsPlainText(const Por::Unit& unit, std::string_view expected) {
 
 }  // namespace
 
+void ShownAt::Add(Por::Array& shown, std::size_t index, std::u16string text) {
+  shown.emplace_back(static_cast<std::uint64_t>(index));
+  shown.emplace_back(std::move(text));
+}
+
+const std::u16string* ShownAt::Next(std::size_t index) {
+  for (; Shown && Cursor + 1 < Shown->size(); Cursor += 2) {
+    const auto at = static_cast<std::size_t>((*Shown)[Cursor].As<std::uint64_t>());
+    if (at == index)
+      return &(*Shown)[Cursor + 1].As<std::u16string>();
+    if (at > index)
+      break;
+  }
+  return nullptr;
+}
+
 Por::Unit BuildSyntaxUnit(std::string_view commandSet, Por::Array words) {
   // Each line is parsed into one of these: the properties are moved in, in the name order that the
   // composite keeps, rather than copied from a list and sorted.

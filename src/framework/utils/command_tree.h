@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,8 +19,8 @@ namespace CommandLine {
 namespace CommandTree {
 /// The line as it is shown, written by the parser as it placed each word.
 inline constexpr Por::Name RawCommand = "RawCommand";
-/// Each word of the line as it is shown where that differs from how it was typed, nil where it does
-/// not; none where every word shows as typed.
+/// Each word of the line as it is shown where that differs from how it was typed, by its index
+/// among the line's words (ShownAt); none where every word shows as typed.
 inline constexpr Por::Name ShownWords = "ShownWords";
 /// What the line keeps back in every text shown of its run, and the secrets that it gives its own
 /// options, as the parser placed them: texts that its run takes out of the tree before anything
@@ -36,15 +38,41 @@ inline constexpr Por::Name Alias = "Alias";
 inline constexpr Por::Name Values = "Values";
 /// An option's value texts as they were written, with their empty members, quotes and leading '='.
 inline constexpr Por::Name Written = "Written";
-/// What shows of each of an option's value texts, where one shows otherwise than written: one for
-/// each of Written up to the last that does, nil where it shows as written. The parser writes it
-/// from where it placed each word, and every text that quotes the value shows it so.
+/// What shows of an option's value texts that show otherwise than written, by their indices among
+/// Written (ShownAt). The parser writes it from where it placed each word, and every text that
+/// quotes the value shows it so.
 inline constexpr Por::Name Shown = "Shown";
 /// "Line" or "Document" where the option was not written on the command line: see ArgumentForm.
 inline constexpr Por::Name Form = "Form";
 /// Marks an option that may have been meant as a password, as "-abc" in "--password -abc".
 inline constexpr Por::Name MayBeSecret = "MayBeSecret";
 }  // namespace CommandTree
+
+/// The texts of a list that show otherwise than they were typed (CommandTree::Shown,
+/// CommandTree::ShownWords), each after its index in the list, in order: [index, text, ...]. A list
+/// of many words of which a few show otherwise holds only those few.
+class ShownAt {
+public:
+  /// Adds the text shown of the list's text `index`, which follows every index added before it.
+  static void Add(Por::Array& shown, std::size_t index, std::u16string text);
+
+  /// Reads `shown`, if any, as the list's texts are read one after the other.
+  explicit ShownAt(const Por::Unit* shown) : Shown(shown ? shown->AsIf<Por::Array>() : nullptr) {}
+
+  /// What shows of the list's text `index`, where it shows otherwise; asked in order of `index`.
+  const std::u16string* Next(std::size_t index);
+  /// Calls `each(index, text)` for each text shown otherwise, in order.
+  template <typename Each>
+  void ForEach(Each each) const {
+    for (std::size_t at = 0; Shown && at + 1 < Shown->size(); at += 2)
+      each(static_cast<std::size_t>((*Shown)[at].As<std::uint64_t>()),
+           (*Shown)[at + 1].As<std::u16string>());
+  }
+
+private:
+  const Por::Array* Shown;
+  std::size_t Cursor = 0;
+};
 
 /// The "Set" of all our commands. It is compared as a text, with its letter case.
 inline constexpr std::string_view ProductCommandSet = "42BE9E93-01CD-493e-BB5E-B763A24666A0";

@@ -247,17 +247,16 @@ Por::Array* FindArray(Por::Composite& properties, Por::Name name) {
   return found ? found->AsIf<Por::Array>() : nullptr;
 }
 
-/// Writes each text of `shown` that is one in the place of the text of `texts` at its index, and
+/// Writes each text of `shown` (ShownAt) in the place of the text of `texts` at its index, and
 /// removes `shown`.
 void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts) {
-  Por::Array* shownTexts = FindArray(properties, shown);
+  const Por::Unit* shownTexts = properties.Find(shown);
   if (!shownTexts)
     return;
-  for (std::size_t index = 0; texts && index < shownTexts->size() && index < texts->size();
-       ++index) {
-    if ((*shownTexts)[index].Is<std::u16string>())
-      (*texts)[index] = std::move((*shownTexts)[index]);
-  }
+  ShownAt(shownTexts).ForEach([&](std::size_t index, const std::u16string& text) {
+    if (texts && index < texts->size())
+      (*texts)[index] = text;
+  });
   properties.Remove(shown);
 }
 
@@ -573,13 +572,8 @@ void LinePlacing::Write(std::u16string_view token, PlacedWord placed) {
       Text += u' ';
     AppendPlaced(Text, token, placed);
   }
-  if (ShowsAsTyped(token, placed)) {
-    if (!Words.empty())
-      Words.emplace_back();
-    return;
-  }
-  Words.resize(index);
-  Words.emplace_back(dropped ? std::u16string() : ShowPlaced(token, placed));
+  if (!ShowsAsTyped(token, placed))
+    ShownAt::Add(Words, index, dropped ? std::u16string() : ShowPlaced(token, placed));
 }
 
 Por::Array LinePlacing::TakeWords() {
@@ -814,14 +808,11 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
 std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
                                           const Por::Unit& command) {
   std::vector<std::u16string> shown(typed.begin(), typed.end());
-  const Por::Unit* words = command.FindProperty(CommandTree::ShownWords);
-  if (!words)
-    return shown;
-  const Por::Array& placed = words->As<Por::Array>();
-  for (std::size_t index = 0; index < placed.size() && index < shown.size(); ++index) {
-    if (const auto* text = placed[index].AsIf<std::u16string>())
-      shown[index] = *text;
-  }
+  ShownAt(command.FindProperty(CommandTree::ShownWords))
+      .ForEach([&](std::size_t index, const std::u16string& text) {
+        if (index < shown.size())
+          shown[index] = text;
+      });
   return shown;
 }
 

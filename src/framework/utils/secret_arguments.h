@@ -235,8 +235,8 @@ public:
 
   /// The line as it is shown: its words parted by blanks, but for the secrets that were empty.
   std::u16string TakeText() { return std::move(Text); }
-  /// Each word of the line as it is shown, where that differs from how it was typed, and nil where
-  /// it does not; empty where every word shows as typed.
+  /// Each word of the line as it is shown, where that differs from how it was typed, by its index
+  /// (ShownAt); empty where every word shows as typed.
   Por::Array TakeWords();
   /// What the line keeps back of its values (KeepBack), and the secrets that `options`, the
   /// line's, give as values of their own, written into the line's tree (CommandTree::KeptBack,

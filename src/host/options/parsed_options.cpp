@@ -85,15 +85,12 @@ public:
     ShownForms shown;
     if (!Written.HasProperty(CommandTree::Written))
       return shown;
-    const Por::Unit* placed = Written.FindProperty(CommandTree::Shown);
-    const Por::Array* shownTexts = placed ? &placed->As<Por::Array>() : nullptr;
+    ShownAt shownTexts(Written.FindProperty(CommandTree::Shown));
     const Por::Array& texts = GetTexts();
     std::size_t first = 0;  // The index of the text's first member among all of the option's.
     for (std::size_t index = 0; index < texts.size(); ++index) {
       const std::u16string& text = texts[index].As<std::u16string>();
-      const auto* shownText = shownTexts && index < shownTexts->size()
-                                  ? (*shownTexts)[index].AsIf<std::u16string>()
-                                  : nullptr;
+      const std::u16string* shownText = shownTexts.Next(index);
       // A text that shows as typed, and whose members are parts of it as written (no quote and no
       // variable in it), shows so: a long line is not read again.
       const bool readsAsWritten =

@@ -64,6 +64,17 @@ Array OptionsOf(const std::string& line) {
   return options;
 }
 
+/// What the tree holds of a list's texts shown otherwise (ShownAt), of one for each text up to the
+/// last that does, nil where a text shows as written.
+Array Sparse(const Array& dense) {
+  Array sparse;
+  for (std::size_t index = 0; index < dense.size(); ++index) {
+    if (const auto* text = dense[index].AsIf<std::u16string>())
+      ShownAt::Add(sparse, index, *text);
+  }
+  return sparse;
+}
+
 Por::Unit ParseArguments(std::vector<std::u16string> tokens,
                          ArgumentForm form = ArgumentForm::CommandLine) {
   return KLT5CommandSyntax().Parse(tokens, form);
@@ -81,11 +92,11 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
     Por::Unit v = written(Composite{{"Alias", u"v"}}, {u"1,2", u"3"});
     Array words{{}, {}, {}, {}, u"*", {}, u"--password=*"};
     if (!furtherShown)
-      v.Set("Shown", Array{{}, u"*"});
+      v.Set("Shown", Sparse(Array{{}, u"*"}));
     else
       words[4] = {};
     Por::Unit password = written(Composite{{"Name", u"password"}}, {u"pw"});
-    password.Set("Shown", Array{u"*"});
+    password.Set("Shown", Sparse(Array{u"*"}));
     // And what its run keeps back in every text that it shows: the further word shown as '*',
     // and the password.
     Por::Unit tree = Composite{{"RawCommand", raw}, {"CommandName", name}};
@@ -94,7 +105,7 @@ TEST(CommandSyntax, BuildsTheCommandTree) {
     tree.Set("LineSecrets", Array{u"pw"});
     tree.Set("Options", Array{written(Composite{{"Name", u"loc"}}, {u"/Mnt/A"}), v,
                               Composite{{"Name", u"flag"}}, password});
-    tree.Set("ShownWords", words);
+    tree.Set("ShownWords", Sparse(words));
     return tree;
   };
   const std::vector<std::u16string> line = {u"Backup", u"DISK_2",  u"--Loc=/Mnt/A", u"-v=1,2",
@@ -124,7 +135,7 @@ TEST(CommandSyntax, KeepsWhatWasWrittenAndWhereForTheOptionsReader) {
   EXPECT_EQ(line, (Composite{{"Name", u"x"},
                              {"Form", u"Line"},
                              {"Written", Array{u"=a,,\"b,c\"", u"d"}},
-                             {"Shown", Array{{}, u"*"}}}));
+                             {"Shown", Sparse(Array{{}, u"*"})}}));
   EXPECT_EQ(ValuesOf(line), (Array{u"a", u"b,c", u"d"}));
   const Por::Unit document =
       ParseArguments({u"c", u"--x=%V%"}, ArgumentForm::Document).Get<Array>("Options")[0];
@@ -278,7 +289,8 @@ TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
     const Por::Unit command = TakeLine(line, taken, further);
     EXPECT_EQ(command.Get<std::u16string>(CommandTree::RawCommand), shown);
     const Por::Unit& first = command.Get<Array>(CommandTree::Options).front();
-    EXPECT_EQ(first.GetOr<Array>(CommandTree::Shown), firstShown) << Common::Utf16ToUtf8(line);
+    EXPECT_EQ(first.GetOr<Array>(CommandTree::Shown), Sparse(firstShown))
+        << Common::Utf16ToUtf8(line);
     // Word by word, as the process list shows them.
     const std::vector<std::u16string> typed = Utils::SplitArguments(line);
     std::u16string words;
@@ -343,15 +355,18 @@ TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
     // The members of the text that holds the password, or of the first, as a refusal shows each.
     const Por::Unit& include = command.Get<Array>(CommandTree::Options).front();
     const Array& written = include.Get<Array>(CommandTree::Written);
-    const Array shownTexts = include.GetOr<Array>(CommandTree::Shown);
     std::size_t text = 0;
     while (text < written.size() &&
            written[text].As<std::u16string>().find(u"pw1") == std::u16string::npos)
       ++text;
     text = text < written.size() ? text : 0;
     const std::u16string& value = written[text].As<std::u16string>();
-    const auto* shownValue =
-        text < shownTexts.size() ? shownTexts[text].AsIf<std::u16string>() : nullptr;
+    const std::u16string* shownValue = nullptr;
+    ShownAt(include.FindProperty(CommandTree::Shown))
+        .ForEach([&](std::size_t index, const std::u16string& shownText) {
+          if (index == text)
+            shownValue = &shownText;
+        });
     const std::vector<std::u16string> read = ReadWrittenValue(value, ArgumentForm::Line).Members;
     EXPECT_EQ(ShowMembers(value, shownValue ? *shownValue : value, read), members) << typed;
     // A message that quotes a member kept back, as a refusal or a service's echo does, shows '*'.

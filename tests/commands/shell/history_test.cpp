@@ -35,7 +35,7 @@ TEST(History, OutlivesItsConsoleAndKeepsNoPassword) {
   Por::Unit command;
   command.Set(CommandTree::RawCommand, u"c --loc=/v --pasword=*");
   GetHistory(store, "history")->Append(u"c  --loc=/v", command);
-  command.Set(CommandTree::ShownWords, Por::Array{{}, {}, u"--pasword=*"});
+  command.Set(CommandTree::ShownWords, Por::Array{std::uint64_t{2}, u"--pasword=*"});
   GetHistory(store, "history")->Append(u"c --loc=/v --pasword=hunter", command);
   const std::vector<std::u16string> lines = GetHistory(store, "history")->GetLines();
   EXPECT_EQ(lines[lines.size() - 2], u"c  --loc=/v");
