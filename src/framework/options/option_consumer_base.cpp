@@ -134,49 +134,6 @@ private:
   bool MembersAside = false;
 };
 
-/// A reader's refusal of the option's value, which quotes what it was handed as typed, with each
-/// of those texts that the line shows otherwise quoted as the line shows it (`shown`) where a link
-/// quotes it whole: the readers' refusals are this program's own, and every text shown of a value
-/// is made from its place.
-Error QuotedAsShown(const Error& reason, const CommandOption& option, const ShownForms& shown) {
-  if (!shown.Whole && shown.Members.empty())
-    return reason;
-  std::vector<std::pair<std::u16string, std::u16string>> quoted;
-  std::vector<std::u16string> members;
-  std::u16string whole;
-  for (WrittenValue& value : option.GetWritten()) {
-    whole.append(whole.empty() ? u"" : u",").append(value.Text);
-    std::ranges::move(value.Members, std::back_inserter(members));
-  }
-  if (shown.Whole)
-    quoted.emplace_back(whole, *shown.Whole);
-  for (const auto& [index, text] : shown.Members) {
-    if (index < members.size())
-      quoted.emplace_back(members[index], text);
-  }
-  // The longer first, so that a member is not written over inside the whole that holds it.
-  std::ranges::sort(quoted, std::greater{}, [](const auto& pair) { return pair.first.size(); });
-  std::vector<Error> links;
-  for (Error link = reason; link; link = link.GetNested())
-    links.push_back(link);
-  Error rebuilt;
-  for (auto link = links.rbegin(); link != links.rend(); ++link) {
-    std::u16string text(link->GetText());
-    // A refusal quotes the value that it names whole, between quotes ("Value '{0}' is
-    // invalid."): only that is quoted anew, never letters of it that its prose holds.
-    for (const auto& [typed, placed] : quoted) {
-      const std::u16string from = u'\'' + typed + u'\'';
-      const std::u16string to = u'\'' + placed + u'\'';
-      for (std::size_t at = text.find(from); at != text.npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    }
-    rebuilt = text != link->GetText()
-                  ? Error(link->GetCode(), text, link->GetLocation()).SetNested(rebuilt)
-                  : Error(*link).SetNested(rebuilt);
-  }
-  return rebuilt;
-}
-
 }  // namespace
 
 Common::ShownValue OptionConsumerBase::ShowWhole(std::u16string_view typed) const {
@@ -211,8 +168,10 @@ bool OptionConsumerBase::Consume(const CommandOption& option) {
       Shown = option.GetShownForms();
     return Consumed;
   } catch (const Error& reason) {
+    // The reader's refusal quotes the value as the line shows it already: its converter was
+    // handed that beside the text (ShownOfOption).
     throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))
-        .SetNested(QuotedAsShown(reason, option, option.GetShownForms()));
+        .SetNested(reason);
   }
 }
 

@@ -310,7 +310,7 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
 
   TextListOption list("x", Repeats::Allow);
   Read("--x=/c,/b--password=pw,/c", list);
-  EXPECT_EQ(list.Value(), (std::vector<std::u16string>{u"/c", u"/b--password=pw", u"/c"}));
+  EXPECT_EQ(list.TypedTexts(), (std::vector<std::u16string>{u"/c", u"/b--password=pw", u"/c"}));
   std::vector<std::u16string> shown;
   for (std::size_t index = 0; index < list.Value().size(); ++index)
     shown.push_back(list.ShownAt(index).GetText());
@@ -324,7 +324,7 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
   Read("--x=%GIVEN% --y=%GIVEN%", variable, members);
   EXPECT_EQ(variable.Value(), u"a,x--password=pw");
   EXPECT_EQ(variable.Shown().GetText(), u"a,x--password=*");
-  EXPECT_EQ(members.Value(), (std::vector<std::u16string>{u"a,x--password=pw"}));
+  EXPECT_EQ(members.TypedTexts(), (std::vector<std::u16string>{u"a,x--password=pw"}));
   EXPECT_EQ(members.ShownAt(0).GetText(), u"a,x--password=*");
 
   // A reader's refusal quotes the value as the line shows it, each cause of it too.
