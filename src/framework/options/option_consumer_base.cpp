@@ -110,8 +110,12 @@ public:
   std::vector<std::u16string> GetValues() const override {
     if (Plain)
       return {*Plain};
-    if (!MembersAside)
-      return Members;
+    if (!MembersAside) {
+      // The reader takes the members where they lie: a list of thousands is handed over, not
+      // copied. Asked for again, they are read again.
+      MembersAside = !Members.empty();
+      return std::exchange(Members, {});
+    }
     std::vector<std::u16string> members;
     for (WrittenValue& value : Option.GetWritten())
       std::ranges::move(value.Members, std::back_inserter(members));
@@ -129,9 +133,9 @@ private:
   /// Where it is set, the value is this text of the option, and Text and Members are empty.
   const std::u16string* Plain = nullptr;
   std::u16string Text;
-  std::vector<std::u16string> Members;
+  mutable std::vector<std::u16string> Members;
   /// Set where Members are left to be read again.
-  bool MembersAside = false;
+  mutable bool MembersAside = false;
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <type_traits>
 
 #include "base/common/format.h"
-#include "base/common/text_conversion.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/parameter_errors.h"
 #include "framework/utils/value_text.h"
@@ -100,10 +99,6 @@ Common::TypedText ConvertOptionValueToVolumePattern(std::u16string_view text,
         return Common::TypedText(volume);
       },
       text, shown);
-}
-
-std::string ConvertOptionValueToUtf8(std::u16string_view text) {
-  return Common::Utf16ToUtf8(text);
 }
 
 std::vector<Common::TypedText> FixedListOption::Read(const CommandOption& option) const {

@@ -37,7 +37,6 @@ Common::TypedText ConvertOptionValueToDiskPattern(std::u16string_view text,
 /// ("Dyn+1", "1-0x1").
 Common::TypedText ConvertOptionValueToVolumePattern(std::u16string_view text,
                                                     const Common::ShownOnAsking& shown);
-std::string ConvertOptionValueToUtf8(std::u16string_view text);
 
 using DWordOption = ValueOption<std::uint32_t, ConvertOptionValueToDWord>;
 using QWordOption = ValueOption<std::uint64_t, ConvertOptionValueToQWord>;
@@ -59,7 +58,6 @@ using GuidListOption = ListOption<Common::Guid, ConvertOptionValueToGuid>;
 using StrictGuidListOption = ListOption<Common::Guid, ConvertOptionValueToStrictGuid>;
 using SizeListOption = ListOption<Utils::Size, ConvertOptionValueToSize>;
 using VolumeListOption = ListOption<VolumeVariant, ConvertOptionValueToVolumeVariant>;
-using Utf8ListOption = ListOption<std::string, ConvertOptionValueToUtf8>;
 
 /// A list of so many texts, each with a meaning of its own: "--rewrites=NUMBER,POOL_GUID". Any
 /// other number of them is refused, naming the option, rather than read in the wrong places.
