@@ -64,7 +64,11 @@ VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text,
                                                 const Common::ShownOnAsking& shown) {
   return ParseValue(
       [](std::u16string_view volume, const Common::ShownOnAsking& quoted) {
-        return MakeVolumeVariant(volume, quoted);
+        VolumeVariant read = MakeVolumeVariant(volume, quoted);
+        // An alias is any text, which messages quote as the line shows it.
+        if (read.OptionType == VOLUME_OPTION_TYPE_ALIAS)
+          read.ShownText = quoted.Show().GetText();
+        return read;
       },
       text, shown);
 }

@@ -163,7 +163,7 @@ VolumeVariant MakeVolumeVariant(std::u16string_view text, const Common::ShownOnA
       RefuseNumberWrittenOtherwise(text.substr(prefix.size()), shown, Code::InvalidVolumeNumber,
                                    Msg::VolumeNumberInvalid);
   }
-  return {.Text = std::u16string(text), .OptionType = VOLUME_OPTION_TYPE_ALIAS};
+  return {.Text = Common::TypedText(text), .OptionType = VOLUME_OPTION_TYPE_ALIAS};
 }
 
 std::u16string VolumeVariantToText(const VolumeVariant& volume) {
@@ -177,7 +177,7 @@ std::u16string VolumeVariantToText(const VolumeVariant& volume) {
     case VOLUME_OPTION_TYPE_GUID:
       return Common::GuidToText(volume.Guid);
     case VOLUME_OPTION_TYPE_ALIAS:
-      return volume.Text;
+      return volume.ShownText.empty() ? std::u16string(volume.Text) : volume.ShownText;
     default:
       return Messages::GetText(Msg::VolumeFormUnsupported);
   }

@@ -24,15 +24,23 @@ enum VolumeOptionType : std::uint32_t {
 
 /// A volume as the user named it. OptionType tells which of the other fields count.
 struct VolumeVariant {
-  std::u16string Text = {};
+  /// An alias as typed, for the request: a message quotes VolumeVariantToText instead.
+  Common::TypedText Text = {};
   std::uint32_t DiskNumber = 0;
   std::uint32_t NumberOnDisk = 0;
   Common::Guid Guid = {};
   char16_t Letter = 0;
   std::uint32_t Number = 0;
   VolumeOptionType OptionType = VOLUME_OPTION_TYPE_NONE;
+  /// An alias as the line shows it, where an option gave it; empty where it shows as typed.
+  std::u16string ShownText = {};
 
-  bool operator==(const VolumeVariant&) const = default;
+  /// The same volume named: how it shows does not count.
+  bool operator==(const VolumeVariant& other) const {
+    return Text == other.Text && DiskNumber == other.DiskNumber &&
+           NumberOnDisk == other.NumberOnDisk && Guid == other.Guid && Letter == other.Letter &&
+           Number == other.Number && OptionType == other.OptionType;
+  }
 };
 
 /// Throws Code::InvalidDiskNumber or Code::InvalidVolumeNumber for a number that does not fit,
@@ -62,7 +70,8 @@ std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text);
 /// disk or volume is named so, and no pattern of the disk manager is meant so.
 bool IsNumberWrittenOtherwise(std::u16string_view text);
 
-/// For messages. "all" and unallocated space have no text form, and give "unsupported".
+/// For messages: an alias as the line shows it. "all" and unallocated space have no text form, and
+/// give "unsupported".
 std::u16string VolumeVariantToText(const VolumeVariant& volume);
 
 Common::Error MakeInvalidVolumeNumberError(

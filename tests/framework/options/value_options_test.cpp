@@ -348,6 +348,13 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
                                      testing::Not(testing::HasSubstr("=pw"))));
   }
 
+  // A volume's alias is any text: messages write it as the line shows it, the request as typed.
+  VolumeListOption volumes("x");
+  Read("--x=C,x--password=pw", volumes);
+  EXPECT_EQ(volumes.Value()[1].Text, u"x--password=pw");
+  EXPECT_EQ(VolumeVariantToText(volumes.Value()[1]), u"x--password=*");
+  EXPECT_EQ(VolumeVariantToText(volumes.Value()[0]), u"C");
+
   TextOption plain("x");
   Read("--x=/srv/données", plain);
   EXPECT_EQ(plain.Shown().GetText(), u"/srv/données");

@@ -146,8 +146,8 @@ TEST(VolumeVariant, TellsTheFormsApart) {
     EXPECT_EQ(VolumeVariantToText(volume), shown);
   }
   for (const auto text : {u"", u"1-", u"-", u"1-2-3", u"unallocated-1", u"data"}) {
-    EXPECT_EQ(MakeVolumeVariant(text),
-              (VolumeVariant{.Text = text, .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
+    EXPECT_EQ(MakeVolumeVariant(text), (VolumeVariant{.Text = Common::TypedText(text),
+                                                      .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
   }
 }
 
@@ -171,8 +171,8 @@ TEST(VolumeVariant, ReadsADiskOrVolumeAsTheListingsWriteIt) {
   for (const auto text : {u"1-0x1", u"0x1-1", u" 1-1", u"1- 1", u"Unallocated-1-+1"})
     EXPECT_ERROR(0x1510016, MakeVolumeVariant(text));
   for (const auto text : {u"Dyn4", u"dyn01", u"Dynamic", u"disk-1", u"vol-1-2", u"inf", u"1a2b"}) {
-    EXPECT_EQ(MakeVolumeVariant(text),
-              (VolumeVariant{.Text = text, .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
+    EXPECT_EQ(MakeVolumeVariant(text), (VolumeVariant{.Text = Common::TypedText(text),
+                                                      .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
   }
 }
 
