@@ -53,7 +53,7 @@ public:
   /// written, taken rather than copied, for the option's consumer to read as its kind says, and
   /// what shows of it, where that differs (CommandTree::Shown).
   void ExtractOptionValues(std::u16string text, std::optional<std::u16string> shown = {}) {
-    Count.Add(std::max<std::size_t>(CountMembers(text), 1));
+    Count.Add(std::max<std::size_t>(Named([&] { return CountWrittenMembers(text, Form); }), 1));
     // Appended where it stands: an option of many further arguments is not copied for each.
     if (!Option.HasProperty(CommandTree::Written))
       Option.Set(CommandTree::Written, Por::Array{});
@@ -71,18 +71,13 @@ public:
   /// The value as one text, which is all that was written after its '='.
   std::u16string GetText() const {
     const Por::Unit* written = Option.FindProperty(CommandTree::Written);
-    return written ? ReadValue(written->As<Por::Array>().front().As<std::u16string>()).Text : u"";
+    if (!written)
+      return u"";
+    const std::u16string& text = written->As<Por::Array>().front().As<std::u16string>();
+    return Named([&] { return ReadWrittenValue(text, Form); }).Text;
   }
 
 private:
-  WrittenValue ReadValue(std::u16string_view text) const {
-    return Named([&] { return ReadWrittenValue(text, Form); });
-  }
-
-  std::size_t CountMembers(std::u16string_view text) const {
-    return Named([&] { return CountWrittenMembers(text, Form); });
-  }
-
   /// A value of too many members is refused naming its option.
   template <typename Read>
   std::invoke_result_t<Read> Named(Read read) const {
@@ -104,6 +99,13 @@ private:
   ValueCount& Count;
 };
 
+/// The name of an option as the reader reads it, in lower case: after its dashes and before its
+/// first '=', read up to there alone, as its value may be most of a long line.
+std::u16string ReadOptionName(std::u16string_view token) {
+  return Utils::ToLower(
+      Utils::SubstrBeforeAnyOf(Utils::TrimLeadingAnyOf(token, OptionPrefix), ValueSeparator));
+}
+
 /// `placed` is where the line's placing put the token: where it is Hidden, the token may be a
 /// password that happens to begin with a dash. The option's values, if any, follow its first '=':
 /// "--password==pw" is written "=pw". `valueStart` is where they start in the token, none without
@@ -112,8 +114,7 @@ Por::Unit ExtractOption(std::u16string_view token, PlacedWord placed,
                         std::optional<std::size_t>& valueStart) {
   const bool mayBeSecret = placed.Where == Place::Hidden;
   const std::u16string_view body = Utils::TrimLeadingAnyOf(token, OptionPrefix);
-  // Read up to its value alone, which may be most of a long line.
-  const std::u16string name = Utils::ToLower(Utils::SubstrBeforeAnyOf(body, ValueSeparator));
+  const std::u16string name = ReadOptionName(token);
   if (!Utils::IsIdentifier(name)) {
     const std::u16string shown = mayBeSecret    ? u"*"
                                  : body.empty() ? ShowRefused(token, placed)
@@ -149,9 +150,23 @@ struct ArgumentFile {
 bool NamesArgumentFile(std::u16string_view token) {
   if (!Utils::StartsWithDash(token))
     return false;
-  const std::u16string name = Utils::ToLower(
-      Utils::SubstrBeforeAnyOf(Utils::TrimLeadingAnyOf(token, OptionPrefix), ValueSeparator));
+  const std::u16string name = ReadOptionName(token);
   return name == u"f" || (Utils::StartsWithDoubleDash(token) && name == u"file_params");
+}
+
+/// Keeps back, in every text shown of the line's run, what the place of a value taken keeps back of
+/// it (LinePlacing::KeepBack), the part of `token` from `start`, a word of its own where that is 0;
+/// and gives what shows of it, none where it shows as typed. A secret's value shows in no text of
+/// the line, but what its request carries beside the password, such as the user name of
+/// credentials, is traced: that keeps back what a value of its own would
+/// ("--credentials=--password=pw" carries the user "--password=*").
+std::optional<std::u16string> KeepBackValue(LinePlacing& placing, std::u16string_view token,
+                                            PlacedWord placed, std::size_t start,
+                                            ArgumentForm form) {
+  std::optional<std::u16string> shown = ShowPlacedValue(token, placed, start);
+  placing.KeepBack(token.substr(start), placed.As == Taken::SecretOption ? std::nullopt : shown,
+                   form, /*ownWord=*/start == 0);
+  return shown;
 }
 
 /// Appends the options up to the one that names an argument file, which must be the last, and
@@ -183,8 +198,7 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
       // What the line keeps back of a value taken, the trace and every text shown keep back: all
       // of it where the line shows none of it, as where it follows a word that may be an option
       // written wrong ("x--pasword pw") or the name of a secret ("new_password pw").
-      std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, 0);
-      placing.KeepBack(*token, shownValue, form, /*ownWord=*/true);
+      std::optional<std::u16string> shownValue = KeepBackValue(placing, *token, shown, 0, form);
       current->ExtractOptionValues(TakeValue(*token, 0), std::move(shownValue));
       continue;
     }
@@ -200,13 +214,8 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
         continue;
       // A value written as a name and a value of their own, "--arc=system--password=pw" or
       // "--arc=password:pw", keeps back what the line keeps back of it, wherever it is quoted.
-      // A secret's value shows in no text of the line, but what its request carries beside the
-      // password, such as the user name of credentials, is traced: that keeps back what a value
-      // of its own would ("--credentials=--password=pw" carries the user "--password=*").
-      std::optional<std::u16string> shownValue = ShowPlacedValue(*token, shown, *valueStart);
-      placing.KeepBack(std::u16string_view(*token).substr(*valueStart),
-                       shown.As == Taken::SecretOption ? std::nullopt : shownValue, form,
-                       /*ownWord=*/false);
+      std::optional<std::u16string> shownValue =
+          KeepBackValue(placing, *token, shown, *valueStart, form);
       current->ExtractOptionValues(TakeValue(*token, *valueStart), std::move(shownValue));
       continue;
     }
@@ -218,9 +227,8 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
     std::optional<std::u16string> shownValue;
     std::u16string writtenValue;
     if (valueStart) {
-      shownValue = ShowPlacedValue(*token, shown, *valueStart);
+      shownValue = KeepBackValue(placing, *token, shown, *valueStart, form);
       writtenValue = token->substr(*valueStart);
-      placing.KeepBack(writtenValue, shownValue, form, /*ownWord=*/false);
       file.ExtractOptionValues(TakeValue(*token, *valueStart));
     }
     // What follows would be lost, and a command without it could do far more than was meant.

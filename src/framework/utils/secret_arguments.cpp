@@ -13,6 +13,7 @@
 #include <unicode/uchar.h>
 
 #include "base/common/address_password.h"
+#include "base/common/characters.h"
 #include "base/common/text_conversion.h"
 #include "data/por/masked_copy.h"
 #include "framework/utils/archive_extension.h"
@@ -52,19 +53,9 @@ bool IsCommandWord(std::u16string_view token) {
 /// SecretOptionNames: credentials awaits a user name and then a password.
 const DeclaredSecret* FindDeclaredSecret(std::u16string_view name) {
   const auto found = std::ranges::find_if(SecretOptionNames, [&](const DeclaredSecret& secret) {
-    return name.size() == secret.Name.size() &&
-           std::ranges::equal(name, secret.Name, [](char16_t unit, char letter) {
-             return (unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit) == letter;
-           });
+    return std::ranges::equal(name, secret.Name, {}, Common::ToAsciiLower<char16_t>);
   });
   return found == std::ranges::end(SecretOptionNames) ? nullptr : &*found;
-}
-
-/// How many values a word written as an option that no reader reads as one awaits, as the option
-/// that it may have been meant as would: no declaration tells it, so a name that holds "cred", as
-/// a mistyped credentials does, awaits a user and a password.
-std::size_t GuessValuesUpToPassword(std::u16string_view word) {
-  return Utils::ContainsIgnoreCase(u"cred", word) ? 2 : 1;
 }
 
 /// The values of a list, but for its empty members, counted where they lie: the value of a long
@@ -111,6 +102,14 @@ std::u16string_view GetMaskedPart(std::u16string_view text, std::u16string_view 
   return text.substr(front, text.size() - front - back);
 }
 
+/// Adds the password of the address that the text is, if it holds one, to `secrets`.
+void AddAddressPassword(std::vector<std::u16string>& secrets, std::u16string_view text) {
+  if (text.find(u'@') == text.npos)
+    return;
+  if (const std::u16string masked = Common::MaskAddressPassword(text); masked != text)
+    secrets.emplace_back(GetMaskedPart(text, masked));
+}
+
 ArgumentForm GetWrittenForm(const Por::Unit& option) {
   const Por::Unit* form = option.FindProperty(CommandTree::Form);
   if (!form)
@@ -119,12 +118,13 @@ ArgumentForm GetWrittenForm(const Por::Unit& option) {
 }
 
 /// How many values a word that no option places awaits after it, as the option that it was meant
-/// as would: credentials two, anything else one, less those given in it after its '='.
+/// as would, less those given in it after its '=': no declaration tells it, so a name that holds
+/// "cred", as a mistyped credentials does, awaits a user and a password, anything else one.
 std::size_t AwaitedBy(std::u16string_view token) {
   const std::size_t equals = token.find(u'=');
   const std::u16string_view values =
       equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
-  const std::size_t awaited = GuessValuesUpToPassword(token.substr(0, equals));
+  const std::size_t awaited = Utils::ContainsIgnoreCase(u"cred", token.substr(0, equals)) ? 2 : 1;
   return awaited - std::min(awaited, CountValues(values));
 }
 
@@ -187,28 +187,22 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Unplaced, shown.Kept, shown.Masked};
 }
 
-/// Of a value of an option that reads a list, placed as `placed` from `start` of its word: the
-/// first member that may name a secret's option, whole or as the last part of a path
-/// ("/mnt/new_password"), keeps back what follows its first '=' or ':' ("/etc,PASSWORD:*"), or
-/// where it has none, the members after it ("/etc,new_password,*"). `namesSecret` is set where a
-/// member may name one: the words after the value, up to the next option, may be its password.
-PlacedWord KeepBackAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value,
-                                   bool& namesSecret) {
+/// Of a value of an option that reads a list: the first member that may name a secret's option,
+/// whole or as the last part of a path ("/mnt/new_password"), keeps back what follows its first
+/// '=' or ':' ("/etc,PASSWORD:*"), or where it has none, the members after it
+/// ("/etc,new_password,*"). Where what it keeps back starts, none where no member may name one.
+std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0;;) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
     const std::u16string_view member = value.substr(from, comma - from);
     const std::u16string_view name =
         member.substr(0, std::ranges::find_if(member, PartsNameFromValue) - member.begin());
     const std::size_t slash = name.find_last_of(u"/\\");
-    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1)))) {
-      namesSecret = true;
-      const std::size_t kept =
-          start + (name.size() < member.size() ? from + name.size() + 1
-                                               : std::min(comma + 1, value.size()));
-      return kept < placed.Kept ? PlacedWord{placed.Where, kept, true} : placed;
-    }
+    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1))))
+      return name.size() < member.size() ? from + name.size() + 1
+                                         : std::min(comma + 1, value.size());
     if (comma == value.size())
-      return placed;
+      return std::nullopt;
     from = comma + 1;
   }
 }
@@ -260,25 +254,14 @@ void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts)
   properties.Remove(shown);
 }
 
-/// The text with each of the parts in it written as '*'.
-void KeepBack(std::u16string& text, std::span<const std::u16string> parts) {
-  for (const std::u16string& part : parts) {
-    // The empty text would be found again after each '*' written for it, without end.
-    if (part.empty())
-      continue;
-    for (std::size_t found = text.find(part); found != text.npos;
-         found = text.find(part, found + Mask.size()))
-      text.replace(found, part.size(), Mask);
-  }
-}
-
-void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> keptBack) {
+/// Shows each text of the tree as placed: what the parser placed as it placed it, the rest with
+/// the passwords of its addresses masked.
+void ShowAsPlaced(Por::Unit& unit) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
-    KeepBack(*text, keptBack);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     for (Por::Unit& element : *elements)
-      ObscurePasswordOptions(element, keptBack);
+      ShowAsPlaced(element);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret)) {
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
@@ -289,8 +272,7 @@ void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> kep
     if (Por::Unit* name = properties->Find(CommandTree::CommandName); name && name->IsComposite())
       ShowInPlace(*properties, CommandTree::ShownWords,
                   FindArray(*name->AsIf<Por::Composite>(), CommandTree::Name));
-    properties->ForEach(
-        [&](Por::Name, Por::Unit& value) { ObscurePasswordOptions(value, keptBack); });
+    properties->ForEach([](Por::Name, Por::Unit& value) { ShowAsPlaced(value); });
   }
 }
 
@@ -299,13 +281,6 @@ void ObscurePasswordOptions(Por::Unit& unit, std::span<const std::u16string> kep
 /// member of credentials.
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
   std::vector<std::u16string> secrets;
-  const auto keepAddressPassword = [&](std::u16string_view text) {
-    if (text.find(u'@') == text.npos)
-      return;
-    const std::u16string masked = Common::MaskAddressPassword(text);
-    if (masked != text)
-      secrets.emplace_back(GetMaskedPart(text, masked));
-  };
   for (const Por::Unit& option : options) {
     const Por::Unit* written = option.FindProperty(CommandTree::Written);
     if (!written || option.HasProperty(CommandTree::MayBeSecret))
@@ -327,9 +302,9 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
         continue;  // Refused where its option reads it.
       }
       // A path is one text, commas and all, and a list of addresses is each of them.
-      keepAddressPassword(read.Text);
+      AddAddressPassword(secrets, read.Text);
       for (std::u16string& member : read.Members) {
-        keepAddressPassword(member);
+        AddAddressPassword(secrets, member);
         if (declared)
           members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
       }
@@ -380,9 +355,7 @@ std::vector<std::u16string> ReadTexts(const Por::Unit* texts) {
 }  // namespace
 
 std::u16string MaskValue(std::u16string_view value) {
-  std::u16string shown;
-  AppendPlaced(shown, value, PlaceValue(Place::Value, 0, value));
-  return shown;
+  return ShowPlaced(value, PlaceValue(Place::Value, 0, value));
 }
 
 PlacedWord WordPlacer::Place(std::u16string_view token) {
@@ -414,10 +387,7 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     // A word past those of the command is placed by no option: it is shown as one, and the
     // words after it are kept back up to the next option.
     if (IsCommandWord(token)) {
-      Hiding = true;
-      FurtherOnly = false;
-      AwaitingSecret = false;
-      AwaitedValues = 0;
+      HideValues(0, /*bySecret=*/false);
       return {Place::PastCommand, token.size(), false};
     }
   }
@@ -426,7 +396,7 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   // to come, "-abc", or "--abc" that names no option of the command, is more likely that password
   // than an option.
   const auto isKnownOption = [&] {
-    return IsWellFormedOption(token) && (!IsKnown || IsKnown(Argument(token).Name));
+    return IsWellFormedOption(token) && (!IsTaken || IsTaken(Argument(token).Name));
   };
   if (Hiding && !FurtherOnly &&
       (!isDash ||
@@ -442,11 +412,8 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   if (Hiding && !isDash) {
     // Among further words, one written as an option that no reader reads as one goes on as a
     // secret's name would: "--arc=a b x--credentials al -pw".
-    if (IsUnplacedWord(token, /*nextIsValue=*/true)) {
-      FurtherOnly = false;
-      AwaitingSecret = true;
-      AwaitedValues = AwaitedBy(token);
-    }
+    if (IsUnplacedWord(token, /*nextIsValue=*/true))
+      HideValues(AwaitedBy(token), /*bySecret=*/true);
     return {Place::Further, 0, !token.empty()};
   }
   if (IsWellFormedOption(token)) {
@@ -455,12 +422,10 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     FurtherOnly = false;
     FurtherTaken = false;
     if (HoldsSecret(option.Name, IsTaken)) {
-      Hiding = true;
       AwaitsValue = false;
       const DeclaredSecret* declared = FindDeclaredSecret(option.Name);
-      AwaitingSecret = declared != nullptr;
-      AwaitedValues = declared ? declared->ValuesUpToPassword : 1;
-      AwaitedValues -= std::min(AwaitedValues, CountValues(option.Value));
+      const std::size_t awaited = declared ? declared->ValuesUpToPassword : 1;
+      HideValues(awaited - std::min(awaited, CountValues(option.Value)), declared != nullptr);
       // "--credentials al pw" is its name alone, and its values are words of their own, each
       // shown as '*': a '*' stuck to the name would show a word that was never typed.
       const bool holdsValue = option.Title.size() < token.size() || token.find(u'=') != token.npos;
@@ -476,19 +441,15 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
-    Hiding = true;
-    FurtherOnly = false;
     AwaitsValue = false;
     FurtherTaken = false;
-    AwaitingSecret = true;
-    AwaitedValues = AwaitedBy(token);
+    HideValues(AwaitedBy(token), /*bySecret=*/true);
     return PlaceUnplaced(token);
   }
   if (!AfterOption) {
     // Taken by no option, and refused: nor are the words after it, up to the next option
     // ("x+y new_password pw").
-    Hiding = true;
-    FurtherOnly = true;
+    HideFurther();
     return PlaceOwnWord(Place::Stray, token);
   }
   if (std::exchange(AwaitsValue, false))
@@ -498,12 +459,10 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     if (!Utils::StartsWithDash(token) && !IsUnplacedWord(token, /*nextIsValue=*/true))
       return HideAfterSecretName(PlaceOwnWord(Place::TakenFurther, token), 0, token);
     FurtherTaken = false;
-    Hiding = true;
-    FurtherOnly = true;
+    HideFurther();
     return PlaceUnplaced(token);
   }
-  Hiding = true;
-  FurtherOnly = true;
+  HideFurther();
   return {Place::Further, 0, !token.empty()};
 }
 
@@ -512,16 +471,26 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
   // Any of its members, as the first value of a list may name a secret's option as well as a
   // further one: "--include new_password pw", "--include=/etc,new_password pw",
   // "--include=new_password,pw,/etc".
-  // Where the command is not known yet, any option may be one that reads a list.
-  bool namesSecret = false;
-  if (InList())
-    placed = KeepBackAfterSecretName(placed, start, value, namesSecret);
-  if (namesSecret) {
-    FurtherTaken = false;
-    Hiding = true;
-    FurtherOnly = true;
-  }
-  return placed;
+  // Where the command is not known yet, any option may be one that reads a list. The words after
+  // a member that may name a secret, up to the next option, may be its password.
+  const std::optional<std::size_t> after = InList() ? FindAfterSecretName(value) : std::nullopt;
+  if (!after)
+    return placed;
+  FurtherTaken = false;
+  HideFurther();
+  return start + *after < placed.Kept ? PlacedWord{placed.Where, start + *after, true} : placed;
+}
+
+void WordPlacer::HideValues(std::size_t awaited, bool bySecret) {
+  Hiding = true;
+  FurtherOnly = false;
+  AwaitingSecret = bySecret;
+  AwaitedValues = awaited;
+}
+
+void WordPlacer::HideFurther() {
+  Hiding = true;
+  FurtherOnly = true;
 }
 
 void WordPlacer::StartFile() {
@@ -576,10 +545,6 @@ void LinePlacing::Write(std::u16string_view token, PlacedWord placed) {
     ShownAt::Add(Words, index, dropped ? std::u16string() : ShowPlaced(token, placed));
 }
 
-Por::Array LinePlacing::TakeWords() {
-  return std::move(Words);
-}
-
 std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,
                                               std::size_t start) {
   if (ShowsAsTyped(token, placed))
@@ -594,16 +559,14 @@ std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedW
 
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
                                         std::span<const std::u16string> members) {
+  if (shown == Mask)
+    return std::vector<std::u16string>(members.size(), std::u16string(Mask));
   std::vector<std::u16string> shownMembers;
   const bool cut = shown.ends_with(Mask);
   const std::u16string_view kept = shown.substr(0, shown.size() - (cut ? Mask.size() : 0));
   const bool keptAsTyped = written.starts_with(kept);
   std::size_t cursor = 0;
   for (const std::u16string& member : members) {
-    if (shown == Mask) {
-      shownMembers.emplace_back(Mask);
-      continue;
-    }
     const std::size_t at = keptAsTyped ? written.find(member, cursor) : written.npos;
     if (at == written.npos) {
       shownMembers.push_back(MaskValue(member));
@@ -658,58 +621,71 @@ std::u16string ReadAsPath(std::u16string_view text) {
   return read;
 }
 
+/// Keeps back a part of a value, and where a request carries it otherwise, that too. An empty
+/// member kept back, as that after "h--x=u,", is no text that shows.
+void KeepPart(std::vector<std::u16string>& parts, std::u16string_view part) {
+  if (part.empty())
+    return;
+  parts.emplace_back(part);
+  // An archive's name is read without its extension ("x=pw.lmb" names "x=pw").
+  if (const std::u16string_view read = WithoutArchiveExtension(part);
+      !read.empty() && read.size() < part.size())
+    parts.emplace_back(read);
+  // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
+  // makes of it echoes them so: of a part, either bracket, as its other may stand in the part
+  // that shows.
+  if (part.find_first_of(u"[]") != part.npos)
+    parts.push_back(WithTemplateVariablesSent(part));
+}
+
+/// Keeps back what the place of a value read keeps back of it: all of it where `whole`, else what
+/// follows what MaskValue shows of it, and of a word of its own (`ownWord`) what follows its first
+/// '=' too.
+void KeepBackOf(std::vector<std::u16string>& parts, std::u16string_view text, bool whole,
+                bool ownWord) {
+  const std::size_t kept = whole     ? 0
+                           : ownWord ? PlaceOwnWord(Place::Value, text).Kept
+                                     : KeptOfValue(text);
+  if (kept >= text.size())
+    return;
+  const std::u16string_view part = text.substr(kept);
+  KeepPart(parts, part);
+  // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
+  // it: "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
+  if (!whole && part.find_first_of(u"/\\") != part.npos) {
+    if (const std::u16string read = ReadAsPath(part); read != part)
+      KeepPart(parts, read);
+  }
+}
+
+/// What follows the part that the placing shows of a text, as of a further value that may name a
+/// secret's option ("PASSWORD:*"): all of it where it shows as '*'.
+std::u16string_view PastShown(std::u16string_view text, std::u16string_view shown) {
+  if (shown == Mask)
+    return text;
+  const std::u16string_view kept = shown.substr(0, shown.size() - Mask.size());
+  return shown.ends_with(Mask) && text.starts_with(kept) ? text.substr(kept.size())
+                                                         : std::u16string_view();
+}
+
 }  // namespace
 
 void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                            ArgumentForm form, bool ownWord) {
-  std::vector<std::u16string>& parts = KeptBack;
-  const std::size_t before = parts.size();
+  const std::size_t before = KeptBack.size();
   const bool whole = shown && *shown == Mask;
-  // As the place keeps back of a value read: all of it, or what follows what MaskValue shows of
-  // it, and of a word of its own what follows its first '=' too.
-  // An archive's name is read without its extension ("x=pw.lmb" names "x=pw"), and a request
-  // carries it so: that is kept back too.
-  const auto keepPart = [&](std::u16string_view part) {
-    // An empty member kept back, as that after "h--x=u,", is no text that shows.
-    if (part.empty())
-      return;
-    parts.emplace_back(part);
-    if (const std::u16string_view read = WithoutArchiveExtension(part);
-        !read.empty() && read.size() < part.size())
-      parts.emplace_back(read);
-    // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
-    // makes of it echoes them so: of a part, either bracket, as its other may stand in the part
-    // that shows.
-    if (part.find_first_of(u"[]") != part.npos)
-      parts.push_back(WithTemplateVariablesSent(part));
-  };
   const auto keepBack = [&](std::u16string_view text) {
-    const std::size_t kept = whole     ? 0
-                             : ownWord ? PlaceOwnWord(Place::Value, text).Kept
-                                       : KeptOfValue(text);
-    if (kept >= text.size())
-      return;
-    const std::u16string_view part = text.substr(kept);
-    keepPart(part);
-    // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
-    // it: "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
-    if (!whole && part.find_first_of(u"/\\") != part.npos) {
-      if (const std::u16string read = ReadAsPath(part); read != part)
-        keepPart(read);
-    }
+    KeepBackOf(KeptBack, text, whole, ownWord);
   };
   keepBack(value);
-  // And what follows the part that the placing shows of it, as of a further value that may name a
-  // secret's option ("PASSWORD:pw").
-  if (shown && !whole && shown->ends_with(Mask)) {
-    const std::u16string_view kept = std::u16string_view(*shown).substr(0, shown->size() - 1);
-    if (value.starts_with(kept) && kept.size() < value.size() &&
-        (parts.size() == before || parts[before].size() < value.size() - kept.size()))
-      keepPart(value.substr(kept.size()));
+  if (shown && !whole) {
+    const std::u16string_view rest = PastShown(value, *shown);
+    if (KeptBack.size() == before || KeptBack[before].size() < rest.size())
+      KeepPart(KeptBack, rest);
   }
   // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
   // "x --password=pw".
-  if (parts.size() == before &&
+  if (KeptBack.size() == before &&
       (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
     return;
   // Unquoted and with its variables in place, as a path or a name that the request carries.
@@ -728,17 +704,8 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     // message about the member "PASSWORD:pw" quotes).
     if (shown && !whole) {
       const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
-      for (std::size_t index = 0; index < read.Members.size(); ++index) {
-        const std::u16string_view member = read.Members[index];
-        const std::u16string_view shownMember = shownMembers[index];
-        if (shownMember == Mask) {
-          keepPart(member);
-        } else if (shownMember.ends_with(Mask)) {
-          const std::u16string_view kept = shownMember.substr(0, shownMember.size() - Mask.size());
-          if (member.starts_with(kept) && kept.size() < member.size())
-            keepPart(member.substr(kept.size()));
-        }
-      }
+      for (std::size_t index = 0; index < read.Members.size(); ++index)
+        KeepPart(KeptBack, PastShown(read.Members[index], shownMembers[index]));
     }
   }
   if (read.Text != value && !read.Text.empty())
@@ -748,29 +715,20 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // the members after it, is kept back, each of them too, as a request carries or an error quotes
   // one.
   if (read.Text != value && Placer.InList()) {
-    bool namesSecret = false;
-    const std::size_t kept =
-        KeepBackAfterSecretName({Place::Value, read.Text.size(), false}, 0, read.Text, namesSecret)
-            .Kept;
-    if (kept < read.Text.size()) {
-      const std::u16string_view rest = std::u16string_view(read.Text).substr(kept);
-      keepPart(rest);
+    const std::optional<std::size_t> after = FindAfterSecretName(read.Text);
+    if (after && *after < read.Text.size()) {
+      const std::u16string_view rest = std::u16string_view(read.Text).substr(*after);
+      KeepPart(KeptBack, rest);
       if (rest.find(u',') != rest.npos) {
-        for (std::size_t from = 0; from <= rest.size();) {
-          const std::size_t comma = std::min(rest.find(u',', from), rest.size());
-          keepPart(rest.substr(from, comma - from));
-          from = comma + 1;
-        }
+        for (const auto member : std::views::split(rest, u','))
+          KeepPart(KeptBack, std::u16string_view(member.begin(), member.end()));
       }
     }
   }
 }
 
 void LinePlacing::KeepAddressPassword(std::u16string_view text) {
-  if (text.find(u'@') == text.npos)
-    return;
-  if (const std::u16string masked = Common::MaskAddressPassword(text); masked != text)
-    Secrets.emplace_back(GetMaskedPart(text, masked));
+  AddAddressPassword(Secrets, text);
 }
 
 Common::ShownLine LinePlacing::ShowSoFar(const Por::Array& options) const {
@@ -822,7 +780,7 @@ Por::Unit CopyAsPlaced(const Por::Unit& command) {
     properties->Remove(CommandTree::KeptBack);
     properties->Remove(CommandTree::LineSecrets);
   }
-  ObscurePasswordOptions(copy, {});
+  ShowAsPlaced(copy);
   return copy;
 }
 
@@ -865,8 +823,7 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
 }
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line) {
-  Por::Unit copy = Por::Util::MaskedCopy(tree);
-  // A command's tree keeps back what its own line does, and shows neither list.
+  // A command's tree keeps back what its own line does, and shows neither list (CopyAsPlaced).
   const Por::Unit* own = tree.IsComposite() ? &tree : nullptr;
   std::vector<std::u16string> keptBack =
       ReadTexts(own ? own->FindProperty(CommandTree::KeptBack) : nullptr);
@@ -874,11 +831,7 @@ Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLi
   std::vector<std::u16string> secrets =
       ReadTexts(own ? own->FindProperty(CommandTree::LineSecrets) : nullptr);
   std::ranges::copy(line.GetSecrets(), std::back_inserter(secrets));
-  if (auto* properties = copy.AsIf<Por::Composite>()) {
-    properties->Remove(CommandTree::KeptBack);
-    properties->Remove(CommandTree::LineSecrets);
-  }
-  ObscurePasswordOptions(copy, {});
+  Por::Unit copy = CopyAsPlaced(tree);
   // Each text as an error of the run shows it: what the line keeps back where it stands as a
   // word, and its secrets where they are set off, a text that is one among them, in any spelling,
   // as a reply that gives back a password that it read otherwise ("Qz8/pw" of "Qz8%2Fpw"). "ack"

@@ -14,25 +14,11 @@
 
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. What is shown of
 // a line is written from where the parser places each word as it takes it (WordPlacer, held by the
-// parser's LinePlacing), never from how a word is spelt. The parser keeps that placing with the
-// command that it builds, and the log, the trace, the process list, the console's history and
-// every message that quotes a value write from it; before the command is known, as in the process
-// list at the start, the line is placed by the same rules, every option read as a list:
-//
-// - as typed: the command's words, the names of the options that it takes, and the values of
-//   those that hold no secret, but for what follows a dash of any width and then a secret's name
-//   or any name and a '=' or a ':' inside such a value (MaskValue: "cmd --password*", "x--y=*");
-// - as '*': the values of a secret's option and of one that the command does not take, and every
-//   further word of an option that reads one value, or after a word that no option takes, up to
-//   the next option ("--arc=system * *");
-// - of an option that reads a list, a further value shows as a word of its own; a member that may
-//   name a secret's option (MayNameSecret) keeps back what follows its '=' or ':', or else the
-//   members after it and the words after the value up to the next option
-//   ("--include=/a new_password *", "--include=/a,new_password,* *", "--include=/a,PASSWORD:*");
-// - a word written as an option that no reader reads as one shows what leads its name and the
-//   Latin letters, digits and '_' of that name ("<U+200F>--password=*", "x*"), and '*' for every
-//   word after it up to the next option; a word of its own no more than its first '='
-//   ("--loc /srv/a=*"), and one before any option no more than its first '=' or ':'.
+// parser's LinePlacing, by the rules of Place), never from how a word is spelt. The parser keeps
+// that placing with the command that it builds, and the log, the trace, the process list, the
+// console's history and every message that quotes a value write from it; before the command is
+// known, as in the process list at the start, the line is placed by the same rules, every option
+// read as a list.
 //
 // What the placing keeps back of the values, and the secrets that the line gives its own options,
 // go into the command's tree too (LinePlacing::KeepShownLine). The run of the command takes them
@@ -108,12 +94,14 @@ enum class Place {
   Hidden,
   /// A further word after an option's first value, which the option does not take: '*'.
   Further,
-  /// A further value of an option that takes them: as a word of its own shows it (Value), and
-  /// what follows a '=' or a ':' after a member that may name a secret's option ("password:*"),
-  /// or else the members after it ("/a,new_password,*").
+  /// A further value of an option that takes them: as a word of its own shows it (Value). In it,
+  /// as in any value of such an option, a member that may name a secret's option (MayNameSecret)
+  /// keeps back what follows its '=' or ':' ("/a,PASSWORD:*"), or else the members after it and
+  /// the words after the value up to the next option ("/a,new_password,* *").
   TakenFurther,
   /// A word written as an option that no reader reads as one: what leads its name and the Latin
-  /// letters, digits and '_' of the name, then '*'.
+  /// letters, digits and '_' of the name, then '*', and '*' for each word after it up to the next
+  /// option ("<U+200F>--password=* *", "x*").
   Unplaced,
   /// A word before any option, which the reader refuses: as MaskValue shows it, up to its first
   /// '=' or ':' of any width ("/Mnt/A", "password=*", "password:*").
@@ -143,14 +131,13 @@ struct PlacedWord {
 class WordPlacer {
 public:
   /// Where a secret's value is still to come, a word written as an option is that value unless
-  /// `isKnown` knows its name, or `isTaken` where that is empty: "--password --s3cr3t" is rather a
-  /// password than an option, "--password --arc=x" an option given too soon.
+  /// `isTaken` takes its name: "--password --s3cr3t" is rather a password than an option,
+  /// "--password --arc=x" an option given too soon.
   /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
   /// no option. `takesFurther` knows the options that read lists, where it is not empty.
-  explicit WordPlacer(OptionNameCheck isTaken = {}, OptionNameCheck isKnown = {},
-                      std::size_t commandWords = 0, OptionNameCheck takesFurther = {})
+  explicit WordPlacer(OptionNameCheck isTaken = {}, std::size_t commandWords = 0,
+                      OptionNameCheck takesFurther = {})
     : IsTaken(std::move(isTaken)),
-      IsKnown(isKnown ? std::move(isKnown) : IsTaken),
       TakesFurther(std::move(takesFurther)),
       CommandWords(commandWords),
       InCommand(commandWords > 0) {}
@@ -168,12 +155,16 @@ public:
 private:
   PlacedWord PlaceWord(std::u16string_view token);
   /// Where a member of a value of an option that reads a list, `placed` from `start` of its word,
-  /// may name a secret's option: what shows of it (KeepBackAfterSecretName), and the words after
+  /// may name a secret's option: what shows of it (FindAfterSecretName), and the words after
   /// it are kept back, up to the next option.
   PlacedWord HideAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value);
+  /// Hides the words up to the next option: the first `awaited` of them even where they are
+  /// written as options, and as a secret's values where `bySecret` (AwaitingSecret).
+  void HideValues(std::size_t awaited, bool bySecret);
+  /// Hides the words up to the next option as further words, which no option takes.
+  void HideFurther();
 
   const OptionNameCheck IsTaken;
-  const OptionNameCheck IsKnown;
   const OptionNameCheck TakesFurther;
   std::size_t CommandWords;
   bool InCommand;
@@ -207,7 +198,7 @@ public:
   /// Of the leading words that are no option, the first `commandWords` are the command's. What the
   /// command takes is told by `isTaken` and `takesFurther`, of the command's entry.
   LinePlacing(OptionNameCheck isTaken, std::size_t commandWords, OptionNameCheck takesFurther)
-    : Placer(std::move(isTaken), {}, commandWords, std::move(takesFurther)) {}
+    : Placer(std::move(isTaken), commandWords, std::move(takesFurther)) {}
 
   /// Makes room for the line shown of these words at once: a line of some MiB is written once into
   /// its room, not grown by doubling.
@@ -218,7 +209,6 @@ public:
   /// Places a word that stands for a file of parameters as an option's name and value, and writes
   /// it into the line where it is one of the line's own. No value follows it.
   PlacedWord NameFile(std::u16string_view token, bool ofLine);
-  /// The words of a file of parameters follow (WordPlacer::StartFile).
   void StartFile() { Placer.StartFile(); }
   /// Keeps back, in every text shown of the line's run, what the place of a value that an option
   /// took keeps back of it (`shown` is what shows of it, none where it shows as typed): all of it
@@ -237,7 +227,7 @@ public:
   std::u16string TakeText() { return std::move(Text); }
   /// Each word of the line as it is shown, where that differs from how it was typed, by its index
   /// (ShownAt); empty where every word shows as typed.
-  Por::Array TakeWords();
+  Por::Array TakeWords() { return std::move(Words); }
   /// What the line keeps back of its values (KeepBack), and the secrets that `options`, the
   /// line's, give as values of their own, written into the line's tree (CommandTree::KeptBack,
   /// CommandTree::LineSecrets), where its run takes them (TakeShownLine): the password of each
@@ -282,10 +272,10 @@ std::u16string ShowRefused(std::u16string_view token, PlacedWord placed);
 std::u16string ShowRefusedOptionName(std::u16string_view token);
 
 /// Each argument of a line that no parser has read yet as it is shown (ShowPlaced), as the process
-/// list shows it at the start: by the rules of the placing, with what `isTaken`, `commandWords`
-/// and `takesFurther` tell of the command, where anything. One for each argument: a secret that was
-/// empty stays empty. Of the leading words that are no option, the first `commandWords` are the
-/// command's. Once the line is parsed, its words show as the parser placed them (ShowLineWords).
+/// list shows it at the start: placed as LinePlacing places it, with what `isTaken`,
+/// `commandWords` and `takesFurther` tell of the command, where anything. One for each argument: a
+/// secret that was empty stays empty. Once the line is parsed, its words show as the parser placed
+/// them (ShowLineWords).
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken = {},
                                              std::size_t commandWords = AllWords,
@@ -316,14 +306,13 @@ Common::ShownLine ShownLineOf(const Por::Unit& command);
 /// The same, taken out of the tree, so that nothing that reads it later meets its texts.
 Common::ShownLine TakeShownLine(Por::Unit& command);
 
-/// A copy for showing, never for sending: each option of a command tree at any depth, and its
-/// command's words, as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), the
-/// passwords in addresses masked, all that Por::Util::MaskedCopy does, and each text that `line`,
-/// and the command's own line where the tree is a command's (ShownLineOf), keeps back written as
-/// '*' wherever it stands as a word in a text of the tree, in any spelling, and each of their
-/// secrets where a text sets it off or is it (ShownLine::ShowMessage): in the command's tree, in
-/// every argument of a request that carries such a value as it was given, though the request sent
-/// carries it whole, and in every reply that gives one back as the service read it.
+/// A copy for showing, never for sending: a tree that may hold a command's at any depth, as
+/// CopyAsPlaced shows a command's, and each text that `line`, and the command's own line where the
+/// tree is a command's (ShownLineOf), keeps back written as '*' wherever it stands as a word in a
+/// text of the tree, in any spelling, and each of their secrets where a text sets it off or is it
+/// (ShownLine::ShowMessage): in the command's tree, in every argument of a request that carries
+/// such a value as it was given, though the request sent carries it whole, and in every reply that
+/// gives one back as the service read it.
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine

@@ -289,6 +289,7 @@ std::u16string ShowCharacters(std::u16string_view text) {
   }
   return shown;
 }
+
 bool IsDisguisedOption(std::u16string_view token) {
   if (Utils::StartsWithDash(token))
     return false;
@@ -316,13 +317,7 @@ std::size_t FindAfterDash(std::u16string_view text) {
       continue;
     }
     // The whole run, so that what follows it is the name.
-    for (index = next; index < text.size();) {
-      next = index;
-      if (!IsDashBeyondAscii(NextCodePoint(text, next)))
-        break;
-      index = next;
-    }
-    return index;
+    return SkipWhile(text, next, IsDashBeyondAscii);
   }
   return std::u16string_view::npos;
 }

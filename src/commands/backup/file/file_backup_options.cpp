@@ -67,7 +67,12 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, access);
   const std::u16string_view protocol = VirtualMachine.IsSpecified() ? VmFileProtocol : FileProtocol;
-  const std::vector<std::u16string> asked = BuildItemPaths();
+  // The paths as typed, or with the machine's name before each where they are asked so: a line of
+  // many paths is not copied to be asked.
+  const std::vector<std::u16string> onMachine =
+      VirtualMachine.IsSpecified() ? BuildItemPaths() : std::vector<std::u16string>();
+  const std::vector<std::u16string>& asked =
+      VirtualMachine.IsSpecified() ? onMachine : *Include.GetPaths();
   std::vector<std::u16string> unresolved;
   target.GetItemProvider()
       .ResolvePaths(asked, protocol, access, include, unresolved)
@@ -76,10 +81,9 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
   // Each path is named as the line shows it, the machine's name before it where it was asked so.
   // The paths that found nothing come in the order in which they were asked, so one walk through
   // those asked finds the place of each.
-  std::vector<std::u16string> shown;
-  shown.reserve(asked.size());
-  for (std::size_t index = 0; index < asked.size(); ++index)
-    shown.push_back(Include.GetOption().ShownAt(index).GetText());
+  const auto showAt = [&](std::size_t index) {
+    return Include.GetOption().ShownAt(index).GetText();
+  };
   std::vector<std::u16string> shownUnresolved;
   std::size_t index = 0;
   for (const std::u16string& path : unresolved) {
@@ -88,9 +92,15 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
     if (index == asked.size())
       break;  // None but those asked are named.
     shownUnresolved.push_back(VirtualMachine.IsSpecified()
-                                  ? VirtualMachine.ShowText().GetText() + u'/' + shown[index]
-                                  : shown[index]);
+                                  ? VirtualMachine.ShowText().GetText() + u'/' + showAt(index)
+                                  : showAt(index));
     ++index;
+  }
+  // Every path typed, where none found anything, which the refusal names.
+  std::vector<std::u16string> shown;
+  if (source.Inclusions.empty()) {
+    for (std::size_t each = 0; each < asked.size(); ++each)
+      shown.push_back(showAt(each));
   }
   CheckResolvedSource(source, shown, shownUnresolved, printer);
   return source;
