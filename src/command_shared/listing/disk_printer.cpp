@@ -113,7 +113,7 @@ void DiskConsumer::Print() {
   std::vector<Row> rows = std::exchange(Rows, {});
   for (Row& row : rows) {
     if (row.IsHeading) {
-      Output.Write(std::u16string(Messages::GetText(Msg::DynamicVolumesHeading)) + u"\n");
+      Output.Write(OwnText(std::u16string(Messages::GetText(Msg::DynamicVolumesHeading)) + u"\n"));
     } else if (!row.Group) {
       const ListedDisk disk(std::move(*row.Source), Settings,
                             DiskName(machine.Disks()[*row.Disk].Number()));

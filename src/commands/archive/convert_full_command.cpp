@@ -66,9 +66,11 @@ private:
     std::u16string id = GetBackupLocatorComponent(backup);
     if (id.empty())
       id = backup;
-    WriteField(GetOutputWriter(), "backup_id", id);
-    WriteField(GetOutputWriter(), "backup_date", date);
-    GetViewFactory().CreateTextView()->Write(Format(Msg::ConvertingToFull, id, date));
+    // The id is the service's; the date is written by the client from the service's time.
+    WriteField(GetOutputWriter(), "backup_id", SentText(id));
+    WriteField(GetOutputWriter(), "backup_date", OwnText(date));
+    GetViewFactory().CreateTextView()->Write(OwnText(
+        Format(Msg::ConvertingToFull, ShowSent(GetViewFactory().GetShownLine(), id), date)));
   }
 };
 

@@ -20,7 +20,8 @@ struct DeleteArchiveOptions {
   CommonArchiveOption Archive;
 };
 
-/// Tells, in place of the total time, which archive is gone.
+/// Tells, in place of the total time, which archive is gone: the archive as the line shows it, and
+/// the location as the service may have resolved it.
 class DeletedArchiveReporter final : public JobExecutionHandlerDecoratorBase {
 public:
   DeletedArchiveReporter(JobExecutionHandler& inner, ViewFactory& views, OutputWriter& log,
@@ -32,10 +33,11 @@ public:
       Location(std::move(location)) {}
 
   void OnCompleted() override {
-    WriteField(Log, "deleted_archive_name", Name);
-    WriteField(Log, "location", Location);
-    Views.CreateTextView()->Write(Format(Msg::DeletedArchive, Name) +
-                                  Format(Msg::DeletedFromLocation, Location));
+    WriteField(Log, "deleted_archive_name", OwnText(Name));
+    WriteField(Log, "location", SentText(Location));
+    Views.CreateTextView()->Write(
+        OwnText(Format(Msg::DeletedArchive, Name) +
+                Format(Msg::DeletedFromLocation, ShowSent(Views.GetShownLine(), Location))));
   }
 
 private:
@@ -51,7 +53,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DeletedArchiveReporter reporter(handler, GetViewFactory(), GetOutputWriter(),
-                                    Options.Archive.GetArchiveName().value(),
+                                    Options.Archive.ShowArchiveName(),
                                     GetShownLocation(target, Options.Archive));
     Send(target, DeleteArchivesCommandId, MakeDeleteArchivesPlan(target, Options.Archive),
          reporter);

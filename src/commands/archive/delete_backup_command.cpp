@@ -36,8 +36,9 @@ struct DeleteBackupOptions {
   TextListOption Backups{"backup"};
 };
 
-/// Tells, once the service has deleted them, which backups are gone. The URIs come without the
-/// password that a location's address may carry.
+/// Tells, once the service has deleted them, which backups are gone. The URIs are the service's,
+/// without the password that a location's address may carry, and so is the location, which it may
+/// have resolved; the archive is as the line shows it.
 class DeletedBackupsReporter final : public JobExecutionHandlerDecoratorBase {
 public:
   /// With `archiveDeleted` it also tells that the archive itself is gone.
@@ -56,19 +57,20 @@ public:
 
   void OnCompleted() override {
     for (const std::u16string& backup : Backups)
-      WriteField(Log, "deleted_backup_id", backup);
-    WriteField(Log, "archive_name", Archive);
-    WriteField(Log, "location", Location);
+      WriteField(Log, "deleted_backup_id", SentText(backup));
+    WriteField(Log, "archive_name", OwnText(Archive));
+    WriteField(Log, "location", SentText(Location));
     if (ArchiveDeleted)
-      WriteField(Log, "deleted_archive_name", Archive);
+      WriteField(Log, "deleted_archive_name", OwnText(Archive));
 
     std::u16string text;
     for (const std::u16string& backup : Backups)
-      text += Format(Msg::DeletedBackup, backup);
-    text += Format(Msg::BackupsArchive, Archive) + Format(Msg::DeletedFromLocation, Location);
+      text += Format(Msg::DeletedBackup, ShowSent(Views.GetShownLine(), backup));
+    text += Format(Msg::BackupsArchive, Archive) +
+            Format(Msg::DeletedFromLocation, ShowSent(Views.GetShownLine(), Location));
     if (ArchiveDeleted)
       text += Format(Msg::DeletedArchive, Archive);
-    Views.CreateTextView()->Write(text);
+    Views.CreateTextView()->Write(OwnText(std::move(text)));
     JobExecutionHandlerDecoratorBase::OnCompleted();
   }
 
@@ -105,7 +107,7 @@ public:
       return std::ranges::find(chosen, uri) != chosen.end();
     });
     DeletedBackupsReporter reporter(handler, GetViewFactory(), GetOutputWriter(), shown,
-                                    Options.Archive.GetArchiveName().value(),
+                                    Options.Archive.ShowArchiveName(),
                                     GetShownLocation(target, Options.Archive), allChosen);
     if (allChosen) {
       Send(target, DeleteArchivesCommandId,

@@ -47,8 +47,9 @@ private:
   void ShowArchive(RemoteAccess& target, const ArchiveInformation& archive,
                    const Por::SharedUnit& context) const {
     const std::u16string type = archive.GetTypeText();
-    WriteField(GetOutputWriter(), "type", type);
-    GetViewFactory().CreateTextView()->Write(Format(Msg::ArchiveTypeLine, type));
+    // The client's own name of the type that the service gave.
+    WriteField(GetOutputWriter(), "type", OwnText(type));
+    GetViewFactory().CreateTextView()->Write(OwnText(Format(Msg::ArchiveTypeLine, type)));
 
     const ArchiveInformation::TextMap attributes = archive.GetAttributes();
     std::vector<std::unique_ptr<ContentPrinter>> printers;

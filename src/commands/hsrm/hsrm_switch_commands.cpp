@@ -29,7 +29,7 @@ public:
     : JobExecutionHandlerDecoratorBase(inner), Views(views), Output(output), Done(done) {}
 
   void OnCompleted() override {
-    WriteMessageAndForward(Output, *Views.CreateTextView(), Messages::GetText(Done));
+    WriteMessageAndForward(Output, *Views.CreateTextView(), OwnText(Messages::GetText(Done)));
   }
 
 private:

@@ -40,7 +40,7 @@ public:
         .Execute(HsrmManagement::HsrmManager::MakeGetStateRequest(state), asking)
         .ThrowIfFailed();
     GetViewFactory().CreateTextView()->Write(
-        std::u16string(Messages::GetText(GetStateText(state))) + u'\n');
+        OwnText(std::u16string(Messages::GetText(GetStateText(state))) + u'\n'));
     if (asking.Completed)
       handler.OnCompleted();
   }

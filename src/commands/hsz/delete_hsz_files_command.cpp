@@ -43,8 +43,10 @@ public:
       Backup(std::move(backup)) {}
 
   void OnCompleted() override {
-    WriteField(Output, "deleted_backup_id", Backup);
-    Views.CreateTextView()->Write(Format(Msg::HszBackupDeleted, Backup));
+    // The backup's id is the service's.
+    WriteField(Output, "deleted_backup_id", SentText(Backup));
+    Views.CreateTextView()->Write(
+        OwnText(Format(Msg::HszBackupDeleted, ShowSent(Views.GetShownLine(), Backup))));
     JobExecutionHandlerDecoratorBase::OnCompleted();
   }
 

@@ -58,8 +58,8 @@ private:
     const std::uint64_t size = zone.GetSize();
     const std::uint64_t free = zone.GetFreeSpace();
     GetViewFactory().CreateTextView()->Write(
-        Format(Msg::HszSize, Utils::SizeToString(size, unit, sectorSize)) + u'\n' +
-        Format(Msg::HszFreeSpace, Utils::SizeToString(free, unit, sectorSize)) + u'\n');
+        OwnText(Format(Msg::HszSize, Utils::SizeToString(size, unit, sectorSize)) + u'\n' +
+                Format(Msg::HszFreeSpace, Utils::SizeToString(free, unit, sectorSize)) + u'\n'));
   }
 
   SizeMeasureUnitOption SizeMeasure{"size_measure"};

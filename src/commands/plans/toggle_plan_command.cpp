@@ -97,7 +97,7 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const Common::Guid id = Options.Id.Value();
     const PlanState plan = FindPlan(target, id);
-    WriteField(GetOutputWriter(), "plan_name", plan.Name);
+    WriteField(GetOutputWriter(), "plan_name", SentText(plan.Name));
 
     const bool enable = State == Wanted::Enabled;
     if (plan.Enabled != enable) {
@@ -107,8 +107,10 @@ public:
         return;
       RequireState(FindPlan(target, id), enable);
     }
+    // The plan's name is the service's: it alone is searched.
+    const Common::ShownValue name = ShowSent(GetViewFactory().GetShownLine(), plan.Name);
     GetViewFactory().CreateTextView()->Write(
-        Format(enable ? Msg::PlanEnabled : Msg::PlanDisabled, plan.Name) + u'\n');
+        OwnText(Format(enable ? Msg::PlanEnabled : Msg::PlanDisabled, name) + u'\n'));
   }
 };
 

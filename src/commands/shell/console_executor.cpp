@@ -23,7 +23,7 @@ void RunConsole(ExecutionContext& context) {
   const auto history = GetHistory(context.GetStateStore(), HistoryKey);
 
   while (true) {
-    output->Write(Prompt);
+    output->Write(OwnText(Prompt));
     std::optional<std::u16string> line = input->ReadLine();
     if (!line)
       return;

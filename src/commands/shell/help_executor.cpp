@@ -116,8 +116,8 @@ void RunHelp(ExecutionContext& context) {
   const auto out = context.GetViewFactory().CreateTextView();
   // Written at once: a view writes through to the terminal each time, and a list has a hundred
   // lines.
-  out->Write(help.Command.IsGiven() ? MakeSpecificHelp(help, context)
-                                    : MakeCommandList(context, help.Full.IsEnabled()));
+  out->Write(OwnText(help.Command.IsGiven() ? MakeSpecificHelp(help, context)
+                                            : MakeCommandList(context, help.Full.IsEnabled())));
 }
 
 }  // namespace

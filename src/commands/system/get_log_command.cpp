@@ -54,9 +54,10 @@ public:
     const std::u16string location = Options.File.GetUri();
     // As the line shows it: the location may be an address with a password in it.
     const std::u16string shown = Options.File.ShownValue();
-    WriteField(GetOutputWriter(), "id", id);
+    // Read as a GUID, so it holds nothing but a GUID's letters.
+    WriteField(GetOutputWriter(), "id", OwnText(id));
     const auto view = GetViewFactory().CreateTextView();
-    view->Write(Format(Msg::GetLogActivity, id));
+    view->Write(OwnText(Format(Msg::GetLogActivity, id)));
 
     Context.GetFileOpener().ReplaceFile(
         {location, shown}, Options.File.GetCredentials().value_or(Common::Credentials()),
@@ -65,8 +66,8 @@ public:
           ExportActivityLog(target, Options.Id.Value().Value, log);
           log.Finish();
         });
-    WriteField(GetOutputWriter(), "log_file", shown);
-    view->Write(Format(Msg::GetLogFile, shown));
+    WriteField(GetOutputWriter(), "log_file", OwnText(shown));
+    view->Write(OwnText(Format(Msg::GetLogFile, shown)));
   }
 };
 

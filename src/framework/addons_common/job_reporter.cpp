@@ -22,14 +22,14 @@ void JobReporter::OnProgress(std::uint32_t percent) {
 
 void JobReporter::OnMessage(std::u16string_view text) {
   if (Status)
-    Status->ShowMessage(text);
+    Status->ShowMessage(SentText(text));
 }
 
 void JobReporter::OnCompleted() {
   Status.reset();
   const std::int64_t elapsed = std::time(nullptr) - std::max<std::int64_t>(StartTime, 0);
   Views.CreateTextView()->Write(
-      u'\n' + (Messages::GetText(Msg::TotalTime) + Utils::FormatTime(elapsed)) + u'\n');
+      OwnText(u'\n' + (Messages::GetText(Msg::TotalTime) + Utils::FormatTime(elapsed)) + u'\n'));
 }
 
 }  // namespace CommandLine

@@ -85,11 +85,12 @@ std::u16string DescribeMachines(std::span<const Machine> machines) {
   return text;
 }
 
-Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name, MachineRole role,
-                         TextView& out) {
+Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
+                         const Common::ShownValue& shownName, MachineRole role, TextView& out,
+                         const Common::ShownLine& line) {
   const std::list<Machine> machines = GetRegisteredMachines(server);
-  out.Write(Common::Format(u"Searching '{0}' role='{1}' in machines (size={2})\n", name,
-                           RoleNumberText(role), machines.size()));
+  out.Write(OwnText(Common::Format(u"Searching '{0}' role='{1}' in machines (size={2})\n",
+                                   shownName, RoleNumberText(role), machines.size())));
   // The machines are all looked at before the search is told, so that twins are refused; the
   // lines are those of a search that stops at the one found.
   const Machine* found = nullptr;
@@ -100,17 +101,17 @@ Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name, Machine
     refusal = failure;
   }
   for (const Machine& machine : machines) {
-    out.Write(
-        Common::Format(u"Matching role='{0}', address='{1}', name='{2}', originalname='{3}'\n",
-                       RoleNumberText(machine.Info.Role), machine.MachineAddress, machine.Info.Name,
-                       machine.Info.OriginalName));
+    out.Write(OwnText(Common::Format(
+        u"Matching role='{0}', address='{1}', name='{2}', originalname='{3}'\n",
+        RoleNumberText(machine.Info.Role), ShowSent(line, machine.MachineAddress),
+        ShowSent(line, machine.Info.Name), ShowSent(line, machine.Info.OriginalName))));
     if (&machine == found) {
-      out.Write(u"OK\n");
+      out.Write(OwnText(u"OK\n"));
       return machine.ID;
     }
   }
   if (refusal.GetCode() == Code::MachineNotFound)
-    out.Write(u"Not found.\n");
+    out.Write(OwnText(u"Not found.\n"));
   throw refusal;
 }
 

@@ -43,9 +43,12 @@ std::u16string DescribeMachines(std::span<const MachineManagement::Machine> mach
 
 /// The id of the machine in this role that is called `name`, found as FindTheMachine finds it. It
 /// narrates its search on `out`: a line for each machine that it looked at, up to the one found,
-/// and "OK"; or, when there is none, a line for each and "Not found.".
+/// and "OK"; or, when there is none, a line for each and "Not found.". It quotes the name as
+/// `shownName`, what the line shows of it, and each machine's address and names, which the service
+/// sent, as `line` shows them.
 Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
-                         MachineManagement::MachineRole role, TextView& out);
+                         const Common::ShownValue& shownName, MachineManagement::MachineRole role,
+                         TextView& out, const Common::ShownLine& line);
 
 Common::Error MakeMachineNotFoundError(std::u16string_view name,
                                        Common::ErrorLocation where = Common::ErrorLocation::Here());

@@ -10,18 +10,23 @@
 #include "base/common/error.h"
 #include "base/common/guid.h"
 #include "base/common/shown_text.h"
+#include "framework/host_api/channel_text.h"
 
-// What a command shows. Views take text as it comes from services, and make it safe for a terminal.
-// A write that fails ends the command with an error, at the latest when it returns.
+// What a command shows. Views make every text safe for a terminal. A text that the client wrote
+// itself is shown as written; a text that a service sent, a row, an activity's message or a
+// question, is shown as the run's line shows it (GetShownLine). A write that fails ends the
+// command with an error, at the latest when it returns.
 
 namespace CommandLine {
 
-/// Results, on standard output.
+/// Results, on standard output. Neither write adds a line feed.
 class TextView {
 public:
   virtual ~TextView() = default;
-  /// Adds no line feed.
-  virtual void Write(std::u16string_view text) = 0;
+  /// As written: searched for nothing.
+  virtual void Write(const OwnText& text) = 0;
+  /// As the run's line shows a line of output (ShownLine::ShowText).
+  virtual void Write(const SentText& text) = 0;
 };
 
 struct TableColumn {
@@ -66,7 +71,9 @@ class StatusView {
 public:
   virtual ~StatusView() = default;
   virtual void ShowProgress(std::uint32_t percent) = 0;
-  virtual void ShowMessage(std::u16string_view text) = 0;
+  /// A message of the activity, which the service sent: shown as the run's line shows a message
+  /// (ShownLine::ShowMessage).
+  virtual void ShowMessage(const SentText& text) = 0;
 };
 
 /// Failures that do not end the command, on standard error.
@@ -88,7 +95,8 @@ public:
 class ViewFactory {
 public:
   virtual std::unique_ptr<TextView> CreateTextView() = 0;
-  /// Text that is not a result, on standard error, such as the steps of a search.
+  /// Text that is not a result, on standard error, such as the steps of a search. A text that a
+  /// service sent is shown as the run's line shows a message (ShownLine::ShowMessage).
   virtual std::unique_ptr<TextView> CreateNoticeView() = 0;
   virtual std::unique_ptr<TablePrinter> CreateTablePrinter(TableLayout layout) = 0;
   virtual std::unique_ptr<JobView> CreateJobView() = 0;
@@ -96,9 +104,10 @@ public:
   virtual std::unique_ptr<ErrorOutputView> CreateErrorOutputView() = 0;
   virtual std::unique_ptr<LineInput> CreateLineInput() = 0;
 
-  /// What the line of the command's run keeps back in every text that the views show of it (the
-  /// views show their texts so themselves): a command that writes a text of its own of an error,
-  /// as a cell of a row or into the log, writes it as this shows it.
+  /// What the line of the command's run keeps back in every text that a service sent (the views
+  /// show such texts so themselves, rows among them): a command that quotes a service's value in a
+  /// text of its own quotes it as this shows it (ShowSent), and writes a text of its own of an
+  /// error, as a cell of a row or into the log, as this shows it.
   virtual const Common::ShownLine& GetShownLine() const = 0;
 
 protected:

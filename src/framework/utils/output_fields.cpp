@@ -4,18 +4,30 @@
 #include "framework/host_api/view_factory.h"
 
 namespace CommandLine {
+namespace {
 
-void WriteField(OutputWriter& writer, std::string_view name, std::u16string_view value) {
+template <typename Text>
+void WriteOneField(OutputWriter& writer, std::string_view name, const Text& value) {
   writer.BeginElement(Common::Utf8ToUtf16(name));
   writer.WriteText(value);
   writer.EndElement();
 }
 
-void WriteMessage(OutputWriter& writer, std::u16string_view text) {
+}  // namespace
+
+void WriteField(OutputWriter& writer, std::string_view name, const OwnText& value) {
+  WriteOneField(writer, name, value);
+}
+
+void WriteField(OutputWriter& writer, std::string_view name, const SentText& value) {
+  WriteOneField(writer, name, value);
+}
+
+void WriteMessage(OutputWriter& writer, const OwnText& text) {
   WriteField(writer, "message", text);
 }
 
-void WriteMessageAndForward(OutputWriter& writer, TextView& view, std::u16string_view text) {
+void WriteMessageAndForward(OutputWriter& writer, TextView& view, const OwnText& text) {
   WriteMessage(writer, text);
   view.Write(text);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/common/format.h"
+#include "framework/host_api/channel_text.h"
 #include "framework/utils/string_utils.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
@@ -64,10 +65,12 @@ void Questioner::EndAnswer() {
 }
 
 void Questioner::Prompt() {
-  Screen.PrintNotice(Line.ShowMessage(
-      Current->Answers.empty()
-          ? Current->Text + u' '
-          : Format(Msg::QuestionPrompt, Current->Text, Utils::Join(Current->Answers))));
+  // The question and its answers are the service's: they alone are searched, not the prompt.
+  const Common::ShownValue question = CommandLine::ShowSent(Line, Current->Text);
+  Screen.PrintNotice(Current->Answers.empty()
+                         ? question.GetText() + u' '
+                         : Format(Msg::QuestionPrompt, question,
+                                  CommandLine::ShowSent(Line, Utils::Join(Current->Answers))));
   Prompting = true;
 }
 

@@ -39,10 +39,15 @@ public:
     --OpenElements;
   }
 
-  /// A result that the command writes is shown as its line shows a line of output on the screen:
-  /// a value that the service sends back as the line gave it, such as a backup's comment or the
-  /// name of a deleted archive, keeps back what the line keeps back there too.
-  void WriteText(std::u16string_view text) override { WriteShown(Line.ShowText(text)); }
+  /// A result of the client's own making is written as it stands: it quotes each value by its
+  /// shown form already, and searching it again would write a value typed as the line showed it
+  /// otherwise than the screen does.
+  void WriteText(const OwnText& text) override { WriteShown(text.GetText()); }
+
+  /// A value that a service sent is shown as its line shows a line of output on the screen: one
+  /// that the service sends back as the line gave it, such as a backup's comment or a plan's name,
+  /// keeps back what the line keeps back there too.
+  void WriteText(const SentText& text) override { WriteShown(Line.ShowText(text.GetText())); }
 
   /// The command's line, which its reader has shown already.
   void WriteCommand(std::u16string_view text) {
@@ -54,7 +59,7 @@ public:
   Error Finish(const Error& outcome) override {
     while (OpenElements > 0)
       EndElement();
-    WriteField(*this, "status", outcome ? u"failed" : u"succeeded");
+    WriteField(*this, "status", OwnText(outcome ? u"failed" : u"succeeded"));
     for (Error error = Common::ShowError(outcome, Line); error; error = error.GetNested())
       WriteError(error);
     Formatter->Finish();
@@ -79,7 +84,7 @@ private:
 
   void WriteError(const Error& error) {
     BeginElement(u"error");
-    WriteField(*this, "code", Common::ToHexText(error.GetCode()));
+    WriteField(*this, "code", OwnText(Common::ToHexText(error.GetCode())));
     // Shown by its line already (ShowError).
     BeginElement(u"text");
     WriteShown(error.GetText());

@@ -27,7 +27,8 @@ public:
 
   void BeginElement(std::u16string_view) override {}
   void EndElement() override {}
-  void WriteText(std::u16string_view) override {}
+  void WriteText(const CommandLine::OwnText&) override {}
+  void WriteText(const CommandLine::SentText&) override {}
 
   /// Closes what the command left open, and adds its outcome with one "error" for each of the
   /// chain. Returns the first failure to write the log.

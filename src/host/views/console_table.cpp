@@ -45,13 +45,18 @@ void ConsoleTable::End() {
 
 void ConsoleTable::AppendRow(const std::vector<std::u16string>& cells, std::string& out) const {
   // A listing shows its rows as they are, names with an '@' too; only an address that a service
-  // holds with its password (a vault's "sftp://al:pw@nas") shows it as '*'. This comes before the
-  // format, which may wrap a cell across lines.
-  if (Format->AppendUnmaskedRow(cells, out))
+  // holds with its password (a vault's "sftp://al:pw@nas") shows it as '*', and a word that the
+  // line keeps back, which a service may echo in a cell, as it shows in every other line of
+  // output. This comes before the format, which may wrap a cell across lines.
+  const bool keepsBack = !Line.GetKeptBack().empty();
+  if (!keepsBack && Format->AppendUnmaskedRow(cells, out))
     return;
   std::vector<std::u16string> shown;
-  for (const std::u16string& cell : cells)
-    shown.push_back(Common::MaskUrlPassword(cell));
+  shown.reserve(cells.size());
+  for (const std::u16string& cell : cells) {
+    std::u16string masked = Common::MaskUrlPassword(cell);
+    shown.push_back(keepsBack ? Line.KeepBack(masked) : std::move(masked));
+  }
   Format->AppendRow(shown, out);
 }
 

@@ -16,16 +16,19 @@ class PlainView final : public TextView, public ErrorOutputView {
 public:
   PlainView(Console& console, const Common::ShownLine& line) : Screen(console), Line(line) {}
 
-  void Write(std::u16string_view text) override {
-    Screen.Print(Line.ShowText(text));
-    Screen.Flush();
-    Screen.CheckOutput().ThrowIfFailed();
-  }
+  void Write(const OwnText& text) override { Print(text.GetText()); }
+  void Write(const SentText& text) override { Print(Line.ShowText(text.GetText())); }
 
   void Report(const Common::Error& error) override { Screen.PrintError(error, Line); }
   void Warn(const Common::Error& error) override { Screen.PrintWarning(error, Line); }
 
 private:
+  void Print(std::u16string_view shown) {
+    Screen.Print(shown);
+    Screen.Flush();
+    Screen.CheckOutput().ThrowIfFailed();
+  }
+
   Console& Screen;
   const Common::ShownLine& Line;
 };
@@ -58,7 +61,10 @@ class NoticeView final : public TextView {
 public:
   NoticeView(Console& console, const Common::ShownLine& line) : Screen(console), Line(line) {}
 
-  void Write(std::u16string_view text) override { Screen.PrintNotice(Line.ShowMessage(text)); }
+  void Write(const OwnText& text) override { Screen.PrintNotice(text.GetText()); }
+  void Write(const SentText& text) override {
+    Screen.PrintNotice(Line.ShowMessage(text.GetText()));
+  }
 
 private:
   Console& Screen;
@@ -78,9 +84,9 @@ std::unique_ptr<TextView> ConsoleViewFactory::CreateNoticeView() {
 std::unique_ptr<TablePrinter> ConsoleViewFactory::CreateTablePrinter(TableLayout layout) {
   const bool held = layout.Held;
   if (Settings.Format == OutputFormat::Raw)
-    return std::make_unique<ConsoleTable>(Screen, std::make_unique<RawTableFormat>(), held);
+    return std::make_unique<ConsoleTable>(Screen, std::make_unique<RawTableFormat>(), held, Line);
   return std::make_unique<ConsoleTable>(
-      Screen, std::make_unique<AlignedTableFormat>(std::move(layout)), held);
+      Screen, std::make_unique<AlignedTableFormat>(std::move(layout)), held, Line);
 }
 
 std::unique_ptr<JobView> ConsoleViewFactory::CreateJobView() {

@@ -24,7 +24,7 @@ std::u16string DrawBar(std::uint32_t percent) {
 }  // namespace
 
 void ProgressView::ShowStarted(const Common::Guid& activity) {
-  ShowMessage(Format(Msg::ActivityStarted, activity));
+  PrintLine(Format(Msg::ActivityStarted, activity));
 }
 
 void ProgressView::ShowProgress(std::uint32_t percent) {
@@ -37,10 +37,14 @@ void ProgressView::ShowProgress(std::uint32_t percent) {
     Screen.PrintNotice(Common::Format(u"{0}%\n", percent));
 }
 
-void ProgressView::ShowMessage(std::u16string_view text) {
+void ProgressView::ShowMessage(const CommandLine::SentText& text) {
+  PrintLine(Line.ShowMessage(text.GetText()));
+}
+
+void ProgressView::PrintLine(std::u16string_view shown) {
   if (!Enabled)
     return;
-  Screen.PrintNotice(Line.ShowMessage(text) + u'\n');
+  Screen.PrintNotice(std::u16string(shown) + u'\n');
   if (Shown && Screen.HasStatusLine())
     Screen.DrawStatusLine(DrawBar(*Shown));
 }

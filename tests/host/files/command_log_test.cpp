@@ -21,8 +21,8 @@ std::string WriteLog(LogFormat format) {
   const auto log =
       OpenCommandLog({.Path = path, .ShownPath = path, .Format = format}, files, u"list", line);
   log->BeginElement(u"vault");
-  WriteField(*log, "name", u"<a&b>\x1B");
-  WriteField(*log, "note", u"");
+  WriteField(*log, "name", SentText(u"<a&b>\x1B"));
+  WriteField(*log, "note", OwnText(u""));
   EXPECT_FALSE(log->Finish(Common::Error(0x1A3, u"Cut.\nstatus: succeeded")));
   return folder.Read("log");
 }
@@ -43,6 +43,30 @@ TEST(CommandLog, AsTextIndentsWhatIsNested) {
             "vault:\n  name: <a&b>\uFFFD\n  note:\n"
             "status: failed\n"
             "error:\n  code: 0x1a3\n  text: Cut.\n    status: succeeded\n");
+}
+
+// The client's own results quote each value as the line shows it already, and are written as they
+// stand: a value typed whole as a word that the line keeps back elsewhere shows as it was typed.
+// What a service sent is searched, and its echo of that word is kept back.
+TEST(CommandLog, SearchesOnlyWhatAServiceSent) {
+  const Testing::TemporaryFolder folder;
+  LocalFileOpener files;
+  const Common::ShownLine line({u"ack"}, {u"Qz8pw7Kv"});
+  const std::u16string path = Common::Widen(folder / "log");
+  const auto log = OpenCommandLog(
+      {.Path = path, .ShownPath = path, .Format = LogFormat::Unstructured}, files, u"list", line);
+  WriteField(*log, "archive", OwnText(u"ack"));
+  WriteMessage(*log, OwnText(u"Deleted archive 'ack' from 'ftp://al:*@nas/ack'."));
+  WriteField(*log, "comment", SentText(u"made by ack"));
+  WriteField(*log, "plan", SentText(u"ack"));
+  EXPECT_FALSE(log->Finish({}));
+  EXPECT_EQ(folder.Read("log"),
+            "command: list\n"
+            "archive: ack\n"
+            "message: Deleted archive 'ack' from 'ftp://al:*@nas/ack'.\n"
+            "comment: made by *\n"
+            "plan: *\n"
+            "status: succeeded\n");
 }
 
 }  // namespace

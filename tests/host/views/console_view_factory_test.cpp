@@ -25,11 +25,11 @@ protected:
     return Descriptor(open(Folder.Write(name, content).c_str(), O_RDWR));
   }
 
-  /// All that `use` prints on either stream.
-  std::string Show(OutputFormat format, const std::function<void(ViewFactory&)>& use) const {
+  /// All that `use` prints on either stream, where the run's line keeps back what `line` does.
+  std::string Show(OutputFormat format, const std::function<void(ViewFactory&)>& use,
+                   const Common::ShownLine& line = {}) const {
     const Descriptor file = Open("screen");
     Console console(-1, file.Get(), file.Get());
-    const Common::ShownLine line;
     ConsoleViewFactory views(console, {.Format = format, .ShowProgress = true}, line);
     use(views);
     return Folder.Read("screen");
@@ -211,6 +211,42 @@ TEST_F(Views, BothStreamsKeepTheOrderOfWhatIsShown) {
     table->AddRow({u"last"});
   };
   EXPECT_EQ(Show(OutputFormat::Raw, show), "first\n100%\nlast\n");
+}
+
+// What the client wrote itself quotes each value as the line shows it, and is shown as written: a
+// value typed whole as a word that the line keeps back elsewhere ("--arc=ack" beside
+// "x--password=ack") shows as typed. What a service sent, a row, an activity's message, a text
+// written as sent, is searched, and its echo of a word kept back, or of a password of the line, is
+// kept back. A notice is shown as a message is, with the line's passwords kept back too.
+TEST_F(Views, SearchOnlyWhatAServiceSent) {
+  const Common::ShownLine line({u"ack"}, {u"Qz8pw7Kv"});
+  const auto write = [](ViewFactory& views) {
+    const auto text = views.CreateTextView();
+    text->Write(OwnText(u"Deleted archive 'ack'.\n"));
+    text->Write(SentText(u"the plan 'ack' of backups\n"));
+    views.CreateNoticeView()->Write(OwnText(u"Searching 'ack'\n"));
+    views.CreateNoticeView()->Write(SentText(u"Matching name='Qz8pw7Kv', address='ack'\n"));
+    const auto table = views.CreateTablePrinter(Layout);
+    table->AddRow({u"ack", u"backups"});
+    table->AddRow({u"ftp://al:pw@nas/ack x", u"a ack"});
+  };
+  EXPECT_EQ(Show(OutputFormat::Raw, write, line),
+            "Deleted archive 'ack'.\n"
+            "the plan '*' of backups\n"
+            "Searching 'ack'\n"
+            "Matching name='*', address='*'\n"
+            "*\tbackups\n"
+            "ftp://al:*@nas/* x\ta *\n");
+
+  // The start of an activity is the client's own text; its messages are the service's.
+  const Common::ShownLine started({u"ack", u"started"}, {u"Qz8pw7Kv"});
+  const auto follow = [](ViewFactory& views) {
+    views.CreateJobView()->ShowStarted(Common::MakeGuid("00000000-0000-0000-0000-0000000000AC"));
+    views.CreateStatusView()->ShowMessage(SentText(u"Copying 'Qz8pw7Kv' to ack, started"));
+  };
+  EXPECT_EQ(Show(OutputFormat::Raw, follow, started),
+            "Activity 00000000-0000-0000-0000-0000000000AC has started.\n"
+            "Copying '*' to *, *\n");
 }
 
 TEST_F(Views, InputComesAsLinesUntilItsEnd) {

@@ -28,25 +28,28 @@ void BackupPrinter::PrintBackup(const BackupInformation& backup) const {
   const std::u16string comment = backup.GetDescription();
 
   Log.BeginElement(u"backup");
-  WriteField(Log, "guid", id);
-  WriteField(Log, "type", kind);
-  WriteField(Log, "date", date);
-  WriteField(Log, "comments", comment);
+  // The id and the comment are the service's; the kind and the date the client's own texts.
+  WriteField(Log, "guid", SentText(id));
+  WriteField(Log, "type", OwnText(kind));
+  WriteField(Log, "date", OwnText(date));
+  WriteField(Log, "comments", SentText(comment));
   Log.EndElement();
 
+  const Common::ShownLine& line = Views.GetShownLine();
   Views.CreateTextView()->Write(
-      Format(Msg::CreatedBackup, id) + Format(Msg::CreatedBackupType, kind) +
-      Format(Msg::CreatedBackupDate, date) + Format(Msg::CreatedBackupComment, comment));
+      OwnText(Format(Msg::CreatedBackup, ShowSent(line, id)) +
+              Format(Msg::CreatedBackupType, kind) + Format(Msg::CreatedBackupDate, date) +
+              Format(Msg::CreatedBackupComment, ShowSent(line, comment))));
 }
 
-void BackupPrinter::PrintLine(std::u16string_view text) const {
-  Views.CreateTextView()->Write(std::u16string(text) + u'\n');
+void BackupPrinter::PrintLine(const OwnText& text) const {
+  Views.CreateTextView()->Write(OwnText(text.GetText() + u'\n'));
   WriteMessage(Log, text);
 }
 
 void BackupPrinter::PrintWarning(const Common::Error& error) const {
   Views.CreateErrorOutputView()->Warn(error);
-  WriteMessage(Log, Common::FormatWarningText(error, Views.GetShownLine()));
+  WriteMessage(Log, OwnText(Common::FormatWarningText(error, Views.GetShownLine())));
 }
 
 }  // namespace CommandLine

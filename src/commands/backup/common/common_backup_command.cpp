@@ -235,8 +235,11 @@ void CommonBackupCommand::PrintTemplateArchive(const Gtob::Dto::DataRoute& route
   if (std::ranges::any_of(route.Stages,
                           [&](const Gtob::Dto::Stage& stage) { return typed(stage) == archive; }))
     return;
-  Printer.PrintLine(
-      Format(Msg::BackupInTemplateArchive, address->Id, archive, made->Template, made->Archive));
+  // The backup's id and its archive's name are the service's; the template and the archive as
+  // the line shows them.
+  const Common::ShownLine& line = Printer.GetShownLine();
+  Printer.PrintLine(OwnText(Format(Msg::BackupInTemplateArchive, ShowSent(line, address->Id),
+                                   ShowSent(line, archive), made->Template, made->Archive)));
 }
 
 }  // namespace CommandLine::BackupCommand

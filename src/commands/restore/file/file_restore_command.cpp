@@ -33,8 +33,9 @@ public:
     if (!answer.HasRestoreActivity())
       return;
     const std::u16string activity = Utils::GuidToText(answer.GetRestoreActivity());
-    WriteField(Log, "restore_activity_id", activity);
-    Views.CreateTextView()->Write(Format(Msg::RestoreActivityId, activity) + u'\n');
+    // The text of a GUID, which the client writes itself.
+    WriteField(Log, "restore_activity_id", OwnText(activity));
+    Views.CreateTextView()->Write(OwnText(Format(Msg::RestoreActivityId, activity) + u'\n'));
     JobExecutionHandlerDecoratorBase::OnResponse(response);
   }
 
