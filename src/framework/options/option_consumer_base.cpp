@@ -110,8 +110,12 @@ public:
   std::vector<std::u16string> GetValues() const override {
     if (Plain)
       return {*Plain};
-    if (!MembersAside)
-      return Members;
+    if (!MembersAside) {
+      // The reader takes the members where they lie: a list of thousands is handed over, not
+      // copied. Asked for again, they are read again.
+      MembersAside = !Members.empty();
+      return std::exchange(Members, {});
+    }
     std::vector<std::u16string> members;
     for (WrittenValue& value : Option.GetWritten())
       std::ranges::move(value.Members, std::back_inserter(members));
@@ -129,53 +133,10 @@ private:
   /// Where it is set, the value is this text of the option, and Text and Members are empty.
   const std::u16string* Plain = nullptr;
   std::u16string Text;
-  std::vector<std::u16string> Members;
+  mutable std::vector<std::u16string> Members;
   /// Set where Members are left to be read again.
-  bool MembersAside = false;
+  mutable bool MembersAside = false;
 };
-
-/// A reader's refusal of the option's value, which quotes what it was handed as typed, with each
-/// of those texts that the line shows otherwise quoted as the line shows it (`shown`) where a link
-/// quotes it whole: the readers' refusals are this program's own, and every text shown of a value
-/// is made from its place.
-Error QuotedAsShown(const Error& reason, const CommandOption& option, const ShownForms& shown) {
-  if (!shown.Whole && shown.Members.empty())
-    return reason;
-  std::vector<std::pair<std::u16string, std::u16string>> quoted;
-  std::vector<std::u16string> members;
-  std::u16string whole;
-  for (WrittenValue& value : option.GetWritten()) {
-    whole.append(whole.empty() ? u"" : u",").append(value.Text);
-    std::ranges::move(value.Members, std::back_inserter(members));
-  }
-  if (shown.Whole)
-    quoted.emplace_back(whole, *shown.Whole);
-  for (const auto& [index, text] : shown.Members) {
-    if (index < members.size())
-      quoted.emplace_back(members[index], text);
-  }
-  // The longer first, so that a member is not written over inside the whole that holds it.
-  std::ranges::sort(quoted, std::greater{}, [](const auto& pair) { return pair.first.size(); });
-  std::vector<Error> links;
-  for (Error link = reason; link; link = link.GetNested())
-    links.push_back(link);
-  Error rebuilt;
-  for (auto link = links.rbegin(); link != links.rend(); ++link) {
-    std::u16string text(link->GetText());
-    // A refusal quotes the value that it names whole, between quotes ("Value '{0}' is
-    // invalid."): only that is quoted anew, never letters of it that its prose holds.
-    for (const auto& [typed, placed] : quoted) {
-      const std::u16string from = u'\'' + typed + u'\'';
-      const std::u16string to = u'\'' + placed + u'\'';
-      for (std::size_t at = text.find(from); at != text.npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    }
-    rebuilt = text != link->GetText()
-                  ? Error(link->GetCode(), text, link->GetLocation()).SetNested(rebuilt)
-                  : Error(*link).SetNested(rebuilt);
-  }
-  return rebuilt;
-}
 
 }  // namespace
 
@@ -191,6 +152,15 @@ Common::ShownValue OptionConsumerBase::ShowMember(std::size_t index,
   return Common::ShownValue(differs ? placed->second : std::u16string(typed));
 }
 
+Common::ShownValue ShownOfOption::Show() const {
+  const ShownForms forms = Option.GetShownForms();
+  if (!Member)
+    return Common::ShownValue(forms.Whole ? *forms.Whole : std::u16string(Typed));
+  const auto placed =
+      std::ranges::find(forms.Members, *Member, &std::pair<std::size_t, std::u16string>::first);
+  return Common::ShownValue(placed != forms.Members.end() ? placed->second : std::u16string(Typed));
+}
+
 bool OptionConsumerBase::Consume(const CommandOption& option) {
   const auto matches = [&](const OptionName& own) { return option.Matches(own.Name, own.Alias); };
   if (Consumed || std::ranges::none_of(Names, matches))
@@ -202,8 +172,10 @@ bool OptionConsumerBase::Consume(const CommandOption& option) {
       Shown = option.GetShownForms();
     return Consumed;
   } catch (const Error& reason) {
+    // The reader's refusal quotes the value as the line shows it already: its converter was
+    // handed that beside the text (ShownOfOption).
     throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))
-        .SetNested(QuotedAsShown(reason, option, option.GetShownForms()));
+        .SetNested(reason);
   }
 }
 
