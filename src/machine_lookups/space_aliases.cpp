@@ -61,7 +61,7 @@ ModelSpace GetSpaceByAlias(const ModelMachine& machine, const VolumeVariant& spe
   const auto missing = [&] {
     return Format(
         lower.starts_with(UnallocatedDynPrefix) ? Msg::NoFreeSpaceNamed : Msg::NoVolumeNamed,
-        alias);
+        VolumeVariantToText(specification));
   };
   const auto numberAfter = [&](std::size_t prefix) -> std::uint64_t {
     try {

@@ -220,7 +220,7 @@ private:
                                  const ItemConsumer&) override {
     return Refused();
   }
-  Common::Error ResolvePaths(const std::vector<std::u16string>&, std::u16string_view,
+  Common::Error ResolvePaths(std::span<const Common::TypedText>, std::u16string_view,
                              const Por::SharedUnit&, const ItemConsumer&,
                              std::vector<std::u16string>&) override {
     return Refused();

@@ -27,11 +27,16 @@
 // SIGUSR2 then turns that off, and on again, and each time writes a line that says which it is
 // now, so that a script can have a command served as it would be by a service that keeps to
 // what was asked, and its data go on from there.
-// With --echo-secrets, each call that fails, or whose request carries a secret (a password, an
-// address with its password, a text that names a password), fails with an error that quotes each
-// text of its request in each spelling in which a service may read it: in another case or normal
-// form, percent-encoded or decoded, with '\' for '/', as a path is read, an address's password as
-// read from it; a client is to show none of them.
+// With --echo-secrets (or --echo-secrets=errors), each call that fails, or whose request carries a
+// secret (a password, an address with its password, a text that names a password), fails with an
+// error that quotes each text of its request in each spelling in which a service may read it: in
+// another case or normal form, percent-encoded or decoded, with '\' for '/', as a path is read, an
+// address's password as read from it; a client is to show none of them. With
+// --echo-secrets=answers, each call answers as it would, and writes each secret that the calls of
+// its connection have carried so far, its own among them, and the password that the connection
+// logged on with, in each of those spellings, into the free-text fields of what it answers: a
+// description or comment, the rows of a listing, an activity's name and the messages of its
+// progress; keys and names that a client holds to stay as they are.
 // With --step-time=<milliseconds> (1 to 10000), each of the five steps of an activity takes that
 // long instead of 300 ms, as for scripts that run many commands and watch none of them.
 // With --keep-jobs, an activity that no client follows stays running until one follows it or it
@@ -74,8 +79,15 @@ long ReadMilliseconds(std::string_view text, long most) {
   return whole && value >= 1 && value <= most ? value : 0;
 }
 
+/// How "--echo-secrets" and what follows it asks to echo; Echo::None for another text.
+Fake::Echo ReadEcho(std::string_view rest) {
+  if (rest.empty() || rest == "=errors")
+    return Fake::Echo::InErrors;
+  return rest == "=answers" ? Fake::Echo::InAnswers : Fake::Echo::None;
+}
+
 void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradiction,
-                          bool otherChoices, bool echoSecrets) {
+                          bool otherChoices, Fake::Echo echo) {
   // Blocked before the first thread starts, so that the signal waits for us.
   sigset_t termination;
   sigemptyset(&termination);
@@ -88,8 +100,8 @@ void ServeUntilTerminated(const char* socketPath, Fake::Contradiction contradict
   machine.Contradict(contradiction);
   if (otherChoices)
     machine.AnswerWithOtherChoices();
-  if (echoSecrets)
-    machine.EchoSecrets();
+  if (echo != Fake::Echo::None)
+    machine.EchoSecrets(echo);
   std::puts("The sample service stores nothing: its data is made up, and no file is copied.");
   std::fflush(stdout);
 
@@ -127,7 +139,7 @@ int main(int argc, char** argv) {
   const char* socket = nullptr;
   bool contradictGiven = false;
   bool otherChoices = false;
-  bool echoSecrets = false;
+  std::optional<Fake::Echo> echo;
   bool keepJobs = false;
   std::optional<long> stepTime;
   for (int i = 1; i < argc && contradiction; ++i) {
@@ -136,8 +148,8 @@ int main(int argc, char** argv) {
       contradiction = Fake::ParseContradiction(argument.substr(ContradictOption.size()));
     else if (argument == ChoicesOption && !std::exchange(otherChoices, true))
       continue;
-    else if (argument == EchoOption && !std::exchange(echoSecrets, true))
-      continue;
+    else if (argument.starts_with(EchoOption) && !echo)
+      echo = ReadEcho(argument.substr(EchoOption.size()));
     else if (argument == KeepJobsOption && !std::exchange(keepJobs, true))
       continue;
     else if (argument.starts_with(StepTimeOption) && !stepTime)
@@ -147,11 +159,11 @@ int main(int argc, char** argv) {
     else
       contradiction = std::nullopt;
   }
-  if (!contradiction || !socket || stepTime == 0) {
+  if (!contradiction || !socket || stepTime == 0 || echo == Fake::Echo::None) {
     std::fputs(
         "Usage: sample_service "
         "[--contradict=twins|other-keys|other-items|other-half|rotated|other-field|unchanged|"
-        "reshaped|plus-one|perturbed] [--choices=otherwise] [--echo-secrets] "
+        "reshaped|plus-one|perturbed] [--choices=otherwise] [--echo-secrets[=errors|answers]] "
         "[--step-time=<milliseconds>] [--keep-jobs] <path of the socket>\n",
         stderr);
     return UsageStatus;
@@ -161,7 +173,7 @@ int main(int argc, char** argv) {
   if (keepJobs)
     Sample::KeepUnfollowedJobs();
   try {
-    ServeUntilTerminated(socket, *contradiction, otherChoices, echoSecrets);
+    ServeUntilTerminated(socket, *contradiction, otherChoices, echo.value_or(Fake::Echo::None));
     return EXIT_SUCCESS;
   } catch (const Common::Error& error) {
     std::fprintf(stderr, "%s\n", Common::Utf16ToUtf8(Common::FormatErrorText(error, {})).c_str());

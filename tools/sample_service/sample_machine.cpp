@@ -283,10 +283,10 @@ void Machine::AnswerWithOtherChoices() {
     Server->AnswerWithOtherChoices();
 }
 
-void Machine::EchoSecrets() {
-  Service.EchoSecrets();
+void Machine::EchoSecrets(Fake::Echo how) {
+  Service.EchoSecrets(how);
   if (Server)
-    Server->EchoSecrets();
+    Server->EchoSecrets(how);
 }
 
 void Machine::Contradict(Fake::Contradiction how) {

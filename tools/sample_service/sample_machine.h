@@ -93,10 +93,12 @@ public:
   /// with another correct answer than their own, each taking another choice that the service
   /// has; TakeCalls then adds a line "answered otherwise: <answer>" for each.
   void AnswerWithOtherChoices();
-  /// From now on this machine, and those that it manages, fail each call that fails or carries a
-  /// secret with an error that quotes each text of its request in each spelling in which a
-  /// service may read it (Fake::FakeService::EchoSecrets).
-  void EchoSecrets();
+  /// From now on this machine, and those that it manages, give back what their calls carry as
+  /// `how` says (Fake::FakeService::EchoSecrets): each call that fails or carries a secret fails
+  /// with an error that quotes each text of its request in each spelling in which a service may
+  /// read it, or each call writes the secrets that its connection carried, in each spelling, into
+  /// the free-text fields of what it answers.
+  void EchoSecrets(Fake::Echo how);
 
 private:
   /// What a command message does once its activity has played, given the message's argument.

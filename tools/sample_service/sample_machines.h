@@ -27,7 +27,7 @@ public:
   std::vector<std::string> TakeCalls(const std::u16string& home) { return Managed.TakeCalls(home); }
   void Contradict(Fake::Contradiction how) { Managed.Contradict(how); }
   void AnswerWithOtherChoices() { Managed.AnswerWithOtherChoices(); }
-  void EchoSecrets() { Managed.EchoSecrets(); }
+  void EchoSecrets(Fake::Echo how) { Managed.EchoSecrets(how); }
 
 private:
   void ServeMachines(Fake::FakeService& service);

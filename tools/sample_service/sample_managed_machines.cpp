@@ -60,9 +60,9 @@ void ManagedMachines::Contradict(Fake::Contradiction how) {
     machine->Contradict(how);
 }
 
-void ManagedMachines::EchoSecrets() {
+void ManagedMachines::EchoSecrets(Fake::Echo how) {
   for (const std::unique_ptr<Member>& machine : All)
-    machine->EchoSecrets();
+    machine->EchoSecrets(how);
 }
 
 void ManagedMachines::AnswerWithOtherChoices() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/fake_service/contradiction.h"
+#include "tests/support/fake_service/echo.h"
 #include "tests/support/fake_service/server/authority.h"
 #include "types/machine.h"
 
@@ -30,7 +31,7 @@ public:
   /// Each answers as Machine::AnswerWithOtherChoices says.
   void AnswerWithOtherChoices();
   /// Each answers as Machine::EchoSecrets says.
-  void EchoSecrets();
+  void EchoSecrets(Fake::Echo how);
 
 private:
   /// A Sample::Machine, named apart from the records of machines.

@@ -154,4 +154,16 @@ std::u16string ShownLine::ShowMessage(std::u16string_view text) const {
   return ShowText(KeepBackWhere(text, SoughtSecrets, IsSetOff));
 }
 
+std::u16string ShownLine::ShowAnswered(std::u16string_view text) const {
+  if (!KeepsBackAny())
+    return std::u16string(text);
+  // Between blanks, which set a text off as a word of prose, not as a value that a mark sets off.
+  std::u16string shown = ShowMessage(u" " + std::u16string(text) + u" ");
+  if (shown.starts_with(u' '))
+    shown.erase(0, 1);
+  if (shown.ends_with(u' '))
+    shown.pop_back();
+  return shown;
+}
+
 }  // namespace Common

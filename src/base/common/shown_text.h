@@ -49,6 +49,13 @@ public:
   /// an address's password that the line wrote percent-encoded.
   std::u16string ShowMessage(std::u16string_view text) const;
 
+  /// A text that a service answered as data, a row's cell or a record's comment: a service may
+  /// quote in it what the line gave it, so it is shown as ShowMessage shows a message of prose,
+  /// each secret kept back where a mark sets it off inside the text. A text that is spelt as a
+  /// secret whole is the service's data, such as an archive's name, and shows as it is. Of a line
+  /// that keeps back nothing, the text as it is.
+  std::u16string ShowAnswered(std::u16string_view text) const;
+
   /// What the line keeps back of its further values, for a trace of what carries them, which
   /// keeps them back wherever they stand.
   std::span<const std::u16string> GetKeptBack() const { return KeptBack; }

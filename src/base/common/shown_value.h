@@ -24,6 +24,27 @@ private:
   std::u16string Text;
 };
 
+/// What the reader of a typed value asks for only where it refuses the value: what the line shows
+/// of it. It is made on asking, so that a long list that reads well copies nothing for a refusal.
+class ShownOnAsking {
+public:
+  virtual ShownValue Show() const = 0;
+
+protected:
+  ~ShownOnAsking() = default;
+};
+
+/// The same, for a value whose shown form is made already.
+class ShownAlready final : public ShownOnAsking {
+public:
+  explicit ShownAlready(ShownValue shown) : Shown(std::move(shown)) {}
+
+  ShownValue Show() const override { return Shown; }
+
+private:
+  ShownValue Shown;
+};
+
 /// A text option's value as it was typed, for the request alone: everything that a string is,
 /// but a message's Format does not take it. A message quotes the option's Shown() instead.
 class TypedText : public std::u16string {

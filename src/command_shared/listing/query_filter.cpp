@@ -37,17 +37,17 @@ std::vector<FilterValues> ApplyQueryFilters(OptionSource& source,
     }
     pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
     if (values.Guids.empty()) {
-      const std::span<const std::u16string> texts = GetRestrictingValues(options[i]);
+      const std::span<const Common::TypedText> texts = GetRestrictingValues(options[i]);
       values.Texts.assign(texts.begin(), texts.end());
     }
   }
   return restricting;
 }
 
-std::span<const std::u16string> GetRestrictingValues(const TextListOption& option) {
+std::span<const Common::TypedText> GetRestrictingValues(const TextListOption& option) {
   if (!option.IsGiven())
     return {};
-  const std::vector<std::u16string>& values = option.Value();
+  const std::vector<Common::TypedText>& values = option.Value();
   if (values.empty())
     throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetName()));
   if (Utils::EqualsIgnoreCase(values.front(), FilterEverything))
@@ -55,12 +55,29 @@ std::span<const std::u16string> GetRestrictingValues(const TextListOption& optio
   return values;
 }
 
-void ForEachFilterValue(const TextListOption& option,
-                        const std::function<void(std::u16string_view)>& take) {
-  const std::span<const std::u16string> values = GetRestrictingValues(option);
+namespace {
+
+/// A filter's member as the line shows it, made on asking.
+class ShownFilterValue final : public Common::ShownOnAsking {
+public:
+  ShownFilterValue(const TextListOption& option, std::size_t index)
+    : Option(option), Index(index) {}
+  Common::ShownValue Show() const override { return Option.ShownAt(Index); }
+
+private:
+  const TextListOption& Option;
+  std::size_t Index;
+};
+
+}  // namespace
+
+void ForEachFilterValue(
+    const TextListOption& option,
+    const std::function<void(std::u16string_view, const Common::ShownOnAsking&)>& take) {
+  const std::span<const Common::TypedText> values = GetRestrictingValues(option);
   for (std::size_t index = 0; index < values.size(); ++index) {
     try {
-      take(values[index]);
+      take(values[index], ShownFilterValue(option, index));
     } catch (const Error& reason) {
       const Common::ShownValue shown = option.ShownAt(index);
       // A value that reads as no GUID is quoted as the line shows it, as the value itself is.
@@ -70,7 +87,7 @@ void ForEachFilterValue(const TextListOption& option,
                   Format(Msg::FilterValueUnknown, shown, option.GetName()))
           .SetNested(
               notGuid ? Error(reason.GetCode(), Format(Msg::NotGuid, shown), reason.GetLocation())
-                      : QuoteValueAsShown(reason, values[index], shown));
+                      : reason);
     }
   }
 }
@@ -91,7 +108,9 @@ template <Common::Guid (*Read)(std::u16string_view)>
 GuidsAsked ReadGuids(const TextListOption& option) {
   std::vector<Common::Guid> given;
   given.reserve(GetRestrictingValues(option).size());
-  ForEachFilterValue(option, [&](std::u16string_view text) { given.push_back(Read(text)); });
+  ForEachFilterValue(option, [&](std::u16string_view text, const Common::ShownOnAsking&) {
+    given.push_back(Read(text));
+  });
   return GuidsAsked(given);
 }
 

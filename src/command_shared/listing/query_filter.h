@@ -50,26 +50,32 @@ std::vector<FilterValues> ApplyQueryFilters(OptionSource& source,
 
 /// The values of a filter; none if the option is absent or its first value is "all", in any letter
 /// case. Throws Code::EmptyValue for an option without values.
-std::span<const std::u16string> GetRestrictingValues(const TextListOption& option);
+std::span<const Common::TypedText> GetRestrictingValues(const TextListOption& option);
 
-/// Hands `take` each of those. Its error is thrown nested in Code::UnknownFilterValue.
-void ForEachFilterValue(const TextListOption& option,
-                        const std::function<void(std::u16string_view)>& take);
+/// Hands `take` each of those, with what the line shows of it. Its error is thrown nested in
+/// Code::UnknownFilterValue.
+void ForEachFilterValue(
+    const TextListOption& option,
+    const std::function<void(std::u16string_view, const Common::ShownOnAsking&)>& take);
 
 /// The condition that a property has one of the option's values. `Convert` throws for a text that
-/// is no value.
-template <Por::ValueType T, T (*Convert)(std::u16string_view)>
-std::optional<Por::ValueConstraint> ValueIn(const TextListOption& option) {
+/// is no value, as a converter of an option does (ConverterTo).
+template <Por::ValueType T, auto Convert>
+requires ConverterTo<Convert, T> std::optional<Por::ValueConstraint> ValueIn(
+    const TextListOption& option) {
   std::set<T> values;
-  ForEachFilterValue(option, [&](std::u16string_view text) { values.insert(Convert(text)); });
+  ForEachFilterValue(option, [&](std::u16string_view text, const Common::ShownOnAsking& shown) {
+    values.insert(ConvertOptionText<Convert>(text, shown));
+  });
   if (values.empty())
     return std::nullopt;
   return Por::MakeValueInConstraint(values);
 }
 
 /// The same, as a row of a table of filters.
-template <Por::ValueType T, T (*Convert)(std::u16string_view)>
-std::optional<Por::ValueConstraint> ValueIn(const TextListOption& option, FilterValues&) {
+template <Por::ValueType T, auto Convert>
+requires ConverterTo<Convert, T> std::optional<Por::ValueConstraint> ValueIn(
+    const TextListOption& option, FilterValues&) {
   return ValueIn<T, Convert>(option);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/common/messages.h"
@@ -23,6 +24,9 @@ struct Column {
 ///     table->AddRow({name, type});
 ///
 /// A held table (`held`) shows its rows only at its End (see TablePrinter).
+///
+/// Each cell is a text that a service answered, and the view shows it so
+/// (Common::ShownLine::ShowAnswered).
 std::unique_ptr<TablePrinter> OpenTable(ViewFactory& views, std::u16string_view rowName,
                                         std::span<const Column> columns, bool held = false);
 

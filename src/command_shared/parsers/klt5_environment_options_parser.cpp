@@ -18,8 +18,8 @@ constexpr Keyword<OutputFormat> OutputKeywords[] = {
 
 }  // namespace
 
-OutputFormat ConvertOutputFormat(std::u16string_view text) {
-  return text.empty() ? OutputFormat::Formatted : ConvertListedKeyword<OutputKeywords>(text);
+OutputFormat ConvertOutputFormat(std::u16string_view text, const Common::ShownOnAsking& shown) {
+  return text.empty() ? OutputFormat::Formatted : ConvertListedKeyword<OutputKeywords>(text, shown);
 }
 
 KLT5EnvironmentOptionsParser::KLT5EnvironmentOptionsParser(OptionSource& options, bool creationFlag)

@@ -10,7 +10,7 @@ namespace CommandLine {
 
 /// A word that names no output is refused: a script that asks for another form must not be given
 /// the table as if it were that form. Written blank, it is the table.
-OutputFormat ConvertOutputFormat(std::u16string_view text);
+OutputFormat ConvertOutputFormat(std::u16string_view text, const Common::ShownOnAsking& shown);
 
 /// The general options of our command set. It leaves every other option to the command.
 class KLT5EnvironmentOptionsParser final : public EnvironmentOptions {

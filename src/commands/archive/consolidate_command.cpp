@@ -30,7 +30,7 @@ struct ConsolidateOptions {
     RequireAbsolutePath(Target.GetOwnLocationOption());
     // "--backup=" names no backup to keep, which must not read as keeping the newest alone.
     if (Backups.IsGiven() && Backups.Value().empty())
-      ConvertOptionValueToStrictGuid(u"");
+      ConvertOptionValueToStrictGuid(u"", Common::ShownAlready(Common::ShownValue(u"")));
   }
 
   CommonArchiveOption Source;

@@ -93,7 +93,7 @@ public:
     // looked up again.
     const ArchiveBackups found = ResolveArchiveBackups(target, Options.Archive);
     const std::vector<std::u16string>& all = found.Backups;
-    std::vector<std::u16string> ids = Options.Backups.Value();
+    std::vector<Common::TypedText> ids = Options.Backups.Value();
     if (ids.empty())
       ids.emplace_back();  // the newest
     std::vector<std::u16string> chosen;

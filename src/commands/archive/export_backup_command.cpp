@@ -23,7 +23,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     DMS::ExportPlan plan;
-    std::vector<std::u16string> ids = Options.Backups.ValueOr({});
+    std::vector<Common::TypedText> ids = Options.Backups.ValueOr({});
     if (ids.empty())
       ids.emplace_back();
     for (const std::u16string& id : ids) {

@@ -1,3 +1,5 @@
+#include <span>
+
 #include "command_shared/sal/archive_resolution.h"
 #include "command_shared/sal/backup_uri.h"
 #include "command_shared/sal/slice_info.h"
@@ -77,7 +79,7 @@ std::u16string BackupIdOf(const std::u16string& uri) {
 /// The ids of the backups that `named` names, as the archive lists them, found as every command
 /// that takes a backup finds it; for "all", those of every backup.
 std::vector<std::u16string> ResolveBackupIds(RemoteAccess& target, const ArchiveOption& archive,
-                                             const std::vector<std::u16string>& named) {
+                                             std::span<const Common::TypedText> named) {
   const std::vector<std::u16string> uris = ListBackupUris(target, archive);
   std::vector<std::u16string> chosen;
   if (!named.empty() && named.front() == AllBackups) {

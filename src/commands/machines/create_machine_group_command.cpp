@@ -1,4 +1,6 @@
 #include <list>
+#include <utility>
+#include <vector>
 
 #include "base/common/format.h"
 #include "commands/machines/built_in_groups.h"
@@ -40,18 +42,19 @@ public:
     TextListOption criterion{Name, "c", IfEmpty::Refuse, Repeats::Allow};
     if (!criterion.Consume(option))
       return false;
-    Given.push_back(criterion.Value());
+    Given.push_back({criterion.Value(), criterion.ShownAt(0)});
     return true;
   }
 
   static constexpr std::string_view Name = "criterion";
-  std::vector<std::vector<std::u16string>> Given;
+  /// Each criterion as typed, and its type as the line shows it.
+  std::vector<std::pair<std::vector<Common::TypedText>, Common::ShownValue>> Given;
 };
 
 /// The type's condition, and a node for each value after it. The values go as they are: the
 /// management server reads them.
 std::list<InstanceManagement::ConditionNode> MakeConditions(
-    const std::vector<std::u16string>& criterion) {
+    const std::vector<Common::TypedText>& criterion, const Common::ShownValue& shownType) {
   const auto notProvided = [] {
     return Common::Error(Code::MissingArgument,
                          Format(Msg::ParameterNotProvided, CriteriaOption::Name));
@@ -63,7 +66,7 @@ std::list<InstanceManagement::ConditionNode> MakeConditions(
     return Utils::EqualsIgnoreCaseUtf8(type, candidate.Keyword);
   });
   if (known == std::end(CriterionTypes))
-    throw MakeInvalidValueErrorWithChoices(type, CriterionKeywords);
+    throw MakeInvalidValueErrorWithChoices(shownType, CriterionKeywords);
   // A type alone would make a static group of what was meant to be a dynamic one.
   if (criterion.size() < 2)
     throw notProvided();
@@ -82,8 +85,8 @@ struct CreateMachineGroupOptions {
     Consume(source, Name, Parent, description, criteria);
     RequireNonEmpty(Name);
     Description = description.ValueOr({});
-    for (const std::vector<std::u16string>& criterion : criteria.Given) {
-      Conditions.splice(Conditions.end(), MakeConditions(criterion));
+    for (const auto& [criterion, shownType] : criteria.Given) {
+      Conditions.splice(Conditions.end(), MakeConditions(criterion, shownType));
     }
   }
 

@@ -90,7 +90,7 @@ public:
                                         : GctCatalogItemProvider::MakeVaultKey(kinds, vault);
     ExpandStartNode(target, start, request.GetUnit());
 
-    const std::vector<std::u16string> names = Options.Names.ValueOr({});
+    const std::vector<Common::TypedText> names = Options.Names.ValueOr({});
     if (names.empty()) {
       // One table for every target.
       Search(target, {}, vault);

@@ -34,7 +34,7 @@ NodesOptions::NodesOptions(OptionSource& source) {
   Location = location.GetLocation().value_or(u"");
   if (location.GetCredentials())
     Credentials = location.GetLogon();
-  std::vector<std::u16string> ids = nodes.ValueOr({});
+  std::vector<Common::TypedText> ids = nodes.ValueOr({});
   if (nodes.Optional() && ids.empty())
     ids.emplace_back();  // "--node_id=" names no node, and so a wrong one
   for (std::size_t index = 0; index < ids.size(); ++index)

@@ -84,7 +84,7 @@ std::optional<std::set<std::uint32_t>> CollectCodes(const TextListOption& option
                                                     const Keyword<Codes> (&words)[Count]) {
   std::set<std::uint32_t> codes;
   bool restricts = false;
-  ForEachFilterValue(option, [&](std::u16string_view value) {
+  ForEachFilterValue(option, [&](std::u16string_view value, const Common::ShownOnAsking&) {
     restricts = true;
     const Codes selected = WordToCodes(words, value);
     codes.insert(selected.begin(), selected.end());

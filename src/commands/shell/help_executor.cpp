@@ -83,7 +83,7 @@ std::u16string MakeCommandHelp(const CommandExecutor& executor) {
 }
 
 std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& context) {
-  const std::u16string fragment = Utils::ToLower(Utils::JoinWords(help.Command.Value()));
+  const std::u16string fragment = Utils::ToLower(Utils::JoinWords(help.Command.TypedTexts()));
   const Commands matches = FindCommands(context, fragment);
   if (matches.empty())
     throw Common::Error(Code::CommandNotFound, Msg::CommandNotFound);

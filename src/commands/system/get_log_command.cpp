@@ -23,8 +23,8 @@ struct TypedGuid {
   std::u16string Text;
 };
 
-TypedGuid ReadTypedGuid(std::u16string_view text) {
-  return {ConvertOptionValueToStrictGuid(text), std::u16string(text)};
+TypedGuid ReadTypedGuid(std::u16string_view text, const Common::ShownOnAsking& shown) {
+  return {ConvertOptionValueToStrictGuid(text, shown), std::u16string(text)};
 }
 
 struct GetLogOptions {

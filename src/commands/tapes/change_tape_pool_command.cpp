@@ -14,7 +14,7 @@ struct ChangeTapePoolOptions {
     TextListOption tapes{"tapes"};
     TextOption pool{"pool"};
     Consume(source, tapes, pool);
-    Plan.MediaIDs = tapes.ValueOr({});
+    Plan.MediaIDs = tapes.TypedTexts();
     ShownTapes = ShowEach(tapes);
     for (std::size_t index = Plan.MediaIDs.size(); index-- > 0;) {
       if (Plan.MediaIDs[index].empty()) {

@@ -30,8 +30,8 @@ struct InventoryTapeOptions {
     Consume(source, Mode, libraries, slots, toFree);
     if (slots.IsGiven() && Mode.ValueOr(TapeInventoryMode::Fast) != TapeInventoryMode::Full)
       throw Common::Error(Code::SlotsNeedFullInventory, Msg::InventorySlotsNeedFullMode);
-    Libraries = libraries.ValueOr({});
-    Slots = slots.ValueOr({});
+    Libraries = libraries.TypedTexts();
+    Slots = slots.TypedTexts();
     ShownSlots = ShowEach(slots);
     Rule = toFree.IsEnabled() ? InventoryRule{FreeTapesPool, FreeTapesPool, FreeTapesPool}
                               : InventoryRule{FreeTapesPool, OurTapesPool, UnrecognizedTapesPool};

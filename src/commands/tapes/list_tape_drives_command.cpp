@@ -45,7 +45,7 @@ bool IsSingleDrives(std::u16string_view library) {
 /// typed.
 std::optional<Por::ValueConstraint> LibraryIn(const TextListOption& option, FilterValues&) {
   std::set<std::u16string> values;
-  ForEachFilterValue(option, [&](std::u16string_view text) {
+  ForEachFilterValue(option, [&](std::u16string_view text, const Common::ShownOnAsking&) {
     if (IsSingleDrives(text))
       values.emplace(text);
     else

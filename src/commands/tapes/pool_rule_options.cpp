@@ -14,7 +14,7 @@ PoolReferences PoolRuleOptions::Resolve(RemoteAccess& target) const {
       target, {.Full = Full.Optional(),
                .Rewrites = RewriteRule,
                .Backups = BackupRule,
-               .Tapes = Tapes.ValueOr({}),
+               .Tapes = Tapes.TypedTexts(),
                .ShownFull = Full.IsGiven() ? Full.Shown().GetText() : std::u16string(),
                .ShownRewrites = RewriteRule ? Rewrites.ShownAt(1).GetText() : std::u16string(),
                .ShownBackups = BackupRule ? Backups.ShownAt(1).GetText() : std::u16string(),

@@ -52,7 +52,7 @@ std::optional<std::uint32_t> ReadCount(std::u16string_view text) {
 std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
   if (!option.IsGiven())
     return std::nullopt;
-  const std::vector<std::u16string>& texts = option.Value();
+  const std::vector<Common::TypedText>& texts = option.Value();
   const std::optional<std::uint32_t> count = ReadCount(texts[0]);
   if (!count) {
     throw Common::Error(
@@ -64,10 +64,10 @@ std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
   return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};
 }
 
-bool ConvertReplenishable(std::u16string_view text) {
+bool ConvertReplenishable(std::u16string_view text, const Common::ShownOnAsking& shown) {
   if (const auto value = FindKeyword(ReplenishableWords, text))
     return *value;
-  throw MakeInvalidValueError(text);
+  throw MakeInvalidValueError(shown.Show());
 }
 
 Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,

@@ -27,7 +27,7 @@ std::optional<RemovableStorageManagement::MediaMovingRule> ReadPoolRule(
     const PoolRuleOption& option);
 
 /// "true" or "false" in any letter case; bare, or with an empty value, it is true.
-bool ConvertReplenishable(std::u16string_view text);
+bool ConvertReplenishable(std::u16string_view text, const Common::ShownOnAsking& shown);
 
 struct ReplenishableOption final : ValueOption<bool, ConvertReplenishable> {
   ReplenishableOption() : ValueOption("replenishable", IfEmpty::Keep) {}

@@ -42,7 +42,7 @@ public:
     const RemovableStorageManagement::RescanMediaPlan plan{
         .LocationUri = Options.Location.Value(),
         .MediaIDs = ResolveTapeItems(target, TapeItem::Tape, Options.Tapes.GetName(),
-                                     Options.Tapes.Value(), ShowEach(Options.Tapes)),
+                                     Options.Tapes.TypedTexts(), ShowEach(Options.Tapes)),
         .ArchivePassword = Options.Password.ValueOr({}),
         .Options = {.RestoreFSMetaCache = Options.RecreateCache}};
     Send(target, RescanTapeCommandId, plan, handler);

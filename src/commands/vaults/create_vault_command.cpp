@@ -67,7 +67,7 @@ LocationSettings MakeSettings(const CreateVaultOptions& options) {
           .EnableDeduplication = options.Dedup.IsEnabled(),
           .Encryption = static_cast<std::uint32_t>(options.GetAlgorithm()),
           .IsCentralized = options.IsCentralized(),
-          .RemovableSettings = {.AssignedDrives = options.TapeDrives.ValueOr({}),
+          .RemovableSettings = {.AssignedDrives = options.TapeDrives.TypedTexts(),
                                 .MediaPoolID = options.TapePool.ValueOr({}),
                                 .LibraryID = options.TapeLibrary.ValueOr({})},
           .IndexDatabaseUri = options.DatabasePath.ValueOr({}),

@@ -30,9 +30,9 @@ constexpr Keyword<std::uint32_t> NicTypes[] = {
     {u"flexible", 4}, {u"vrdma", 5},  {u"e1000e", 6},
 };
 
-/// Throws Code::InvalidValue for a word that names no card.
-std::uint32_t GetNicType(std::u16string_view keyword) {
-  return ConvertKeyword<NicTypes>(keyword);
+/// Throws Code::InvalidValue for a word that names no card, quoting it as the line shows it.
+std::uint32_t GetNicType(std::u16string_view keyword, const Common::ShownValue& shown) {
+  return ConvertKeyword<NicTypes>(keyword, Common::ShownAlready(shown));
 }
 
 using TrueFalseOption = YesNoOption<ConvertOptionTrueFalseValueToBool>;
@@ -81,13 +81,8 @@ struct DeployVMAgentOptions {
     Consume(source, VsphereAddress, Credentials, ServiceCredentials, VmHost, Storage, Network, Name,
             Drs, Ha, Nic, MacAddress, IpAddress, SubnetMask, Gateway, DnsSuffix, Dns, Wins);
     // Checked here, so that a misspelt card sends nothing, not even the look-ups.
-    if (!Nic.ValueOr({}).empty()) {
-      try {
-        NicType = GetNicType(*Nic.Optional());
-      } catch (const Common::Error& refusal) {
-        throw QuoteValueAsShown(refusal, *Nic.Optional(), Nic.Shown());
-      }
-    }
+    if (!Nic.ValueOr({}).empty())
+      NicType = GetNicType(*Nic.Optional(), Nic.Shown());
   }
 
   /// Without an address of its own, the appliance asks DHCP for all of them.

@@ -84,7 +84,9 @@ class RequestExecutorBase : public ContextualRequestExecutor {
 public:
   explicit RequestExecutorBase(ExecutionContext& context);
 
-  MachineNames GetTargetMachines() const { return Address.Optional(); }
+  MachineNames GetTargetMachines() const {
+    return Address.IsGiven() ? MachineNames(Address.TypedTexts()) : std::nullopt;
+  }
 
 private:
   TextListOption Address{"address"};

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/common/error.h"
+#include "base/common/shown_value.h"
 #include "domains/item_tree/items/item.h"
 
 namespace CommandLine {
@@ -70,8 +72,8 @@ public:
                                                        const ItemConsumer& consumer) = 0;
 
   /// The same as ResolveItems, and the paths that found nothing are appended to `unresolved`, in
-  /// their order.
-  [[nodiscard]] virtual Common::Error ResolvePaths(const std::vector<std::u16string>& paths,
+  /// their order. The paths are as typed, which the request carries.
+  [[nodiscard]] virtual Common::Error ResolvePaths(std::span<const Common::TypedText> paths,
                                                    std::u16string_view protocol,
                                                    const Por::SharedUnit& context,
                                                    const ItemConsumer& consumer,

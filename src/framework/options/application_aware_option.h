@@ -18,16 +18,15 @@ public:
   const std::optional<Common::Credentials>& GetCredentials() const {
     return Credentials.Optional();
   }
-  const std::optional<std::vector<std::string>>& GetApplications() const {
-    return Applications.Optional();
-  }
+  /// Each as typed, and as the line shows it (ShownAt).
+  const TextListOption& GetApplications() const { return Applications; }
 
 private:
   /// Its text means nothing.
   TextOption Opening{"application_aware", IfEmpty::Keep};
   SwitchOption IgnoreErrors{"ignore_app_errors"};
   CredentialsOption Credentials;
-  Utf8ListOption Applications{"applications"};
+  TextListOption Applications{"applications"};
 };
 
 }  // namespace CommandLine

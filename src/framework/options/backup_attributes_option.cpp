@@ -78,10 +78,11 @@ void ApplyErrorHandling(const BackupAttributesOption& given, ErrorConfiguration&
 
 }  // namespace
 
-std::int64_t ConvertOptionValueToSplitSize(std::u16string_view text) {
-  const std::uint64_t megabytes = ConvertOptionValueToQWord(text);
+std::int64_t ConvertOptionValueToSplitSize(std::u16string_view text,
+                                           const Common::ShownOnAsking& shown) {
+  const std::uint64_t megabytes = ConvertOptionValueToQWord(text, shown);
   if (megabytes > std::numeric_limits<std::int64_t>::max() / Megabyte)
-    throw MakeInvalidValueError(text);
+    throw MakeInvalidValueError(shown.Show());
   return static_cast<std::int64_t>(megabytes) * Megabyte;
 }
 

@@ -21,7 +21,8 @@ inline constexpr Keyword<Gtob::Dto::BackupKind> BackupKindKeywords[] = {
 };
 
 /// A number of megabytes, as bytes. Throws Code::InvalidValue if they do not fit.
-std::int64_t ConvertOptionValueToSplitSize(std::u16string_view text);
+std::int64_t ConvertOptionValueToSplitSize(std::u16string_view text,
+                                           const Common::ShownOnAsking& shown);
 
 /// How a backup is written: the options that every kind of backup takes, in any order.
 struct BackupAttributesOption final : UnorderedCompositeOption {

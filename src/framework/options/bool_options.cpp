@@ -14,34 +14,36 @@ constexpr Keyword<bool> CatalogingWords[] = {
     {u"full", true}, {u"fast", false}, {u"true", true}, {u"false", false}};
 
 template <std::size_t Count>
-bool ConvertStringToBool(const Keyword<bool> (&words)[Count], std::u16string_view text) {
+bool ConvertStringToBool(const Keyword<bool> (&words)[Count], std::u16string_view text,
+                         const Common::ShownOnAsking& shown) {
   if (const auto value = FindKeyword(words, text))
     return *value;
-  throw MakeInvalidValueError(text).SetNested(Common::Error(Code::InvalidArgument));
+  throw MakeInvalidValueError(shown.Show()).SetNested(Common::Error(Code::InvalidArgument));
 }
 
 }  // namespace
 
-bool ConvertAnyBoolStringToBool(std::u16string_view text) {
-  return ConvertStringToBool(AnyBoolWords, text);
+bool ConvertAnyBoolStringToBool(std::u16string_view text, const Common::ShownOnAsking& shown) {
+  return ConvertStringToBool(AnyBoolWords, text, shown);
 }
 
-bool ConvertOptionTrueFalseValueToBool(std::u16string_view text) {
-  return ConvertStringToBool(TrueFalseWords, text);
+bool ConvertOptionTrueFalseValueToBool(std::u16string_view text,
+                                       const Common::ShownOnAsking& shown) {
+  return ConvertStringToBool(TrueFalseWords, text, shown);
 }
 
-bool ConvertOptionOnEmptyValueToBool(std::u16string_view text) {
-  return ConvertStringToBool(SwitchWords, text);
+bool ConvertOptionOnEmptyValueToBool(std::u16string_view text, const Common::ShownOnAsking& shown) {
+  return ConvertStringToBool(SwitchWords, text, shown);
 }
 
-bool EnsureEmptyValue(std::u16string_view text) {
+bool EnsureEmptyValue(std::u16string_view text, const Common::ShownOnAsking& shown) {
   if (!text.empty())
-    throw MakeInvalidValueError(text);
+    throw MakeInvalidValueError(shown.Show());
   return true;
 }
 
-bool ConvertOptionValueToCataloging(std::u16string_view text) {
-  return ConvertStringToBool(CatalogingWords, text);
+bool ConvertOptionValueToCataloging(std::u16string_view text, const Common::ShownOnAsking& shown) {
+  return ConvertStringToBool(CatalogingWords, text, shown);
 }
 
 }  // namespace CommandLine

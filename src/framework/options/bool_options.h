@@ -7,18 +7,19 @@
 namespace CommandLine {
 
 /// "true", "on", "yes", "enabled"; "false", "off", "no", "disabled". No text is true.
-bool ConvertAnyBoolStringToBool(std::u16string_view text);
+bool ConvertAnyBoolStringToBool(std::u16string_view text, const Common::ShownOnAsking& shown);
 /// "true" or "false", and no other text.
-bool ConvertOptionTrueFalseValueToBool(std::u16string_view text);
+bool ConvertOptionTrueFalseValueToBool(std::u16string_view text,
+                                       const Common::ShownOnAsking& shown);
 /// "on" or "off". No text is true.
-bool ConvertOptionOnEmptyValueToBool(std::u16string_view text);
+bool ConvertOptionOnEmptyValueToBool(std::u16string_view text, const Common::ShownOnAsking& shown);
 /// No text is true, and any other is refused.
-bool EnsureEmptyValue(std::u16string_view text);
+bool EnsureEmptyValue(std::u16string_view text, const Common::ShownOnAsking& shown);
 /// "full" or "true"; "fast" or "false".
-bool ConvertOptionValueToCataloging(std::u16string_view text);
+bool ConvertOptionValueToCataloging(std::u16string_view text, const Common::ShownOnAsking& shown);
 
 /// Written without a value, it is what its words make of no text: most take it as yes.
-template <bool (*Convert)(std::u16string_view), bool Default = false>
+template <auto Convert, bool Default = false>
 class YesNoOption : public ValueOption<bool, Convert> {
 public:
   explicit YesNoOption(std::string_view name, std::string_view alias = {})

@@ -11,8 +11,8 @@ class DiskBackupSourceOption final : public AlternativeCompositeOption {
 public:
   DiskBackupSourceOption() { Add(Disks, Volumes); }
 
-  const std::optional<std::vector<std::u16string>>& GetDisks() const { return Disks.Optional(); }
-  const std::optional<std::vector<std::u16string>>& GetVolumes() const {
+  const std::optional<std::vector<Common::TypedText>>& GetDisks() const { return Disks.Optional(); }
+  const std::optional<std::vector<Common::TypedText>>& GetVolumes() const {
     return Volumes.Optional();
   }
   /// Their disk or volume `index` as a message quotes it.

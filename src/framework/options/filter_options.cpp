@@ -29,7 +29,7 @@ bool IsFilterMatch(std::span<const std::u16string> filter, std::u16string_view n
 }
 
 void ValidateDateOption(const TextListOption& option) {
-  const std::vector<std::u16string> dates = option.ValueOr({});
+  const std::vector<Common::TypedText> dates = option.ValueOr({});
   if (dates.empty() || dates.front() == FilterEverything)
     return;
   if (!std::ranges::all_of(dates, Utils::IsValidDateText))

@@ -8,7 +8,7 @@ namespace CommandLine {
 bool HszSizeOption::DoConsume(const CommandOption& option) {
   const std::u16string text = option.GetValue();
   if (!Utils::EqualsIgnoreCase(text, u"unallocated"))
-    Size = ConvertOptionValueToSize(text);
+    Size = ConvertOptionValueToSize(text, ShownOfOption(option, text));
   return true;
 }
 

@@ -30,23 +30,23 @@ std::optional<T> FindKeyword(const Keyword<T> (&keywords)[Count], std::u16string
   return std::nullopt;
 }
 
-/// Throws Code::InvalidValue for another text.
+/// Throws Code::InvalidValue for another text, quoting it as `shown` shows it.
 template <const auto& Keywords>
-auto ConvertKeyword(std::u16string_view text) {
+auto ConvertKeyword(std::u16string_view text, const Common::ShownOnAsking& shown) {
   if (const auto value = FindKeyword(Keywords, text))
     return *value;
-  throw MakeInvalidValueError(text);
+  throw MakeInvalidValueError(shown.Show());
 }
 
 /// The same, but the error lists the words.
 template <const auto& Keywords>
-auto ConvertListedKeyword(std::u16string_view text) {
+auto ConvertListedKeyword(std::u16string_view text, const Common::ShownOnAsking& shown) {
   if (const auto value = FindKeyword(Keywords, text))
     return *value;
   std::vector<std::u16string_view> words;
   for (const auto& keyword : Keywords)
     words.push_back(keyword.Word);
-  throw MakeInvalidValueErrorWithChoices(text, words);
+  throw MakeInvalidValueErrorWithChoices(shown.Show(), words);
 }
 
 template <const auto& Keywords>

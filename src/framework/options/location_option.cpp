@@ -125,7 +125,7 @@ void RequireAbsolutePath(const CommonLocationOption& option, Common::ErrorLocati
 void RequireAbsolutePaths(const TextListOption& option, Common::ErrorLocation where) {
   if (!option.IsGiven())
     return;
-  const std::vector<std::u16string>& paths = option.Value();
+  const std::vector<Common::TypedText>& paths = option.Value();
   for (std::size_t index = 0; index < paths.size(); ++index) {
     if (!IsAbsolutePath(paths[index]))
       throw Common::Error(Code::InvalidValue,

@@ -110,8 +110,12 @@ public:
   std::vector<std::u16string> GetValues() const override {
     if (Plain)
       return {*Plain};
-    if (!MembersAside)
-      return Members;
+    if (!MembersAside) {
+      // The reader takes the members where they lie: a list of thousands is handed over, not
+      // copied. Asked for again, they are read again.
+      MembersAside = !Members.empty();
+      return std::exchange(Members, {});
+    }
     std::vector<std::u16string> members;
     for (WrittenValue& value : Option.GetWritten())
       std::ranges::move(value.Members, std::back_inserter(members));
@@ -129,104 +133,12 @@ private:
   /// Where it is set, the value is this text of the option, and Text and Members are empty.
   const std::u16string* Plain = nullptr;
   std::u16string Text;
-  std::vector<std::u16string> Members;
+  mutable std::vector<std::u16string> Members;
   /// Set where Members are left to be read again.
-  bool MembersAside = false;
+  mutable bool MembersAside = false;
 };
 
-/// Whether a refusal quotes a value that stands at `at` of its text, before it (`before`) or after
-/// it, whole: between quotes, or after a colon and a blank and before the end of the sentence
-/// ("Invalid disk number: {0}."). Prose that merely holds its letters, a sample in double quotes
-/// among them, is no quote of it.
-bool SetsOffAValue(std::u16string_view text, std::size_t at, bool before) {
-  if (before) {
-    return at == 0 || text[at - 1] == u'\'' ||
-           (at >= 2 && text[at - 2] == u':' && text[at - 1] == u' ');
-  }
-  return at >= text.size() || text[at] == u'\'' || text[at] == u'.' || text[at] == u',';
-}
-
-/// `text` with each text of `quoted` (typed, shown) quoted as shown where it stands whole.
-std::u16string QuoteEach(std::u16string text,
-                         std::span<const std::pair<std::u16string, std::u16string>> quoted) {
-  for (const auto& [typed, placed] : quoted) {
-    if (typed.empty() || typed == placed)
-      continue;
-    for (std::size_t at = text.find(typed); at != text.npos; at = text.find(typed, at)) {
-      if (!SetsOffAValue(text, at, true) || !SetsOffAValue(text, at + typed.size(), false)) {
-        ++at;
-        continue;
-      }
-      text.replace(at, typed.size(), placed);
-      at += placed.size();
-    }
-  }
-  return text;
-}
-
-/// The refusals in `reason` with each text of `quoted` (typed, shown), longer first, quoted as
-/// shown where a link quotes it whole, in its text or a text property, never letters of it that
-/// its prose holds.
-Error QuotedAs(const Error& reason, std::vector<std::pair<std::u16string, std::u16string>> quoted) {
-  // The longer first, so that a member is not written over inside the whole that holds it.
-  std::ranges::sort(quoted, std::greater{}, [](const auto& pair) { return pair.first.size(); });
-  std::vector<Error> links;
-  for (Error link = reason; link; link = link.GetNested())
-    links.push_back(link);
-  Error rebuilt;
-  for (auto link = links.rbegin(); link != links.rend(); ++link) {
-    std::u16string text = QuoteEach(std::u16string(link->GetText()), quoted);
-    bool changed = text != link->GetText();
-    std::vector<Common::ErrorProperty> properties = link->GetProperties();
-    for (Common::ErrorProperty& property : properties) {
-      if (auto* wide = std::get_if<std::u16string>(&property.Value)) {
-        std::u16string shown = QuoteEach(*wide, quoted);
-        changed = changed || shown != *wide;
-        *wide = std::move(shown);
-      }
-    }
-    if (!changed) {
-      rebuilt = Error(*link).SetNested(rebuilt);
-      continue;
-    }
-    Error own = Error::Foreign(link->GetCode(), std::move(text), link->GetLocation(),
-                               std::move(properties));
-    if (link->IsSent())
-      own.SetSent();
-    rebuilt = std::move(own.SetNested(rebuilt));
-  }
-  return rebuilt;
-}
-
-/// A reader's refusal of the option's value, which quotes what it was handed as typed, with each
-/// of those texts that the line shows otherwise quoted as the line shows it (`shown`): the
-/// readers' refusals are this program's own, and every text shown of a value is made from its
-/// place.
-Error QuotedAsShown(const Error& reason, const CommandOption& option, const ShownForms& shown) {
-  if (!shown.Whole && shown.Members.empty())
-    return reason;
-  std::vector<std::pair<std::u16string, std::u16string>> quoted;
-  std::vector<std::u16string> members;
-  std::u16string whole;
-  for (WrittenValue& value : option.GetWritten()) {
-    whole.append(whole.empty() ? u"" : u",").append(value.Text);
-    std::ranges::move(value.Members, std::back_inserter(members));
-  }
-  if (shown.Whole)
-    quoted.emplace_back(whole, *shown.Whole);
-  for (const auto& [index, text] : shown.Members) {
-    if (index < members.size())
-      quoted.emplace_back(members[index], text);
-  }
-  return QuotedAs(reason, std::move(quoted));
-}
-
 }  // namespace
-
-Error QuoteValueAsShown(const Error& reason, std::u16string_view typed,
-                        const Common::ShownValue& shown) {
-  return QuotedAs(reason, {{std::u16string(typed), shown.GetText()}});
-}
 
 Common::ShownValue OptionConsumerBase::ShowWhole(std::u16string_view typed) const {
   return Common::ShownValue(Shown.Whole ? *Shown.Whole : std::u16string(typed));
@@ -240,6 +152,15 @@ Common::ShownValue OptionConsumerBase::ShowMember(std::size_t index,
   return Common::ShownValue(differs ? placed->second : std::u16string(typed));
 }
 
+Common::ShownValue ShownOfOption::Show() const {
+  const ShownForms forms = Option.GetShownForms();
+  if (!Member)
+    return Common::ShownValue(forms.Whole ? *forms.Whole : std::u16string(Typed));
+  const auto placed =
+      std::ranges::find(forms.Members, *Member, &std::pair<std::size_t, std::u16string>::first);
+  return Common::ShownValue(placed != forms.Members.end() ? placed->second : std::u16string(Typed));
+}
+
 bool OptionConsumerBase::Consume(const CommandOption& option) {
   const auto matches = [&](const OptionName& own) { return option.Matches(own.Name, own.Alias); };
   if (Consumed || std::ranges::none_of(Names, matches))
@@ -251,9 +172,71 @@ bool OptionConsumerBase::Consume(const CommandOption& option) {
       Shown = option.GetShownForms();
     return Consumed;
   } catch (const Error& reason) {
+    // The reader's refusal quotes the value as the line shows it already: its converter was
+    // handed that beside the text (ShownOfOption).
     throw Error(Code::InvalidParameter, Format(Msg::ParameterInvalid, option.GetSpelling()))
-        .SetNested(QuotedAsShown(reason, option, option.GetShownForms()));
+        .SetNested(reason);
   }
+}
+
+namespace {
+
+/// Whether a refusal quotes a value that stands at `at` of its text, before it (`before`) or after
+/// it, whole: between quotes, or after a colon and a blank and before the end of the sentence.
+/// Prose that merely holds its letters, a sample in double quotes among them, is no quote of it.
+bool SetsOffAValue(std::u16string_view text, std::size_t at, bool before) {
+  if (before) {
+    return at == 0 || text[at - 1] == u'\'' ||
+           (at >= 2 && text[at - 2] == u':' && text[at - 1] == u' ');
+  }
+  return at >= text.size() || text[at] == u'\'' || text[at] == u'.' || text[at] == u',';
+}
+
+/// `text` with `typed` quoted as `shown` where it stands whole.
+std::u16string QuoteAs(std::u16string text, std::u16string_view typed, std::u16string_view shown) {
+  for (std::size_t at = text.find(typed); at != text.npos; at = text.find(typed, at)) {
+    if (!SetsOffAValue(text, at, true) || !SetsOffAValue(text, at + typed.size(), false)) {
+      ++at;
+      continue;
+    }
+    text.replace(at, typed.size(), shown);
+    at += shown.size();
+  }
+  return text;
+}
+
+}  // namespace
+
+Common::Error QuoteValueAsShown(const Common::Error& reason, std::u16string_view typed,
+                                const Common::ShownValue& shown) {
+  if (typed.empty() || typed == shown.GetText())
+    return reason;
+  std::vector<Common::Error> links;
+  for (Common::Error link = reason; link; link = link.GetNested())
+    links.push_back(link);
+  Common::Error rebuilt;
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    std::u16string text = QuoteAs(std::u16string(link->GetText()), typed, shown.GetText());
+    bool changed = text != link->GetText();
+    std::vector<Common::ErrorProperty> properties = link->GetProperties();
+    for (Common::ErrorProperty& property : properties) {
+      if (auto* wide = std::get_if<std::u16string>(&property.Value)) {
+        std::u16string quoted = QuoteAs(*wide, typed, shown.GetText());
+        changed = changed || quoted != *wide;
+        *wide = std::move(quoted);
+      }
+    }
+    if (!changed) {
+      rebuilt = Common::Error(*link).SetNested(rebuilt);
+      continue;
+    }
+    Common::Error own = Common::Error::Foreign(link->GetCode(), std::move(text),
+                                               link->GetLocation(), std::move(properties));
+    if (link->IsSent())
+      own.SetSent();
+    rebuilt = std::move(own.SetNested(rebuilt));
+  }
+  return rebuilt;
 }
 
 }  // namespace CommandLine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,9 +96,48 @@ private:
   ShownForms Shown;
 };
 
+/// What the line shows of the value that an option is reading, or of its member `Member`, for the
+/// converter's refusal to quote: made from the option's place, and only where it is asked for.
+class ShownOfOption final : public Common::ShownOnAsking {
+public:
+  ShownOfOption(const CommandOption& option, std::u16string_view typed,
+                std::optional<std::size_t> member = std::nullopt)
+    : Option(option), Typed(typed), Member(member) {}
+
+  Common::ShownValue Show() const override;
+
+private:
+  const CommandOption& Option;
+  std::u16string_view Typed;
+  std::optional<std::size_t> Member;
+};
+
+/// A converter of an option's text into its value. One that may refuse the text is handed what the
+/// line shows of it beside, which its refusal quotes:
+///
+///     std::uint32_t ConvertOptionValueToDWord(std::u16string_view text,
+///                                             const Common::ShownOnAsking& shown);
+///
+/// One that quotes nothing of it may take the text alone.
+template <auto Convert, typename T>
+concept ConverterTo = std::is_invocable_r_v<T, decltype(Convert), std::u16string_view,
+                                            const Common::ShownOnAsking&> ||
+    std::is_invocable_r_v<T, decltype(Convert), std::u16string_view>;
+
+/// Converts `text` by `Convert`, handing it `shown` where it takes it.
+template <auto Convert>
+auto ConvertOptionText(std::u16string_view text, const Common::ShownOnAsking& shown) {
+  if constexpr (std::is_invocable_v<decltype(Convert), std::u16string_view,
+                                    const Common::ShownOnAsking&>)
+    return Convert(text, shown);
+  else
+    return Convert(text);
+}
+
 /// A refusal of a reader that was handed `typed`, the text of a value that the line shows as
-/// `shown`, with each link that quotes that text whole quoting `shown` in its place: for a value
-/// that is read once its option has taken it, as a filter's member or a keyword.
+/// `shown`, with each link that quotes that text whole, in its text or a text property, quoting
+/// `shown` in its place: for an error raised where the shown form was not at hand, as a service's
+/// tree reports a path that it was asked for.
 Common::Error QuoteValueAsShown(const Common::Error& reason, std::u16string_view typed,
                                 const Common::ShownValue& shown);
 

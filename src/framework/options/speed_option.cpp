@@ -18,13 +18,14 @@ constexpr double FirstSpeedTooHigh = std::numeric_limits<std::uint32_t>::max() +
 
 }  // namespace
 
-ConfigurationManagement::SpeedConfiguration ConvertStringToSpeed(std::u16string_view text) {
+ConfigurationManagement::SpeedConfiguration ConvertStringToSpeed(
+    std::u16string_view text, const Common::ShownOnAsking& shown) {
   const auto number = TextFormat::NumberFormat().Parse(text);
   if (number && number->Value >= 0 && number->Value < FirstSpeedTooHigh) {
     if (const auto mode = FindKeyword(Suffixes, text.substr(number->Length)))
       return {.Mode = *mode, .Value = static_cast<std::uint32_t>(number->Value)};
   }
-  throw MakeInvalidValueError(text);
+  throw MakeInvalidValueError(shown.Show());
 }
 
 }  // namespace CommandLine

@@ -12,10 +12,11 @@ namespace CommandLine {
 
 [[noreturn]] void ThrowNullOptional();
 
-/// The text as it is: what a text list keeps.
-std::u16string KeepOptionText(std::u16string_view text);
-/// The same, as a TextOption keeps it: for the request, never for a message.
+/// The text as it is: what a text option and each member of a text list keep, for the request,
+/// never for a message.
 Common::TypedText KeepTypedText(std::u16string_view text);
+/// The same as a plain text, for a filter whose values no message quotes.
+std::u16string KeepOptionText(std::u16string_view text);
 
 /// The value that an option or a lookup gave, or ThrowNullOptional.
 template <typename T>
@@ -58,10 +59,11 @@ private:
   std::optional<T> Given;
 };
 
-/// An option whose text `Convert` turns into its value:
+/// An option whose text `Convert` turns into its value (see ConverterTo):
 ///
 ///     using SizeOption = ValueOption<Utils::Size, ConvertOptionValueToSize>;
-template <typename T, T (*Convert)(std::u16string_view)>
+template <typename T, auto Convert>
+requires ConverterTo<Convert, T>
 class ValueOption : public TrivialOption<T> {
 public:
   using TrivialOption<T>::TrivialOption;
@@ -78,11 +80,12 @@ private:
     // A text is kept as the option gives it, not copied once more. Two functions' addresses are
     // not compared while compiling under every build (the sanitizers' among them), so this is
     // asked at run time, where it folds all the same.
-    if constexpr (std::is_same_v<T, Common::TypedText>) {
+    if constexpr (std::is_same_v<decltype(Convert), decltype(&KeepTypedText)>) {
       if (Convert == &KeepTypedText)
         return Common::TypedText(option.GetValue());
     }
-    return Convert(option.GetValue());
+    const std::u16string text = option.GetValue();
+    return ConvertOptionText<Convert>(text, ShownOfOption(option, text));
   }
 };
 
@@ -96,7 +99,8 @@ enum class Repeats {
 
 /// The same for each value of a comma-separated list. A list that refuses an empty value names
 /// items, each once; one that keeps it, such as a filter, may repeat a value.
-template <typename T, T (*Convert)(std::u16string_view)>
+template <typename T, auto Convert>
+requires ConverterTo<Convert, T>
 class ListOption final : public TrivialOption<std::vector<T>> {
 public:
   explicit ListOption(std::string_view name, std::string_view alias = {},
@@ -112,8 +116,16 @@ public:
 
   /// Its value `index` as every text shows it, which a message quotes: as its place in the line
   /// shows it.
-  Common::ShownValue ShownAt(std::size_t index) const requires std::is_same_v<T, std::u16string> {
+  Common::ShownValue ShownAt(
+      std::size_t index) const requires std::is_same_v<T, Common::TypedText> {
     return this->ShowMember(index, this->Value().at(index));
+  }
+  /// Its members as typed, for a request that carries them as plain texts, none where it was not
+  /// given: a copy, as the request takes one. A message quotes ShownAt instead.
+  std::vector<std::u16string> TypedTexts() const requires std::is_same_v<T, Common::TypedText> {
+    if (!this->IsGiven())
+      return {};
+    return {this->Value().begin(), this->Value().end()};
   }
 
 private:
@@ -123,17 +135,22 @@ private:
 
   std::vector<T> Read(const CommandOption& option) const override {
     std::vector<std::u16string> texts = option.GetValues();
-    // Texts kept as written are the values themselves: thousands of ids are not copied again.
-    // Two functions' addresses are not compared while compiling under every build (the
-    // sanitizers' among them), so this is asked at run time, where it folds all the same.
-    if constexpr (std::is_same_v<T, std::u16string>) {
-      if (Convert == &KeepOptionText)
-        return texts;
-    }
     std::vector<T> values;
     values.reserve(texts.size());
-    for (const std::u16string& text : texts)
-      values.push_back(Convert(text));
+    // Texts kept as written are the values themselves: each is moved into its member, and
+    // thousands of ids are not copied again. Two functions' addresses are not compared while
+    // compiling under every build (the sanitizers' among them), so this is asked at run time,
+    // where it folds all the same.
+    if constexpr (std::is_same_v<decltype(Convert), decltype(&KeepTypedText)>) {
+      if (Convert == &KeepTypedText) {
+        for (std::u16string& text : texts)
+          values.emplace_back(std::move(text));
+        return values;
+      }
+    }
+    for (std::size_t index = 0; index < texts.size(); ++index)
+      values.push_back(
+          ConvertOptionText<Convert>(texts[index], ShownOfOption(option, texts[index], index)));
     return values;
   }
 
@@ -141,6 +158,6 @@ private:
 };
 
 using TextOption = ValueOption<Common::TypedText, KeepTypedText>;
-using TextListOption = ListOption<std::u16string, KeepOptionText>;
+using TextListOption = ListOption<Common::TypedText, KeepTypedText>;
 
 }  // namespace CommandLine

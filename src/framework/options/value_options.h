@@ -8,29 +8,35 @@
 #include "framework/utils/volume_variant.h"
 
 // Options of numbers, GUIDs, sizes and volumes. A converter refuses a text as Code::InvalidValue,
-// with the parser's reason nested.
+// with the parser's reason nested; both quote the text as `shown` shows it, never as typed.
 
 namespace CommandLine {
 
 /// See Utils::ConvertToNumber.
-std::uint32_t ConvertOptionValueToDWord(std::u16string_view text);
-std::uint64_t ConvertOptionValueToQWord(std::u16string_view text);
+std::uint32_t ConvertOptionValueToDWord(std::u16string_view text,
+                                        const Common::ShownOnAsking& shown);
+std::uint64_t ConvertOptionValueToQWord(std::u16string_view text,
+                                        const Common::ShownOnAsking& shown);
 /// Refuses nothing: a malformed text is the all-zero GUID.
 Common::Guid ConvertOptionValueToGuid(std::u16string_view text);
 /// See Utils::ToGuid.
-Common::Guid ConvertOptionValueToStrictGuid(std::u16string_view text);
-Utils::Size ConvertOptionValueToSize(std::u16string_view text);
-VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text);
+Common::Guid ConvertOptionValueToStrictGuid(std::u16string_view text,
+                                            const Common::ShownOnAsking& shown);
+Utils::Size ConvertOptionValueToSize(std::u16string_view text, const Common::ShownOnAsking& shown);
+VolumeVariant ConvertOptionValueToVolumeVariant(std::u16string_view text,
+                                                const Common::ShownOnAsking& shown);
 /// A disk as the listings show it (ReadDiskNumber): "1", "01" or "Disk 1". Refuses any other text.
-std::uint32_t ConvertOptionValueToDiskNumber(std::u16string_view text);
+std::uint32_t ConvertOptionValueToDiskNumber(std::u16string_view text,
+                                             const Common::ShownOnAsking& shown);
 /// A disk where a pattern of the disk manager may stand: one that the listings show is its number
 /// as written ("Disk 01" is "01"); any other text is the pattern as typed, but a number written
 /// otherwise ("+1", "Disk 0x1") is refused.
-std::u16string ConvertOptionValueToDiskPattern(std::u16string_view text);
+Common::TypedText ConvertOptionValueToDiskPattern(std::u16string_view text,
+                                                  const Common::ShownOnAsking& shown);
 /// A volume where a pattern may stand: as typed, but refused as MakeVolumeVariant refuses it
 /// ("Dyn+1", "1-0x1").
-std::u16string ConvertOptionValueToVolumePattern(std::u16string_view text);
-std::string ConvertOptionValueToUtf8(std::u16string_view text);
+Common::TypedText ConvertOptionValueToVolumePattern(std::u16string_view text,
+                                                    const Common::ShownOnAsking& shown);
 
 using DWordOption = ValueOption<std::uint32_t, ConvertOptionValueToDWord>;
 using QWordOption = ValueOption<std::uint64_t, ConvertOptionValueToQWord>;
@@ -45,18 +51,17 @@ using DWordListOption = ListOption<std::uint32_t, ConvertOptionValueToDWord>;
 using DiskOption = ValueOption<std::uint32_t, ConvertOptionValueToDiskNumber>;
 using DiskListOption = ListOption<std::uint32_t, ConvertOptionValueToDiskNumber>;
 /// The disks and volumes of the commands that take the disk manager's patterns beside them.
-using DiskPatternListOption = ListOption<std::u16string, ConvertOptionValueToDiskPattern>;
-using VolumePatternListOption = ListOption<std::u16string, ConvertOptionValueToVolumePattern>;
+using DiskPatternListOption = ListOption<Common::TypedText, ConvertOptionValueToDiskPattern>;
+using VolumePatternListOption = ListOption<Common::TypedText, ConvertOptionValueToVolumePattern>;
 using GuidListOption = ListOption<Common::Guid, ConvertOptionValueToGuid>;
 /// Each value must be a whole GUID, as StrictGuidOption takes it; an empty value is refused too.
 using StrictGuidListOption = ListOption<Common::Guid, ConvertOptionValueToStrictGuid>;
 using SizeListOption = ListOption<Utils::Size, ConvertOptionValueToSize>;
 using VolumeListOption = ListOption<VolumeVariant, ConvertOptionValueToVolumeVariant>;
-using Utf8ListOption = ListOption<std::string, ConvertOptionValueToUtf8>;
 
 /// A list of so many texts, each with a meaning of its own: "--rewrites=NUMBER,POOL_GUID". Any
 /// other number of them is refused, naming the option, rather than read in the wrong places.
-class FixedListOption : public TrivialOption<std::vector<std::u16string>> {
+class FixedListOption : public TrivialOption<std::vector<Common::TypedText>> {
 public:
   FixedListOption(std::string_view name, std::size_t count) : TrivialOption(name), Count(count) {}
 
@@ -67,7 +72,7 @@ public:
 
 private:
   ValueShape GetShape() const override { return ValueShape::Places; }
-  std::vector<std::u16string> Read(const CommandOption& option) const override;
+  std::vector<Common::TypedText> Read(const CommandOption& option) const override;
 
   const std::size_t Count;
 };

@@ -50,7 +50,7 @@ bool NamesTheRoot(std::u16string_view path) {
 /// Two volumes must not be put in one place, however its name is spelt. The refusal names both
 /// spellings, as written.
 void RefuseOnePlaceTwice(const TextListOption& option) {
-  const std::vector<std::u16string> typed = option.ValueOr({});
+  const std::vector<Common::TypedText> typed = option.ValueOr({});
   std::vector<std::u16string> places;
   std::vector<std::u16string> shown;
   for (std::size_t index = 0; index < typed.size(); ++index) {
@@ -87,13 +87,13 @@ void VolumeMountPointOption::Validate() const {
     throw Error(Code::ValueCountsDiffer, Format(Msg::ValueCountsDiffer, names));
   }
   // What the mount service would otherwise take in a folder of its own, or mount over the system.
-  const std::vector<std::u16string> letters = Letters.ValueOr({});
+  const std::vector<Common::TypedText> letters = Letters.ValueOr({});
   for (std::size_t index = 0; index < letters.size(); ++index) {
     if (!letters[index].empty() && !IsDriveLetter(letters[index]))
       throw Error(Code::InvalidValue,
                   Format(Msg::ValueInvalidForParameter, Letters.ShownAt(index), Letters.GetName()));
   }
-  const std::vector<std::u16string> paths = Paths.ValueOr({});
+  const std::vector<Common::TypedText> paths = Paths.ValueOr({});
   for (std::size_t index = 0; index < paths.size(); ++index) {
     const std::u16string& path = paths[index];
     if (!path.empty() && !path.starts_with(u'/'))

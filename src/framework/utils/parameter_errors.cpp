@@ -23,12 +23,23 @@ Error MakeInvalidValueError(std::u16string_view value, ErrorLocation where) {
   return {Code::InvalidValue, Format(Msg::ValueInvalid, value), where};
 }
 
-Error MakeInvalidValueErrorWithChoices(std::u16string_view value,
+Error MakeInvalidValueError(const Common::ShownValue& value, ErrorLocation where) {
+  return {Code::InvalidValue, Format(Msg::ValueInvalid, value), where};
+}
+
+Error MakeInvalidValueErrorWithChoices(const Common::ShownValue& value,
                                        std::span<const std::u16string_view> choices,
                                        ErrorLocation where) {
   const std::u16string list =
       Utils::Join(std::vector<std::u16string>(choices.begin(), choices.end()));
   return {Code::InvalidValue, Format(Msg::ValueInvalidWithChoices, value, list), where};
+}
+
+Error MakeInvalidValueErrorWithChoices(std::u16string_view value,
+                                       std::span<const std::u16string_view> choices,
+                                       ErrorLocation where) {
+  return MakeInvalidValueErrorWithChoices(Common::ShownValue(std::u16string(value)), choices,
+                                          where);
 }
 
 }  // namespace CommandLine

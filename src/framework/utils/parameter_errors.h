@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/common/shown_value.h"
 #include "framework/utils/error_codes.h"
 
 // The errors that many options and commands raise. Never pass a secret as a value.
@@ -24,7 +25,14 @@ Common::Error MakeRequiresParameterError(
 Common::Error MakeInvalidValueError(std::u16string_view value,
                                     Common::ErrorLocation where = Common::ErrorLocation::Here());
 
+/// The same of a value that an option gave, quoted as the line shows it.
+Common::Error MakeInvalidValueError(const Common::ShownValue& value,
+                                    Common::ErrorLocation where = Common::ErrorLocation::Here());
+
 /// The same, with the words that would have been accepted.
+Common::Error MakeInvalidValueErrorWithChoices(
+    const Common::ShownValue& value, std::span<const std::u16string_view> choices,
+    Common::ErrorLocation where = Common::ErrorLocation::Here());
 Common::Error MakeInvalidValueErrorWithChoices(
     std::u16string_view value, std::span<const std::u16string_view> choices,
     Common::ErrorLocation where = Common::ErrorLocation::Here());

@@ -83,10 +83,10 @@ SizeMeasureUnit StringToSizeMeasureUnit(std::u16string_view text) {
   throw Error(Code::InvalidArgument, Msg::MeasureUnitUnsupported);
 }
 
-Size StringToSize(std::u16string_view text) {
+Size StringToSize(std::u16string_view text, const Common::ShownOnAsking& shown) {
   if (const std::optional<Size> size = ReadSize(text))
     return *size;
-  throw Error(Code::InvalidSize, Format(Msg::CannotParseSize, text));
+  throw Error(Code::InvalidSize, Format(Msg::CannotParseSize, shown.Show()));
 }
 
 std::uint64_t SizeToBytes(Size size, std::uint64_t sectorSize) {

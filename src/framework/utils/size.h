@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/common/shown_value.h"
+
 // Sizes of volumes, zones and archive parts. Failures are thrown as Common::Error.
 
 namespace CommandLine::Utils {
@@ -21,8 +23,9 @@ struct Size {
 SizeMeasureUnit StringToSizeMeasureUnit(std::u16string_view text);
 
 /// Reads "1.5gb" and the like as bytes, "2048s" as sectors, and a bare number as megabytes. A
-/// negative size, one beyond 64 bits and an unknown suffix are Code::InvalidSize.
-Size StringToSize(std::u16string_view text);
+/// negative size, one beyond 64 bits and an unknown suffix are Code::InvalidSize, which quotes the
+/// text as `shown` shows it.
+Size StringToSize(std::u16string_view text, const Common::ShownOnAsking& shown);
 
 /// A result beyond 64 bits is Code::InvalidArgument.
 std::uint64_t SizeToBytes(Size size, std::uint64_t sectorSize);

@@ -165,7 +165,7 @@ std::u16string PadDateText(std::u16string_view text) {
   return DateToText(date->Day) + rest;
 }
 
-std::uint32_t ParseTimeSpanSeconds(std::u16string_view text) {
+std::uint32_t ParseTimeSpanSeconds(std::u16string_view text, const Common::ShownOnAsking& shown) {
   // The number is all of the text but its unit: "1h30m" or "10min" is not read as its first part.
   const bool unit = text.ends_with(u'h') || text.ends_with(u'm') || text.ends_with(u's');
   const std::u16string_view digits = unit ? text.substr(0, text.size() - 1) : text;
@@ -176,7 +176,7 @@ std::uint32_t ParseTimeSpanSeconds(std::u16string_view text) {
       return static_cast<std::uint32_t>(seconds);
   }
   // The refusal says what is taken, as "10min" or "1h30m" would otherwise leave it to guessing.
-  throw Common::Error(Code::InvalidValue, Format(Msg::DelayInvalid, text));
+  throw Common::Error(Code::InvalidValue, Format(Msg::DelayInvalid, shown.Show()));
 }
 
 }  // namespace CommandLine::Utils

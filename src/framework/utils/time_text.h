@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/common/shown_value.h"
 #include "base/common/time/date_time.h"
 
 // Dates and times in the one form that the command line has, whatever the user's language.
@@ -34,6 +35,7 @@ std::u16string PadDateText(std::u16string_view text);
 /// A number of seconds, or of hours or minutes if the text ends in 'h' or 'm' ('s' says seconds);
 /// fractions of a second are dropped. Throws Code::InvalidValue without a number, with anything but
 /// that unit after it, or for a span that does not fit.
-std::uint32_t ParseTimeSpanSeconds(std::u16string_view text);
+/// The refusal quotes the text as `shown` shows it.
+std::uint32_t ParseTimeSpanSeconds(std::u16string_view text, const Common::ShownOnAsking& shown);
 
 }  // namespace CommandLine::Utils

@@ -24,14 +24,25 @@ VolumeVariant ByGuid(std::u16string text) {
   return {.Guid = Utils::ToGuid(text), .OptionType = VOLUME_OPTION_TYPE_GUID};
 }
 
-VolumeVariant ByPlaceOnDisk(VolumeOptionType type, std::u16string_view text,
+/// A text quoted as it is, where the caller has no other form of it.
+class AsItIs final : public Common::ShownOnAsking {
+public:
+  explicit AsItIs(std::u16string_view text) : Text(text) {}
+  Common::ShownValue Show() const override { return Common::ShownValue(std::u16string(Text)); }
+
+private:
+  std::u16string_view Text;
+};
+
+VolumeVariant ByPlaceOnDisk(VolumeOptionType type, const Common::ShownOnAsking& shown,
                             std::u16string_view disk, std::u16string_view numberOnDisk) {
   try {
     return {.DiskNumber = Utils::ConvertToNumber32(disk),
             .NumberOnDisk = Utils::ConvertToNumber32(numberOnDisk),
             .OptionType = type};
   } catch (const Error& reason) {
-    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text)).SetNested(reason);
+    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, shown.Show()))
+        .SetNested(reason);
   }
 }
 
@@ -72,10 +83,10 @@ bool ReadsAsNumber(std::u16string_view text) {
 }
 
 /// Refuses a piece of a name where a number stands that is written otherwise.
-void RefuseNumberWrittenOtherwise(std::u16string_view piece, std::u16string_view text,
+void RefuseNumberWrittenOtherwise(std::u16string_view piece, const Common::ShownOnAsking& shown,
                                   Common::ErrorCode code, Common::MessageId message) {
   if (IsNumberWrittenOtherwise(piece))
-    throw Error(code, Format(message, text));
+    throw Error(code, Format(message, shown.Show()));
 }
 
 /// "E" or "e:": a drive letter, with or without its colon, as the README reads it.
@@ -84,11 +95,11 @@ bool IsLetterText(std::u16string_view text) {
          Utils::StartsWithLetter(text);
 }
 
-VolumeVariant ByNumber(std::u16string_view text) {
+VolumeVariant ByNumber(std::u16string_view text, const Common::ShownOnAsking& shown) {
   try {
     return {.Number = Utils::ConvertToNumber32(text), .OptionType = VOLUME_OPTION_TYPE_NUMBER};
   } catch (const Error& reason) {
-    throw MakeInvalidVolumeNumberError(text).SetNested(reason);
+    throw MakeInvalidVolumeNumberError(shown.Show()).SetNested(reason);
   }
 }
 
@@ -114,17 +125,21 @@ bool IsListedDiskWrittenOtherwise(std::u16string_view text) {
 }  // namespace
 
 VolumeVariant MakeVolumeVariant(std::u16string_view text) {
+  return MakeVolumeVariant(text, AsItIs(text));
+}
+
+VolumeVariant MakeVolumeVariant(std::u16string_view text, const Common::ShownOnAsking& shown) {
   if (Common::IsGuidText(Common::Utf16ToUtf8(text)))
     return ByGuid(std::u16string(text));
   if (IsLetterText(text))
     return {.Letter = text.front(), .OptionType = VOLUME_OPTION_TYPE_LETTER};
   if (Utils::IsAllDigits(text))
-    return ByNumber(text);
+    return ByNumber(text, shown);
   if (Utils::EqualsIgnoreCase(text, u"all"))
     return {.OptionType = VOLUME_OPTION_TYPE_ALL};
   // A number, or a name that the listings show, with a number written some other way names none
   // of the volumes that they show, and is no pattern that anyone meant.
-  RefuseNumberWrittenOtherwise(text, text, Code::InvalidVolumeNumber, Msg::VolumeNumberInvalid);
+  RefuseNumberWrittenOtherwise(text, shown, Code::InvalidVolumeNumber, Msg::VolumeNumberInvalid);
 
   const std::vector<std::u16string> pieces = Utils::SplitByToken(text, u"-");
   const auto isNumber = [](const std::u16string& piece) {
@@ -134,21 +149,21 @@ VolumeVariant MakeVolumeVariant(std::u16string_view text) {
       pieces.size() == 3 && Utils::ToLower(pieces[0]).starts_with(UnallocatedWord);
   if ((pieces.size() == 2 && std::ranges::all_of(pieces, isNumber)) || isUnallocated) {
     for (std::size_t each = isUnallocated ? 1 : 0; each < pieces.size(); ++each)
-      RefuseNumberWrittenOtherwise(pieces[each], text, Code::InvalidDiskNumber,
+      RefuseNumberWrittenOtherwise(pieces[each], shown, Code::InvalidDiskNumber,
                                    Msg::DiskNumberInvalid);
   }
   if (pieces.size() == 2 && std::ranges::all_of(pieces, Utils::IsAllDigits))
-    return ByPlaceOnDisk(VOLUME_OPTION_TYPE_DISK_VOLUME, text, pieces[0], pieces[1]);
+    return ByPlaceOnDisk(VOLUME_OPTION_TYPE_DISK_VOLUME, shown, pieces[0], pieces[1]);
   if (isUnallocated)
-    return ByPlaceOnDisk(VOLUME_OPTION_TYPE_UNALLOCATED, text, pieces[1], pieces[2]);
+    return ByPlaceOnDisk(VOLUME_OPTION_TYPE_UNALLOCATED, shown, pieces[1], pieces[2]);
   // "Dyn<n>" and "Unallocated-Dyn<k>".
   const std::u16string lower = Utils::ToLower(text);
   for (const std::u16string_view prefix : DynamicNames) {
     if (lower.starts_with(prefix))
-      RefuseNumberWrittenOtherwise(text.substr(prefix.size()), text, Code::InvalidVolumeNumber,
+      RefuseNumberWrittenOtherwise(text.substr(prefix.size()), shown, Code::InvalidVolumeNumber,
                                    Msg::VolumeNumberInvalid);
   }
-  return {.Text = std::u16string(text), .OptionType = VOLUME_OPTION_TYPE_ALIAS};
+  return {.Text = Common::TypedText(text), .OptionType = VOLUME_OPTION_TYPE_ALIAS};
 }
 
 std::u16string VolumeVariantToText(const VolumeVariant& volume) {
@@ -162,28 +177,34 @@ std::u16string VolumeVariantToText(const VolumeVariant& volume) {
     case VOLUME_OPTION_TYPE_GUID:
       return Common::GuidToText(volume.Guid);
     case VOLUME_OPTION_TYPE_ALIAS:
-      return volume.Text;
+      return volume.ShownText.empty() ? std::u16string(volume.Text) : volume.ShownText;
     default:
       return Messages::GetText(Msg::VolumeFormUnsupported);
   }
 }
 
 std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text) {
+  return ReadDiskNumber(text, AsItIs(text));
+}
+
+std::optional<std::uint32_t> ReadDiskNumber(std::u16string_view text,
+                                            const Common::ShownOnAsking& shown) {
   std::u16string_view number = text;
   if (number.size() > DiskWord.size() &&
       Utils::EqualsIgnoreCase(number.substr(0, DiskWord.size()), DiskWord))
     number.remove_prefix(DiskWord.size());
   if (IsNumberWrittenOtherwise(number))
-    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text));
+    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, shown.Show()));
   if (!Utils::IsAllDigits(number)) {
     if (IsListedDiskWrittenOtherwise(text))
-      throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text));
+      throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, shown.Show()));
     return std::nullopt;
   }
   try {
     return Utils::ConvertToNumber32(number);
   } catch (const Error& reason) {
-    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, text)).SetNested(reason);
+    throw Error(Code::InvalidDiskNumber, Format(Msg::DiskNumberInvalid, shown.Show()))
+        .SetNested(reason);
   }
 }
 
@@ -193,6 +214,10 @@ bool IsNumberWrittenOtherwise(std::u16string_view text) {
 
 Error MakeInvalidVolumeNumberError(std::u16string_view text, Common::ErrorLocation where) {
   return {Code::InvalidVolumeNumber, Format(Msg::VolumeNumberInvalid, text), where};
+}
+
+Error MakeInvalidVolumeNumberError(const Common::ShownValue& shown, Common::ErrorLocation where) {
+  return {Code::InvalidVolumeNumber, Format(Msg::VolumeNumberInvalid, shown), where};
 }
 
 }  // namespace CommandLine

@@ -139,7 +139,7 @@ Error ServiceItemProvider::ResolveEveryItem(std::u16string_view name, std::u16st
   });
 }
 
-Error ServiceItemProvider::ResolvePaths(const std::vector<std::u16string>& paths,
+Error ServiceItemProvider::ResolvePaths(std::span<const Common::TypedText> paths,
                                         std::u16string_view protocol, const SharedUnit& context,
                                         const ItemConsumer& consumer,
                                         std::vector<std::u16string>& unresolved) {

@@ -34,7 +34,7 @@ public:
   Common::Error ResolveEveryItem(std::u16string_view name, std::u16string_view protocol,
                                  const Por::SharedUnit& context,
                                  const ItemConsumer& consumer) override;
-  Common::Error ResolvePaths(const std::vector<std::u16string>& paths, std::u16string_view protocol,
+  Common::Error ResolvePaths(std::span<const Common::TypedText> paths, std::u16string_view protocol,
                              const Por::SharedUnit& context, const ItemConsumer& consumer,
                              std::vector<std::u16string>& unresolved) override;
 

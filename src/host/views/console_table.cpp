@@ -45,17 +45,17 @@ void ConsoleTable::End() {
 
 void ConsoleTable::AppendRow(const std::vector<std::u16string>& cells, std::string& out) const {
   // A listing shows its rows as they are, names with an '@' too; only an address that a service
-  // holds with its password (a vault's "sftp://al:pw@nas") shows it as '*', and a word that the
-  // line keeps back, which a service may echo in a cell, as it shows in every other line of
-  // output. This comes before the format, which may wrap a cell across lines.
-  const bool keepsBack = !Line.GetKeptBack().empty();
+  // holds with its password (a vault's "sftp://al:pw@nas") shows it as '*', and a cell, which a
+  // service answered and may echo what the line gave it in, as the line shows an answer
+  // (ShownLine::ShowAnswered). This comes before the format, which may wrap a cell across lines.
+  const bool keepsBack = Line.KeepsBackAny();
   if (!keepsBack && Format->AppendUnmaskedRow(cells, out))
     return;
   std::vector<std::u16string> shown;
   shown.reserve(cells.size());
   for (const std::u16string& cell : cells) {
     std::u16string masked = Common::MaskUrlPassword(cell);
-    shown.push_back(keepsBack ? Line.KeepBack(masked) : std::move(masked));
+    shown.push_back(keepsBack ? Line.ShowAnswered(masked) : std::move(masked));
   }
   Format->AppendRow(shown, out);
 }

@@ -90,7 +90,7 @@ CommandLine::VolumeVariant AsLookupVolume(const VolumeVariant& volume) {
       specification.Guid = volume.GetGuid();
       break;
     case AliasKind:
-      specification.Text = volume.GetAlias();
+      specification.Text = Common::TypedText(volume.GetAlias());
       break;
     default:
       break;

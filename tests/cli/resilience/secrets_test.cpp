@@ -165,6 +165,55 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
   EXPECT_THAT(everything, HasSubstr("ftp://al:*@nas/vault"));
 }
 
+// A service that answers each call as it would, and writes each secret that a run's calls carried,
+// in every spelling in which it may read it, into the free-text fields of what it answers after
+// that: the rows of the listings (an archive's or a backup's description), a backup's comment, an
+// activity's name and the messages of its progress. The password shows in no channel.
+TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInItsRowsAndResults) {
+  StockedService stocked(Folder);
+  stocked.Service.EchoSecrets(Fake::Echo::InAnswers);
+  Folder.Write("batch",
+               "list archives --loc=/vault --credentials=al,hunter2 --all\n"
+               "list archives --loc=/vault --all\n");
+  Folder.Write("arguments", "--loc=/vault\n--credentials=al,hunter2\n");
+  Folder.Write("xml", R"(<c value="list backups" version="11"><loc value="/vault"/>
+      <credentials value="al,hunter2"/><arc value="docs"/></c>)");
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
+  const std::string lines[] = {
+      "list archives --loc=/vault --credentials=al,hunter2 --all",
+      "list archives --loc=/vault --credentials=al,h\u00FCnter/2 --all --output=raw",
+      "list backups --loc=/vault --credentials=al,hunter2 --arc=docs",
+      "list backups --loc=/vault --credentials=al,hunter2 --arc=docs --output=raw",
+      "list activities --host=localhost --credentials=al,hunter2",
+      "list vaults --host=localhost --credentials=al,hunter2",
+      "backup file --include=/etc --loc=/vault --credentials=al,hunter2 --arc=docs --progress",
+      "backup file --include=/etc --loc=/vault --arc=docs --password=hunter2 --progress",
+      "run batch --loc=batch",
+      "list archives --all -f=arguments",
+      "run from_xml --loc=xml",
+  };
+  std::string everything;
+  for (std::string line : lines) {
+    Folder.Write("log", "");
+    const auto run = Halvcmd(line.insert(line.find(" -"), " --log=log"), traced);
+    const std::string told = run.Out + run.Err + Folder.Read("log");
+    EXPECT_FALSE(HoldsHunter(told)) << line << "\n" << told;
+    everything += told;
+  }
+  Folder.Write("log", "");
+  const auto console =
+      Halvcmd("console --log=log",
+              stocked.Reach(
+                  {.Input = "list backups --loc=/vault --credentials=al,hunter2 --arc=docs\nexit\n",
+                   .Environment = traced.Environment}));
+  EXPECT_FALSE(HoldsHunter(console.Out + console.Err + Folder.Read("log"))) << console.Out;
+  EXPECT_THAT(console.Out, HasSubstr("First '*' (*)"));
+  // The service echoed them in each kind of free text, quoted as a service's text may quote them.
+  for (const char* echoed : {"Documents '*' (*)", "First '*' (*)", "Cleaning up '",
+                             "comment: Made '*' (*)", "Copying '*' (*)"})
+    EXPECT_THAT(everything, HasSubstr(echoed));
+}
+
 // What a short password keeps back is kept back where it stands as a word, never out of a longer
 // word of the line or of a request: the trace reads the line that ran.
 TEST_F(Secrets, OfAShortPasswordAreKeptBackOfTheTraceOnlyAsWords) {

@@ -36,19 +36,22 @@ void ServeArchive(Fake::FakeService& service, Fake::ItemTree tree, Fake::Activit
   service.Handle(ArchiveManagement::ArchiveManager::ResolveFileItems,
                  [](auto&, auto&, auto&, auto& paths, auto& found) { found = {paths}; });
   Fake::Archives archives(service, tree);
-  const auto docs = archives.Add(
-      u"/vault",
-      {.ArchiveUri = u"/vault#arl:/m/vault/docs", .Type = 1, .Settings = {.Name = u"docs"}});
+  const auto docs =
+      archives.Add(u"/vault", {.ArchiveUri = u"/vault#arl:/m/vault/docs",
+                               .Type = 1,
+                               .Settings = {.Name = u"docs", .Description = u"Documents"}});
   // Made in whatever run names it, as a backup's result is held to: on the first day of 2100.
   constexpr std::int64_t MadeInTheRun = 4102444800;
-  const auto backup = archives.AddBackup(docs, u"B1", {.CreationTime = MadeInTheRun});
+  const auto backup =
+      archives.AddBackup(docs, u"B1", {.CreationTime = MadeInTheRun, .Description = u"First"});
   Fake::AddSliceFile(tree, backup, u"/etc/fstab", 512, 7);
   Fake::AddSliceFile(tree, backup, u"/etc/hosts", 96, 8);
 
   work.On(BackupCommandId, [archives, docs, made = std::make_shared<std::atomic<int>>(1)](
                                Fake::Activity& activity) mutable {
     const auto backup = archives.AddBackup(docs, u"B" + Common::ToDecimalText(++*made),
-                                           {.CreationTime = MadeInTheRun});
+                                           {.CreationTime = MadeInTheRun, .Description = u"Made"});
+    activity.Progress(50, u"Copying");
     DMS::BackupOperationResult result;
     result.SetOperationResult({{u"key", {.Uri = backup.GetLocalID()}}});
     activity.Succeed(result.CloneUnit());
@@ -62,7 +65,9 @@ StockedService::StockedService(const TemporaryFolder& folder) : Socket(folder / 
   Service.Succeed(FileManagement::FileManager::GetFileInfo);
   Service.Succeed(ConfigurationManagement::ConfigurationManager::GetConfiguration);
   AddFile(Tree, u"/etc");
-  Model.Add(Por::Unit(Por::Composite{{"Details", Por::Composite{{"Specific", u"Business"}}}})
+  Model.Add(Por::Unit(Por::Composite{{"Name", u"Cleaning up"},
+                                     {"Details", Por::Composite{{"Specific", u"Business"}}},
+                                     {"Progress", Por::Composite{{"Message", u"Sorting"}}}})
                 .AddTrait("Is", u"Tol::History::Plain::Activity"));
 
   ServeArchive(Service, Tree, Work);

@@ -66,11 +66,16 @@ TEST_F(ApplicationOptions, WithoutTheGroupKeepsTheVeryUnit) {
 
 TEST_F(ApplicationOptions, RefusesAnUnknownNameAndKeepsTheParameters) {
   const Por::SharedUnit before = Settings.SpecificParameters;
-  for (const std::string name : {"MSSQL", "mysql", "Ad"}) {
+  // An unknown name is quoted as the line shows it, which keeps back what follows a secret's name.
+  const std::pair<std::string, std::u16string> cases[] = {{"MSSQL", u"MSSQL"},
+                                                          {"mysql", u"mysql"},
+                                                          {"Ad", u"Ad"},
+                                                          {"x--password=pw", u"x--password=*"}};
+  for (const auto& [name, shown] : cases) {
     const Common::Error failure =
         Apply("--application_aware --ignore_app_errors --applications=ad," + name);
     EXPECT_EQ(failure.GetCode(), 0x1512035u) << name;
-    EXPECT_EQ(failure.GetText(), u"Unknown application '" + Common::Utf8ToUtf16(name) + u"'.");
+    EXPECT_EQ(failure.GetText(), u"Unknown application '" + shown + u"'.");
     EXPECT_EQ(Settings.SpecificParameters, before);
   }
 }

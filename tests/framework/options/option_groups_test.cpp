@@ -94,7 +94,7 @@ TEST(ApplicationAwareOption, OpensAGroupThatEndsWithTheCommandsOwnOption) {
   EXPECT_TRUE(group.IsGiven());
   EXPECT_EQ(group.GetIgnoreAppErrors(), false);
   EXPECT_EQ(group.GetCredentials(), (Common::Credentials{u"sa", u"pw"}));
-  EXPECT_THAT(*group.GetApplications(), ElementsAre("sql", "ad"));
+  EXPECT_THAT(group.GetApplications().Value(), ElementsAre(u"sql", u"ad"));
 
   EXPECT_ERROR(0x1510050, Read("--applications=sql", unopened));
   EXPECT_FALSE(unopened.IsGiven());

@@ -295,6 +295,10 @@ constexpr bool Quotes = requires(const Argument& argument) {
 static_assert(Quotes<Common::ShownValue>);
 static_assert(!Quotes<decltype(std::declval<const TextOption&>().Value())>);
 static_assert(!Quotes<Common::TypedText>);
+// Nor does one that quotes a list's member as typed, of a text list or of a list of patterns.
+static_assert(!Quotes<decltype(std::declval<const TextListOption&>().Value()[0])>);
+static_assert(!Quotes<decltype(std::declval<const DiskPatternListOption&>().Value().front())>);
+static_assert(!Quotes<decltype(std::declval<const FixedListOption&>().Value()[0])>);
 
 // Each value, and each member of a list, shows as its own place in the line shows it: a member
 // written alike at another place shows as that place does, and the request takes the text typed.
@@ -306,7 +310,7 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
 
   TextListOption list("x", Repeats::Allow);
   Read("--x=/c,/b--password=pw,/c", list);
-  EXPECT_EQ(list.Value(), (std::vector<std::u16string>{u"/c", u"/b--password=pw", u"/c"}));
+  EXPECT_EQ(list.TypedTexts(), (std::vector<std::u16string>{u"/c", u"/b--password=pw", u"/c"}));
   std::vector<std::u16string> shown;
   for (std::size_t index = 0; index < list.Value().size(); ++index)
     shown.push_back(list.ShownAt(index).GetText());
@@ -320,7 +324,7 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
   Read("--x=%GIVEN% --y=%GIVEN%", variable, members);
   EXPECT_EQ(variable.Value(), u"a,x--password=pw");
   EXPECT_EQ(variable.Shown().GetText(), u"a,x--password=*");
-  EXPECT_EQ(members.Value(), (std::vector<std::u16string>{u"a,x--password=pw"}));
+  EXPECT_EQ(members.TypedTexts(), (std::vector<std::u16string>{u"a,x--password=pw"}));
   EXPECT_EQ(members.ShownAt(0).GetText(), u"a,x--password=*");
 
   // A reader's refusal quotes the value as the line shows it, each cause of it too.
@@ -329,6 +333,27 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
   EXPECT_THAT(refusal, testing::AllOf(StartsWith("0x1512020 Parameter 'x' is invalid. 0x151201F "
                                                  "Value '1--password=*' is invalid."),
                                       testing::Not(testing::HasSubstr("=pw"))));
+
+  // So does a converter's, of a value and of a list's member, where its cause quotes the value
+  // without quotes around it.
+  const auto refused = [](auto option, const char* line) {
+    return FailureOf([&] { Read(line, option); });
+  };
+  for (const std::string& text : {refused(DiskOption("x"), "--x=Disk+1--password=pw"),
+                                  refused(DiskListOption("x"), "--x=1,Disk+1--password=pw"),
+                                  refused(DWordListOption("x"), "--x=1,2--password=pw"),
+                                  refused(SizeOption("x"), "--x=1qb--password=pw"),
+                                  refused(StrictGuidListOption("x"), "--x=g--password=pw")}) {
+    EXPECT_THAT(text, testing::AllOf(testing::HasSubstr("--password=*"),
+                                     testing::Not(testing::HasSubstr("=pw"))));
+  }
+
+  // A volume's alias is any text: messages write it as the line shows it, the request as typed.
+  VolumeListOption volumes("x");
+  Read("--x=C,x--password=pw", volumes);
+  EXPECT_EQ(volumes.Value()[1].Text, u"x--password=pw");
+  EXPECT_EQ(VolumeVariantToText(volumes.Value()[1]), u"x--password=*");
+  EXPECT_EQ(VolumeVariantToText(volumes.Value()[0]), u"C");
 
   TextOption plain("x");
   Read("--x=/srv/données", plain);

@@ -13,6 +13,17 @@ using enum SizeMeasureUnit;
 
 constexpr Common::Guid Id = Common::MakeGuid("0B781614-5AED-4A10-9B79-0A607CB7EEAE");
 
+/// A span read as an option reads it, quoted in its refusal as `shown`.
+std::uint32_t SpanOf(std::u16string_view text, std::u16string_view shown = u"*") {
+  return ParseTimeSpanSeconds(text,
+                              Common::ShownAlready(Common::ShownValue(std::u16string(shown))));
+}
+
+/// A size read as an option reads it, quoted in its refusal as `shown`.
+Size ReadSizeShown(std::u16string_view text, std::u16string_view shown = u"*") {
+  return StringToSize(text, Common::ShownAlready(Common::ShownValue(std::u16string(shown))));
+}
+
 TEST(Size, ReadsANumberWithItsUnit) {
   const std::pair<const char16_t*, Size> cases[] = {
       {u"100", {104857600, Bytes}},    {u"100MB", {104857600, Bytes}},
@@ -22,13 +33,17 @@ TEST(Size, ReadsANumberWithItsUnit) {
       {u"2048s", {2048, Sectors}},     {u"3 Sectors", {3, Sectors}},
   };
   for (const auto& [text, size] : cases)
-    EXPECT_EQ(StringToSize(text), size) << Common::Utf16ToUtf8(text);
+    EXPECT_EQ(ReadSizeShown(text), size) << Common::Utf16ToUtf8(text);
 
   for (const auto text : {u"", u"gb", u"-1", u"-5s", u"10g", u"10gbs", u"1,5gb", u"20000000tb",
                           u"99999999999999999999", u"∞", u"NaN"}) {
     SCOPED_TRACE(Common::Utf16ToUtf8(text));
-    EXPECT_ERROR(0x1510024, StringToSize(text));
+    EXPECT_ERROR(0x1510024, ReadSizeShown(text));
   }
+  // Its refusal quotes the size as it is shown.
+  EXPECT_EQ(
+      Testing::ErrorOf([] { ReadSizeShown(u"1qb--password=pw", u"1qb--password=*"); }).GetText(),
+      u"Cannot parse size: '1qb--password=*'.");
 }
 
 TEST(Size, ConvertsAndPrintsWithoutWrapping) {
@@ -85,20 +100,21 @@ TEST(TimeText, ReadsDatesAndSpans) {
   for (const auto text : {u"29.02.2021", u"01.13.2020", u"2020-02-01", u"1.2", u"\u0131.2.2020"})
     EXPECT_FALSE(IsValidDateText(text));
 
-  EXPECT_EQ(ParseTimeSpanSeconds(u"90"), 90u);
-  EXPECT_EQ(ParseTimeSpanSeconds(u"30s"), 30u);
-  EXPECT_EQ(ParseTimeSpanSeconds(u"2m"), 120u);
-  EXPECT_EQ(ParseTimeSpanSeconds(u"1.5h"), 5400u);
-  EXPECT_EQ(ParseTimeSpanSeconds(u"1193046h"), 4294965600u);
+  EXPECT_EQ(SpanOf(u"90"), 90u);
+  EXPECT_EQ(SpanOf(u"30s"), 30u);
+  EXPECT_EQ(SpanOf(u"2m"), 120u);
+  EXPECT_EQ(SpanOf(u"1.5h"), 5400u);
+  EXPECT_EQ(SpanOf(u"1193046h"), 4294965600u);
   // Nothing is read but the whole number and its unit.
   for (const auto text : {u"", u"soon", u"-1", u"4294967296", u"2000000h", u"71582789m", u"h",
                           u"1h30m", u"10min", u"0x10", u"5 ", u" 5", u"2M", u"3d"}) {
     SCOPED_TRACE(Common::Utf16ToUtf8(text));
-    EXPECT_ERROR(0x151201F, ParseTimeSpanSeconds(text));
+    EXPECT_ERROR(0x151201F, SpanOf(text));
   }
-  // The refusal names the forms that are taken.
-  EXPECT_EQ(Testing::ErrorOf([] { ParseTimeSpanSeconds(u"10min"); }).GetText(),
-            u"Value '10min' is invalid. A delay is a number of seconds, or of minutes or hours, "
+  // The refusal names the forms that are taken, and quotes the value as it is shown.
+  EXPECT_EQ(Testing::ErrorOf([] { SpanOf(u"10min--password=pw", u"10min--password=*"); }).GetText(),
+            u"Value '10min--password=*' is invalid. A delay is a number of seconds, or of minutes "
+            u"or hours, "
             u"with nothing but 's', 'm' or 'h' right after it, as in '90', '30s', '2m' or '1.5h', "
             u"and less than 4294967296 seconds.");
 }
@@ -130,8 +146,8 @@ TEST(VolumeVariant, TellsTheFormsApart) {
     EXPECT_EQ(VolumeVariantToText(volume), shown);
   }
   for (const auto text : {u"", u"1-", u"-", u"1-2-3", u"unallocated-1", u"data"}) {
-    EXPECT_EQ(MakeVolumeVariant(text),
-              (VolumeVariant{.Text = text, .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
+    EXPECT_EQ(MakeVolumeVariant(text), (VolumeVariant{.Text = Common::TypedText(text),
+                                                      .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
   }
 }
 
@@ -155,8 +171,8 @@ TEST(VolumeVariant, ReadsADiskOrVolumeAsTheListingsWriteIt) {
   for (const auto text : {u"1-0x1", u"0x1-1", u" 1-1", u"1- 1", u"Unallocated-1-+1"})
     EXPECT_ERROR(0x1510016, MakeVolumeVariant(text));
   for (const auto text : {u"Dyn4", u"dyn01", u"Dynamic", u"disk-1", u"vol-1-2", u"inf", u"1a2b"}) {
-    EXPECT_EQ(MakeVolumeVariant(text),
-              (VolumeVariant{.Text = text, .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
+    EXPECT_EQ(MakeVolumeVariant(text), (VolumeVariant{.Text = Common::TypedText(text),
+                                                      .OptionType = VOLUME_OPTION_TYPE_ALIAS}));
   }
 }
 

@@ -100,8 +100,8 @@ TEST_F(HostItems, ResolvesNamesAndTellsWhichFoundNothing) {
     keys.push_back(item.ID);
     return true;
   };
-  EXPECT_FALSE(Items.ResolvePaths({u"/none", u"/home/ann", u"/ETC", u"/etc"}, u"file", nullptr,
-                                  keep, unresolved));
+  const std::vector<Common::TypedText> asked = {u"/none", u"/home/ann", u"/ETC", u"/etc"};
+  EXPECT_FALSE(Items.ResolvePaths(asked, u"file", nullptr, keep, unresolved));
   EXPECT_THAT(keys, ElementsAre(ItemKey(u"/home/ann", "mms::file"), ItemKey(u"/etc", "mms::file")));
   EXPECT_EQ(unresolved, (Names{u"/none", u"/ETC"}));
 

@@ -144,6 +144,39 @@ std::vector<RequestText> TextsOf(std::span<const Por::NamedUnit> request) {
   return texts;
 }
 
+/// A spelling quoted in each way in which a service's text may set it off.
+std::u16string Quoted(std::u16string_view spelling) {
+  const std::u16string text(spelling);
+  return u"'" + text + u"' (" + text + u") \"" + text + u"\" pass=" + text + u" and";
+}
+
+/// The fields that a client shows as a service wrote them and holds to nothing.
+bool IsFreeText(std::string_view name, bool ofActivity) {
+  return name == "Description" || name == "Comment" || name == "Message" || name == "Text" ||
+         (ofActivity && name == "Name");
+}
+
+bool WriteInFreeText(Por::Unit& unit, std::u16string_view echo) {
+  bool wrote = false;
+  if (auto* elements = unit.AsIf<Por::Array>()) {
+    for (Por::Unit& element : *elements)
+      wrote = WriteInFreeText(element, echo) || wrote;
+  } else if (auto* properties = unit.AsIf<Por::Composite>()) {
+    const Por::Unit* type = unit.FindTrait(Por::TraitName::Is);
+    const auto* typeName = type ? type->AsIf<std::u16string>() : nullptr;
+    const bool ofActivity = typeName && typeName->ends_with(u"::Activity");
+    properties->ForEach([&](Por::Name name, Por::Unit& value) {
+      if (auto* text = value.AsIf<std::u16string>(); text && IsFreeText(name, ofActivity)) {
+        text->append(text->empty() ? u"" : u" ").append(echo);
+        wrote = true;
+      } else {
+        wrote = WriteInFreeText(value, echo) || wrote;
+      }
+    });
+  }
+  return wrote;
+}
+
 }  // namespace
 
 std::vector<std::u16string> EchoedSpellings(std::u16string_view text) {
@@ -170,8 +203,54 @@ std::vector<std::u16string> EchoedSpellings(std::u16string_view text) {
   return spellings;
 }
 
+namespace {
+
+/// Each spelling of the text quoted, one after the other.
+std::u16string QuotedSpellings(std::u16string_view text) {
+  std::u16string quoted;
+  for (const std::u16string& spelling : EchoedSpellings(text))
+    quoted.append(quoted.empty() ? u"" : u" ").append(Quoted(spelling));
+  return quoted;
+}
+
+}  // namespace
+
+std::vector<std::u16string> EchoMemory::Carry(unsigned connection,
+                                              std::vector<std::u16string> secrets) {
+  const std::lock_guard lock(Mutex);
+  std::erase(secrets, std::u16string());
+  if (secrets.empty() && !Carried.contains(connection))
+    return {};
+  std::vector<std::u16string>& carried = Carried[connection];
+  for (std::u16string& secret : secrets) {
+    if (std::ranges::find(carried, secret) == carried.end())
+      carried.push_back(std::move(secret));
+  }
+  return carried;
+}
+
 bool HoldsSecret(std::span<const Por::NamedUnit> request) {
   return std::ranges::any_of(TextsOf(request), &RequestText::HoldsSecret);
+}
+
+std::vector<std::u16string> SecretTextsOf(std::span<const Por::NamedUnit> request) {
+  std::vector<std::u16string> secrets;
+  for (RequestText& text : TextsOf(request)) {
+    if (text.HoldsSecret && std::ranges::find(secrets, text.Text) == secrets.end())
+      secrets.push_back(std::move(text.Text));
+  }
+  return secrets;
+}
+
+bool EchoInFreeText(Por::Unit& answer, std::span<const std::u16string> texts) {
+  if (texts.empty())
+    return false;
+  std::u16string echo;
+  for (const std::u16string& text : texts) {
+    if (text.size() <= LongestEchoed)
+      echo.append(echo.empty() ? u"" : u" ").append(QuotedSpellings(text));
+  }
+  return !echo.empty() && WriteInFreeText(answer, echo);
 }
 
 Common::Error EchoRequest(Common::Error error, std::span<const Por::NamedUnit> request) {
@@ -185,11 +264,8 @@ Common::Error EchoRequest(Common::Error error, std::span<const Por::NamedUnit> r
     done.push_back(text.Text);
     Common::Error cause(EchoCode, u"Refused '" + text.Text + u"'.");
     std::size_t number = 0;
-    for (const std::u16string& spelling : EchoedSpellings(text.Text)) {
-      cause.SetProperty("Spelling" + std::to_string(++number),
-                        u"'" + spelling + u"' (" + spelling + u") \"" + spelling + u"\" pass=" +
-                            spelling + u" and");
-    }
+    for (const std::u16string& spelling : EchoedSpellings(text.Text))
+      cause.SetProperty("Spelling" + std::to_string(++number), Quoted(spelling));
     causes.push_back(std::move(cause));
   }
   // The first text outermost, and the error of the call, if any, as the last cause.

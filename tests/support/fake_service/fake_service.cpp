@@ -179,7 +179,8 @@ void FakeService::Fail(const Binding::MethodDescription& method, Common::ErrorCo
   Fail(method, Common::Error(code, "The service was told to fail."));
 }
 
-Common::Error FakeService::EchoRequest(const Binding::MethodDescription& method,
+Common::Error FakeService::EchoRequest(EchoMemory& memory, const Call& call,
+                                       const Binding::MethodDescription& method,
                                        std::span<void* const> arguments, Common::Error result) {
   std::vector<Por::NamedUnit> request;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -188,9 +189,26 @@ Common::Error FakeService::EchoRequest(const Binding::MethodDescription& method,
       request.push_back(
           {std::string(parameter.Name()), Schema::ToUnit(parameter.ValueType, arguments[i])});
   }
-  if (!result && !HoldsSecret(request))
+  if (memory.Get() == Echo::InErrors) {
+    if (!result && !HoldsSecret(request))
+      return result;
+    return Fake::EchoRequest(std::move(result), request);
+  }
+  std::vector<std::u16string> secrets = SecretTextsOf(request);
+  secrets.push_back(call.Caller.Password);
+  const std::vector<std::u16string> carried = memory.Carry(call.Connection, std::move(secrets));
+  if (result)
     return result;
-  return Fake::EchoRequest(std::move(result), request);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const Binding::Parameter parameter = method.Parameters()[i];
+    if (parameter.Direction != Binding::Passing::Out &&
+        parameter.Direction != Binding::Passing::InOut)
+      continue;
+    Por::Unit answer = Schema::ToUnit(parameter.ValueType, arguments[i]);
+    if (EchoInFreeText(answer, carried))
+      Schema::FromUnit(parameter.ValueType, answer, arguments[i]);
+  }
+  return result;
 }
 
 void FakeService::RewriteResults(Contradicter& contradicter,

@@ -9,6 +9,7 @@
 
 #include "tests/support/fake_service/contradiction.h"
 #include "tests/support/fake_service/decode.h"
+#include "tests/support/fake_service/echo.h"
 #include "tests/support/fake_service/server/packet_service.h"
 #include "tests/support/stubs/stub.h"
 
@@ -46,8 +47,8 @@ public:
             const_cast<void*>(static_cast<const void*>(&arguments))...};
         if (!result)
           RewriteResults(*contradicter, method, addresses);
-        if (*echoing)
-          result = EchoRequest(method, addresses, std::move(result));
+        if (echoing->Get() != Echo::None)
+          result = EchoRequest(*echoing, call, method, addresses, std::move(result));
         return result;
       };
       return Testing::MakeStub(method, typed).Serve(call.Message.Packet);
@@ -68,11 +69,14 @@ public:
   void Contradict(Contradiction how) { Contradicting->Set(how); }
   std::shared_ptr<Contradicter> GetContradicter() const { return Contradicting; }
 
-  /// From now on every call of a handler that fails, or whose request holds a secret (HoldsSecret),
-  /// fails with an error that quotes each text of its request in each spelling in which a service
-  /// may read it (EchoRequest), the error of the handler, if any, as its last cause. Calls failed
-  /// by Fail stay as they are.
-  void EchoSecrets(bool on = true) { *Echoing = on; }
+  /// From now on the calls of the handlers given before and after give back what they were sent,
+  /// as `how` says. With Echo::InErrors every call that fails, or whose request holds a secret
+  /// (HoldsSecret), fails with an error that quotes each text of its request in each spelling in
+  /// which a service may read it (EchoRequest), the error of the handler, if any, as its last
+  /// cause. With Echo::InAnswers each answers as its handler does, with the secrets that its
+  /// connection has carried in the free-text fields of its results, the rows of views among them
+  /// (EchoInFreeText). Calls failed by Fail stay as they are.
+  void EchoSecrets(Echo how = Echo::InErrors) { Echoing->Set(how); }
 
   /// The calls of the method that have come, oldest first.
   template <typename... Arguments>
@@ -98,14 +102,16 @@ private:
   static void RewriteResults(Contradicter& contradicter, const Binding::MethodDescription& method,
                              std::span<void* const> arguments);
 
-  /// The result of a call, echoed where it fails or its request holds a secret.
-  static Common::Error EchoRequest(const Binding::MethodDescription& method,
+  /// The result of a call, echoed as `memory` says: where it fails or its request holds a secret,
+  /// or in its results.
+  static Common::Error EchoRequest(EchoMemory& memory, const Call& call,
+                                   const Binding::MethodDescription& method,
                                    std::span<void* const> arguments, Common::Error result);
 
   void OfferVersion(const Binding::RequestDescriptor& method);
 
   std::shared_ptr<Contradicter> Contradicting = std::make_shared<Contradicter>();
-  std::shared_ptr<std::atomic<bool>> Echoing = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<EchoMemory> Echoing = std::make_shared<EchoMemory>();
 };
 
 }  // namespace Fake

@@ -44,5 +44,37 @@ TEST(EchoedSpellings, AreGivenBackForARequestThatCarriesASecret) {
   EXPECT_EQ(std::u16string(echo.GetWideProperty("Spelling2")), u"'X' (X) \"X\" pass=X and");
 }
 
+// The secrets that a connection carried come back in the free texts of what the service answers on
+// it, each spelling quoted; keys and names that a client holds to stay as they are, and another
+// connection gets none of them.
+TEST(EchoedSpellings, AreWrittenIntoTheFreeTextsOfAnAnswer) {
+  Por::Unit answer = Por::Array{
+      Por::Composite{{"Name", u"docs"},
+                     {"ArchiveUri", u"/v#docs"},
+                     {"Settings", Por::Composite{{"Name", u"docs"}, {"Description", u"Weekly"}}}},
+      Por::Unit(Por::Composite{{"Name", u"Backing up"},
+                               {"Progress", Por::Composite{{"Message", u""}}},
+                               {"Question", Por::Composite{{"Text", u"Go on?"}}}})
+          .AddTrait("Is", u"Tol::History::Plain::Activity")};
+  EchoMemory memory;
+  EXPECT_TRUE(memory.Carry(2, {}).empty());
+  const std::vector<std::u16string> carried = memory.Carry(1, {u"x", u""});
+  EXPECT_THAT(memory.Carry(1, {u"y", u"x"}), testing::ElementsAre(u"x", u"y"));
+  EXPECT_TRUE(memory.Carry(2, {}).empty());
+  ASSERT_TRUE(EchoInFreeText(answer, carried));
+
+  const std::u16string echo =
+      u"'x' (x) \"x\" pass=x and 'X' (X) \"X\" pass=X and '%78' (%78) \"%78\" pass=%78 and";
+  const Por::Array& rows = answer.As<Por::Array>();
+  EXPECT_EQ(rows[0].GetOr<std::u16string>("Name"), u"docs");
+  EXPECT_EQ(rows[0].GetOr<std::u16string>("ArchiveUri"), u"/v#docs");
+  EXPECT_EQ(rows[0].GetOr<std::u16string>("Settings.Name"), u"docs");
+  EXPECT_EQ(rows[0].GetOr<std::u16string>("Settings.Description"), u"Weekly " + echo);
+  EXPECT_EQ(rows[1].GetOr<std::u16string>("Name"), u"Backing up " + echo);
+  EXPECT_EQ(rows[1].GetOr<std::u16string>("Progress.Message"), echo);
+  EXPECT_EQ(rows[1].GetOr<std::u16string>("Question.Text"), u"Go on? " + echo);
+  EXPECT_FALSE(EchoInFreeText(answer, {}));
+}
+
 }  // namespace
 }  // namespace Fake

@@ -23,13 +23,13 @@ constexpr KnownApplication KnownApplications[] = {
 
 }  // namespace
 
-std::string GetApplicationIDFromName(std::string_view name) {
+std::string GetApplicationIDFromName(std::u16string_view name, const Common::ShownValue& shown) {
+  const std::string narrow = Common::Utf16ToUtf8(name);
   for (const auto& [known, id] : KnownApplications) {
-    if (name == known)
+    if (narrow == known)
       return std::string(id);
   }
-  throw Common::Error(Code::UnknownApplication,
-                      Format(Msg::UnknownApplication, Common::Utf8ToUtf16(name)));
+  throw Common::Error(Code::UnknownApplication, Format(Msg::UnknownApplication, shown));
 }
 
 void ApplyApplicationOptions(const ApplicationAwareOption& options,
@@ -42,11 +42,11 @@ void ApplyApplicationOptions(const ApplicationAwareOption& options,
           ? Gtob::Dto::ApplicationProtectionParameters(Por::Unit(*settings.SpecificParameters))
           : Gtob::Dto::ApplicationProtectionParameters();
   parameters.SetIgnoreApplicationBackupErrors(options.GetIgnoreAppErrors().value_or(false));
-  if (const auto& names = options.GetApplications()) {
+  if (const TextListOption& names = options.GetApplications(); names.IsGiven()) {
     std::vector<std::string> ids;
-    ids.reserve(names->size());
-    for (const std::string& name : *names)
-      ids.push_back(GetApplicationIDFromName(name));
+    ids.reserve(names.Value().size());
+    for (std::size_t index = 0; index < names.Value().size(); ++index)
+      ids.push_back(GetApplicationIDFromName(names.Value()[index], names.ShownAt(index)));
     parameters.SetApplications(ids);
   }
   settings.SpecificParameters = Por::Share(parameters.CloneUnit());

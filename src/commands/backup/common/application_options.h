@@ -17,7 +17,7 @@ void ApplyApplicationOptions(const ApplicationAwareOption& options,
                              Gtob::Dto::ProtectionOptions& settings);
 
 /// The identifier under which the services know an application that the user names, such as
-/// "mssql". Names are compared exactly.
-std::string GetApplicationIDFromName(std::string_view name);
+/// "mssql". Names are compared exactly; an unknown one is refused, quoted as `shown`.
+std::string GetApplicationIDFromName(std::u16string_view name, const Common::ShownValue& shown);
 
 }  // namespace CommandLine::BackupCommand

@@ -4,6 +4,7 @@
 #include "base/common/format.h"
 #include "command_shared/listing/backup_information.h"
 #include "command_shared/listing/slice_kind_convert.h"
+#include "command_shared/listing/table.h"
 #include "framework/utils/output_fields.h"
 #include "messages/backup_commands.h"
 
@@ -25,7 +26,7 @@ void BackupPrinter::PrintBackup(const BackupInformation& backup) const {
   const std::u16string id = backup.GetBackupId();
   const std::u16string kind = DescribeKind(backup);
   const std::u16string date = backup.GetCreationTimeText();
-  const std::u16string comment = backup.GetDescription();
+  const std::u16string comment = Views.GetShownLine().ShowAnswered(backup.GetDescription());
 
   Log.BeginElement(u"backup");
   // The id and the comment are the service's; the kind and the date the client's own texts.

@@ -48,7 +48,7 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
 /// is held to it: a layout that names another disk in its place is refused. Each disk is named
 /// once.
 Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                    const std::vector<std::u16string>& values,
+                    const std::vector<Common::TypedText>& values,
                     const std::vector<std::u16string>& shown) {
   // Every number first, so that one disk named twice ("1" and "01") is refused before anything
   // is asked.
@@ -72,7 +72,7 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
     const FoundDisk& mine = inLayout[each];
     // A number as the disk manager writes it, which "01" is not.
     const std::u16string pattern =
-        mine ? Common::Widen(std::to_string(mine->Number())) : values[each];
+        mine ? Common::Widen(std::to_string(mine->Number())) : std::u16string(values[each]);
     // Each disk of the layout that the answer's IDs lead to, held to the pattern's number and
     // strid there.
     std::vector<DiskManagement::ModelDisk> disks;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/common/shown_value.h"
 #include "framework/host_api/remote_access.h"
 #include "types/backup_plan.h"
 
@@ -11,8 +12,8 @@ namespace CommandLine::BackupCommand {
 
 /// The disks and volumes that the user named, as typed.
 struct DiskSelection {
-  std::optional<std::vector<std::u16string>> Disks;
-  std::optional<std::vector<std::u16string>> Volumes;
+  std::optional<std::vector<Common::TypedText>> Disks;
+  std::optional<std::vector<Common::TypedText>> Volumes;
   /// Whether "1-2" numbers the volumes as the machine's own system does.
   bool OssNumbers = true;
   /// Each of Disks and of Volumes as a message quotes it, in their places.

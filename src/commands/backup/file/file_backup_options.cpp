@@ -69,9 +69,9 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
   const std::u16string_view protocol = VirtualMachine.IsSpecified() ? VmFileProtocol : FileProtocol;
   // The paths as typed, or with the machine's name before each where they are asked so: a line of
   // many paths is not copied to be asked.
-  const std::vector<std::u16string> onMachine =
-      VirtualMachine.IsSpecified() ? BuildItemPaths() : std::vector<std::u16string>();
-  const std::vector<std::u16string>& asked =
+  const std::vector<Common::TypedText> onMachine =
+      VirtualMachine.IsSpecified() ? BuildItemPaths() : std::vector<Common::TypedText>();
+  const std::vector<Common::TypedText>& asked =
       VirtualMachine.IsSpecified() ? onMachine : *Include.GetPaths();
   std::vector<std::u16string> unresolved;
   const Common::Error failure =
@@ -118,8 +118,8 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
   return source;
 }
 
-std::vector<std::u16string> FileBackupOptions::BuildItemPaths() const {
-  std::vector<std::u16string> paths = *Include.GetPaths();
+std::vector<Common::TypedText> FileBackupOptions::BuildItemPaths() const {
+  std::vector<Common::TypedText> paths = *Include.GetPaths();
   if (VirtualMachine.IsSpecified()) {
     for (std::u16string& path : paths)
       path.insert(0, VirtualMachine.GetText() + u'/');

@@ -24,7 +24,7 @@ public:
   Gtob::Dto::ProtectionSet CreateSource(RemoteAccess& target, const BackupPrinter& printer) const;
 
 private:
-  std::vector<std::u16string> BuildItemPaths() const;
+  std::vector<Common::TypedText> BuildItemPaths() const;
 
   PathListOption Include{"include"};
   TextOption Snapshot{"snapshot"};

@@ -153,7 +153,7 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
   Gtob::Dto::ProtectionSet source;
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
   std::vector<std::u16string> unresolved;
-  const auto includeParts = [&](const std::vector<std::u16string>& parts, auto show,
+  const auto includeParts = [&](const std::vector<Common::TypedText>& parts, auto show,
                                 std::u16string_view protocol, Common::MessageId kind) {
     for (std::size_t each = 0; each < machines.size(); ++each) {
       for (std::size_t index = 0; index < parts.size(); ++index) {

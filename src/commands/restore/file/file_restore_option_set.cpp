@@ -33,7 +33,7 @@ constexpr std::u16string_view WholeBackupPath = u"hvfs:/slice";
 /// its place. A path asked is named as the line shows it, one answered as MaskValue shows it.
 std::vector<std::u16string> ResolveInBackup(RemoteAccess& target, const ArchiveAccess& backup,
                                             const TextListOption& files) {
-  std::vector<std::u16string> paths = files.Value();
+  std::vector<std::u16string> paths = files.TypedTexts();
   std::vector<std::vector<std::u16string>> subPaths;
   Call(target,
        ArchiveManagement::ArchiveManager::MakeResolveFileItemsRequest(
@@ -120,11 +120,11 @@ std::list<PathListItem> FileRestoreOptionSet::PreparePaths(RemoteAccess& target,
       items.push_back({type, path});
   };
   if (RecoversWholeBackup()) {
-    add(PathListItemType::PATH_EXCLUDE, Exclude.ValueOr({}));
+    add(PathListItemType::PATH_EXCLUDE, Exclude.TypedTexts());
     add(PathListItemType::PATH_INCLUDE, {std::u16string(WholeBackupPath)});
   } else {
     add(PathListItemType::PATH_INCLUDE, ResolveInBackup(target, backup, Files));
-    add(PathListItemType::PATH_EXCLUDE, Exclude.ValueOr({}));
+    add(PathListItemType::PATH_EXCLUDE, Exclude.TypedTexts());
   }
   return items;
 }

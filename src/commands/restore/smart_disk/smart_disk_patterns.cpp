@@ -65,13 +65,14 @@ void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
 
 /// Two sources recovered into one target: the second would overwrite the first. The target that
 /// was appended last is compared with those found before it.
-void RefuseTargetFoundTwice(const Ids& targets, const PatternList& option, Common::MessageId text) {
-  const std::vector<std::u16string>& patterns = option.Value();
+/// Both are quoted as the line shows them.
+template <class Patterns>
+void RefuseTargetFoundTwice(const Ids& targets, const Patterns& option, Common::MessageId text) {
   const std::size_t last = targets.size() - 1;
   for (std::size_t i = 0; i < last; ++i) {
     if (targets[i] == targets[last])
       throw Error(Code::InvalidArgument,
-                  Format(text, option.GetName(), patterns[i], patterns[last]));
+                  Format(text, option.GetName(), option.ShownAt(i), option.ShownAt(last)));
   }
 }
 
@@ -99,7 +100,7 @@ public:
 
     if (Options.TargetVolumes.IsGiven()) {
       // Each target goes with one source that the volumes named, not with one pattern.
-      const std::vector<std::u16string>& patterns = Options.TargetVolumes.Value();
+      const std::vector<Common::TypedText>& patterns = Options.TargetVolumes.Value();
       if (patterns.size() != sources.size())
         throw Error(Code::VolumeCountsDiffer, Msg::VolumeCountsDiffer);
       Ids& targets = Found.TargetSpaces.emplace();
@@ -137,7 +138,7 @@ public:
     }
     if (!Options.TargetDisks.IsGiven())
       return;
-    const std::vector<std::u16string>& patterns = Options.TargetDisks.Value();
+    const std::vector<Common::TypedText>& patterns = Options.TargetDisks.Value();
     if (patterns.size() != sources.size())
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();

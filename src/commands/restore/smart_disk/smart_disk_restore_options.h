@@ -14,7 +14,7 @@
 namespace CommandLine::RestoreCommand {
 
 /// What the four lists of patterns share.
-using PatternList = TrivialOption<std::vector<std::u16string>>;
+using PatternList = TrivialOption<std::vector<Common::TypedText>>;
 
 /// The options of a recovery whose disks and volumes are named by patterns, as the configuration
 /// of bootable media writes them, rather than by numbers. The machine's disk manager tells what a

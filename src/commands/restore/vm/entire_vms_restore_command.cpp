@@ -86,8 +86,9 @@ std::vector<std::u16string> ListBackups(RemoteAccess& target, const std::u16stri
 }
 
 /// The one backup of the id asked for (IsSameItemId): an id that backups of two archives have
-/// names neither.
-std::u16string FindBackup(const std::u16string& id, const std::vector<std::u16string>& backups) {
+/// names neither. The id is quoted as `shown`.
+std::u16string FindBackup(const std::u16string& id, const Common::ShownValue& shown,
+                          const std::vector<std::u16string>& backups) {
   std::vector<std::u16string> matches;
   for (const std::u16string& uri : backups) {
     if (IsSameItemId(GetBackupLocatorComponent(uri), id))
@@ -97,9 +98,9 @@ std::u16string FindBackup(const std::u16string& id, const std::vector<std::u16st
       .Missing =
           [](const std::u16string&) { return Error(Code::BackupNotFound, Msg::BackupIdNotFound); },
       .Ambiguous =
-          [](const std::u16string& asked, const std::vector<std::u16string>& all) {
+          [&shown](const std::u16string&, const std::vector<std::u16string>& all) {
             return Error(Code::InvalidArgument,
-                         Common::Format(Msg::LocationBackupIdAmbiguous, asked, ListUris(all)));
+                         Common::Format(Msg::LocationBackupIdAmbiguous, shown, ListUris(all)));
           }};
   return Common::TheOne(std::move(matches), id, errors);
 }
@@ -153,9 +154,11 @@ MigrationManagement::GroupRestore::Parameters FillParameters(const EntireVmsRest
   if (!options.Backups.IsGiven() || options.Backups.Value().empty())
     throw Error(Code::NoBackups, Msg::NoBackupsInArchive);
   std::vector<RestoreEntireVmParameters> machines;
-  for (const std::u16string& id : options.Backups.Value()) {
+  for (std::size_t index = 0; index < options.Backups.Value().size(); ++index) {
+    const std::u16string& id = options.Backups.Value()[index];
     RestoreEntireVmParameters machine{
-        .SourceArchive = {.SliceUri = FindBackup(id, backups), .LoginCredentials = credentials},
+        .SourceArchive = {.SliceUri = FindBackup(id, options.Backups.ShownAt(index), backups),
+                          .LoginCredentials = credentials},
         .Type = type,
         .Destination = {.Type = kind,
                         .ServerID = server,
