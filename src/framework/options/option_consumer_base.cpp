@@ -64,16 +64,23 @@ public:
       Text = std::move(written.front().Text);
       Members = std::move(written.front().Members);
     }
-    for (const WrittenValue& value : written.size() == 1 ? std::span<WrittenValue>() : written) {
-      Text.append(Text.empty() ? u"" : u",").append(value.Text);
-      Members.insert(Members.end(), std::make_move_iterator(value.Members.begin()),
-                     std::make_move_iterator(value.Members.end()));
+    // Of several texts, the members of all in one room; the texts joined are made only where a
+    // reader asks for them (GetValue), as a list of thousands of words is read by its members.
+    if (written.size() > 1) {
+      std::size_t count = 0;
+      for (const WrittenValue& value : written)
+        count += value.Members.size();
+      Members.reserve(count);
+      for (WrittenValue& value : written)
+        std::ranges::move(value.Members, std::back_inserter(Members));
+      TextAside = true;
     }
     if (std::ranges::all_of(Members, IsBlank)) {
       if (empty == IfEmpty::Refuse)
         throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetSpelling()));
       Text.clear();
       Members.clear();  // What a kept kind means by no value.
+      TextAside = false;
       return;
     }
     // "--name=P2 extra", or a value on the next line of a file: joined, they would name what
@@ -106,7 +113,16 @@ public:
     return Option.Matches(name, alias);
   }
   std::u16string GetSpelling() const override { return Option.GetSpelling(); }
-  std::u16string GetValue() const override { return Plain ? *Plain : Text; }
+  std::u16string GetValue() const override {
+    if (Plain)
+      return *Plain;
+    if (!TextAside)
+      return Text;
+    std::u16string joined;
+    for (const WrittenValue& value : Option.GetWritten())
+      joined.append(joined.empty() ? u"" : u",").append(value.Text);
+    return joined;
+  }
   std::vector<std::u16string> GetValues() const override {
     if (Plain)
       return {*Plain};
@@ -136,6 +152,8 @@ private:
   mutable std::vector<std::u16string> Members;
   /// Set where Members are left to be read again.
   mutable bool MembersAside = false;
+  /// Set where the option's several texts are joined only when asked for, and Text is empty.
+  bool TextAside = false;
 };
 
 }  // namespace

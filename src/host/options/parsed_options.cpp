@@ -53,6 +53,7 @@ public:
         written.push_back(ReadWrittenValue(text, ArgumentForm::CommandLine));
       return written;
     }
+    written.reserve(GetTexts().size());
     for (const Por::Unit& text : GetTexts())
       written.push_back(ReadWrittenValue(text.As<std::u16string>(), GetForm()));
     return written;
