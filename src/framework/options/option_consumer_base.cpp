@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/common/format.h"
+#include "base/common/guid.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
@@ -24,16 +25,19 @@ using Common::Error;
 /// paths is not held twice more to be told that it repeats none.
 std::optional<std::size_t> FindNamedTwice(std::span<const std::u16string> items) {
   // A GUID's key is its text written one way, made first, so that its place holds; any other id
-  // is its own key.
+  // is its own key. Each item is read as a GUID once.
   std::vector<std::u16string> guidKeys;
-  for (const std::u16string& item : items) {
-    if (ItemGuidOf(item))
-      guidKeys.push_back(ItemIdKey(item));
+  std::vector<bool> isGuid(items.size());
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    if (const std::optional<Common::Guid> guid = ItemGuidOf(items[index])) {
+      guidKeys.push_back(Common::GuidToText(*guid));
+      isGuid[index] = true;
+    }
   }
   std::vector<std::pair<std::u16string_view, std::size_t>> keys;
   keys.reserve(items.size());
   for (std::size_t index = 0, guid = 0; index < items.size(); ++index)
-    keys.emplace_back(ItemGuidOf(items[index]) ? guidKeys[guid++] : items[index], index);
+    keys.emplace_back(isGuid[index] ? guidKeys[guid++] : items[index], index);
   std::ranges::sort(keys);
   // Of each key named more than once, its second item is the first that repeats it.
   std::optional<std::size_t> first;
