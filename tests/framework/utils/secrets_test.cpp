@@ -192,13 +192,19 @@ TEST(Secrets, AWordNamesASecretsOptionByTheLettersThatItSpells) {
         u"Recovery.Password", u"new\uFF3Fpassword", u"p\u0430ssword", u"pass\u200Bword",
         u"\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44", u"pass\u0301word",
         u"\u200Fcredentials", u"pass\u00ADword", u"\u0441redentials",
-        u"vm\u0441onnection_credentials"})
+        u"vm\u0441onnection_credentials", u"VMConnection-Credentials", u"recovery password"})
     EXPECT_TRUE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
   for (const std::u16string_view word :
        {u"/donn\u00E9es", u"/srv/\u65E5\u672C\u8A9E", u"/home/j\u00FCrgen",
         u"/srv/\u0394\u03BF\u03BA\u03B9\u03BC\u03AE", u"/mnt/\u00E4", u"caf\u00E9", u"th\u00E9",
         u"\u00F1*", u"/srv/my\u00A0docs", u"/srv/my docs", u"passwords", u"/srv/password/x",
         u"credential", u"\u043F\u0430\u0440\u043E\u043B\u044C", u""})
+    EXPECT_FALSE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
+  // A word of ASCII is told by its letters as they come: the beginning of a name, a name and more
+  // after it, or an id, names none.
+  for (const std::u16string_view word :
+       {u"new_", u"recovery", u"new_passwordx", u"vmconnection_credentialsx",
+        u"9B0A0000-0000-4000-8000-000000000001"})
     EXPECT_FALSE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
 }
 
