@@ -27,7 +27,7 @@ static_assert(DynPrefix.size() == DynamicAliasPrefix.size() &&
 
 bool IsDynAlias(const VolumeVariant& specification) {
   return specification.OptionType == VOLUME_OPTION_TYPE_ALIAS &&
-         Utils::EqualsIgnoreCase(specification.Text, DynPrefix);
+         Utils::EqualsIgnoreCase(specification.Text.Typed(), DynPrefix);
 }
 
 bool IsOwnVolumeName(const VolumeVariant& specification) {
@@ -39,7 +39,7 @@ bool IsOwnVolumeName(const VolumeVariant& specification) {
     case VOLUME_OPTION_TYPE_UNALLOCATED:
       return true;
     case VOLUME_OPTION_TYPE_ALIAS: {
-      const std::u16string lower = Utils::ToLower(specification.Text);
+      const std::u16string lower = Utils::ToLower(specification.Text.Typed());
       const auto digitsAfter = [&](std::u16string_view prefix, bool mayEnd) {
         if (!lower.starts_with(prefix))
           return false;
@@ -55,7 +55,7 @@ bool IsOwnVolumeName(const VolumeVariant& specification) {
 
 ModelSpace GetSpaceByAlias(const ModelMachine& machine, const VolumeVariant& specification) {
   SAFE_ASSERT(specification.OptionType == VOLUME_OPTION_TYPE_ALIAS && "Invalid use!");
-  const std::u16string& alias = specification.Text;
+  const std::u16string& alias = specification.Text.Typed();
   const std::u16string lower = Utils::ToLower(alias);
   // What the view lacks, a volume or a free space, named as it was asked for.
   const auto missing = [&] {

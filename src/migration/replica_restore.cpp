@@ -27,7 +27,7 @@ Replication::RestoreRequest BuildReplicaRestoreRequest(const ReplicaRecoveryOpti
                                    .Name = options.Name.value_or(u""),
                                    .ProvisioningMode = options.ProvisioningMode,
                                    .ResourcePool = options.ResourcePool});
-    made.Settings.SetNetworkName(options.Network.ValueOr({}));
+    made.Settings.SetNetworkName(options.Network.ValueOr({}).Typed());
     restoration.SetTargetHost(made.Host);
     restoration.SetTargetSettings(made.Settings);
   }

@@ -13,8 +13,10 @@ CustomLocationTarget BuildCustomLocationTarget(RemoteAccess& target, InstanceBro
                                                  : location.Name);
   settings.SetProvisioningMode(GetReplicationProvisioningMode(location.ProvisioningMode));
   const auto& pool = location.ResourcePool.Optional();
-  settings.SetResourcePoolID(pool ? GetResourcePoolVirtualInfrastructuralID(target, browser, *pool)
-                                  : std::u16string());
+  settings.SetResourcePoolID(
+      pool ? GetResourcePoolVirtualInfrastructuralID(target, browser, pool->Typed(),
+                                                     location.ResourcePool.Shown())
+           : std::u16string());
   return made;
 }
 

@@ -96,17 +96,18 @@ Instance ResolveVMServer(InstanceBrowser& browser, const VMServerOption& option,
   if (virtualCenter)
     query.Requirements.push_back(MakeStringAttributeRequirement(
         std::u16string(InstanceParameter::VirtualCenterAddress), *virtualCenter));
-  return FindTheOne(browser, query, Msg::VirtualServerWord, name);
+  return FindTheOne(browser, query, Msg::VirtualServerWord, option.ShowServerName().GetText());
 }
 
-Common::Guid ResolveResourcePoolID(RemoteAccess& target, const std::u16string& name) {
+Common::Guid ResolveResourcePoolID(RemoteAccess& target, const std::u16string& name,
+                                   const Common::ShownValue& shown) {
   std::list<Instance> pools;
   CreateInstanceBrowser(target)->GetInstances(
       {.Type = InstanceType::ResourcePool, .FullPath = name}, pools);
   if (pools.empty())
-    throw ItemNotResolvedError(name);
+    throw ItemNotResolvedError(shown.GetText());
   // Of two pools of one name, neither is taken.
-  return TheOneFound(std::move(pools), Msg::ResourcePoolWord, name).ID;
+  return TheOneFound(std::move(pools), Msg::ResourcePoolWord, shown.GetText()).ID;
 }
 
 std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Common::Guid& id) {
@@ -124,21 +125,23 @@ std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Commo
 
 std::u16string GetResourcePoolVirtualInfrastructuralID(RemoteAccess& target,
                                                        InstanceBrowser& browser,
-                                                       const std::u16string& name) {
+                                                       const std::u16string& name,
+                                                       const Common::ShownValue& shown) {
   try {
-    return GetVirtualInfrastructuralID(browser, ResolveResourcePoolID(target, name));
+    return GetVirtualInfrastructuralID(browser, ResolveResourcePoolID(target, name, shown));
   } catch (const Error& cause) {
-    throw ItemNotResolvedError(name, cause);
+    throw ItemNotResolvedError(shown.GetText(), cause);
   }
 }
 
 Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
+                          const Common::ShownValue& shown,
                           const std::optional<Common::Guid>& server) {
   InstanceQuery query{.Type = InstanceType::Network, .FullPath = name};
   if (server)
     query.Requirements.push_back(
         MakeGuidAttributeRequirement(std::u16string(InstanceParameter::Server), *server));
-  return FindTheOne(browser, query, Msg::NetworkWord, name);
+  return FindTheOne(browser, query, Msg::NetworkWord, shown.GetText());
 }
 
 Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,
@@ -183,7 +186,7 @@ Replication::DestinationHost GetDestinationHostParameters(
 }
 
 std::uint32_t GetReplicationProvisioningMode(const TextOption& option) {
-  const auto& given = option.Optional();
+  const std::optional<std::u16string> given = option.TypedOptional();
   if (!given || Utils::EqualsIgnoreCase(*given, u"original_vm"))
     return 0;
   if (Utils::EqualsIgnoreCase(*given, u"thin"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,14 +47,39 @@ private:
   ShownValue Shown;
 };
 
-/// A text option's value as it was typed, for the request alone: everything that a string is,
-/// but a message's Format does not take it. A message quotes the option's Shown() instead.
-class TypedText : public std::u16string {
+/// A text option's value as it was typed, for the request alone. It holds the text and hands it
+/// out only by Typed(), a name that says that this is the text as typed, not as it shows: it does
+/// not turn into a std::u16string, a std::u16string_view or a pointer by itself, so neither a
+/// message's Format nor a function that takes a plain text and quotes it can take it by accident.
+/// A message quotes the option's Shown() (or a list's ShownAt) instead. Two of them compare, and
+/// one compares with a plain text, by their texts.
+class TypedText {
 public:
   TypedText() = default;
-  explicit TypedText(std::u16string text) : std::u16string(std::move(text)) {}
-  explicit TypedText(std::u16string_view text) : std::u16string(text) {}
-  TypedText(const char16_t* text) : std::u16string(text) {}
+  explicit TypedText(std::u16string text) : Text(std::move(text)) {}
+  explicit TypedText(std::u16string_view text) : Text(text) {}
+  TypedText(const char16_t* text) : Text(text) {}
+
+  /// The text as typed, for a request, a comparison or a lookup; never for a message.
+  const std::u16string& Typed() const& { return Text; }
+  /// The same, moved out, for a request that takes the text by value.
+  std::u16string Typed() && { return std::move(Text); }
+
+  /// Whether anything was typed, and how much: what a check needs without the text itself.
+  bool empty() const { return Text.empty(); }
+  std::size_t size() const { return Text.size(); }
+
+  friend bool operator==(const TypedText&, const TypedText&) = default;
+  friend auto operator<=>(const TypedText&, const TypedText&) = default;
+  friend bool operator==(const TypedText& typed, std::u16string_view text) {
+    return typed.Text == text;
+  }
+  friend bool operator==(const TypedText& typed, const char16_t* text) {
+    return typed.Text == text;
+  }
+
+private:
+  std::u16string Text;
 };
 
 }  // namespace Common

@@ -38,7 +38,9 @@ std::vector<FilterValues> ApplyQueryFilters(OptionSource& source,
     pattern[filters[i].Path].MatchTraitPattern(std::move(*constraint));
     if (values.Guids.empty()) {
       const std::span<const Common::TypedText> texts = GetRestrictingValues(options[i]);
-      values.Texts.assign(texts.begin(), texts.end());
+      values.Texts.reserve(texts.size());
+      for (const Common::TypedText& text : texts)
+        values.Texts.push_back(text.Typed());
     }
   }
   return restricting;
@@ -50,7 +52,7 @@ std::span<const Common::TypedText> GetRestrictingValues(const TextListOption& op
   const std::vector<Common::TypedText>& values = option.Value();
   if (values.empty())
     throw Error(Code::EmptyValue, Format(Msg::ParameterValueEmpty, option.GetName()));
-  if (Utils::EqualsIgnoreCase(values.front(), FilterEverything))
+  if (Utils::EqualsIgnoreCase(values.front().Typed(), FilterEverything))
     return {};
   return values;
 }
@@ -77,7 +79,7 @@ void ForEachFilterValue(
   const std::span<const Common::TypedText> values = GetRestrictingValues(option);
   for (std::size_t index = 0; index < values.size(); ++index) {
     try {
-      take(values[index], ShownFilterValue(option, index));
+      take(values[index].Typed(), ShownFilterValue(option, index));
     } catch (const Error& reason) {
       const Common::ShownValue shown = option.ShownAt(index);
       // A value that reads as no GUID is quoted as the line shows it, as the value itself is.

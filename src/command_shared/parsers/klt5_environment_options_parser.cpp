@@ -33,7 +33,7 @@ KLT5EnvironmentOptionsParser::KLT5EnvironmentOptionsParser(OptionSource& options
 
 ConnectionSettings KLT5EnvironmentOptionsParser::GetConnectionSettings() const {
   const auto credentials = Host.GetCredentials().value_or(Common::Credentials{});
-  return {.Host = Host.GetHost().value_or(u"localhost"),
+  return {.Host = Host.GetHost().value_or(u"localhost").Typed(),
           .UserName = credentials.UserName,
           .Password = credentials.Password,
           .RenewHashCache = Host.GetRenewHashCache(),
@@ -43,12 +43,12 @@ ConnectionSettings KLT5EnvironmentOptionsParser::GetConnectionSettings() const {
 ServiceKind KLT5EnvironmentOptionsParser::GetServiceKind() const {
   if (!Service.IsGiven())
     return ServiceKind::ManagedMachine;
-  return FindKeyword(ServiceKeywords, Service.Value()).value_or(ServiceKind::Unknown);
+  return FindKeyword(ServiceKeywords, Service.Value().Typed()).value_or(ServiceKind::Unknown);
 }
 
 LogSettings KLT5EnvironmentOptionsParser::GetLogSettings() const {
   const auto credentials = Log.GetCredentials().value_or(Common::Credentials{});
-  const std::u16string path = Log.GetLog().value_or(u"");
+  const std::u16string path = Log.GetLog().value_or(u"").Typed();
   return {.Path = path,
           .ShownPath = Log.GetOption().Shown().GetText(),
           .UserName = credentials.UserName,
@@ -61,7 +61,7 @@ OutputFormat KLT5EnvironmentOptionsParser::GetOutputFormat() const {
 }
 
 std::u16string KLT5EnvironmentOptionsParser::GetForceAnswer() const {
-  return ForceYes.IsEnabled() ? u"yes" : Force.ValueOr({});
+  return ForceYes.IsEnabled() ? u"yes" : Force.ValueOr({}).Typed();
 }
 
 }  // namespace CommandLine

@@ -93,7 +93,7 @@ std::u16string ResolveBackupUri(RemoteAccess& target, const ArchiveOption& archi
 
 std::u16string ResolveBackupUriForOption(RemoteAccess& target, const ArchiveOption& archive,
                                          const TextOption& backup, Reindexing reindexing) {
-  return ResolveBackupUri(target, archive, backup.ValueOr({}), reindexing);
+  return ResolveBackupUri(target, archive, backup.ValueOr({}).Typed(), reindexing);
 }
 
 }  // namespace CommandLine

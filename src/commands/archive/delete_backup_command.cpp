@@ -97,8 +97,8 @@ public:
     if (ids.empty())
       ids.emplace_back();  // the newest
     std::vector<std::u16string> chosen;
-    for (const std::u16string& id : ids)
-      chosen.push_back(GetSliceURIBySliceID(id, all));
+    for (const Common::TypedText& id : ids)
+      chosen.push_back(GetSliceURIBySliceID(id.Typed(), all));
 
     std::vector<std::u16string> shown;
     for (const std::u16string& uri : chosen)

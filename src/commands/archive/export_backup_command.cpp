@@ -26,9 +26,9 @@ public:
     std::vector<Common::TypedText> ids = Options.Backups.ValueOr({});
     if (ids.empty())
       ids.emplace_back();
-    for (const std::u16string& id : ids) {
+    for (const Common::TypedText& id : ids) {
       plan.Sources.push_back(
-          ResolveBackupUri(target, Options.Common.Source, id, Reindexing::First));
+          ResolveBackupUri(target, Options.Common.Source, id.Typed(), Reindexing::First));
     }
     Options.Common.ApplyToPlan(target, plan, ArchiveNamed::ByABackup);
     Send(target, ExportPlanCommandId, plan, handler);

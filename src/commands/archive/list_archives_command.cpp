@@ -45,8 +45,8 @@ void CheckAddressOptionNotEmptyIfServiceIsHMS(const OptionSource& source,
 /// Empty for every type.
 std::set<std::uint32_t> ReadTypeFilter(const TextListOption& option) {
   std::set<std::uint32_t> types;
-  for (const std::u16string& word : GetRestrictingValues(option))
-    types.insert(static_cast<std::uint32_t>(StringToArchiveType(word)));
+  for (const Common::TypedText& word : GetRestrictingValues(option))
+    types.insert(static_cast<std::uint32_t>(StringToArchiveType(word.Typed())));
   return types;
 }
 

@@ -87,8 +87,8 @@ std::vector<std::u16string> ResolveBackupIds(RemoteAccess& target, const Archive
   } else {
     // Two names of one backup compare as one id (IsSameItemId), which the option's own check
     // refuses already.
-    for (const std::u16string& id : named)
-      chosen.push_back(GetSliceURIBySliceID(id, uris));
+    for (const Common::TypedText& id : named)
+      chosen.push_back(GetSliceURIBySliceID(id.Typed(), uris));
   }
   std::vector<std::u16string> ids;
   for (const std::u16string& uri : chosen)

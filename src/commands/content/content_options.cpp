@@ -8,10 +8,10 @@ namespace CommandLine {
 namespace {
 
 void ValidateContentTypeOptionValue(const TextOption& type) {
-  if (!type.IsGiven() || std::ranges::find(ContentOptions::ContentTypes, type.Value()) !=
+  if (!type.IsGiven() || std::ranges::find(ContentOptions::ContentTypes, type.Value().Typed()) !=
                              std::end(ContentOptions::ContentTypes))
     return;
-  throw MakeInvalidValueErrorWithChoices(type.Value(), ContentOptions::ContentTypes);
+  throw MakeInvalidValueErrorWithChoices(type.Shown(), ContentOptions::ContentTypes);
 }
 
 }  // namespace

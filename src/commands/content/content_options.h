@@ -18,9 +18,9 @@ struct ContentOptions {
   explicit ContentOptions(OptionSource& source);
 
   /// Empty when not given, as are the others.
-  std::u16string GetBackup() const { return Backup.ValueOr({}); }
-  std::u16string GetContentPath() const { return ContentPath.ValueOr({}); }
-  std::u16string GetContentType() const { return ContentType.ValueOr({}); }
+  std::u16string GetBackup() const { return Backup.ValueOr({}).Typed(); }
+  std::u16string GetContentPath() const { return ContentPath.ValueOr({}).Typed(); }
+  std::u16string GetContentType() const { return ContentType.ValueOr({}).Typed(); }
 
   CommonArchiveOption Archive;
   TextOption Backup{"backup"};

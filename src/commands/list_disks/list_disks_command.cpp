@@ -43,15 +43,15 @@ struct ListDisksOptions {
     // Read once every option has been taken, so that a unit that is not known is the error
     // itself rather than the cause of a parameter's.
     if (SizeUnit.IsGiven())
-      Settings.SizeUnit = Utils::StringToSizeMeasureUnit(SizeUnit.Value());
+      Settings.SizeUnit = Utils::StringToSizeMeasureUnit(SizeUnit.Value().Typed());
     if (StartUnit.IsGiven())
-      Settings.StartUnit = Utils::StringToSizeMeasureUnit(StartUnit.Value());
+      Settings.StartUnit = Utils::StringToSizeMeasureUnit(StartUnit.Value().Typed());
     Settings.OssNumbers = OssNumbers.IsEnabled();
     Settings.FullVolumes = FullVolumes.IsEnabled();
     if (Keys.IsGiven() && !Keys.Value().empty()) {
       Settings.Columns.clear();
-      for (const std::u16string& key : Keys.Value())
-        Settings.Columns.push_back(Common::Utf16ToUtf8(key));
+      for (const Common::TypedText& key : Keys.Value())
+        Settings.Columns.push_back(Common::Utf16ToUtf8(key.Typed()));
     }
   }
 
@@ -60,7 +60,7 @@ struct ListDisksOptions {
     const auto given = [](const TextOption& option) -> std::optional<std::u16string> {
       if (option.ValueOr({}).empty())
         return std::nullopt;
-      return option.Value();
+      return option.Value().Typed();
     };
     std::vector<std::u16string> shown;
     for (const TextOption* option : {&VmId, &VmName, &VmConfig}) {

@@ -37,7 +37,7 @@ struct AddMachineOptions {
   const std::u16string& GetAddress() const {
     if (Address.ValueOr({}).empty())
       throw MakeMissingParameterError(Address.GetName());
-    return Address.Value();
+    return Address.Value().Typed();
   }
 
   TextOption Address{"machine_address"};

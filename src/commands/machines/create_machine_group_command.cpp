@@ -61,7 +61,7 @@ std::list<InstanceManagement::ConditionNode> MakeConditions(
   };
   if (criterion.empty())
     throw notProvided();
-  const std::u16string& type = criterion.front();
+  const std::u16string& type = criterion.front().Typed();
   const auto known = std::ranges::find_if(CriterionTypes, [&](const CriterionType& candidate) {
     return Utils::EqualsIgnoreCaseUtf8(type, candidate.Keyword);
   });
@@ -73,8 +73,9 @@ std::list<InstanceManagement::ConditionNode> MakeConditions(
 
   std::list<InstanceManagement::ConditionNode> nodes;
   for (auto value = criterion.begin() + 1; value != criterion.end(); ++value)
-    nodes.push_back(
-        {.ParameterName = std::u16string(known->Condition), .Operation = 0, .Value = *value});
+    nodes.push_back({.ParameterName = std::u16string(known->Condition),
+                     .Operation = 0,
+                     .Value = value->Typed()});
   return nodes;
 }
 
@@ -84,7 +85,7 @@ struct CreateMachineGroupOptions {
     CriteriaOption criteria;
     Consume(source, Name, Parent, description, criteria);
     RequireNonEmpty(Name);
-    Description = description.ValueOr({});
+    Description = description.ValueOr({}).Typed();
     for (const auto& [criterion, shownType] : criteria.Given) {
       Conditions.splice(Conditions.end(), MakeConditions(criterion, shownType));
     }
@@ -109,7 +110,7 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler&) const {
     // The parent goes beside the group, not in it.
     Group group{.Type = 1,
-                .Name = Options.Name.Value(),
+                .Name = Options.Name.Value().Typed(),
                 .Description = Options.Description,
                 .Condition = Options.Conditions};
     Call(target, GroupManager::MakeCreateRequest(group, Options.GetParent()));

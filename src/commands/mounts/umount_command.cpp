@@ -51,9 +51,9 @@ public:
 
 private:
   std::vector<std::u16string> ListMountPoints(RemoteAccess& target) const {
-    std::u16string letter = Options.Letter.ValueOr({});
+    std::u16string letter = Options.Letter.ValueOr({}).Typed();
     if (letter.empty())
-      return ListedAs(target, Options.MountPoint.Value());
+      return ListedAs(target, Options.MountPoint.Value().Typed());
     if (Utils::EqualsIgnoreCase(letter, AllMounts)) {
       std::vector<std::u16string> mountPoints;
       for (const MountManagement::MountedDeviceInfo& device : GetMountedDevices(target))

@@ -47,7 +47,7 @@ bool IsContradiction(const Error& error) {
 }
 
 std::string ReadProjection(const TextOption& option) {
-  const std::u16string text = option.ValueOr({});
+  const std::u16string text = option.ValueOr({}).Typed();
   if (text.empty() || text == u"file")
     return "catalog::files";
   if (text == u"volume")
@@ -96,8 +96,8 @@ public:
       Search(target, {}, vault);
       return;
     }
-    for (const std::u16string& name : names)
-      Search(target, name, vault);
+    for (const Common::TypedText& name : names)
+      Search(target, name.Typed(), vault);
     ResultView.reset();
   }
 

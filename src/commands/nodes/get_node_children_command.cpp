@@ -27,7 +27,7 @@ struct GetNodeChildrenOptions : NodesOptions {
     TextOption tree{"tree_type", IfEmpty::Keep};
     TextOption projection{"projection", IfEmpty::Keep};
     Consume(source, tree, projection);
-    Projection = projection.ValueOr({});
+    Projection = projection.ValueOr({}).Typed();
     Tree = ReadTreeType(tree);
     // The server's catalog needs no vault; the "--service" that was typed says which it is.
     OnManagementServer =
@@ -36,7 +36,7 @@ struct GetNodeChildrenOptions : NodesOptions {
   }
 
   static TreeType ReadTreeType(const TextOption& option) {
-    const std::u16string text = option.ValueOr({});
+    const std::u16string text = option.ValueOr({}).Typed();
     if (text.empty() || Utils::EqualsIgnoreCaseUtf8(text, "resources"))
       return TreeType::Resources;
     if (Utils::EqualsIgnoreCaseUtf8(text, "catalog"))

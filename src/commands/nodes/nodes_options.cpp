@@ -38,9 +38,9 @@ NodesOptions::NodesOptions(OptionSource& source) {
   if (nodes.Optional() && ids.empty())
     ids.emplace_back();  // "--node_id=" names no node, and so a wrong one
   for (std::size_t index = 0; index < ids.size(); ++index)
-    NodeKeys.push_back(ReadNodeId(ids[index], nodes.IsGiven() && !nodes.Value().empty()
-                                                  ? nodes.ShownAt(index).GetText()
-                                                  : std::u16string()));
+    NodeKeys.push_back(ReadNodeId(ids[index].Typed(), nodes.IsGiven() && !nodes.Value().empty()
+                                                          ? nodes.ShownAt(index).GetText()
+                                                          : std::u16string()));
 }
 
 Gtob::Gxt::ItemKey NodesOptions::GetFirstNodeKey() const {

@@ -24,7 +24,7 @@ struct ChangeTapePoolOptions {
     }
     if (Plan.MediaIDs.empty())
       throw MakeMissingParameterError(tapes.GetName());
-    Plan.PoolID = pool.ValueOr({});
+    Plan.PoolID = pool.ValueOr({}).Typed();
     ShownPool = pool.IsGiven() ? pool.Shown().GetText() : std::u16string();
     if (Plan.PoolID.empty())
       throw MakeMissingParameterError(pool.GetName());

@@ -21,9 +21,9 @@ struct CreateTapePoolOptions {
   explicit CreateTapePoolOptions(OptionSource& source) {
     Consume(source, Name, Rules);
     RequireNonEmpty(Name);
-    Plan.Name = Name.Value();
+    Plan.Name = Name.Value().Typed();
     Plan.Settings.Replenishable = Rules.Replenishable.ValueOr(false);
-    Plan.Settings.MediaRules.PoolIDForFullMedia = Rules.Full.ValueOr({});
+    Plan.Settings.MediaRules.PoolIDForFullMedia = Rules.Full.ValueOr({}).Typed();
     Rules.Read();
     Plan.Settings.MediaRules.MoveAfterRewrite = Rules.RewriteRule.value_or(MediaMovingRule());
     Plan.Settings.MediaRules.MoveAfterBackup = Rules.BackupRule.value_or(MediaMovingRule());

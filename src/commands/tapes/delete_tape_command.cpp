@@ -28,7 +28,7 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::RemoveOfflineMediaPlan plan{
         .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                     Options.Tape.Value(), Options.Tape.Shown())}};
+                                     Options.Tape.Value().Typed(), Options.Tape.Shown())}};
     Send(target, DeleteTapeCommandId, plan, handler);
   }
 };

@@ -30,7 +30,7 @@ public:
     RemovableStorageManagement::RemovePoolPlan plan{.PoolID = Options.Pool.Resolve(target)};
     if (const auto& heir = Options.OrphanPool.Optional())
       plan.PoolForMedias = ResolveTapeItem(target, TapeItem::Pool, Options.OrphanPool.GetName(),
-                                           *heir, Options.OrphanPool.Shown());
+                                           heir->Typed(), Options.OrphanPool.Shown());
     Send(target, DeleteTapePoolCommandId, plan, handler);
   }
 };

@@ -37,16 +37,16 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     using namespace RemovableStorageManagement;
     const std::u16string tape = ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                                Options.Tape.Value(), Options.Tape.Shown());
+                                                Options.Tape.Value().Typed(), Options.Tape.Shown());
     std::vector<Tol::CommandMessage> changes;
     if (const auto& label = Options.Label.Optional()) {
-      changes.push_back(MakeCommandMessage(SetTapeLabelCommandId,
-                                           SetMediaLabelPlan{.MediaID = tape, .Label = *label}));
+      changes.push_back(MakeCommandMessage(
+          SetTapeLabelCommandId, SetMediaLabelPlan{.MediaID = tape, .Label = label->Typed()}));
     }
     if (const auto& description = Options.Description.Optional()) {
       changes.push_back(MakeCommandMessage(
           SetTapeDescriptionCommandId,
-          SetMediaDescriptionPlan{.MediaID = tape, .Description = *description}));
+          SetMediaDescriptionPlan{.MediaID = tape, .Description = description->Typed()}));
     }
     SendInTurn(target, changes, handler);
   }

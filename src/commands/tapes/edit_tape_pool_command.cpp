@@ -66,7 +66,7 @@ public:
     std::vector<Tol::CommandMessage> changes{
         MakeCommandMessage(SetTapePoolSettingsCommandId, settings)};
     // An empty new name, or an empty list of tapes, changes nothing.
-    if (const std::u16string name = Options.NewName.ValueOr({}); !name.empty()) {
+    if (const std::u16string name = Options.NewName.ValueOr({}).Typed(); !name.empty()) {
       changes.push_back(MakeCommandMessage(RenameTapePoolCommandId,
                                            RenamePoolPlan{.PoolID = poolId, .NewName = name}));
     }

@@ -29,8 +29,8 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::EjectMediaPlan plan{
         .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                     Options.Tape.Value(), Options.Tape.Shown())},
-        .MediasLocationDescription = Options.Description.ValueOr({})};
+                                     Options.Tape.Value().Typed(), Options.Tape.Shown())},
+        .MediasLocationDescription = Options.Description.ValueOr({}).Typed()};
     Send(target, EjectTapeCommandId, plan, handler);
   }
 };

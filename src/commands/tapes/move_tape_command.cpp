@@ -29,9 +29,9 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::MoveMediaPlan plan{
         .MediaID = ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                   Options.Tape.Value(), Options.Tape.Shown()),
+                                   Options.Tape.Value().Typed(), Options.Tape.Shown()),
         .SlotID = ResolveTapeItem(target, TapeItem::Slot, Options.Slot.GetName(),
-                                  Options.Slot.Value(), Options.Slot.Shown())};
+                                  Options.Slot.Value().Typed(), Options.Slot.Shown())};
     Send(target, MoveTapeCommandId, plan, handler);
   }
 };

@@ -11,7 +11,7 @@ void PoolRuleOptions::Read() {
 
 PoolReferences PoolRuleOptions::Resolve(RemoteAccess& target) const {
   return ResolveReferences(
-      target, {.Full = Full.Optional(),
+      target, {.Full = Full.TypedOptional(),
                .Rewrites = RewriteRule,
                .Backups = BackupRule,
                .Tapes = Tapes.TypedTexts(),

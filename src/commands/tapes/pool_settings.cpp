@@ -53,7 +53,7 @@ std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
   if (!option.IsGiven())
     return std::nullopt;
   const std::vector<Common::TypedText>& texts = option.Value();
-  const std::optional<std::uint32_t> count = ReadCount(texts[0]);
+  const std::optional<std::uint32_t> count = ReadCount(texts[0].Typed());
   if (!count) {
     throw Common::Error(
         Code::InvalidValue,
@@ -61,7 +61,7 @@ std::optional<MediaMovingRule> ReadPoolRule(const PoolRuleOption& option) {
                Common::ShownValue(option.ShownAt(0).GetText() + u"," + option.ShownAt(1).GetText()),
                option.GetName()));
   }
-  return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1]};
+  return MediaMovingRule{.MaxCountCondition = *count, .PoolID = texts[1].Typed()};
 }
 
 bool ConvertReplenishable(std::u16string_view text, const Common::ShownOnAsking& shown) {
@@ -127,15 +127,15 @@ void PoolChoice::Validate() const {
 }
 
 std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
-  const std::u16string id = Id.ValueOr({});
-  return id.empty() ? IdOf(FindPoolByName(target, Name.Value(), Name.Shown()))
+  const std::u16string id = Id.ValueOr({}).Typed();
+  return id.empty() ? IdOf(FindPoolByName(target, Name.Value().Typed(), Name.Shown()))
                     : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), id, Id.Shown());
 }
 
 Por::Unit PoolChoice::Read(RemoteAccess& target) const {
-  const std::u16string id = Id.ValueOr({});
+  const std::u16string id = Id.ValueOr({}).Typed();
   if (id.empty())
-    return FindPoolByName(target, Name.Value(), Name.Shown());
+    return FindPoolByName(target, Name.Value().Typed(), Name.Shown());
   const std::u16string ids[] = {id};
   const std::u16string shown[] = {Id.Shown().GetText()};
   return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), ids, shown).front());

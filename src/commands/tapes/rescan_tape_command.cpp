@@ -40,7 +40,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::RescanMediaPlan plan{
-        .LocationUri = Options.Location.Value(),
+        .LocationUri = Options.Location.Value().Typed(),
         .MediaIDs = ResolveTapeItems(target, TapeItem::Tape, Options.Tapes.GetName(),
                                      Options.Tapes.TypedTexts(), ShowEach(Options.Tapes)),
         .ArchivePassword = Options.Password.ValueOr({}),

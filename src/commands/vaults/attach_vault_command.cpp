@@ -35,17 +35,17 @@ public:
     // With --async the activity's id is the one result; the search is told beside it.
     ViewFactory& views = GetViewFactory();
     request.SetMachineID(FindMachine(
-        target, Options.StorageNode.ValueOr({}), Options.StorageNode.Shown(),
+        target, Options.StorageNode.ValueOr({}).Typed(), Options.StorageNode.Shown(),
         MachineManagement::MachineRole::ROLE_SS,
         *(IsAsync() ? views.CreateNoticeView() : views.CreateTextView()), views.GetShownLine()));
     request.SetStorageUri(Options.Path.GetUri());
-    request.SetDatabaseUri(Options.DatabasePath.ValueOr({}));
+    request.SetDatabaseUri(Options.DatabasePath.ValueOr({}).Typed());
     request.SetStorageCredentials(Options.Path.GetLogon());
     request.SetEncryptionPassword(Options.Password.ValueOr({}));
     request.SetOptions({.UseOldLocationID = true,
                         .ForceAttach = true,
-                        .IndexDatabaseUri = Options.DedupDatabasePath.ValueOr({}),
-                        .CatalogDatabaseUri = Options.CatalogDatabasePath.ValueOr({})});
+                        .IndexDatabaseUri = Options.DedupDatabasePath.ValueOr({}).Typed(),
+                        .CatalogDatabaseUri = Options.CatalogDatabasePath.ValueOr({}).Typed()});
     Send(target, AttachVaultCommandId, request, handler);
   }
 };

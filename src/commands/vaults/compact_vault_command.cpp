@@ -30,7 +30,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     StorageServer::Compacting::LocationCompactingRequest request;
-    request.SetLocationName(Options.Name.Value());
+    request.SetLocationName(Options.Name.Value().Typed());
     // Left unset unless asked for, so that the service keeps its own default.
     if (Options.Shrink.IsGiven())
       request.SetShrinkIndexDB(true);

@@ -60,17 +60,17 @@ struct CreateVaultOptions {
 };
 
 LocationSettings MakeSettings(const CreateVaultOptions& options) {
-  return {.Name = options.Name.Value(),
-          .Description = options.Comments.ValueOr({}),
+  return {.Name = options.Name.Value().Typed(),
+          .Description = options.Comments.ValueOr({}).Typed(),
           .StorageUri = options.Path.GetUri(),
           .StorageCredentials = options.Path.GetLogon(),
           .EnableDeduplication = options.Dedup.IsEnabled(),
           .Encryption = static_cast<std::uint32_t>(options.GetAlgorithm()),
           .IsCentralized = options.IsCentralized(),
           .RemovableSettings = {.AssignedDrives = options.TapeDrives.TypedTexts(),
-                                .MediaPoolID = options.TapePool.ValueOr({}),
-                                .LibraryID = options.TapeLibrary.ValueOr({})},
-          .IndexDatabaseUri = options.DatabasePath.ValueOr({}),
+                                .MediaPoolID = options.TapePool.ValueOr({}).Typed(),
+                                .LibraryID = options.TapeLibrary.ValueOr({}).Typed()},
+          .IndexDatabaseUri = options.DatabasePath.ValueOr({}).Typed(),
           .CatalogOptions = options.Cataloging.IsEnabled() ? FullCataloging : FastCataloging};
 }
 

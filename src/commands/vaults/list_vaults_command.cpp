@@ -41,7 +41,7 @@ constexpr Column Columns[] = {
 CentralizedCriteria ReadTypeFilter(const TextOption& option) {
   if (option.ValueOr({}).empty())
     return CentralizedCriteria::ALL_LOCATIONS;
-  if (const auto type = FindKeyword(Types, option.Value()))
+  if (const auto type = FindKeyword(Types, option.Value().Typed()))
     return *type;
   throw Common::Error(Code::UnknownFilterValue,
                       Format(Msg::FilterValueUnknown, option.Shown(), option.GetName()));

@@ -33,7 +33,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     StorageServer::LocationManager::ReindexLocationRequest request;
-    request.SetLocationUri(Options.Name.Value());
+    request.SetLocationUri(Options.Name.Value().Typed());
     Send(target, ReindexVaultCommandId, request, handler);
   }
 };

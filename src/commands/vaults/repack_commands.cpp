@@ -28,7 +28,7 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Request request;
-    request.SetLocationName(Options.Name.ValueOr({}));
+    request.SetLocationName(Options.Name.ValueOr({}).Typed());
     Send(target, CommandId, request, handler);
   }
 };

@@ -38,13 +38,14 @@ std::uint32_t GetNicType(std::u16string_view keyword, const Common::ShownValue& 
 using TrueFalseOption = YesNoOption<ConvertOptionTrueFalseValueToBool>;
 
 std::string ToUtf8(const TextOption& option) {
-  return Common::Utf16ToUtf8(option.ValueOr({}));
+  return Common::Utf16ToUtf8(option.ValueOr({}).Typed());
 }
 
 std::vector<std::string> ToUtf8(const TextListOption& option) {
   std::vector<std::string> texts;
-  std::ranges::transform(option.ValueOr({}), std::back_inserter(texts),
-                         [](const std::u16string& text) { return Common::Utf16ToUtf8(text); });
+  std::ranges::transform(
+      option.ValueOr({}), std::back_inserter(texts),
+      [](const Common::TypedText& text) { return Common::Utf16ToUtf8(text.Typed()); });
   return texts;
 }
 
@@ -82,7 +83,7 @@ struct DeployVMAgentOptions {
             Drs, Ha, Nic, MacAddress, IpAddress, SubnetMask, Gateway, DnsSuffix, Dns, Wins);
     // Checked here, so that a misspelt card sends nothing, not even the look-ups.
     if (!Nic.ValueOr({}).empty())
-      NicType = GetNicType(*Nic.Optional(), Nic.Shown());
+      NicType = GetNicType(Nic.Value().Typed(), Nic.Shown());
   }
 
   /// Without an address of its own, the appliance asks DHCP for all of them.
@@ -139,12 +140,12 @@ public:
 
 private:
   DeployApplianceParameters MakeAppliance(RemoteAccess& target) const {
-    DeployApplianceParameters appliance{.Host = Options.VsphereAddress.ValueOr({}),
+    DeployApplianceParameters appliance{.Host = Options.VsphereAddress.ValueOr({}).Typed(),
                                         .HostCredentials = ToLogon(Options.Credentials),
-                                        .Storage = Options.Storage.Optional(),
-                                        .Network = Options.Network.Optional(),
+                                        .Storage = Options.Storage.TypedOptional(),
+                                        .Network = Options.Network.TypedOptional(),
                                         .ServiceCredentials = ToLogon(Options.ServiceCredentials),
-                                        .Name = Options.Name.Optional(),
+                                        .Name = Options.Name.TypedOptional(),
                                         .NetworkSettings = Options.GetNetworkSettings(),
                                         .MacAddress = ToUtf8(Options.MacAddress),
                                         .NicType = Options.NicType,
@@ -159,7 +160,7 @@ private:
         throw MakeMissingParameterError(Options.VsphereAddress.GetName());
       registeredCenter = appliance.Host = centers.front().Host;
     }
-    appliance.ComputeResource = Options.VmHost.ValueOr({});
+    appliance.ComputeResource = Options.VmHost.ValueOr({}).Typed();
     if (appliance.ComputeResource.empty())
       appliance.ComputeResource = FindComputeResource(target, appliance, registeredCenter);
     return appliance;

@@ -28,14 +28,16 @@ struct FailoverVMOptions {
   BoolOption ApplicationConsistent{"application_consistent"};
 };
 
-/// The network of that name on the server that runs the replica.
+/// The network of that name on the server that runs the replica; a refusal quotes it as the line
+/// shows it.
 Instance GetVMNetworkInstance(InstanceBrowser& browser, const Instance& replica,
-                              const std::u16string& network) {
+                              const TextOption& network) {
   const std::optional<std::u16string_view> server = VirtualMachineView(replica).Server();
   if (!server)
     throw Common::Error(Code::InvalidArgument,
                         Format(Msg::NotAReplica, Utils::GuidToText(replica.ID)));
-  return ResolveVMNetwork(browser, network, Utils::ToGuid(*server));
+  return ResolveVMNetwork(browser, network.Value().Typed(), network.Shown(),
+                          Utils::ToGuid(*server));
 }
 
 class FailoverVMCommand final : public CommandWith<FailoverVMOptions> {
@@ -55,8 +57,8 @@ private:
     const auto browser = CreateInstanceBrowser(target);
     const Instance replica = ResolveReplica(*browser, ResolveVmOption(target, Options.Vm));
     source.SetMachineID(replica.ID);
-    if (const auto& network = Options.Network.Optional())
-      behavior.SetNetworkName(GetVMNetworkInstance(*browser, replica, *network).FullPath);
+    if (Options.Network.IsGiven())
+      behavior.SetNetworkName(GetVMNetworkInstance(*browser, replica, Options.Network).FullPath);
     request.SetSource(source);
     request.SetBehavior(behavior);
     return request;

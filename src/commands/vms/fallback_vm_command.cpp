@@ -66,8 +66,8 @@ private:
           BuildCustomLocationTarget(target, *browser,
                                     {.Server = Options.Server,
                                      .VirtualCenter = Options.VirtualCenter,
-                                     .DataStore = Options.Storage.ValueOr({}),
-                                     .Name = Options.TargetName.ValueOr({}),
+                                     .DataStore = Options.Storage.ValueOr({}).Typed(),
+                                     .Name = Options.TargetName.ValueOr({}).Typed(),
                                      .ProvisioningMode = Options.ProvisioningMode,
                                      .ResourcePool = Options.ResourcePool});
       fallback.SetTargetHost(made.Host);

@@ -30,7 +30,7 @@ struct FinalizeVmOptions {
 
 /// "thick" or "thin", in any letter case.
 DiskProvisioning ReadDiskProvisioning(const TextOption& option) {
-  const std::u16string& given = option.Value();
+  const std::u16string& given = option.Value().Typed();
   if (Utils::EqualsIgnoreCase(given, u"thick"))
     return DiskProvisioning::Thick;
   if (Utils::EqualsIgnoreCase(given, u"thin"))
@@ -50,7 +50,7 @@ public:
     if (Options.ProvisioningMode.IsGiven())
       request.SetDiskType(ReadDiskProvisioning(Options.ProvisioningMode));
     if (Options.NewName.IsGiven())
-      request.SetFinalizedName(Options.NewName.Value());
+      request.SetFinalizedName(Options.NewName.Value().Typed());
     Send(target, FinalizeVmCommandId, request, handler);
   }
 };

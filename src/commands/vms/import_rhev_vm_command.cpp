@@ -25,7 +25,7 @@ struct ImportRhevVMOptions {
     Consume(source, ExportDomain, VmName, VmId, TargetCluster, TargetStorage, Manager, Overwrite);
     if (!Overwrite.IsGiven())
       return;
-    const std::u16string& mode = Overwrite.Value();
+    const std::u16string& mode = Overwrite.Value().Typed();
     const auto found = FindKeyword(OverwriteModes, mode);
     if (!found)
       throw Common::Error(Code::InvalidArgument, Format(Msg::ValueInvalidForParameter,
@@ -49,12 +49,12 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     Rhev::ImportSource source;
-    source.SetMachineName(Options.VmName.ValueOr({}));
-    source.SetMachineID(Options.VmId.ValueOr({}));
-    source.SetExportStorageName(Options.ExportDomain.ValueOr({}));
+    source.SetMachineName(Options.VmName.ValueOr({}).Typed());
+    source.SetMachineID(Options.VmId.ValueOr({}).Typed());
+    source.SetExportStorageName(Options.ExportDomain.ValueOr({}).Typed());
     Rhev::ImportTarget destination;
-    destination.SetStorageName(Options.TargetStorage.ValueOr({}));
-    destination.SetClusterName(Options.TargetCluster.ValueOr({}));
+    destination.SetStorageName(Options.TargetStorage.ValueOr({}).Typed());
+    destination.SetClusterName(Options.TargetCluster.ValueOr({}).Typed());
     destination.SetOverwriteMode(Options.OverwriteMode);
     Rhev::MachineImportRequest request;
     request.SetSource(source);

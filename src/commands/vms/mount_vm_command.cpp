@@ -57,9 +57,11 @@ public:
                           ? ResolveVMServer(*CreateInstanceBrowser(target), Options.Server, {}).ID
                           : Common::Guid());
     request.SetResourcePoolID(Options.ResourcePool.IsGiven()
-                                  ? ResolveResourcePoolID(target, Options.ResourcePool.Value())
+                                  ? ResolveResourcePoolID(target,
+                                                          Options.ResourcePool.Value().Typed(),
+                                                          Options.ResourcePool.Shown())
                                   : Common::Guid());
-    request.SetDatastore(Options.Storage.ValueOr({}));
+    request.SetDatastore(Options.Storage.ValueOr({}).Typed());
 
     RunVmFromImage::Slice backup;
     backup.SetLocationCredentials(Options.Archive.GetLocationOption().GetLogon());
@@ -73,12 +75,12 @@ private:
   /// The new machine: its name, whether it stays off, and the network of its one adapter.
   RunVmFromImage::VMTarget MakeMachine() const {
     RunVmFromImage::VMTarget machine;
-    machine.SetDesiredName(Options.TargetName.ValueOr({}));
+    machine.SetDesiredName(Options.TargetName.ValueOr({}).Typed());
     machine.SetSuppressPowerOn(!Options.AutoStart.IsEnabled());
     VM::HardwareSettings hardware;
     if (Options.Network.IsGiven()) {
       VM::NetworkAdapter adapter;
-      adapter.SetNetworkName(Options.Network.Value());
+      adapter.SetNetworkName(Options.Network.Value().Typed());
       hardware.SetNetworkAdapters({adapter});
     }
     machine.SetHardware(hardware);
@@ -90,14 +92,14 @@ private:
   std::u16string FindBackup(RemoteAccess& target) const {
     if (!Options.VmName.IsGiven())
       return ResolveBackupUriForOption(target, Options.Archive, Options.Backup, Reindexing::First);
-    const std::u16string& name = Options.VmName.Value();
+    const std::u16string& name = Options.VmName.Value().Typed();
     const AccessManagement::Logon logon = Options.Archive.GetLocationOption().GetLogon();
     const std::u16string password = Options.Archive.GetPassword().value_or(u"");
     for (const std::u16string& uri : ResolveArchiveSlices(target, Options.Archive)) {
       if (MigrationManagement::GetVmInfoFromBackup(target, uri, logon, password).Name == name)
         return uri;
     }
-    throw Error(Code::InvalidArgument, Format(Msg::VirtualMachineNotFound, name));
+    throw Error(Code::InvalidArgument, Format(Msg::VirtualMachineNotFound, Options.VmName.Shown()));
   }
 };
 

@@ -17,7 +17,7 @@ constexpr Common::Guid ReplicateVMCommandId =
 /// How the replication uses changed block tracking, from "--cbt_mode" as typed, letter case
 /// included: 0 if the machine has it enabled already, 1 on, 2 off.
 std::uint32_t GetCbtMode(const TextOption& option) {
-  const std::u16string& mode = option.Value();
+  const std::u16string& mode = option.Value().Typed();
   constexpr std::pair<std::u16string_view, std::uint32_t> Modes[] = {
       {u"on_if_enabled", 0}, {u"on", 1}, {u"off", 2}};
   for (const auto& [keyword, usage] : Modes) {
@@ -68,10 +68,11 @@ private:
         GetDestinationHostParameters(*browser, Options.Server, Options.VirtualCenter));
 
     Replication::NewDestinationSettings settings;
-    settings.SetDataStoreName(Options.Storage.ValueOr({}));
-    settings.SetNameTemplate(Options.ReplicaName.ValueOr({}));
+    settings.SetDataStoreName(Options.Storage.ValueOr({}).Typed());
+    settings.SetNameTemplate(Options.ReplicaName.ValueOr({}).Typed());
     if (const auto& pool = Options.ResourcePool.Optional())
-      settings.SetResourcePoolID(GetResourcePoolVirtualInfrastructuralID(target, *browser, *pool));
+      settings.SetResourcePoolID(GetResourcePoolVirtualInfrastructuralID(
+          target, *browser, pool->Typed(), Options.ResourcePool.Shown()));
     settings.SetProvisioningMode(GetReplicationProvisioningMode(Options.ProvisioningMode));
     request.SetTargetSettings(settings);
 

@@ -17,7 +17,7 @@ std::u16string RemoveArchiveExtension(const std::u16string& name) {
 std::optional<std::u16string> ArchiveOption::GetArchiveName() const {
   if (!Name.IsGiven())
     return std::nullopt;
-  return RemoveArchiveExtension(Name.Value());
+  return RemoveArchiveExtension(Name.Value().Typed());
 }
 
 std::u16string ArchiveOption::ShowArchiveName() const {

@@ -12,7 +12,7 @@ public:
   /// Without the extension ".lmb" or ".lmbx", in any letter case.
   virtual std::optional<std::u16string> GetArchiveName() const;
   /// The name to show: as it was typed.
-  virtual std::optional<std::u16string> GetRawArchiveName() const { return Name.Optional(); }
+  virtual std::optional<std::u16string> GetRawArchiveName() const { return Name.TypedOptional(); }
   /// GetArchiveName as a message quotes it: what the line shows of the name typed, without the
   /// extension where that shows. Empty where no name was given.
   virtual std::u16string ShowArchiveName() const;

@@ -11,8 +11,10 @@ namespace CommandLine {
 
 std::vector<std::u16string> ParseFilterValues(const TextListOption& option) {
   std::vector<std::u16string> filter;
-  for (const std::u16string& text : option.ValueOr({}))
-    filter.push_back(Utils::ToLower(text));
+  if (option.IsGiven()) {
+    for (const Common::TypedText& text : option.Value())
+      filter.push_back(Utils::ToLower(text.Typed()));
+  }
   if (filter.empty())
     filter.emplace_back(FilterEverything);
   return filter;
@@ -32,7 +34,9 @@ void ValidateDateOption(const TextListOption& option) {
   const std::vector<Common::TypedText> dates = option.ValueOr({});
   if (dates.empty() || dates.front() == FilterEverything)
     return;
-  if (!std::ranges::all_of(dates, Utils::IsValidDateText))
+  if (!std::ranges::all_of(dates, [](const Common::TypedText& date) {
+        return Utils::IsValidDateText(date.Typed());
+      }))
     throw Common::Error(Code::InvalidDate, Msg::DateFormatInvalid);
 }
 

@@ -75,7 +75,7 @@ CommonLocationOption::CommonLocationOption(std::string_view name, const OptionSo
 LocationKind CommonLocationOption::GetKind() const {
   if (!IsGiven())
     return LocationKind::UNKNOWN_LOCATION;
-  const std::u16string& text = Written.GetOption().Value();
+  const std::u16string& text = Written.GetOption().Value().Typed();
   if (text == OnlineMarker)
     return LocationKind::ONLINE_LOCATION;
   const LocationKind kind = LocationManagement::AnalyzeScheme(text);
@@ -91,13 +91,13 @@ std::u16string CommonLocationOption::ShownValue() const {
 
 std::optional<Common::Credentials> CommonLocationOption::GetCredentials() const {
   const std::optional<Common::Credentials>& written = Written.GetCredentials();
-  if (written && Common::NamesSecureZone(Written.GetOption().Value()))
+  if (written && Common::NamesSecureZone(Written.GetOption().Value().Typed()))
     return Common::Credentials{.UserName = {}, .Password = written->UserName};
   return written;
 }
 
 std::optional<std::u16string> CommonLocationOption::Resolve(RemoteAccess* target) const {
-  const std::optional<std::u16string>& text = Written.GetOption().Optional();
+  std::optional<std::u16string> text = Written.GetOption().TypedOptional();
   if (text != OnlineMarker)
     return text;
   if (const std::u16string userName = GetLogon().UserName; !userName.empty())
@@ -127,7 +127,7 @@ void RequireAbsolutePaths(const TextListOption& option, Common::ErrorLocation wh
     return;
   const std::vector<Common::TypedText>& paths = option.Value();
   for (std::size_t index = 0; index < paths.size(); ++index) {
-    if (!IsAbsolutePath(paths[index]))
+    if (!IsAbsolutePath(paths[index].Typed()))
       throw Common::Error(Code::InvalidValue,
                           Format(Msg::PathNotAbsolute, option.ShownAt(index), option.GetName()),
                           where);

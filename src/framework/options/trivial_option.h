@@ -37,7 +37,11 @@ public:
   /// Overrides a setting, if the option was given.
   template <typename Setting>
   void CopyTo(Setting& setting) const {
-    if (Given)
+    if (!Given)
+      return;
+    if constexpr (std::is_same_v<T, Common::TypedText>)
+      setting = Given->Typed();
+    else
       setting = *Given;
   }
   /// Throws when the option was not given.
@@ -71,7 +75,14 @@ public:
   /// Its value as every text shows it, which a message quotes: as its place in the line shows it.
   /// Empty where it was not given.
   Common::ShownValue Shown() const requires std::is_same_v<T, Common::TypedText> {
-    return this->ShowWhole(this->IsGiven() ? std::u16string_view(this->Value()) : u"");
+    return this->ShowWhole(this->IsGiven() ? std::u16string_view(this->Value().Typed()) : u"");
+  }
+  /// Its value as typed, for a request that takes an optional text: none where it was not given.
+  std::optional<std::u16string> TypedOptional()
+      const requires std::is_same_v<T, Common::TypedText> {
+    if (!this->IsGiven())
+      return std::nullopt;
+    return this->Value().Typed();
   }
 
 private:
@@ -118,14 +129,18 @@ public:
   /// shows it.
   Common::ShownValue ShownAt(
       std::size_t index) const requires std::is_same_v<T, Common::TypedText> {
-    return this->ShowMember(index, this->Value().at(index));
+    return this->ShowMember(index, this->Value().at(index).Typed());
   }
   /// Its members as typed, for a request that carries them as plain texts, none where it was not
   /// given: a copy, as the request takes one. A message quotes ShownAt instead.
   std::vector<std::u16string> TypedTexts() const requires std::is_same_v<T, Common::TypedText> {
+    std::vector<std::u16string> texts;
     if (!this->IsGiven())
-      return {};
-    return {this->Value().begin(), this->Value().end()};
+      return texts;
+    texts.reserve(this->Value().size());
+    for (const Common::TypedText& value : this->Value())
+      texts.push_back(value.Typed());
+    return texts;
   }
 
 private:

@@ -67,7 +67,7 @@ public:
 
   /// Its value `index` as every text shows it, which a message quotes.
   Common::ShownValue ShownAt(std::size_t index) const {
-    return ShowMember(index, Value().at(index));
+    return ShowMember(index, Value().at(index).Typed());
   }
 
 private:

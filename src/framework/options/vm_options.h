@@ -16,11 +16,12 @@ public:
   void Validate() const { RequireOneOf({&Id, &Name, &Config}); }
   bool IsSpecified() const { return Id.IsGiven() || Name.IsGiven() || Config.IsGiven(); }
 
-  const auto& GetVmId() const { return Id.Optional(); }
-  const auto& GetVmName() const { return Name.Optional(); }
-  const auto& GetVmConfig() const { return Config.Optional(); }
+  /// Each as typed, for the request; none where it was not given. A message quotes ShowText.
+  std::optional<std::u16string> GetVmId() const { return Id.TypedOptional(); }
+  std::optional<std::u16string> GetVmName() const { return Name.TypedOptional(); }
+  std::optional<std::u16string> GetVmConfig() const { return Config.TypedOptional(); }
   /// Whichever of the three was given, as the first element of an item's path.
-  std::u16string GetText() const { return Id.ValueOr(Name.ValueOr(Config.ValueOr({}))); }
+  std::u16string GetText() const { return Id.ValueOr(Name.ValueOr(Config.ValueOr({}))).Typed(); }
   /// GetText as a message quotes it: as the line shows it.
   Common::ShownValue ShowText() const {
     for (const TextOption* given : {&Id, &Name, &Config}) {
@@ -47,7 +48,10 @@ public:
 
   /// The id must be a whole GUID: a typing error must not name another server.
   const std::optional<Common::Guid>& GetServerId() const { return Id.Optional(); }
-  const auto& GetServerName() const { return Name.Optional(); }
+  /// As typed, for the request; none where it was not given.
+  std::optional<std::u16string> GetServerName() const { return Name.TypedOptional(); }
+  /// The name as a message quotes it: as the line shows it.
+  Common::ShownValue ShowServerName() const { return Name.Shown(); }
 
 private:
   StrictGuidOption Id{"vmserver_id"};

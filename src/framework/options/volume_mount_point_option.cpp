@@ -54,7 +54,7 @@ void RefuseOnePlaceTwice(const TextListOption& option) {
   std::vector<std::u16string> places;
   std::vector<std::u16string> shown;
   for (std::size_t index = 0; index < typed.size(); ++index) {
-    places.push_back(MountPlace(typed[index]));
+    places.push_back(MountPlace(typed[index].Typed()));
     shown.push_back(option.ShownAt(index).GetText());
   }
   RequireNamedOnce(Msg::MountPlaceNamedTwice, option.GetName(), shown,
@@ -89,13 +89,13 @@ void VolumeMountPointOption::Validate() const {
   // What the mount service would otherwise take in a folder of its own, or mount over the system.
   const std::vector<Common::TypedText> letters = Letters.ValueOr({});
   for (std::size_t index = 0; index < letters.size(); ++index) {
-    if (!letters[index].empty() && !IsDriveLetter(letters[index]))
+    if (!letters[index].empty() && !IsDriveLetter(letters[index].Typed()))
       throw Error(Code::InvalidValue,
                   Format(Msg::ValueInvalidForParameter, Letters.ShownAt(index), Letters.GetName()));
   }
   const std::vector<Common::TypedText> paths = Paths.ValueOr({});
   for (std::size_t index = 0; index < paths.size(); ++index) {
-    const std::u16string& path = paths[index];
+    const std::u16string& path = paths[index].Typed();
     if (!path.empty() && !path.starts_with(u'/'))
       throw Error(Code::InvalidValue,
                   Format(Msg::PathNotAbsolute, Paths.ShownAt(index), Paths.GetName()));
@@ -110,8 +110,8 @@ void VolumeMountPointOption::Validate() const {
 std::vector<VolumeMountPoint> VolumeMountPointOption::GetMountPoints() const {
   const std::vector<VolumeVariant>& volumes = Volumes.Value();
   std::vector<std::u16string> places;
-  for (const std::u16string& place : GetPlaces().ValueOr({}))
-    places.push_back(place.empty() ? place : MountPlace(place));
+  for (const Common::TypedText& place : GetPlaces().ValueOr({}))
+    places.push_back(place.empty() ? place.Typed() : MountPlace(place.Typed()));
   places.resize(volumes.size());
 
   std::vector<VolumeMountPoint> mountPoints;

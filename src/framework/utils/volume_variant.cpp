@@ -177,7 +177,7 @@ std::u16string VolumeVariantToText(const VolumeVariant& volume) {
     case VOLUME_OPTION_TYPE_GUID:
       return Common::GuidToText(volume.Guid);
     case VOLUME_OPTION_TYPE_ALIAS:
-      return volume.ShownText.empty() ? std::u16string(volume.Text) : volume.ShownText;
+      return volume.ShownText.empty() ? volume.Text.Typed() : volume.ShownText;
     default:
       return Messages::GetText(Msg::VolumeFormUnsupported);
   }

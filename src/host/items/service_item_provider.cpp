@@ -144,9 +144,9 @@ Error ServiceItemProvider::ResolvePaths(std::span<const Common::TypedText> paths
                                         const ItemConsumer& consumer,
                                         std::vector<std::u16string>& unresolved) {
   return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
-    for (const std::u16string& path : paths) {
-      if (GetResolver().Resolve({std::u16string(protocol), path}, context, found) == 0)
-        unresolved.push_back(path);
+    for (const Common::TypedText& path : paths) {
+      if (GetResolver().Resolve({std::u16string(protocol), path.Typed()}, context, found) == 0)
+        unresolved.push_back(path.Typed());
     }
   });
 }

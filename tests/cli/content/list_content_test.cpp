@@ -392,6 +392,9 @@ TEST_F(ListContent, RefusesBadOptionsBeforeItConnects) {
               FailedWith(0x151201F,
                          "Value 'FILE' is invalid. Valid values are 'disk, volume, file, "
                          "exchange_database, exchange_mailbox, mssql_database, ad_database'."));
+  // A type that holds a secret's name is quoted as the line shows it.
+  EXPECT_THAT(List("--arc=docs --content_type=x--password=pw"),
+              FailedWith(0x151201F, "Value 'x--password=*' is invalid. Valid values are 'disk,"));
   EXPECT_THAT(List("--arc=docs --oss_numbers=maybe"), FailedWith(0x151201F, "'maybe'"));
   EXPECT_THAT(List("--arc=docs --utc=yes"), FailedWith(0x151201F, "'yes'"));
   EXPECT_THAT(List("--arc=docs --filter_type=full"), FailedWith(0x1510050, "'filter_type'"));

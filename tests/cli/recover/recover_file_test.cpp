@@ -303,6 +303,9 @@ TEST_F(RecoverFile, RefusesWhatItCannotDoAsAsked) {
 
   for (const std::string& road : {std::string(), OnServer}) {
     EXPECT_THAT(Halvcmd(Recover + "--overwrite=Always" + road), FailedWith(0x1510019, "'Always'"));
+    // One that holds a secret's name is quoted as the line shows it.
+    EXPECT_THAT(Halvcmd(Recover + "--overwrite=x--password=pw" + road),
+                FailedWith(0x1510019, "'x--password=*'"));
     EXPECT_THAT(Halvcmd(Recover + "--backup=B3" + road), FailedWith(0x1510020));
   }
   ExpectNoRecovery();

@@ -365,6 +365,15 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
        {},
        0x1510019,
        "'1' names more than one volume: 1-1 (C) in space 10002, 2-1 (E) in space 10006."},
+      // A pattern that finds nothing is quoted as the line shows it, with what it keeps back.
+      {"--volume=x--password=pw --target_disk=2",
+       {},
+       0x1512034,
+       "Cannot resolve pattern 'x--password=*'"},
+      {"--disk=1 --target_disk=x--password=pw",
+       {},
+       0x1512034,
+       "Cannot resolve pattern 'x--password=*'"},
       // Two sources into one target: the second would overwrite the first.
       {"--volume=C,1-2 --target_volume=C:,1-1",
        {},

@@ -846,9 +846,13 @@ TEST_F(RecoverVm, DescribesTheDisksOfTheNewMachineAsTheyWereTyped) {
   EXPECT_TRUE(plain.GetOssNumbers());
 
   // A new machine's disks have no sector size to count sectors in.
-  for (const auto& [options, value] : {std::pair{"--vmdisk_size=1gb --vmdisk_type=sata", "sata"},
-                                       {"--vmdisk_size=1gb --vmdisk_provisioning=lazy", "lazy"},
-                                       {"--vmdisk_size=2048s", "2048s"}}) {
+  // Each is quoted as the line shows it, with what it keeps back.
+  for (const auto& [options, value] :
+       {std::pair{"--vmdisk_size=1gb --vmdisk_type=sata", "sata"},
+        {"--vmdisk_size=1gb --vmdisk_provisioning=lazy", "lazy"},
+        {"--vmdisk_size=2048s", "2048s"},
+        {"--vmdisk_size=1gb --vmdisk_type=x--password=pw", "x--password=*"},
+        {"--vmdisk_size=1gb --vmdisk_provisioning=x--password=pw", "x--password=*"}}) {
     EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --service=hms " + options),
                 FailedWith(0x151201F, std::string("Value '") + value + "' is invalid."));
   }
@@ -864,6 +868,12 @@ TEST_F(RecoverVm, DescribesTheDisksOfTheNewMachineAsTheyWereTyped) {
                 FailedWith(0x151201F,
                            "Value '\xC5\xA1"
                            "ctive' is invalid."))
+        << where;
+    EXPECT_THAT(Halvcmd(Recover +
+                        "--vmname=new --vmtype=vmware --volume=1-1 --target_disk=2 "
+                        "--type=\xC5\xA1x--password=pw" +
+                        where),
+                FailedWith(0x151201F, "Value '\xC5\xA1x--password=*' is invalid."))
         << where;
   }
   EXPECT_THAT(Service.GetMessages(Migration::Restore), IsEmpty());

@@ -168,6 +168,13 @@ TEST_F(MountVm, RefusesWhatItCannotFindExactlyAndSendsNothing) {
       {archive + "--vmname=web --backup=B1", 0x1510019,
        "Parameters 'vmname' and 'backup' are mutually exclusive."},
       {archive + "--vmname=WEB", 0x1510019, "Cannot find the specified virtual machine 'WEB'."},
+      // A name that finds nothing is quoted as the line shows it, with what it keeps back.
+      {archive + "--vmname=x--password=pw", 0x1510019,
+       "Cannot find the specified virtual machine 'x--password=*'."},
+      {archive + "--vmresource_pool=x--password=pw", 0x1512014,
+       "Failed to resolve item 'x--password=*'."},
+      {archive + "--vmserver_name=x--password=pw", 0x1510019,
+       "Failed to resolve virtual server 'x--password=*'."},
       {archive + "--backup=B9", 0x1510020, "Failed to find backup URI by the backup's ID."},
       {archive + "--vmserver_name=esx", 0x1510019,
        "'esx' names more than one virtual server: 5E6C1A00-7D2B-4C8E-9F30-000000000001, "

@@ -121,6 +121,9 @@ TEST_F(FailoverVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
        "The specified virtual machine '5E6C1A00-7D2B-4C8E-9F30-000000000009' is not a replica."},
       {replica + " --vmnetwork=dmz", 0x1510019, "Failed to resolve network 'dmz'."},
       {replica + " --vmnetwork=LAN", 0x1510019, "Failed to resolve network 'LAN'."},
+      // Quoted as the line shows it, with what it keeps back.
+      {replica + " --vmnetwork=x--password=pw", 0x1510019,
+       "Failed to resolve network 'x--password=*'."},
       {"--vmid=5E6C1A00-7D2B-4C8E-9F30-0000000000FF --vmnetwork=lan", 0x1510019,
        "Failed to resolve virtual machine '5E6C1A00-7D2B-4C8E-9F30-0000000000FF'."},
       {replica + " --vmname=web01-replica", 0x151200D,

@@ -140,6 +140,11 @@ TEST_F(ReplicateVmArgument, RefusesWhatItCannotSendAndSendsNothing) {
       {vm + " --vmserver_name=esx9", 0x1510019, "Failed to resolve virtual server 'esx9'."},
       {vm + " --vmserver_name=esx1.lab --vmresource_pool=silver", 0x1512014,
        "Failed to resolve item 'silver'."},
+      // Each name is quoted as the line shows it, with what it keeps back.
+      {vm + " --vmserver_name=x--password=pw", 0x1510019,
+       "Failed to resolve virtual server 'x--password=*'."},
+      {vm + " --vmserver_name=esx1.lab --vmresource_pool=x--password=pw", 0x1512014,
+       "Failed to resolve item 'x--password=*'."},
       {std::string("--vmid=") + Esx1Id, 0x1512014,
        std::string("Failed to resolve item '") + Esx1Id + "'."},
   };

@@ -1,5 +1,8 @@
 #include "framework/options/value_options.h"
 
+#include <string_view>
+#include <type_traits>
+
 #include "base/common/format.h"
 #include "data/strings/obscurer.h"
 #include "framework/options/archive_content_options.h"
@@ -172,8 +175,8 @@ TEST(KeywordOptions, GiveTheNumbersThatServicesTake) {
   EXPECT_EQ(static_cast<unsigned>(ValueOf<SlicingRuleOption>("always_incremental")), 1u);
   EXPECT_EQ(NumberOf<ForensicOption>("--forensic=Kernel"), 2u);
   EXPECT_EQ(NumberOf<TapeInventoryModeOption>("--mode=FULL"), 1u);
-  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"never")), 1u);
-  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"older")), 2u);
+  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"never", Common::ShownValue(u"never"))), 1u);
+  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"older", Common::ShownValue(u"older"))), 2u);
 }
 
 TEST(KeywordOptions, RefuseOtherWords) {
@@ -181,7 +184,7 @@ TEST(KeywordOptions, RefuseOtherWords) {
   EXPECT_EQ(FailureOf([] { ValueOf<PriorityOption>("idle"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x151201F Value 'idle' is invalid. Valid values are 'low, normal, high'.");
-  EXPECT_ERROR(0x1510019, GetOverwriteOption(u"Older"));
+  EXPECT_ERROR(0x1510019, GetOverwriteOption(u"Older", Common::ShownValue(u"Older")));
 }
 
 TEST(SpeedOption, IsAPercentageOrKilobytes) {
@@ -299,6 +302,28 @@ static_assert(!Quotes<Common::TypedText>);
 static_assert(!Quotes<decltype(std::declval<const TextListOption&>().Value()[0])>);
 static_assert(!Quotes<decltype(std::declval<const DiskPatternListOption&>().Value().front())>);
 static_assert(!Quotes<decltype(std::declval<const FixedListOption&>().Value()[0])>);
+// Nor does one that takes the typed text as a plain text first, by a view, a string or a pointer,
+// or passes it for a shown one: a TypedText turns into none of them, not even by a cast, nor binds
+// to a function's plain text. It gives its text only by the name that says it is the one typed,
+// and by that name alone the same quote compiles, so the checks above and below are not empty.
+template <typename Text>
+constexpr bool QuotesAs = requires(const TextOption& option) {
+  Common::Format(u"'{0}'", Text(option.Value()));
+};
+template <typename Text>
+constexpr bool QuotesTypedAs = requires(const TextOption& option) {
+  Common::Format(u"'{0}'", Text(option.Value().Typed()));
+};
+static_assert(QuotesTypedAs<std::u16string_view> && QuotesTypedAs<Common::ShownValue>);
+static_assert(!QuotesAs<std::u16string_view>);
+static_assert(!QuotesAs<std::u16string>);
+static_assert(!QuotesAs<const char16_t*>);
+static_assert(!QuotesAs<Common::ShownValue>);
+static_assert(!std::is_convertible_v<const Common::TypedText&, const std::u16string&>);
+static_assert(!std::is_convertible_v<const Common::TypedText&, std::u16string_view>);
+static_assert(!std::is_convertible_v<const Common::TypedText&, const char16_t*>);
+static_assert(std::is_same_v<decltype(std::declval<const TextOption&>().Value().Typed()),
+                             const std::u16string&>);
 
 // Each value, and each member of a list, shows as its own place in the line shows it: a member
 // written alike at another place shows as that place does, and the request takes the text typed.

@@ -46,7 +46,7 @@ void ApplyApplicationOptions(const ApplicationAwareOption& options,
     std::vector<std::string> ids;
     ids.reserve(names.Value().size());
     for (std::size_t index = 0; index < names.Value().size(); ++index)
-      ids.push_back(GetApplicationIDFromName(names.Value()[index], names.ShownAt(index)));
+      ids.push_back(GetApplicationIDFromName(names.Value()[index].Typed(), names.ShownAt(index)));
     parameters.SetApplications(ids);
   }
   settings.SpecificParameters = Por::Share(parameters.CloneUnit());

@@ -25,9 +25,9 @@ constexpr Keyword<std::uint32_t> VssKeywords[] = {
     {u"none", 0}, {u"native", 2}, {u"software", 4}, {u"software_auto", 6}, {u"hardware", 8}};
 
 std::optional<std::uint32_t> GetVSS(const TextOption& option) {
-  if (!option.IsGiven() || Utils::EqualsIgnoreCase(option.Value(), u"auto"))
+  if (!option.IsGiven() || Utils::EqualsIgnoreCase(option.Value().Typed(), u"auto"))
     return std::nullopt;
-  if (const auto flags = FindKeyword(VssKeywords, option.Value()))
+  if (const auto flags = FindKeyword(VssKeywords, option.Value().Typed()))
     return flags;
   throw Common::Error(Code::InvalidSnapshotProvider,
                       Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
@@ -158,20 +158,24 @@ void BackupOptions::ApplyCommands(
   if (Attributes.PreCommand.IsGiven()) {
     commands.UseDefaultCommands = false;
     commands.UsePreCommands = true;
-    commands.PreCommands.Command = Attributes.PreCommand.Value();
+    commands.PreCommands.Command = Attributes.PreCommand.Value().Typed();
   }
   if (Attributes.PostCommand.IsGiven()) {
     commands.UseDefaultCommands = false;
     commands.UsePostCommands = true;
-    commands.PostCommands.Command = Attributes.PostCommand.Value();
+    commands.PostCommands.Command = Attributes.PostCommand.Value().Typed();
   }
 }
 
 void BackupOptions::ApplyExclusions(ConfigurationManagement::ExclusionsInfo& exclusions) const {
   ExcludeSystem.CopyTo(exclusions.ExcludeSystem);
   ExcludeHidden.CopyTo(exclusions.ExcludeHidden);
-  std::ranges::copy(ExcludeMask.ValueOr({}), std::back_inserter(exclusions.ExclusionMasks));
-  std::ranges::copy(ExcludeNames.ValueOr({}), std::back_inserter(exclusions.ExclusionMasks));
+  for (const TextListOption* masks : {&ExcludeMask, &ExcludeNames}) {
+    if (masks->IsGiven()) {
+      for (const Common::TypedText& mask : masks->Value())
+        exclusions.ExclusionMasks.push_back(mask.Typed());
+    }
+  }
 }
 
 Por::SharedUnit BackupOptions::MakeArchiveAccessUnit() const {

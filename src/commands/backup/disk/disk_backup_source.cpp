@@ -55,9 +55,9 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
   const DiskManagement::ModelMachine& layout = model.Layout(DiskManagement::Side::Source);
   std::vector<FoundDisk> inLayout;
   std::vector<std::uint32_t> numbers;
-  for (const std::u16string& value : values) {
+  for (const Common::TypedText& value : values) {
     // The option has refused what reads as no disk, and left a listed one its number.
-    const std::optional<std::uint32_t> number = ReadDiskNumber(value);
+    const std::optional<std::uint32_t> number = ReadDiskNumber(value.Typed());
     if (!number) {
       inLayout.emplace_back();
       continue;
@@ -72,7 +72,7 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
     const FoundDisk& mine = inLayout[each];
     // A number as the disk manager writes it, which "01" is not.
     const std::u16string pattern =
-        mine ? Common::Widen(std::to_string(mine->Number())) : std::u16string(values[each]);
+        mine ? Common::Widen(std::to_string(mine->Number())) : values[each].Typed();
     // Each disk of the layout that the answer's IDs lead to, held to the pattern's number and
     // strid there.
     std::vector<DiskManagement::ModelDisk> disks;
@@ -101,7 +101,7 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
   std::vector<VolumeVariant> named;
   std::vector<ModelSpace> found;
   for (std::size_t index = 0; index < selection.Volumes->size(); ++index) {
-    const std::u16string& value = (*selection.Volumes)[index];
+    const std::u16string& value = (*selection.Volumes)[index].Typed();
     const VolumeVariant volume = MakeVolumeVariant(value);
     if (IsOwnVolumeName(volume)) {
       // Free space is refused: it has no volume, and nothing to back up.

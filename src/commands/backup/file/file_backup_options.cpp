@@ -92,11 +92,15 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
     const char16_t* path = nullptr;
     for (Common::Error link = failure; link && !path; link = link.GetNested())
       path = link.GetWideProperty("Path");
-    const auto named = path ? std::ranges::find(asked, std::u16string_view(path)) : asked.end();
+    const auto named = path ? std::ranges::find_if(asked,
+                                                   [&](const Common::TypedText& each) {
+                                                     return each == std::u16string_view(path);
+                                                   })
+                            : asked.end();
     if (named == asked.end())
       throw failure;
     const auto index = static_cast<std::size_t>(named - asked.begin());
-    throw QuoteValueAsShown(failure, asked[index], Common::ShownValue(shownAsked(index)));
+    throw QuoteValueAsShown(failure, asked[index].Typed(), Common::ShownValue(shownAsked(index)));
   }
   std::vector<std::u16string> shownUnresolved;
   std::size_t index = 0;
@@ -121,8 +125,8 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
 std::vector<Common::TypedText> FileBackupOptions::BuildItemPaths() const {
   std::vector<Common::TypedText> paths = *Include.GetPaths();
   if (VirtualMachine.IsSpecified()) {
-    for (std::u16string& path : paths)
-      path.insert(0, VirtualMachine.GetText() + u'/');
+    for (Common::TypedText& path : paths)
+      path = Common::TypedText(VirtualMachine.GetText() + u'/' + path.Typed());
   }
   return paths;
 }

@@ -33,7 +33,7 @@ constexpr Keyword<std::uint32_t> CbtModes[] = {{u"on", 1}, {u"off", 2}, {u"on_if
 std::uint32_t ParseCbtMode(const TextOption& option) {
   if (!option.IsGiven())
     return 1;
-  if (const auto mode = FindKeyword(CbtModes, option.Value()))
+  if (const auto mode = FindKeyword(CbtModes, option.Value().Typed()))
     return *mode;
   throw Common::Error(Code::RequiresParameter,
                       Format(Msg::ValueInvalidForParameter, option.Shown(), option.GetName()));
@@ -122,14 +122,15 @@ std::vector<VMBackupOptions::NamedMachine> VMBackupOptions::GetMachines() const 
   std::vector<NamedMachine> machines;
   for (std::size_t id = 0; VmIds.IsGiven() && id < VmIds.Value().size(); ++id)
     machines.push_back(
-        {{.Id = VmIds.Value()[id], .Shown = VmIds.ShownAt(id).GetText()}, VmIds.GetName()});
+        {{.Id = VmIds.Value()[id].Typed(), .Shown = VmIds.ShownAt(id).GetText()}, VmIds.GetName()});
   for (std::size_t name = 0; VmNames.IsGiven() && name < VmNames.Value().size(); ++name)
-    machines.push_back({{.Name = VmNames.Value()[name], .Shown = VmNames.ShownAt(name).GetText()},
-                        VmNames.GetName()});
-  for (std::size_t config = 0; VmConfigs.IsGiven() && config < VmConfigs.Value().size(); ++config)
     machines.push_back(
-        {{.Config = VmConfigs.Value()[config], .Shown = VmConfigs.ShownAt(config).GetText()},
-         VmConfigs.GetName()});
+        {{.Name = VmNames.Value()[name].Typed(), .Shown = VmNames.ShownAt(name).GetText()},
+         VmNames.GetName()});
+  for (std::size_t config = 0; VmConfigs.IsGiven() && config < VmConfigs.Value().size(); ++config)
+    machines.push_back({{.Config = VmConfigs.Value()[config].Typed(),
+                         .Shown = VmConfigs.ShownAt(config).GetText()},
+                        VmConfigs.GetName()});
   return machines;
 }
 
@@ -157,7 +158,7 @@ Gtob::Dto::ProtectionSet VMBackupOptions::CreateSource(RemoteAccess& target,
                                 std::u16string_view protocol, Common::MessageId kind) {
     for (std::size_t each = 0; each < machines.size(); ++each) {
       for (std::size_t index = 0; index < parts.size(); ++index) {
-        const std::u16string& part = parts[index];
+        const std::u16string& part = parts[index].Typed();
         const std::u16string shown = shownMachines[each] + u'/' + show(index).GetText();
         std::optional<Gtob::Gxt::Item> found;
         if (machines[each])

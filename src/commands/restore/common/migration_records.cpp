@@ -22,7 +22,7 @@ MigrationManagement::VolumeVariant MakeVolumeVariant(const VolumeVariant& volume
       record.SetGuid(volume.Guid);
       break;
     case VOLUME_OPTION_TYPE_ALIAS:
-      record.SetAlias(volume.Text);
+      record.SetAlias(volume.Text.Typed());
       break;
     case VOLUME_OPTION_TYPE_ALL:
       break;

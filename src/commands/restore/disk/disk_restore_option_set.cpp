@@ -157,7 +157,7 @@ bool DiskRestoreOptionSet::FillVolumeContext(DiskManagement::Context& context,
     context.Size = bytes;
     wrote = true;
   }
-  if (PartitionType.IsGiven() && WritePartitionType(PartitionType.Value(), context))
+  if (PartitionType.IsGiven() && WritePartitionType(PartitionType.Value().Typed(), context))
     wrote = true;
   if (const auto incremental = GetIncrementalRollback()) {
     context.IncrementalRestore = incremental;
@@ -195,7 +195,7 @@ NtSignatureMode ParseNtSignatureOption(const TextOption& option) {
       {u"backup", NtSignatureMode::NT_SIGNATURE_COPY},
       {u"auto", NtSignatureMode::NT_SIGNATURE_AUTO},
   };
-  const std::u16string& text = option.Value();
+  const std::u16string& text = option.Value().Typed();
   for (const auto& [word, mode] : Keywords) {
     if (text == word)
       return mode;
@@ -207,7 +207,7 @@ NtSignatureMode ParseNtSignatureOption(const TextOption& option) {
 BootMode ParseBootModeOption(const TextOption& option) {
   if (!option.IsGiven())
     return GetDefaultRestoreBootMode();
-  const std::u16string& text = option.Value();
+  const std::u16string& text = option.Value().Typed();
   if (const auto mode = FindBootModeKeyword(text))
     return *mode;
   throw Error(Code::InvalidBootMode,

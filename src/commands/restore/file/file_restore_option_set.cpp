@@ -144,8 +144,8 @@ void FileRestoreOptionSet::FillFileRestoreParams(FileManagement::FileRestorePara
   params.DestinationCredentials = Destination.GetLogon();
   RecoverSecurity.CopyTo(params.RestoreSecurity);
   if (Overwrite.IsGiven())
-    params.Overwrite =
-        static_cast<FileManagement::OverwriteFiles>(GetOverwriteOption(Overwrite.Value()));
+    params.Overwrite = static_cast<FileManagement::OverwriteFiles>(
+        GetOverwriteOption(Overwrite.Value().Typed(), Overwrite.Shown()));
 
   ConfigurationManagement::RestoreConfiguration& configuration = params.FileRestoreOptions;
   RecoverSecurity.CopyTo(configuration.FilesSecurity.PreserveSecuritySettings);
@@ -159,7 +159,8 @@ Gtob::Restore::FileMapping FileRestoreOptionSet::MakeFileMapping(RemoteAccess& t
   if (OriginalDate.IsGiven())
     mapping.SetUseOriginalDate(OriginalDate.IsEnabled());
   if (Overwrite.IsGiven())
-    mapping.SetOverwriteExisting(static_cast<std::uint32_t>(GetOverwriteOption(Overwrite.Value())));
+    mapping.SetOverwriteExisting(static_cast<std::uint32_t>(
+        GetOverwriteOption(Overwrite.Value().Typed(), Overwrite.Shown())));
   mapping.SetRestoreAbsolutePath(RecoverAbsolutePath.IsEnabled());
   if (Destination.IsGiven() || VirtualMachine.IsSpecified())
     mapping.SetTargetPath(GetDestinationPath(target));

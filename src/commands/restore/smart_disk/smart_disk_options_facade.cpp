@@ -115,7 +115,7 @@ public:
       wrote = true;
     }
     if (Options.PartitionType.IsGiven() &&
-        WritePartitionType(Options.PartitionType.Value(), context))
+        WritePartitionType(Options.PartitionType.Value().Typed(), context))
       wrote = true;
     return wrote;
   }

@@ -32,25 +32,26 @@ List Find(const PatternList& option, Side side, Request&& request) {
   return found;
 }
 
-Error UnresolvedError(const std::u16string& pattern, Common::MessageId reason) {
-  return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, pattern, reason));
+/// Each pattern is quoted as the line shows it (`shown`), never as typed.
+Error UnresolvedError(const std::u16string& shown, Common::MessageId reason) {
+  return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, shown, reason));
 }
 
-[[noreturn]] void ThrowUnresolved(const std::u16string& pattern, Common::MessageId reason) {
-  throw UnresolvedError(pattern, reason);
+[[noreturn]] void ThrowUnresolved(const std::u16string& shown, Common::MessageId reason) {
+  throw UnresolvedError(shown, reason);
 }
 
 template <typename List>
-void AppendSources(const List& found, const std::u16string& pattern, Ids& ids) {
+void AppendSources(const List& found, const std::u16string& shown, Ids& ids) {
   if (found.empty())
-    ThrowUnresolved(pattern, Msg::PatternMatchesNoSource);
+    ThrowUnresolved(shown, Msg::PatternMatchesNoSource);
   for (const auto& object : found)
     ids.push_back(object.Id());
 }
 
 /// A target pattern must leave no doubt.
 template <typename List>
-void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
+void AppendTarget(const List& found, const std::u16string& shown, Ids& ids) {
   const Common::AnswerErrors errors{
       .Missing =
           [](const std::u16string& asked) {
@@ -60,7 +61,7 @@ void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
           [](const std::u16string& asked, const List&) {
             return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
           }};
-  ids.push_back(Common::TheOne(found, pattern, errors).Id());
+  ids.push_back(Common::TheOne(found, shown, errors).Id());
 }
 
 /// Two sources recovered into one target: the second would overwrite the first. The target that
@@ -86,16 +87,18 @@ public:
     if (!Options.Volumes.IsGiven())
       return;
     Ids& sources = Found.SourceSpaces.emplace();
-    for (const std::u16string& typed : Options.Volumes.Value()) {
-      const std::u16string pattern = PatternOfName(typed, Options.OssNumbers.IsEnabled());
+    for (std::size_t i = 0; i < Options.Volumes.Value().size(); ++i) {
+      const std::u16string pattern =
+          PatternOfName(Options.Volumes.Value()[i].Typed(), Options.OssNumbers.IsEnabled());
+      const std::u16string shown = Options.Volumes.ShownAt(i).GetText();
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
             return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
           });
       // A free space that the pattern matches is no source, as in every recovery.
       for (const DiskManagement::ModelSpace& space : found)
-        RequireSourceVolume(space, typed);
-      AppendSources(found, typed, sources);
+        RequireSourceVolume(space, shown);
+      AppendSources(found, shown, sources);
     }
 
     if (Options.TargetVolumes.IsGiven()) {
@@ -105,21 +108,22 @@ public:
         throw Error(Code::VolumeCountsDiffer, Msg::VolumeCountsDiffer);
       Ids& targets = Found.TargetSpaces.emplace();
       for (std::size_t i = 0; i < patterns.size(); ++i) {
-        AppendTarget(
-            Find<SpaceList>(Options.TargetVolumes, Side::Target,
-                            [&](SpaceList& spaces) {
-                              return FindTargetSpacesByPattern(
-                                  Target, Model,
-                                  PatternOfName(patterns[i], Options.OssNumbers.IsEnabled()),
-                                  sources[i], spaces);
-                            }),
-            patterns[i], targets);
+        AppendTarget(Find<SpaceList>(Options.TargetVolumes, Side::Target,
+                                     [&](SpaceList& spaces) {
+                                       return FindTargetSpacesByPattern(
+                                           Target, Model,
+                                           PatternOfName(patterns[i].Typed(),
+                                                         Options.OssNumbers.IsEnabled()),
+                                           sources[i], spaces);
+                                     }),
+                     Options.TargetVolumes.ShownAt(i).GetText(), targets);
         RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
-      for (const std::u16string& pattern : Options.TargetDisks.Value()) {
-        AppendTarget(FindTargetDisk(pattern, /*sourceDiskId=*/0), pattern, targets);
+      for (std::size_t i = 0; i < Options.TargetDisks.Value().size(); ++i) {
+        AppendTarget(FindTargetDisk(Options.TargetDisks.Value()[i].Typed(), /*sourceDiskId=*/0),
+                     Options.TargetDisks.ShownAt(i).GetText(), targets);
         RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
       }
     }
@@ -129,12 +133,13 @@ public:
     if (!Options.Disks.IsGiven())
       return;
     Ids& sources = Found.SourceDisks.emplace();
-    for (const std::u16string& pattern : Options.Disks.Value()) {
+    for (std::size_t i = 0; i < Options.Disks.Value().size(); ++i) {
+      const std::u16string& pattern = Options.Disks.Value()[i].Typed();
       AppendSources(Find<DiskList>(Options.Disks, Side::Source,
                                    [&](DiskList& disks) {
                                      return FindSourceDisksByPattern(Target, Model, pattern, disks);
                                    }),
-                    pattern, sources);
+                    Options.Disks.ShownAt(i).GetText(), sources);
     }
     if (!Options.TargetDisks.IsGiven())
       return;
@@ -143,7 +148,8 @@ public:
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      AppendTarget(FindTargetDisk(patterns[i], sources[i]), patterns[i], targets);
+      AppendTarget(FindTargetDisk(patterns[i].Typed(), sources[i]),
+                   Options.TargetDisks.ShownAt(i).GetText(), targets);
       RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
     }
   }

@@ -138,8 +138,8 @@ MigrationManagement::GroupRestore::Parameters FillParameters(const EntireVmsRest
   if (options.ResourcePool.IsGiven() || options.Server.IsSpecified()) {
     const auto browser = CreateInstanceBrowser(target);
     if (options.ResourcePool.IsGiven())
-      pool =
-          GetResourcePoolVirtualInfrastructuralID(target, *browser, options.ResourcePool.Value());
+      pool = GetResourcePoolVirtualInfrastructuralID(
+          target, *browser, options.ResourcePool.Value().Typed(), options.ResourcePool.Shown());
     if (options.Server.IsSpecified())
       server = MigrationManagement::GetInstanceParameter(
           ResolveVMServer(*browser, options.Server, std::nullopt), u"VSHost");
@@ -155,7 +155,7 @@ MigrationManagement::GroupRestore::Parameters FillParameters(const EntireVmsRest
     throw Error(Code::NoBackups, Msg::NoBackupsInArchive);
   std::vector<RestoreEntireVmParameters> machines;
   for (std::size_t index = 0; index < options.Backups.Value().size(); ++index) {
-    const std::u16string& id = options.Backups.Value()[index];
+    const std::u16string& id = options.Backups.Value()[index].Typed();
     RestoreEntireVmParameters machine{
         .SourceArchive = {.SliceUri = FindBackup(id, options.Backups.ShownAt(index), backups),
                           .LoginCredentials = credentials},
@@ -164,7 +164,7 @@ MigrationManagement::GroupRestore::Parameters FillParameters(const EntireVmsRest
                         .ServerID = server,
                         .PoolID = pool,
                         .Storage = options.Storage.GetLocation().value_or(u"")},
-        .NameTemplate = options.NameTemplate.ValueOr({}),
+        .NameTemplate = options.NameTemplate.ValueOr({}).Typed(),
         .DiskAllocationType = ThinDisks,
         .StorageCredentials = storageCredentials};
     machines.push_back(std::move(machine));

@@ -52,7 +52,7 @@ void VMRestoreOptions::Apply(MigrationManagement::VmRestoreOptions& record) cons
   if (const auto& name = Machine.GetVmName())
     record.SetVMName(*name);
   if (Type.IsGiven())
-    record.SetVMType(ParseVMType(Type.Value()));
+    record.SetVMType(ParseVMType(Type.Value().Typed()));
   if (const std::optional<std::u16string> storage = Storage.GetLocation()) {
     MigrationManagement::LocationOptions location;
     location.SetUri(*storage);
@@ -74,7 +74,7 @@ void VMRestoreOptions::Apply(MigrationManagement::VmRestoreOptions& record) cons
   if (Processors.IsGiven())
     record.SetProcessors(Processors.Value());
   if (Network.IsGiven())
-    record.SetVMNetwork(Network.Value());
+    record.SetVMNetwork(Network.Value().Typed());
   if (RecoveryMode.IsGiven())
     record.SetVMRecoverMode(RecoveryMode.Value());
 }
