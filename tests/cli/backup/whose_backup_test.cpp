@@ -636,13 +636,7 @@ TEST_F(WhoseBackup, SaysThatNothingWasStartedWhenInterruptedBeforeThePlan) {
   });
   ASSERT_NE(children, views.end());
   const std::size_t sent = Work.GetMessages().size();
-  Service.Hold(Views::OpenStaticView, children - views.begin() - before);
-  auto process = Start(Lines[0]);
-  Service.AwaitCalls(Views::OpenStaticView, children - views.begin() + views.size() - before + 1);
-  Service.MisbehaveAtFrame(Service.CountFrames(), Fake::Fault::Freeze);
-  process.Signal(SIGINT);
-  const auto run = process.Wait();
-  Service.Release(Views::OpenStaticView);
+  const auto run = InterruptAt(Views::OpenStaticView, children - views.begin() - before, Lines[0]);
   EXPECT_EQ(run.Status, -SIGINT);
   EXPECT_THAT(run.Err, HasSubstr("Interrupted while the backups that archive "
                                  "'/srv/backups#arl:/vault/machine/system' holds were read, "

@@ -81,6 +81,10 @@ RunResult CliTest::InterruptAt(Fake::MethodKey call, std::size_t passing,
   RunResult run = process.Wait();
   Service.DisarmFrames();
   Service.Release(call);
+  // On a loaded machine the held call's thread may come to its handler only now, as the test's
+  // next run begins: its handler would then act on what that run meets, such as the turn of the
+  // service's choices, and its answer take the frame that that run's freeze is armed for.
+  Service.AwaitAnswered(call);
   return run;
 }
 

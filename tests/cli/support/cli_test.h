@@ -45,7 +45,8 @@ protected:
   /// Starts the program, holds the service's answer to `call` once `passing` of its calls have
   /// been answered, and interrupts the program with SIGINT while it waits on it: what the program
   /// did then. The service is left as it was, its freeze of the frame after taken back, which a
-  /// program that ends without another frame would leave for the next one's greeting.
+  /// program that ends without another frame would leave for the next one's greeting, and the
+  /// held call done with, so that the test may run the program again at once.
   RunResult InterruptAt(Fake::MethodKey call, std::size_t passing, std::string_view arguments);
 
   /// The program's working folder and home.

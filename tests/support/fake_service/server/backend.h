@@ -19,11 +19,16 @@ public:
 
   virtual Ipc::VersionRange GetVersions(std::uint32_t componentId) = 0;
 
-  /// Hears of the calls of a connection in the order they came. It must not block.
-  virtual void OnCall(const Call& call) = 0;
+  /// Hears of the calls of a connection in the order they came, and may mark the call for its
+  /// answer. It must not block.
+  virtual void OnCall(Call& call) = 0;
 
   /// Gives the reply packet. Each call has a thread of its own for this.
   virtual Reply Answer(Call& call) = 0;
+
+  /// Hears that the call is done with: its answer has been sent, or dropped where the connection
+  /// no longer takes it.
+  virtual void OnAnswered(const Call& call) = 0;
 
   /// Gives the answer to a REST request, on a thread of its own.
   virtual Ipc::RestResponse AnswerRest(RestCall& call) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ struct Call {
 
   /// A handler sets this to have it happen in place of its answer.
   std::optional<Fault> Misbehave;
+  /// Set by the service as the call comes, when its method is held then: the number of the
+  /// method's release that the call waits for before its handler runs.
+  std::optional<std::size_t> HeldUntilRelease;
 
   void WaitUntilCanceled() const;
 };

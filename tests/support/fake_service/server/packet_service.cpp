@@ -98,7 +98,9 @@ void PacketService::Hold(MethodKey method, std::size_t passing) {
 
 void PacketService::Release(MethodKey method) {
   const std::lock_guard lock(Mutex);
-  Methods[method].Held = false;
+  Behaviour& behaviour = Methods[method];
+  behaviour.Held = false;
+  ++behaviour.Releases;
   Changed.notify_all();
 }
 
@@ -164,6 +166,16 @@ void PacketService::AwaitCalls(MethodKey method, std::size_t count) {
   }
 }
 
+void PacketService::AwaitAnswered(MethodKey method) {
+  std::unique_lock lock(Mutex);
+  const Behaviour& behaviour = Methods[method];
+  if (!Await(Changed, lock, [&] { return behaviour.Answered == behaviour.Calls; })) {
+    ThrowNeverCame("The answers to the calls of " + Describe(method) +
+                   " never went: " + std::to_string(behaviour.Answered) + " of " +
+                   std::to_string(behaviour.Calls) + " did.");
+  }
+}
+
 Ipc::VersionRange PacketService::GetVersions(std::uint32_t componentId) {
   std::unique_lock lock(Mutex);
   if (const auto found = Versions.find(componentId); found != Versions.end())
@@ -190,10 +202,17 @@ void PacketService::Admit(const Ipc::Hello& hello, Ipc::ByteView certificate) {
   }
 }
 
-void PacketService::OnCall(const Call& call) {
+void PacketService::OnCall(Call& call) {
   const std::lock_guard lock(Mutex);
   Messages.push_back(call.Message);
-  ++Methods[MethodOf(call.Message)].Calls;
+  Behaviour& behaviour = Methods[MethodOf(call.Message)];
+  ++behaviour.Calls;
+  // Here, in the order the calls came, and not as each thread reaches the handler, which another
+  // call that came before may reach only after a test has counted this one.
+  if (behaviour.Held && behaviour.Passing > 0)
+    --behaviour.Passing;
+  else if (behaviour.Held)
+    call.HeldUntilRelease = behaviour.Releases + 1;
   Changed.notify_all();
 }
 
@@ -201,10 +220,8 @@ Reply PacketService::Answer(Call& call) {
   const MethodKey method = MethodOf(call.Message);
   std::unique_lock lock(Mutex);
   Behaviour& behaviour = Methods[method];
-  if (behaviour.Held && behaviour.Passing > 0)
-    --behaviour.Passing;
-  else
-    Changed.wait(lock, call.Canceled, [&] { return !behaviour.Held; });
+  if (const std::optional<std::size_t> release = call.HeldUntilRelease)
+    Changed.wait(lock, call.Canceled, [&] { return behaviour.Releases >= *release; });
   call.Misbehave = behaviour.Misbehave;
   const std::shared_ptr<const PacketHandler> handler =
       behaviour.Handler ? behaviour.Handler : OthersHandler;
@@ -216,6 +233,12 @@ Reply PacketService::Answer(Call& call) {
   if (!rewrite)
     return reply;
   return Reply((*rewrite)(std::string(Ipc::AsText(reply.GetBytes()))));
+}
+
+void PacketService::OnAnswered(const Call& call) {
+  const std::lock_guard lock(Mutex);
+  ++Methods[MethodOf(call.Message)].Answered;
+  Changed.notify_all();
 }
 
 Ipc::RestResponse PacketService::AnswerRest(RestCall& call) {

@@ -71,9 +71,13 @@ public:
 
   // How it goes wrong.
 
-  /// Calls of the method wait, before their handler runs, until Release or until they are canceled:
-  /// all but the next `passing` of them.
+  /// Calls of the method that come from now on wait, before their handler runs, until Release or
+  /// until they are canceled: all but the next `passing` of them to come. Whether a call waits is
+  /// settled as it comes, in the order in which the calls came: a call that came before, such as
+  /// one of a client that has ended and whose thread is only now on its way to the handler, takes
+  /// no pass, and is not held anew.
   void Hold(MethodKey method, std::size_t passing = 0);
+  /// Lets go the calls that came while the method was held, and holds no more.
   void Release(MethodKey method);
   /// Commits the fault in place of every answer to the method.
   void Misbehave(MethodKey method, Fault fault);
@@ -105,6 +109,10 @@ public:
   /// (ThrowNeverCame) once the clients have ended without them (awaiting.h), or after five minutes,
   /// which only a hang takes.
   void AwaitCalls(MethodKey method, std::size_t count = 1);
+  /// Waits until every call of the method that has come is done with, its handler returned and its
+  /// answer sent or dropped, so that nothing of a client that has ended still acts on what the
+  /// next one meets; throws as AwaitCalls does.
+  void AwaitAnswered(MethodKey method);
 
 protected:
   /// As SetVersions, unless the component has its versions already.
@@ -117,7 +125,10 @@ private:
     std::optional<Fault> Misbehave;
     bool Held = false;
     std::size_t Passing = 0;
+    /// How many times the method has been released.
+    std::size_t Releases = 0;
     std::size_t Calls = 0;
+    std::size_t Answered = 0;
   };
 
   /// What the server's threads call: an object of its own, whose table of virtual functions stays
@@ -134,8 +145,9 @@ private:
     Ipc::VersionRange GetVersions(std::uint32_t componentId) override {
       return Owner.GetVersions(componentId);
     }
-    void OnCall(const Call& call) override { Owner.OnCall(call); }
+    void OnCall(Call& call) override { Owner.OnCall(call); }
     Reply Answer(Call& call) override { return Owner.Answer(call); }
+    void OnAnswered(const Call& call) override { Owner.OnAnswered(call); }
     Ipc::RestResponse AnswerRest(RestCall& call) override { return Owner.AnswerRest(call); }
     std::optional<Fault> NextFault() override { return Owner.NextFault(); }
 
@@ -145,8 +157,9 @@ private:
 
   void Admit(const Ipc::Hello& hello, Ipc::ByteView certificate);
   Ipc::VersionRange GetVersions(std::uint32_t componentId);
-  void OnCall(const Call& call);
+  void OnCall(Call& call);
   Reply Answer(Call& call);
+  void OnAnswered(const Call& call);
   Ipc::RestResponse AnswerRest(RestCall& call);
   std::optional<Fault> NextFault();
 

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include <poll.h>
+
 #include "base/common/event.h"
 #include "base/common/trace.h"
 #include "requests/wire/errors.h"
@@ -33,6 +35,7 @@ Session::Session(Backend& backend, Ipc::WorkerPool& workers, unsigned number,
     Workers(workers),
     Number(number),
     ClientCertificate(std::move(clientCertificate)),
+    Descriptor(stream->GetDescriptor()),
     Link(std::in_place, std::move(stream)) {}
 
 void Session::Run(const std::stop_token& stop) {
@@ -75,8 +78,20 @@ std::optional<std::pair<CallId, Call>> Session::Serve(const std::stop_token& sto
   if (!stop.stop_requested())
     Link->Flush(Ipc::Clock::now() + LingerTime);
   if (GetState() == State::Frozen)
-    stopped.Wait();
+    AwaitHangUp(stopped);
   return std::nullopt;
+}
+
+/// A frozen session reads and writes nothing more, but still learns that the client has gone, as
+/// a service whose connection ends does: then its calls are canceled, as they would be at the end
+/// of any connection, rather than only once the service stops.
+void Session::AwaitHangUp(Common::Event& stopped) const {
+  constexpr std::chrono::milliseconds Look{20};
+  pollfd socket{.fd = Descriptor, .events = POLLRDHUP, .revents = 0};
+  while (!stopped.Wait(Look)) {
+    if (poll(&socket, 1, 0) > 0)
+      return;
+  }
 }
 
 Session::State Session::GetState() {
@@ -149,6 +164,7 @@ void Session::AnswerCall(CallId id, Call& call) {
     Send(FrameType::Failure, id, Ipc::EncodeFailure(failure), call.Misbehave);
   else
     SendReply(id, reply->GetBytes(), call.Misbehave);
+  Owner.OnAnswered(call);
 }
 
 void Session::StartRest(CallId id, Ipc::RestMessage message) {

@@ -11,6 +11,10 @@
 #include "requests/wire/channel.h"
 #include "tests/support/fake_service/server/backend.h"
 
+namespace Common {
+class Event;
+}
+
 namespace Fake {
 
 /// The service's end of one connection. It must be held by a shared_ptr.
@@ -40,12 +44,15 @@ private:
             std::optional<Fault> fault = {});
   void SendFrame(Ipc::FrameType type, Ipc::CallId id, Ipc::ByteView payload);
   std::stop_source TakeCall(Ipc::CallId id);
+  void AwaitHangUp(Common::Event& stopped) const;
   void Close();
 
   Backend& Owner;
   Ipc::WorkerPool& Workers;
   const unsigned Number;
   const Ipc::Bytes ClientCertificate;
+  /// The connection's socket, which a frozen session watches only for the client's hanging up.
+  const int Descriptor;
   std::optional<Ipc::Hello> Caller;
 
   std::mutex Mutex;
