@@ -341,17 +341,6 @@ Por::Array ToArray(std::vector<std::u16string> texts) {
   return array;
 }
 
-std::vector<std::u16string> ReadTexts(const Por::Unit* texts) {
-  std::vector<std::u16string> read;
-  if (const auto* array = texts ? texts->AsIf<Por::Array>() : nullptr) {
-    for (const Por::Unit& text : *array) {
-      if (const auto* wide = text.AsIf<std::u16string>())
-        read.push_back(*wide);
-    }
-  }
-  return read;
-}
-
 }  // namespace
 
 std::u16string MaskValue(std::u16string_view value) {
@@ -804,13 +793,6 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
   return placing.TakeText();
 }
 
-Common::ShownLine ShownLineOf(const Por::Unit& command) {
-  if (!command.IsComposite())
-    return {};
-  return {ReadTexts(command.FindProperty(CommandTree::KeptBack)),
-          ReadTexts(command.FindProperty(CommandTree::LineSecrets))};
-}
-
 Common::ShownLine TakeShownLine(Por::Unit& command) {
   auto* properties = command.AsIf<Por::Composite>();
   if (!properties)
@@ -833,25 +815,16 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
 }
 
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line) {
-  // A command's tree keeps back what its own line does, and shows neither list (CopyAsPlaced).
-  const Por::Unit* own = tree.IsComposite() ? &tree : nullptr;
-  std::vector<std::u16string> keptBack =
-      ReadTexts(own ? own->FindProperty(CommandTree::KeptBack) : nullptr);
-  std::ranges::copy(line.GetKeptBack(), std::back_inserter(keptBack));
-  std::vector<std::u16string> secrets =
-      ReadTexts(own ? own->FindProperty(CommandTree::LineSecrets) : nullptr);
-  std::ranges::copy(line.GetSecrets(), std::back_inserter(secrets));
   Por::Unit copy = CopyAsPlaced(tree);
+  if (!line.KeepsBackAny())
+    return copy;
   // Each text as an error of the run shows it: what the line keeps back where it stands as a
   // word, and its secrets where they are set off, a text that is one among them, in any spelling,
   // as a reply that gives back a password that it read otherwise ("Qz8/pw" of "Qz8%2Fpw"). "ack"
   // of the line is not taken out of "backups".
-  if (keptBack.empty() && secrets.empty())
-    return copy;
-  const Common::ShownLine keeping(std::move(keptBack), std::move(secrets));
   const auto keepBack = [&](auto& self, Por::Unit& unit) -> void {
     if (auto* text = unit.AsIf<std::u16string>()) {
-      *text = keeping.ShowMessage(*text);
+      *text = line.ShowMessage(*text);
     } else if (auto* elements = unit.AsIf<Por::Array>()) {
       for (Por::Unit& element : *elements)
         self(self, element);

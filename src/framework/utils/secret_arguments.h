@@ -306,18 +306,14 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& takesFurther = {});
 
 /// What the line of a parsed command keeps back in every text shown of its run, as its parser
-/// placed it (LinePlacing::KeepShownLine); an empty line for a tree that no parser made.
-Common::ShownLine ShownLineOf(const Por::Unit& command);
-/// The same, taken out of the tree, so that nothing that reads it later meets its texts.
+/// placed it (LinePlacing::KeepShownLine), taken out of the tree, so that nothing that reads it
+/// later meets its texts; an empty line for a tree that no parser made.
 Common::ShownLine TakeShownLine(Por::Unit& command);
 
-/// A copy for showing, never for sending: a tree that may hold a command's at any depth, as
-/// CopyAsPlaced shows a command's, and each text that `line`, and the command's own line where the
-/// tree is a command's (ShownLineOf), keeps back written as '*' wherever it stands as a word in a
-/// text of the tree, in any spelling, and each of their secrets where a text sets it off or is it
-/// (ShownLine::ShowMessage): in the command's tree, in every argument of a request that carries
-/// such a value as it was given, though the request sent carries it whole, and in every reply that
-/// gives one back as the service read it.
+/// A message's argument for showing, never for sending: as CopyAsPlaced shows a tree, and each text
+/// searched for what `line`, that of the run that sends it, keeps back, as a service's text is
+/// (ShownLine::ShowMessage), for a request carries a value whole, as the service reads it. A
+/// command's tree is the client's own text, shown by CopyAsPlaced alone.
 Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine
