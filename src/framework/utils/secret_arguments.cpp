@@ -245,19 +245,13 @@ void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts)
 }
 
 /// Shows each text of the tree as placed: what the parser placed as it placed it, the rest with
-/// the passwords of its addresses masked; and then, where a line is `searched`, as an error of its
-/// run shows it (ShownLine::ShowMessage): what the line keeps back where it stands as a word, and
-/// its secrets where they are set off, a text that is one among them, in any spelling, as a reply
-/// that gives back a password that it read otherwise ("Qz8/pw" of "Qz8%2Fpw"). "ack" of the line
-/// is not taken out of "backups".
-void ShowAsPlaced(Por::Unit& unit, const Common::ShownLine* searched) {
+/// the passwords of its addresses masked.
+void ShowAsPlaced(Por::Unit& unit) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     *text = Common::MaskAddressPassword(*text);
-    if (searched)
-      *text = searched->ShowMessage(*text);
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     for (Por::Unit& element : *elements)
-      ShowAsPlaced(element, searched);
+      ShowAsPlaced(element);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     if (properties->Find(CommandTree::MayBeSecret)) {
       *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
@@ -268,18 +262,8 @@ void ShowAsPlaced(Por::Unit& unit, const Common::ShownLine* searched) {
     if (Por::Unit* name = properties->Find(CommandTree::CommandName); name && name->IsComposite())
       ShowInPlace(*properties, CommandTree::ShownWords,
                   FindArray(*name->AsIf<Por::Composite>(), CommandTree::Name));
-    properties->ForEach([&](Por::Name, Por::Unit& value) { ShowAsPlaced(value, searched); });
+    properties->ForEach([](Por::Name, Por::Unit& value) { ShowAsPlaced(value); });
   }
-}
-
-Por::Unit CopyShown(const Por::Unit& tree, const Common::ShownLine* searched) {
-  Por::Unit copy = Por::Util::MaskedCopy(tree);
-  if (auto* properties = copy.AsIf<Por::Composite>()) {
-    properties->Remove(CommandTree::KeptBack);
-    properties->Remove(CommandTree::LineSecrets);
-  }
-  ShowAsPlaced(copy, searched);
-  return copy;
 }
 
 /// The secrets that the options of a line give as values of their own, as their options read them:
@@ -760,7 +744,13 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
 }
 
 Por::Unit CopyAsPlaced(const Por::Unit& command) {
-  return CopyShown(command, nullptr);
+  Por::Unit copy = Por::Util::MaskedCopy(command);
+  if (auto* properties = copy.AsIf<Por::Composite>()) {
+    properties->Remove(CommandTree::KeptBack);
+    properties->Remove(CommandTree::LineSecrets);
+  }
+  ShowAsPlaced(copy);
+  return copy;
 }
 
 std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
@@ -791,10 +781,6 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
   };
   std::vector<std::u16string> keptBack = take(CommandTree::KeptBack);
   return {std::move(keptBack), take(CommandTree::LineSecrets)};
-}
-
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line) {
-  return CopyShown(tree, line.KeepsBackAny() ? &line : nullptr);
 }
 
 }  // namespace CommandLine

@@ -298,10 +298,4 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
 /// later meets its texts; an empty line for a tree that no parser made.
 Common::ShownLine TakeShownLine(Por::Unit& command);
 
-/// A message's argument for showing, never for sending: as CopyAsPlaced shows a tree, and each text
-/// searched for what `line`, that of the run that sends it, keeps back, as a service's text is
-/// (ShownLine::ShowMessage), for a request carries a value whole, as the service reads it. A
-/// command's tree is the client's own text, shown by CopyAsPlaced alone.
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line);
-
 }  // namespace CommandLine

@@ -94,12 +94,6 @@ void TraceCommand(Common::TraceLevel level, const Por::Unit& command) {
     TraceError(level, Common::Error(Code::TracedTree, Por::Util::DumpUnit(CopyAsPlaced(command))));
 }
 
-void TracePor(Common::TraceLevel level, const Por::Unit& argument, const Common::ShownLine& line) {
-  if (Common::IsTraced(level))
-    TraceError(level, Common::Error(Code::TracedTree, Por::Util::DumpUnit(CopyWithObscuredPasswords(
-                                                          argument, line))));
-}
-
 Por::Unit CopyRequestAsShown(const Por::Unit& argument) {
   Por::Unit copy = Por::Util::MaskedCopy(argument);
   ShowAsSent(copy);

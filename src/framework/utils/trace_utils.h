@@ -12,14 +12,9 @@ using Common::TraceError;
 Por::Unit MakeTraceTagUnit();
 
 /// Traces a command's tree as its parser placed its words (CopyAsPlaced): nothing of it is searched
-/// for what the line keeps back, which would write over what ran. Neither this nor TracePor costs
-/// anything when nobody listens at that level.
+/// for what the line keeps back, which would write over what ran. It costs nothing when nobody
+/// listens at that level.
 void TraceCommand(Common::TraceLevel level, const Por::Unit& command);
-
-/// Traces a message's argument without its secrets and without what `line`, that of the run that
-/// sends it, keeps back (CopyWithObscuredPasswords): each text kept back where it stands as a word,
-/// in any spelling, and never out of a longer word.
-void TracePor(Common::TraceLevel level, const Por::Unit& argument, const Common::ShownLine& line);
 
 /// A request's argument for showing, never for sending: each text that it carries written by the
 /// rules by which the line shows a value, and never searched for what the line keeps back, so that
