@@ -103,4 +103,11 @@ std::u16string GetOptionSpelling(const Por::Unit& option) {
   return option.GetOr(CommandTree::Name, option.GetOr<std::u16string>(CommandTree::Alias));
 }
 
+ArgumentForm GetWrittenForm(const Por::Unit& option) {
+  const Por::Unit* form = option.FindProperty(CommandTree::Form);
+  if (!form)
+    return ArgumentForm::CommandLine;
+  return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
+}
+
 }  // namespace CommandLine

@@ -7,6 +7,7 @@
 
 #include "data/por/unit.h"
 #include "framework/host_api/command_executor.h"
+#include "framework/host_api/command_syntax.h"
 
 // The tree of a parsed command line. "backup disk --loc=/srv -v=1,2" is:
 //
@@ -95,5 +96,7 @@ void AppendWords(std::u16string& text, const CommandWords& command);
 bool MatchesOption(const Por::Unit& option, std::string_view name, std::string_view alias = {});
 /// The option's name, or else its alias.
 std::u16string GetOptionSpelling(const Por::Unit& option);
+/// The form in which the option's values were written (CommandTree::Form).
+ArgumentForm GetWrittenForm(const Por::Unit& option);
 
 }  // namespace CommandLine

@@ -1,13 +1,11 @@
 #include "framework/utils/parse_command.h"
 
-#include "data/por/dump.h"
 #include "framework/host_api/execution_context.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/known_option_names.h"
 #include "framework/utils/master_command_syntax.h"
-#include "framework/utils/secret_arguments.h"
 #include "framework/utils/trace_utils.h"
 #include "messages/command_utils.h"
 
@@ -28,11 +26,7 @@ Por::Unit ParseCommand(std::vector<std::u16string> tokens, const Core::AddonSour
                        .TakesFurther = FurtherValueNames(addons)};
     };
     Por::Unit command = MasterCommandSyntax(addons).Take(tokens, form, known);
-    // Its tree shows each value as the line placed it, and the line as it shows: nothing of it
-    // is searched for what the line keeps back, which would write over what ran.
-    if (Common::IsTraced(Common::TraceLevel::Information))
-      TraceError(Common::TraceLevel::Information,
-                 Error(Code::TracedTree, Por::Util::DumpUnit(CopyAsPlaced(command))));
+    TraceCommand(Common::TraceLevel::Information, command);
     return command;
   } catch (const Error& cause) {
     throw Error(Code::InvalidFormat, Msg::CommandLineInvalid).SetNested(cause);

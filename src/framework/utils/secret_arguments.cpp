@@ -67,12 +67,6 @@ std::size_t CountValues(std::u16string_view text) {
   return count;
 }
 
-/// The value of an option that the command does not take is kept back, whatever its name: it may
-/// be a mistyped password ("--pasword", "--pw"), and nothing reads it.
-bool HoldsSecret(std::u16string_view optionName, const OptionNameCheck& isTaken) {
-  return FindDeclaredSecret(optionName) || (isTaken && !isTaken(optionName));
-}
-
 /// Whether the text holds an '@', as an address with its logon does, or a '%', which may begin a
 /// variable that holds one: told eight units at a time.
 bool MayHoldAddress(std::u16string_view text) {
@@ -90,31 +84,21 @@ bool MayHoldAddress(std::u16string_view text) {
                              [](char16_t unit) { return unit == u'@' || unit == u'%'; });
 }
 
-/// What the mask took out of the text: the part between what the two share at either end.
-std::u16string_view GetMaskedPart(std::u16string_view text, std::u16string_view masked) {
-  const std::size_t shorter = std::min(text.size(), masked.size());
-  std::size_t front = 0;
-  while (front < shorter && text[front] == masked[front])
-    ++front;
-  std::size_t back = 0;
-  while (back < shorter - front && text[text.size() - 1 - back] == masked[masked.size() - 1 - back])
-    ++back;
-  return text.substr(front, text.size() - front - back);
-}
-
-/// Adds the password of the address that the text is, if it holds one, to `secrets`.
+/// Adds the password of the address that the text is, if it holds one, to `secrets`: what the mask
+/// takes out of the text, between what the two share at either end.
 void AddAddressPassword(std::vector<std::u16string>& secrets, std::u16string_view text) {
   if (text.find(u'@') == text.npos)
     return;
-  if (const std::u16string masked = Common::MaskAddressPassword(text); masked != text)
-    secrets.emplace_back(GetMaskedPart(text, masked));
-}
-
-ArgumentForm GetWrittenForm(const Por::Unit& option) {
-  const Por::Unit* form = option.FindProperty(CommandTree::Form);
-  if (!form)
-    return ArgumentForm::CommandLine;
-  return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
+  const std::u16string masked = Common::MaskAddressPassword(text);
+  if (masked == text)
+    return;
+  const std::u16string_view rest =
+      text.substr(std::ranges::mismatch(text, masked).in1 - text.begin());
+  const std::u16string_view maskedRest =
+      std::u16string_view(masked).substr(text.size() - rest.size());
+  const auto back =
+      std::mismatch(rest.rbegin(), rest.rend(), maskedRest.rbegin(), maskedRest.rend());
+  secrets.emplace_back(rest.substr(0, back.first.base() - rest.begin()));
 }
 
 /// How many values a word that no option places awaits after it, as the option that it was meant
@@ -133,15 +117,6 @@ inline bool PartsNameFromValue(char16_t unit) {
   return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
 }
 
-/// Where the name that begins at `from` ends: at a blank, a '=' or a ':' of any width, a ',' or the
-/// end of the text.
-std::size_t EndOfName(std::u16string_view value, std::size_t from) {
-  const auto ends = [](char16_t unit) {
-    return unit == u',' || PartsNameFromValue(unit) || u_isUWhiteSpace(unit);
-  };
-  return std::find_if(value.begin() + from, value.end(), ends) - value.begin();
-}
-
 /// How many units of a value are shown: all but what follows a dash of any width (FindAfterDash)
 /// and then a '=' or a ':' of any width, whatever stands between them ("docs--x=*"), or a name
 /// that may be a secret's (MayNameSecret) and whatever follows it ("cmd --password*",
@@ -152,8 +127,13 @@ std::size_t KeptOfValue(std::u16string_view value) {
     return value.size();
   std::size_t kept =
       std::find_if(value.begin() + after, value.end(), PartsNameFromValue) - value.begin() + 1;
+  // A name ends at a blank, a '=' or a ':' of any width, a ',' or the end of the text.
+  const auto endsName = [](char16_t unit) {
+    return unit == u',' || PartsNameFromValue(unit) || u_isUWhiteSpace(unit);
+  };
   for (; after < std::min(kept, value.size());) {
-    const std::size_t end = EndOfName(value, after);
+    const std::size_t end =
+        std::find_if(value.begin() + after, value.end(), endsName) - value.begin();
     if (MayNameSecret(value.substr(after, end - after)))
       return std::min(kept, end < value.size() && PartsNameFromValue(value[end]) ? end + 1 : end);
     const std::size_t next = FindAfterDash(value.substr(end));
@@ -164,27 +144,27 @@ std::size_t KeptOfValue(std::u16string_view value) {
   return std::min(kept, value.size());
 }
 
-PlacedWord PlaceValue(Place where, std::size_t before, std::u16string_view value) {
+PlacedWord PlaceValue(std::size_t before, std::u16string_view value) {
   const std::size_t kept = KeptOfValue(value);
-  return {where, before + kept, kept < value.size()};
+  return {Place::Shown, before + kept, kept < value.size()};
 }
 
 /// A word of its own, where it is shown, shows no more than its first '=' of any width, as an
 /// option written without its dashes would give its value there ("password=*"); a word before any
 /// option, which no option takes, no more than its first ':' either ("password:*", "C:*"). A path
 /// shows as typed ("/Mnt/A").
-PlacedWord PlaceOwnWord(Place where, std::u16string_view word) {
-  const PlacedWord placed = PlaceValue(where, 0, word);
+PlacedWord PlaceOwnWord(std::u16string_view word, bool beforeAnyOption = false) {
+  const PlacedWord placed = PlaceValue(0, word);
   for (std::size_t index = 0; index < placed.Kept; ++index) {
-    if (where == Place::Stray ? PartsNameFromValue(word[index]) : IsFormOf(word[index], u'='))
-      return {where, index + 1, true};
+    if (beforeAnyOption ? PartsNameFromValue(word[index]) : IsFormOf(word[index], u'='))
+      return {Place::Shown, index + 1, true};
   }
   return placed;
 }
 
 PlacedWord PlaceUnplaced(std::u16string_view word) {
   const UnplacedShown shown = ShowUnplacedWord(word);
-  return {Place::Unplaced, shown.Kept, shown.Masked};
+  return {Place::Shown, shown.Kept, shown.Masked};
 }
 
 /// Of a value of an option that reads a list: the first member that may name a secret's option,
@@ -295,8 +275,7 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
     const Por::Unit* written = option.FindProperty(CommandTree::Written);
     if (!written || option.HasProperty(CommandTree::MayBeSecret))
       continue;
-    const std::u16string spelling = GetOptionSpelling(option);
-    const DeclaredSecret* declared = FindDeclaredSecret(spelling);
+    const DeclaredSecret* declared = FindDeclaredSecret(GetOptionSpelling(option));
     // The members of all its texts, one after the other: "--credentials al pw" as "al,pw".
     std::vector<std::u16string> members;
     for (const Por::Unit& text : written->As<Por::Array>()) {
@@ -344,28 +323,13 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
 }
 
 Por::Array ToArray(std::vector<std::u16string> texts) {
-  Por::Array array;
-  array.reserve(texts.size());
-  for (std::u16string& text : texts)
-    array.emplace_back(std::move(text));
-  return array;
-}
-
-std::vector<std::u16string> ReadTexts(const Por::Unit* texts) {
-  std::vector<std::u16string> read;
-  if (const auto* array = texts ? texts->AsIf<Por::Array>() : nullptr) {
-    for (const Por::Unit& text : *array) {
-      if (const auto* wide = text.AsIf<std::u16string>())
-        read.push_back(*wide);
-    }
-  }
-  return read;
+  return Por::Array(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
 }
 
 }  // namespace
 
 std::u16string MaskValue(std::u16string_view value) {
-  return ShowPlaced(value, PlaceValue(Place::Value, 0, value));
+  return ShowPlaced(value, PlaceValue(0, value));
 }
 
 PlacedWord WordPlacer::Place(std::u16string_view token) {
@@ -391,14 +355,14 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
   if (InCommand) {
     if (IsCommandWord(token) && CommandWords > 0) {
       --CommandWords;
-      return {Place::CommandWord, token.size(), false};
+      return {Place::Shown, token.size(), false};
     }
     InCommand = false;
     // A word past those of the command is placed by no option: it is shown as one, and the
     // words after it are kept back up to the next option.
     if (IsCommandWord(token)) {
       HideValues(0, /*bySecret=*/false);
-      return {Place::PastCommand, token.size(), false};
+      return {Place::Shown, token.size(), false};
     }
   }
   const bool isDash = Utils::StartsWithDash(token);
@@ -431,9 +395,11 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     AfterOption = true;
     FurtherOnly = false;
     FurtherTaken = false;
-    if (HoldsSecret(option.Name, IsTaken)) {
+    // The value of an option that the command does not take is kept back, whatever its name: it
+    // may be a mistyped password ("--pasword", "--pw"), and nothing reads it.
+    const DeclaredSecret* declared = FindDeclaredSecret(option.Name);
+    if (declared || (IsTaken && !IsTaken(option.Name))) {
       AwaitsValue = false;
-      const DeclaredSecret* declared = FindDeclaredSecret(option.Name);
       const std::size_t awaited = declared ? declared->ValuesUpToPassword : 1;
       HideValues(awaited - std::min(awaited, CountValues(option.Value)), declared != nullptr);
       // "--credentials al pw" is its name alone, and its values are words of their own, each
@@ -446,8 +412,8 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     // "--arc= pw" gives "--arc" an empty value, and "pw" as a further one.
     AwaitsValue = token.find(u'=') == token.npos;
     FurtherTaken = TakesFurther && TakesFurther(option.Name);
-    return HideAfterSecretName(PlaceValue(Place::Option, option.Title.size(), option.Value),
-                               option.Title.size(), option.Value);
+    return HideAfterSecretName(PlaceValue(option.Title.size(), option.Value), option.Title.size(),
+                               option.Value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
@@ -460,18 +426,12 @@ PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
     // Taken by no option, and refused: nor are the words after it, up to the next option
     // ("x+y new_password pw").
     HideFurther();
-    return PlaceOwnWord(Place::Stray, token);
+    return PlaceOwnWord(token, /*beforeAnyOption=*/true);
   }
-  if (std::exchange(AwaitsValue, false))
-    return HideAfterSecretName(PlaceOwnWord(Place::Value, token), 0, token);
-  if (FurtherTaken) {
-    // One written as an option, as the placer meets it before any value ("x--credentials al pw").
-    if (!Utils::StartsWithDash(token) && !IsUnplacedWord(token, /*nextIsValue=*/true))
-      return HideAfterSecretName(PlaceOwnWord(Place::TakenFurther, token), 0, token);
-    FurtherTaken = false;
-    HideFurther();
-    return PlaceUnplaced(token);
-  }
+  // The first value of an option written without one after its '=', or a further value that the
+  // option takes.
+  if (std::exchange(AwaitsValue, false) || FurtherTaken)
+    return HideAfterSecretName(PlaceOwnWord(token), 0, token);
   HideFurther();
   return {Place::Further, 0, !token.empty()};
 }
@@ -536,7 +496,7 @@ PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine) {
 }
 
 PlacedWord LinePlacing::NameFile(std::u16string_view token, bool ofLine) {
-  const PlacedWord placed = PlaceValue(Place::Option, 0, token);
+  const PlacedWord placed = PlaceValue(0, token);
   if (ofLine)
     Write(token, placed);
   return placed;
@@ -560,7 +520,7 @@ std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedW
   if (ShowsAsTyped(token, placed))
     return std::nullopt;
   if (IsHidden(placed))
-    return token.empty() ? std::u16string() : std::u16string(Mask);
+    return std::u16string(Mask);  // Shows as typed where it is empty.
   std::u16string shown = ShowPlaced(token, placed);
   // The name before the value shows as typed, so the value's part starts where it starts.
   shown.erase(0, std::min(start, shown.size()));
@@ -572,18 +532,15 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
   if (shown == Mask)
     return std::vector<std::u16string>(members.size(), std::u16string(Mask));
   std::vector<std::u16string> shownMembers;
-  const bool cut = shown.ends_with(Mask);
-  const std::u16string_view kept = shown.substr(0, shown.size() - (cut ? Mask.size() : 0));
+  const std::u16string_view kept =
+      shown.substr(0, shown.size() - (shown.ends_with(Mask) ? Mask.size() : 0));
   const bool keptAsTyped = written.starts_with(kept);
   std::size_t cursor = 0;
   for (const std::u16string& member : members) {
     const std::size_t at = keptAsTyped ? written.find(member, cursor) : written.npos;
-    if (at == written.npos) {
-      shownMembers.push_back(MaskValue(member));
-      continue;
-    }
-    cursor = at + member.size();
-    if (cursor <= kept.size())
+    if (at != written.npos)
+      cursor = at + member.size();
+    if (at == written.npos || cursor <= kept.size())
       shownMembers.push_back(MaskValue(member));
     else if (at < kept.size())
       shownMembers.push_back(std::u16string(written.substr(at, kept.size() - at)).append(Mask));
@@ -658,26 +615,6 @@ void KeepPart(std::vector<std::u16string>& parts, std::u16string_view part) {
     parts.push_back(WithTemplateVariablesSent(part));
 }
 
-/// Keeps back what the place of a value read keeps back of it: all of it where `whole`, else what
-/// follows what MaskValue shows of it, and of a word of its own (`ownWord`) what follows its first
-/// '=' too.
-void KeepBackOf(std::vector<std::u16string>& parts, std::u16string_view text, bool whole,
-                bool ownWord) {
-  const std::size_t kept = whole     ? 0
-                           : ownWord ? PlaceOwnWord(Place::Value, text).Kept
-                                     : KeptOfValue(text);
-  if (kept >= text.size())
-    return;
-  const std::u16string_view part = text.substr(kept);
-  KeepPart(parts, part);
-  // A service tells a path as it reads it, and the client quotes a vault as its lookup answers
-  // it: "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
-  if (!whole && part.find_first_of(u"/\\") != part.npos) {
-    if (const std::u16string read = ReadAsPath(part); read != part)
-      KeepPart(parts, read);
-  }
-}
-
 /// What follows the part that the placing shows of a text, as of a further value that may name a
 /// secret's option ("PASSWORD:*"): all of it where it shows as '*'.
 std::u16string_view PastShown(std::u16string_view text, std::u16string_view shown) {
@@ -694,8 +631,20 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
                            ArgumentForm form, bool ownWord) {
   const std::size_t before = KeptBack.size();
   const bool whole = shown && *shown == Mask;
+  // Of a text read, what its place keeps back: all of it where it shows as '*', else what follows
+  // what MaskValue shows of it, and of a word of its own what follows its first '=' too; and that
+  // as a service tells a path, as the client quotes a vault as its lookup answers it:
+  // "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
   const auto keepBack = [&](std::u16string_view text) {
-    KeepBackOf(KeptBack, text, whole, ownWord);
+    const std::size_t kept = whole ? 0 : ownWord ? PlaceOwnWord(text).Kept : KeptOfValue(text);
+    if (kept >= text.size())
+      return;
+    const std::u16string_view part = text.substr(kept);
+    KeepPart(KeptBack, part);
+    if (!whole && part.find_first_of(u"/\\") != part.npos) {
+      if (const std::u16string read = ReadAsPath(part); read != part)
+        KeepPart(KeptBack, read);
+    }
   };
   keepBack(value);
   if (shown && !whole) {
@@ -814,13 +763,6 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
   return placing.TakeText();
 }
 
-Common::ShownLine ShownLineOf(const Por::Unit& command) {
-  if (!command.IsComposite())
-    return {};
-  return {ReadTexts(command.FindProperty(CommandTree::KeptBack)),
-          ReadTexts(command.FindProperty(CommandTree::LineSecrets))};
-}
-
 Common::ShownLine TakeShownLine(Por::Unit& command) {
   auto* properties = command.AsIf<Por::Composite>();
   if (!properties)
@@ -828,8 +770,7 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
   // Moved, not copied: what a line of some MiB keeps back may be as long.
   const auto take = [&](Por::Name name) {
     std::vector<std::u16string> texts;
-    Por::Unit* found = properties->Find(name);
-    if (auto* array = found ? found->AsIf<Por::Array>() : nullptr) {
+    if (Por::Array* array = FindArray(*properties, name)) {
       for (Por::Unit& text : *array) {
         if (auto* wide = text.AsIf<std::u16string>())
           texts.push_back(std::move(*wide));
@@ -840,37 +781,6 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
   };
   std::vector<std::u16string> keptBack = take(CommandTree::KeptBack);
   return {std::move(keptBack), take(CommandTree::LineSecrets)};
-}
-
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line) {
-  // A command's tree keeps back what its own line does, and shows neither list (CopyAsPlaced).
-  const Por::Unit* own = tree.IsComposite() ? &tree : nullptr;
-  std::vector<std::u16string> keptBack =
-      ReadTexts(own ? own->FindProperty(CommandTree::KeptBack) : nullptr);
-  std::ranges::copy(line.GetKeptBack(), std::back_inserter(keptBack));
-  std::vector<std::u16string> secrets =
-      ReadTexts(own ? own->FindProperty(CommandTree::LineSecrets) : nullptr);
-  std::ranges::copy(line.GetSecrets(), std::back_inserter(secrets));
-  Por::Unit copy = CopyAsPlaced(tree);
-  // Each text as an error of the run shows it: what the line keeps back where it stands as a
-  // word, and its secrets where they are set off, a text that is one among them, in any spelling,
-  // as a reply that gives back a password that it read otherwise ("Qz8/pw" of "Qz8%2Fpw"). "ack"
-  // of the line is not taken out of "backups".
-  if (keptBack.empty() && secrets.empty())
-    return copy;
-  const Common::ShownLine keeping(std::move(keptBack), std::move(secrets));
-  const auto keepBack = [&](auto& self, Por::Unit& unit) -> void {
-    if (auto* text = unit.AsIf<std::u16string>()) {
-      *text = keeping.ShowMessage(*text);
-    } else if (auto* elements = unit.AsIf<Por::Array>()) {
-      for (Por::Unit& element : *elements)
-        self(self, element);
-    } else if (auto* properties = unit.AsIf<Por::Composite>()) {
-      properties->ForEach([&](Por::Name, Por::Unit& value) { self(self, value); });
-    }
-  };
-  keepBack(keepBack, copy);
-  return copy;
 }
 
 }  // namespace CommandLine

@@ -75,37 +75,25 @@ using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 /// ("cmd --password*", "docs--pw=*", "x\u2014password=*"), nor the password of an address in it.
 std::u16string MaskValue(std::u16string_view value);
 
-/// Where the reader places a word of a line.
+/// Where the reader places a word of a line, as far as what shows of it tells (WordPlacer::Place).
+/// A word that shows shows its first PlacedWord::Kept units: one of the command's words, and the
+/// first word past them, whole; an option's name as typed, and its value as MaskValue shows it; a
+/// value of its own up to its first '=' ("--loc /srv/a=*"), and one before any option up to its
+/// first ':' too ("password:*"); in a value of an option that reads a list, up to what follows a
+/// member that may name a secret's option (MayNameSecret), its '=' or ':' ("/a,PASSWORD:*"), or
+/// else the members after it ("/a,new_password,*"); of a word written as an option that no reader
+/// reads as one, what leads its name and the name's Latin letters, digits and '_' ("x*").
 enum class Place {
-  /// One of the command's words: shown as typed.
-  CommandWord,
-  /// A word of letters past those of the command: shown as typed, and the words after it up to
-  /// the next option as '*'.
-  PastCommand,
-  /// An option that the command takes: its name as typed, and its value as MaskValue shows it.
-  Option,
+  Shown,
   /// An option that holds a secret, or that the command does not take: its name, then '*' where
   /// a value follows it in the same word.
   SecretOption,
-  /// The first value of an option written without one after its '=': as MaskValue shows it, up
-  /// to its first '=' ("--loc /srv/a=*").
-  Value,
-  /// A secret's value, or a word after one that no option places: '*'.
+  /// A secret's value, or a word after one that no option places, as the first past the command's
+  /// words or one written as an option that no reader reads as one: '*'.
   Hidden,
-  /// A further word after an option's first value, which the option does not take: '*'.
+  /// A further word that no option takes, after an option's first value, a member that may name a
+  /// secret's option or a word before any option, up to the next option: '*'.
   Further,
-  /// A further value of an option that takes them: as a word of its own shows it (Value). In it,
-  /// as in any value of such an option, a member that may name a secret's option (MayNameSecret)
-  /// keeps back what follows its '=' or ':' ("/a,PASSWORD:*"), or else the members after it and
-  /// the words after the value up to the next option ("/a,new_password,* *").
-  TakenFurther,
-  /// A word written as an option that no reader reads as one: what leads its name and the Latin
-  /// letters, digits and '_' of the name, then '*', and '*' for each word after it up to the next
-  /// option ("<U+200F>--password=* *", "x*").
-  Unplaced,
-  /// A word before any option, which the reader refuses: as MaskValue shows it, up to its first
-  /// '=' or ':' of any width ("/Mnt/A", "password=*", "password:*").
-  Stray,
 };
 
 /// What the options' reader makes of a word, as the placing tells it.
@@ -306,18 +294,8 @@ std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
                                 const OptionNameCheck& takesFurther = {});
 
 /// What the line of a parsed command keeps back in every text shown of its run, as its parser
-/// placed it (LinePlacing::KeepShownLine); an empty line for a tree that no parser made.
-Common::ShownLine ShownLineOf(const Por::Unit& command);
-/// The same, taken out of the tree, so that nothing that reads it later meets its texts.
+/// placed it (LinePlacing::KeepShownLine), taken out of the tree, so that nothing that reads it
+/// later meets its texts; an empty line for a tree that no parser made.
 Common::ShownLine TakeShownLine(Por::Unit& command);
-
-/// A copy for showing, never for sending: a tree that may hold a command's at any depth, as
-/// CopyAsPlaced shows a command's, and each text that `line`, and the command's own line where the
-/// tree is a command's (ShownLineOf), keeps back written as '*' wherever it stands as a word in a
-/// text of the tree, in any spelling, and each of their secrets where a text sets it off or is it
-/// (ShownLine::ShowMessage): in the command's tree, in every argument of a request that carries
-/// such a value as it was given, though the request sent carries it whole, and in every reply that
-/// gives one back as the service read it.
-Por::Unit CopyWithObscuredPasswords(const Por::Unit& tree, const Common::ShownLine& line);
 
 }  // namespace CommandLine

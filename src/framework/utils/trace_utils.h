@@ -11,12 +11,10 @@ using Common::TraceError;
 /// A composite with a new GUID, by which one command message is found in the traces of both sides.
 Por::Unit MakeTraceTagUnit();
 
-/// Traces a command tree, as its parser placed its words, or a message's argument, without their
-/// secrets and without what `line` keeps back, the line of the run that sends it, and a command's
-/// tree without what its own line keeps back (CopyWithObscuredPasswords, ShownLine::ShowMessage):
-/// each text kept back where it stands as a word, in any spelling, and never out of a longer word,
-/// so that the trace reads the line that ran. It costs nothing when nobody listens at that level.
-void TracePor(Common::TraceLevel level, const Por::Unit& tree, const Common::ShownLine& line);
+/// Traces a command's tree as its parser placed its words (CopyAsPlaced): nothing of it is searched
+/// for what the line keeps back, which would write over what ran. It costs nothing when nobody
+/// listens at that level.
+void TraceCommand(Common::TraceLevel level, const Por::Unit& command);
 
 /// A request's argument for showing, never for sending: each text that it carries written by the
 /// rules by which the line shows a value, and never searched for what the line keeps back, so that

@@ -139,12 +139,7 @@ private:
     return Written.GetProperty(CommandTree::Written).As<Por::Array>();
   }
 
-  ArgumentForm GetForm() const {
-    const Por::Unit* form = Written.Find(CommandTree::Form);
-    if (!form)
-      return ArgumentForm::CommandLine;
-    return form->As<std::u16string>() == u"Line" ? ArgumentForm::Line : ArgumentForm::Document;
-  }
+  ArgumentForm GetForm() const { return GetWrittenForm(Written); }
 
   Por::Unit Written;
   bool Used = false;

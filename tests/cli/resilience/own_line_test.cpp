@@ -133,18 +133,25 @@ TEST_F(OwnLine, RefusesALineAsWhatItGaveBeforeShowsIt) {
 
 // The trace tells the command's tree as the line ran, run alone or as a line of a batch: what a
 // value keeps back, a short password here, is written over in that value alone, never wherever
-// its letters stand in another word ("backups" holds "ack").
+// its letters stand in another word ("backups" holds "ack") or in another value, though that be
+// the very text kept back ("/srv/ack"): the tree is written from the placing, never searched.
 TEST_F(OwnLine, TracesTheTreeOfTheLineThatRan) {
-  const std::string line = "list backups --loc=/srv/backups --arc=x--password=ack";
-  Folder.Write("batch", line + "\n");
+  const std::pair<std::string, std::string> lines[] = {
+      {"list backups --loc=/srv/backups --arc=x--password=ack", "/srv/backups"},
+      {"list backups --loc=/srv/ack --arc=x--password=ack", "/srv/ack"},
+  };
   const Launch traced{.Environment = {{"HALVANE_TRACE", "debug"}}};
-  for (const RunResult& run : {Halvcmd(line, traced), Halvcmd("run batch --loc=batch", traced)}) {
-    EXPECT_THAT(run.Err,
-                AllOf(HasSubstr("RawCommand (Common::String) = list backups --loc=/srv/backups "
-                                "--arc=x--password=*\n"),
-                      HasSubstr("1 (Common::String) = backups\n"),
-                      HasSubstr("0 (Common::String) = /srv/backups\n"),
-                      HasSubstr("0 (Common::String) = x--password=*\n"), Not(HasSubstr("=ack"))));
+  for (const auto& [line, vault] : lines) {
+    Folder.Write("batch", line + "\n");
+    for (const RunResult& run : {Halvcmd(line, traced), Halvcmd("run batch --loc=batch", traced)}) {
+      EXPECT_THAT(run.Err,
+                  AllOf(HasSubstr("RawCommand (Common::String) = list backups --loc=" + vault +
+                                  " --arc=x--password=*\n"),
+                        HasSubstr("1 (Common::String) = backups\n"),
+                        HasSubstr("0 (Common::String) = " + vault + "\n"),
+                        HasSubstr("0 (Common::String) = x--password=*\n"), Not(HasSubstr("=ack"))))
+          << line;
+    }
   }
 }
 

@@ -239,8 +239,10 @@ TEST(CommandSyntax, KeepsBackTheLinesOwnSecretsInEveryError) {
       // A word of the prose is a word.
       {"c --password=wrong", u"The password is wrong.", u"The password is wrong."},
   };
-  for (const auto& [line, message, shown] : cases)
-    EXPECT_EQ(ShownLineOf(ParseLine(line)).ShowMessage(message), shown) << line;
+  for (const auto& [line, message, shown] : cases) {
+    Por::Unit command = ParseLine(line);
+    EXPECT_EQ(TakeShownLine(command).ShowMessage(message), shown) << line;
+  }
 }
 
 /// The line taken as the command of its first two words reads it: it takes the options `taken`,
@@ -299,7 +301,7 @@ TEST(CommandSyntax, ShowsEachWordWhereItPlacedIt) {
     EXPECT_EQ(words, shown);
 
     const Testing::TraceRecorder trace;
-    TracePor(Common::TraceLevel::Information, command, {});
+    TraceCommand(Common::TraceLevel::Information, command);
     EXPECT_THAT(trace.Lines(), testing::Each(testing::Not(HasSubstr("pw1"))));
     EXPECT_THAT(trace.Lines(), testing::Each(testing::Not(HasSubstr("pw2"))));
   }
@@ -346,7 +348,7 @@ TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
   };
   for (const auto& [line, shown, members] : cases) {
     const std::string typed = Common::Utf16ToUtf8(line);
-    const Por::Unit command = TakeLine(line, taken, further);
+    Por::Unit command = TakeLine(line, taken, further);
     EXPECT_EQ(command.Get<std::u16string>(CommandTree::RawCommand), shown) << typed;
     std::u16string words;
     for (const std::u16string& word : ShowLineWords(Utils::SplitArguments(line), command))
@@ -370,7 +372,7 @@ TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
     const std::vector<std::u16string> read = ReadWrittenValue(value, ArgumentForm::Line).Members;
     EXPECT_EQ(ShowMembers(value, shownValue ? *shownValue : value, read), members) << typed;
     // A message that quotes a member kept back, as a refusal or a service's echo does, shows '*'.
-    EXPECT_EQ(ShownLineOf(command).ShowMessage(u"The path 'pw1' is not absolute."),
+    EXPECT_EQ(TakeShownLine(command).ShowMessage(u"The path 'pw1' is not absolute."),
               shown.find(u'*') == shown.npos ? u"The path 'pw1' is not absolute."
                                              : u"The path '*' is not absolute.")
         << typed;

@@ -12,14 +12,12 @@
 #include "framework/utils/trace_utils.h"
 #include "tests/support/errors.h"
 #include "tests/support/scoped_variable.h"
-#include "tests/support/trace_recorder.h"
 
 namespace CommandLine {
 namespace {
 
 using Por::Array;
 using Por::Composite;
-using testing::HasSubstr;
 using Texts = std::vector<std::u16string>;
 
 /// Whether any word of the line shows otherwise than typed, as the console's history tells it of a
@@ -413,36 +411,6 @@ TEST(Secrets, OfAnOptionAreKeptBackWhateverCharacterStandsAroundItsDashes) {
     }
   }
   EXPECT_GT(tried, 10'000u);
-}
-
-// A message's argument is traced without its secrets: a field of a secret's name, a unit marked
-// obscured, the password of an address, and what the line of the run that sends it keeps back,
-// wherever it stands in a text; the same argument sent by another line's run shows that text.
-TEST(Secrets, NoneIsLeftInATracedArgument) {
-  const Por::Unit argument = Composite{
-      {"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly"}}},
-      {"Key", Por::Unit(u"hunter").AddTrait("Obscured")},
-      {"Location", u"smb://u:hunter@share"},
-      {"Path", u"/x--pasword=s3cr3t/docs"},
-      {"Paths", Por::Array{Por::Unit(u"C:\\X--PASWORD=S3CR3T\\docs"), Por::Unit(u"/s3cr3t/docsx")}},
-      // A reply that gives back a secret of the line as it read it.
-      {"Reply",
-       Por::Array{Por::Unit(u"QZ8/PW+7KV"), Por::Unit(u"Logon (qz8/pw+7kv) is Qz8/pw+7Kv.")}}};
-
-  const Testing::TraceRecorder trace;
-  TracePor(Common::TraceLevel::Information, argument,
-           Common::ShownLine({u"s3cr3t/docs"}, {u"Qz8%2Fpw+7Kv"}));
-  TracePor(Common::TraceLevel::Information, argument, {});
-
-  // What the line keeps back, in any spelling, where it stands as a word, and never out of a
-  // longer word.
-  EXPECT_THAT(trace.Lines(),
-              ElementsAre(AllOf(HasSubstr("smb://u:*@share"), HasSubstr("nightly"),
-                                HasSubstr("/x--pasword=*\n"), HasSubstr("C:\\X--PASWORD=*\n"),
-                                HasSubstr("/s3cr3t/docsx"), HasSubstr("= *\n"),
-                                HasSubstr("Logon (*) is Qz8/pw+7Kv.")),
-                          HasSubstr("/x--pasword=s3cr3t/docs")));
-  EXPECT_THAT(trace.Lines(), Each(Not(HasSubstr("hunter"))));
 }
 
 // A request is shown as it was sent, each of its texts as the line shows a value, a list's

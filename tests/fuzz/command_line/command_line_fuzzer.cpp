@@ -87,7 +87,7 @@ bool ShowsWhenParsed(std::span<const std::u16string> tokens) {
     cursor = at + word.size();
   }
   return shown.find(Secret) != Secret.npos ||
-         Por::Util::DumpUnit(CopyWithObscuredPasswords(command, {})).find(Secret) != Secret.npos;
+         Por::Util::DumpUnit(CopyAsPlaced(command)).find(Secret) != Secret.npos;
 }
 
 /// Whatever stands before, between or in place of the dashes of a secret option, the input's
@@ -180,7 +180,7 @@ void Fuzz::TestOneInput(std::string_view input) {
   CheckMasking(tokens);
   UnlessRefused([&] {
     const Por::Unit command = KLT5CommandSyntax().Parse(tokens, ArgumentForm::CommandLine);
-    CopyWithObscuredPasswords(command, {});
+    CopyAsPlaced(command);
 
     ParsedOptions options(command);
     const KLT5EnvironmentOptionsParser environment(options, true);
