@@ -172,8 +172,8 @@ TEST(KeywordOptions, GiveTheNumbersThatServicesTake) {
   EXPECT_EQ(static_cast<unsigned>(ValueOf<SlicingRuleOption>("always_incremental")), 1u);
   EXPECT_EQ(NumberOf<ForensicOption>("--forensic=Kernel"), 2u);
   EXPECT_EQ(NumberOf<TapeInventoryModeOption>("--mode=FULL"), 1u);
-  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"never")), 1u);
-  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"older")), 2u);
+  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"never", Common::ShownValue(u"never"))), 1u);
+  EXPECT_EQ(static_cast<unsigned>(GetOverwriteOption(u"older", Common::ShownValue(u"older"))), 2u);
 }
 
 TEST(KeywordOptions, RefuseOtherWords) {
@@ -181,7 +181,7 @@ TEST(KeywordOptions, RefuseOtherWords) {
   EXPECT_EQ(FailureOf([] { ValueOf<PriorityOption>("idle"); }),
             "0x1512020 Parameter 'x' is invalid. "
             "0x151201F Value 'idle' is invalid. Valid values are 'low, normal, high'.");
-  EXPECT_ERROR(0x1510019, GetOverwriteOption(u"Older"));
+  EXPECT_ERROR(0x1510019, GetOverwriteOption(u"Older", Common::ShownValue(u"Older")));
 }
 
 TEST(SpeedOption, IsAPercentageOrKilobytes) {

@@ -72,7 +72,8 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
 
   std::vector<Gtob::Gxt::Item> items;
   target.GetItemProvider()
-      .ResolveEveryItem(name, VmFileProtocol, Por::Share(std::move(context)),
+      .ResolveEveryItem(name, Common::ShownValue(shown), VmFileProtocol,
+                        Por::Share(std::move(context)),
                         [&items](Gtob::Gxt::Item&& item) {
                           if (std::ranges::none_of(items, [&item](const Gtob::Gxt::Item& held) {
                                 return Gtob::Gxt::IsSameItem(held.ID, item.ID);
@@ -144,8 +145,8 @@ void FileRestoreOptionSet::FillFileRestoreParams(FileManagement::FileRestorePara
   params.DestinationCredentials = Destination.GetLogon();
   RecoverSecurity.CopyTo(params.RestoreSecurity);
   if (Overwrite.IsGiven())
-    params.Overwrite =
-        static_cast<FileManagement::OverwriteFiles>(GetOverwriteOption(Overwrite.Value()));
+    params.Overwrite = static_cast<FileManagement::OverwriteFiles>(
+        GetOverwriteOption(Overwrite.Value(), Overwrite.Shown()));
 
   ConfigurationManagement::RestoreConfiguration& configuration = params.FileRestoreOptions;
   RecoverSecurity.CopyTo(configuration.FilesSecurity.PreserveSecuritySettings);
@@ -159,7 +160,8 @@ Gtob::Restore::FileMapping FileRestoreOptionSet::MakeFileMapping(RemoteAccess& t
   if (OriginalDate.IsGiven())
     mapping.SetUseOriginalDate(OriginalDate.IsEnabled());
   if (Overwrite.IsGiven())
-    mapping.SetOverwriteExisting(static_cast<std::uint32_t>(GetOverwriteOption(Overwrite.Value())));
+    mapping.SetOverwriteExisting(
+        static_cast<std::uint32_t>(GetOverwriteOption(Overwrite.Value(), Overwrite.Shown())));
   mapping.SetRestoreAbsolutePath(RecoverAbsolutePath.IsEnabled());
   if (Destination.IsGiven() || VirtualMachine.IsSpecified())
     mapping.SetTargetPath(GetDestinationPath(target));
