@@ -80,7 +80,7 @@ private:
   Gtob::Gxt::ItemKey GetItemKey(RemoteAccess& target) const override {
     const Sal::Vault vault = OpenVault(target);
     vault.Reindex();
-    return FindArchive(vault).GetSlice(Options.Backup.ValueOr({})).GetKey();
+    return FindArchive(vault).GetSlice(Options.Backup.ValueOr({}), Options.Backup.Shown()).GetKey();
   }
 };
 

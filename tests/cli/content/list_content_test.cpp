@@ -339,6 +339,14 @@ TEST_F(ListContent, ShowsTheNamedBackupOrTheLastOnce) {
   EXPECT_THAT(both,
               FailedWith(0x151205C, "/srv/copy#arl:/copy/machine/docs/B1. Nothing was done."));
   EXPECT_EQ(both.Out, "type: file\n");
+  // The id is quoted as the line shows it, and the service's addresses as the line shows a text
+  // that a service sent.
+  const std::u16string hidden = u"x--password=Qz8pw7Kv";
+  Archives.AddBackup(docs, hidden);
+  Archives.AddBackup(docs, hidden, {.SliceUri = u"/srv/copy#arl:/copy/machine/docs/" + hidden});
+  const auto quoted = List("--arc=docs --content_path=/ '--backup=x--password=Qz8pw7Kv'");
+  EXPECT_THAT(quoted, FailedWith(0x151205C, "answers to the ID 'x--password=*': "));
+  EXPECT_THAT(quoted.Err, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
 
   AddArchive(u"empty", FileArchive);
   EXPECT_THAT(List("--arc=empty"),
