@@ -32,35 +32,32 @@ List Find(const PatternList& option, Side side, Request&& request) {
   return found;
 }
 
-Error UnresolvedError(const std::u16string& pattern, Common::MessageId reason) {
-  return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, pattern, reason));
-}
-
-[[noreturn]] void ThrowUnresolved(const std::u16string& pattern, Common::MessageId reason) {
-  throw UnresolvedError(pattern, reason);
+/// The pattern is quoted as `shown`, what the line shows of it.
+Error UnresolvedError(const Common::ShownValue& shown, Common::MessageId reason) {
+  return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, shown, reason));
 }
 
 template <typename List>
-void AppendSources(const List& found, const std::u16string& pattern, Ids& ids) {
+void AppendSources(const List& found, const Common::ShownValue& shown, Ids& ids) {
   if (found.empty())
-    ThrowUnresolved(pattern, Msg::PatternMatchesNoSource);
+    throw UnresolvedError(shown, Msg::PatternMatchesNoSource);
   for (const auto& object : found)
     ids.push_back(object.Id());
 }
 
 /// A target pattern must leave no doubt.
 template <typename List>
-void AppendTarget(const List& found, const std::u16string& pattern, Ids& ids) {
+void AppendTarget(const List& found, const Common::ShownValue& shown, Ids& ids) {
   const Common::AnswerErrors errors{
       .Missing =
-          [](const std::u16string& asked) {
+          [](const Common::ShownValue& asked) {
             return UnresolvedError(asked, Msg::PatternMatchesNoTarget);
           },
       .Ambiguous =
-          [](const std::u16string& asked, const List&) {
+          [](const Common::ShownValue& asked, const List&) {
             return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
           }};
-  ids.push_back(Common::TheOne(found, pattern, errors).Id());
+  ids.push_back(Common::TheOne(found, shown, errors).Id());
 }
 
 /// Two sources recovered into one target: the second would overwrite the first. The target that
@@ -86,16 +83,18 @@ public:
     if (!Options.Volumes.IsGiven())
       return;
     Ids& sources = Found.SourceSpaces.emplace();
-    for (const std::u16string& typed : Options.Volumes.Value()) {
-      const std::u16string pattern = PatternOfName(typed, Options.OssNumbers.IsEnabled());
+    for (std::size_t index = 0; index < Options.Volumes.Value().size(); ++index) {
+      const std::u16string pattern =
+          PatternOfName(Options.Volumes.Value()[index], Options.OssNumbers.IsEnabled());
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
             return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
           });
+      const Common::ShownValue shown = Options.Volumes.ShownAt(index);
       // A free space that the pattern matches is no source, as in every recovery.
       for (const DiskManagement::ModelSpace& space : found)
-        RequireSourceVolume(space, typed);
-      AppendSources(found, typed, sources);
+        RequireSourceVolume(space, shown.GetText());
+      AppendSources(found, shown, sources);
     }
 
     if (Options.TargetVolumes.IsGiven()) {
@@ -113,13 +112,14 @@ public:
                                   PatternOfName(patterns[i], Options.OssNumbers.IsEnabled()),
                                   sources[i], spaces);
                             }),
-            patterns[i], targets);
+            Options.TargetVolumes.ShownAt(i), targets);
         RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
-      for (const std::u16string& pattern : Options.TargetDisks.Value()) {
-        AppendTarget(FindTargetDisk(pattern, /*sourceDiskId=*/0), pattern, targets);
+      for (std::size_t i = 0; i < Options.TargetDisks.Value().size(); ++i) {
+        AppendTarget(FindTargetDisk(Options.TargetDisks.Value()[i], /*sourceDiskId=*/0),
+                     Options.TargetDisks.ShownAt(i), targets);
         RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
       }
     }
@@ -129,12 +129,13 @@ public:
     if (!Options.Disks.IsGiven())
       return;
     Ids& sources = Found.SourceDisks.emplace();
-    for (const std::u16string& pattern : Options.Disks.Value()) {
+    for (std::size_t i = 0; i < Options.Disks.Value().size(); ++i) {
+      const std::u16string& pattern = Options.Disks.Value()[i];
       AppendSources(Find<DiskList>(Options.Disks, Side::Source,
                                    [&](DiskList& disks) {
                                      return FindSourceDisksByPattern(Target, Model, pattern, disks);
                                    }),
-                    pattern, sources);
+                    Options.Disks.ShownAt(i), sources);
     }
     if (!Options.TargetDisks.IsGiven())
       return;
@@ -143,7 +144,8 @@ public:
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      AppendTarget(FindTargetDisk(patterns[i], sources[i]), patterns[i], targets);
+      AppendTarget(FindTargetDisk(patterns[i], sources[i]), Options.TargetDisks.ShownAt(i),
+                   targets);
       RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
     }
   }
