@@ -120,11 +120,12 @@ public:
         if (failure.Find(Ipc::Code::CertificateChanged) ||
             failure.Find(Ipc::Code::HashCacheFailed) || failure.Find(Common::LibraryNotLoadedCode))
           throw Common::MarkSent(failure);
-        // Each link may quote the address, which is the management server's text.
+        // Each link may quote the address, which is the management server's text: so does the
+        // trace, which shows it as the refusal does.
         lastFailure = Common::MarkSent(failure);
         Tried += (Tried.empty() ? u"" : u"; ") +
                  Common::Format(Msg::AddressNotTaken, address, Explain(failure));
-        Common::TraceError(Common::TraceLevel::Warning, failure);
+        Common::TraceError(Common::TraceLevel::Warning, lastFailure);
       }
     }
     throw Error(Code::MachineUnreachable,

@@ -182,6 +182,22 @@ TEST_F(Addresses, ThatMatchNoMachineAreQuotedAsTheLineShowsThem) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+TEST_F(Addresses, ThatTheServerGivesAreShownAsItsTextsInTheTraceToo) {
+  // The server answers with an address that holds what the line keeps back: the refusal and the
+  // trace of each address tried show it as a text that a service sent.
+  RegisterMachines(
+      Service,
+      {{.ID = Alpha.Id, .Info = {.Name = u"Qz8pw7Kv/"}, .MachineAddress = u"127.0.0.1:1"}});
+  const std::string told =
+      RunTraced(std::vector<std::string>{Eject + "--service=hms --address=127.0.0.1:1 "
+                                                 "'--description=x--password=Qz8pw7Kv'"},
+                1)
+          .at(0);
+  EXPECT_THAT(told, testing::HasSubstr("is not a host name"));
+  EXPECT_THAT(told, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
+}
+
 TEST_F(Addresses, NameOneMachineForACommandThatRunsOnce) {
   for (const std::string command :
        {"list activities", "delete archive --loc=/v --arc=a", "consolidate backup --loc=/v --arc=a",
