@@ -11,7 +11,7 @@ void ValidateContentTypeOptionValue(const TextOption& type) {
   if (!type.IsGiven() || std::ranges::find(ContentOptions::ContentTypes, type.Value()) !=
                              std::end(ContentOptions::ContentTypes))
     return;
-  throw MakeInvalidValueErrorWithChoices(type.Value(), ContentOptions::ContentTypes);
+  throw MakeInvalidValueErrorWithChoices(type.Shown(), ContentOptions::ContentTypes);
 }
 
 }  // namespace

@@ -400,6 +400,10 @@ TEST_F(ListContent, RefusesBadOptionsBeforeItConnects) {
               FailedWith(0x151201F,
                          "Value 'FILE' is invalid. Valid values are 'disk, volume, file, "
                          "exchange_database, exchange_mailbox, mssql_database, ad_database'."));
+  // Quoted as the line shows it, a secret's name inside keeping back what follows.
+  const auto hidden = List("--arc=docs '--content_type=x --password Qz8pw7Kv'");
+  EXPECT_THAT(hidden, FailedWith(0x151201F, "Value 'x --password*' is invalid."));
+  EXPECT_THAT(hidden.Err, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
   EXPECT_THAT(List("--arc=docs --oss_numbers=maybe"), FailedWith(0x151201F, "'maybe'"));
   EXPECT_THAT(List("--arc=docs --utc=yes"), FailedWith(0x151201F, "'yes'"));
   EXPECT_THAT(List("--arc=docs --filter_type=full"), FailedWith(0x1510050, "'filter_type'"));

@@ -19,10 +19,11 @@ constexpr std::uint16_t ThinDisk = 1;
 
 /// 1 active, 2 primary, 3 logical; 0 for any other text, which leaves the kind to the service.
 /// The kind is a text of bytes: one with a character beyond them is refused, rather than cut
-/// down to one that may be a word.
-std::uint32_t ParseVolumeType(std::u16string_view type) {
+/// down to one that may be a word. Each refusal below quotes the text as `shown`, what the line
+/// shows of it.
+std::uint32_t ParseVolumeType(std::u16string_view type, const Common::ShownValue& shown) {
   if (std::ranges::any_of(type, [](char16_t unit) { return unit > 0xFF; }))
-    throw MakeInvalidValueError(type);
+    throw MakeInvalidValueError(shown);
   constexpr std::pair<std::u16string_view, std::uint32_t> Kinds[] = {
       {u"active", 1}, {u"primary", 2}, {u"logical", 3}};
   for (const auto& [word, kind] : Kinds) {
@@ -32,20 +33,21 @@ std::uint32_t ParseVolumeType(std::u16string_view type) {
   return 0;
 }
 
-std::uint16_t ConvertDiskType(std::u16string_view text) {
+std::uint16_t ConvertDiskType(std::u16string_view text, const Common::ShownValue& shown) {
   if (Utils::EqualsIgnoreCaseUtf8(text, "ide"))
     return IdeDisk;
   if (Utils::EqualsIgnoreCaseUtf8(text, "scsi"))
     return ScsiDisk;
-  throw MakeInvalidValueError(text);
+  throw MakeInvalidValueError(shown);
 }
 
-std::uint16_t ConvertDiskProvisioningMode(std::u16string_view text) {
+std::uint16_t ConvertDiskProvisioningMode(std::u16string_view text,
+                                          const Common::ShownValue& shown) {
   if (Utils::EqualsIgnoreCaseUtf8(text, "thick"))
     return ThickDisk;
   if (Utils::EqualsIgnoreCaseUtf8(text, "thin"))
     return ThinDisk;
-  throw MakeInvalidValueError(text);
+  throw MakeInvalidValueError(shown);
 }
 
 /// A new machine's disks have no sector size yet, so a size in sectors cannot be counted.
@@ -81,7 +83,7 @@ void DiskRestoreOptionSet::BuildDiskRestoreOptions(
   if (Ext2To3.IsGiven())
     record.SetExt2To3(Ext2To3.Value());
   if (PartitionType.IsGiven())
-    record.SetVolumeType(ParseVolumeType(PartitionType.Value()));
+    record.SetVolumeType(ParseVolumeType(PartitionType.Value(), PartitionType.Shown()));
   if (PreserveMbrSwitch.IsGiven())
     record.SetPreserveMBR(PreserveMbrSwitch.Value());
   if (DriverPath.GetLocation())
@@ -103,9 +105,10 @@ void DiskRestoreOptionSet::BuildDiskRestoreOptions(
                 .AllocationType = ThickDisk,
                 .DeleteOnTermination = true};
     if (VmDiskTypes.IsGiven())
-      disk.Type = ConvertDiskType(VmDiskTypes.Value().at(i));
+      disk.Type = ConvertDiskType(VmDiskTypes.Value().at(i), VmDiskTypes.ShownAt(i));
     if (VmDiskProvisioning.IsGiven())
-      disk.AllocationType = ConvertDiskProvisioningMode(VmDiskProvisioning.Value().at(i));
+      disk.AllocationType = ConvertDiskProvisioningMode(VmDiskProvisioning.Value().at(i),
+                                                        VmDiskProvisioning.ShownAt(i));
     if (VmDiskStorages.IsGiven())
       disk.Storage = VmDiskStorages.Value().at(i);
     disks.push_back(std::move(disk));
