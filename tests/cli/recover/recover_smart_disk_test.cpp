@@ -330,6 +330,15 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
                         });
        },
        0x1512071, "the disk manager answered with the item 1 (disk-1) twice"},
+      // The pattern as the line shows it, a secret's name inside keeping back what follows.
+      {"'--disk=x--password=Qz8pw7Kv' --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindSourceDisksByPattern,
+                        [](const ViewPtr& view, const Text&, Disks& found) {
+                          found = {view->Source->Disks.at(0), view->Source->Disks.at(0)};
+                        });
+       },
+       0x1512071, "Asked for what 'x--password=*' names"},
       {"--disk=1 --target_disk=2",
        [](Fake::FakeService& service) {
          service.Handle(FindTargetDisksByPattern,

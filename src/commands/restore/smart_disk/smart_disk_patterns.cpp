@@ -86,11 +86,11 @@ public:
     for (std::size_t index = 0; index < Options.Volumes.Value().size(); ++index) {
       const std::u16string pattern =
           PatternOfName(Options.Volumes.Value()[index], Options.OssNumbers.IsEnabled());
+      const Common::ShownValue shown = Options.Volumes.ShownAt(index);
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
-            return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
+            return FindSourceSpacesByPattern(Target, Model, pattern, shown, spaces);
           });
-      const Common::ShownValue shown = Options.Volumes.ShownAt(index);
       // A free space that the pattern matches is no source, as in every recovery.
       for (const DiskManagement::ModelSpace& space : found)
         RequireSourceVolume(space, shown.GetText());
@@ -110,7 +110,7 @@ public:
                               return FindTargetSpacesByPattern(
                                   Target, Model,
                                   PatternOfName(patterns[i], Options.OssNumbers.IsEnabled()),
-                                  sources[i], spaces);
+                                  Options.TargetVolumes.ShownAt(i), sources[i], spaces);
                             }),
             Options.TargetVolumes.ShownAt(i), targets);
         RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
@@ -118,8 +118,8 @@ public:
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
       for (std::size_t i = 0; i < Options.TargetDisks.Value().size(); ++i) {
-        AppendTarget(FindTargetDisk(Options.TargetDisks.Value()[i], /*sourceDiskId=*/0),
-                     Options.TargetDisks.ShownAt(i), targets);
+        AppendTarget(FindTargetDisk(i, /*sourceDiskId=*/0), Options.TargetDisks.ShownAt(i),
+                     targets);
         RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
       }
     }
@@ -133,7 +133,8 @@ public:
       const std::u16string& pattern = Options.Disks.Value()[i];
       AppendSources(Find<DiskList>(Options.Disks, Side::Source,
                                    [&](DiskList& disks) {
-                                     return FindSourceDisksByPattern(Target, Model, pattern, disks);
+                                     return FindSourceDisksByPattern(
+                                         Target, Model, pattern, Options.Disks.ShownAt(i), disks);
                                    }),
                     Options.Disks.ShownAt(i), sources);
     }
@@ -144,16 +145,17 @@ public:
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      AppendTarget(FindTargetDisk(patterns[i], sources[i]), Options.TargetDisks.ShownAt(i),
-                   targets);
+      AppendTarget(FindTargetDisk(i, sources[i]), Options.TargetDisks.ShownAt(i), targets);
       RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
     }
   }
 
 private:
-  DiskList FindTargetDisk(const std::u16string& pattern, std::uint32_t sourceDiskId) {
+  /// What the target disk pattern at `index` names.
+  DiskList FindTargetDisk(std::size_t index, std::uint32_t sourceDiskId) {
     return Find<DiskList>(Options.TargetDisks, Side::Target, [&](DiskList& disks) {
-      return FindTargetDisksByPattern(Target, Model, pattern, sourceDiskId, disks);
+      return FindTargetDisksByPattern(Target, Model, Options.TargetDisks.Value()[index],
+                                      Options.TargetDisks.ShownAt(index), sourceDiskId, disks);
     });
   }
 
