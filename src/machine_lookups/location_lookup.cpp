@@ -32,11 +32,16 @@ std::u16string FindVaultUri(RemoteAccess& target, const std::u16string& uri,
                             const Logon& credentials) {
   if (uri.empty())
     return uri;
+  std::u16string own = FindKnownVaultUri(target, uri, credentials);
+  return own.empty() ? uri : own;
+}
+
+std::u16string FindKnownVaultUri(RemoteAccess& target, const std::u16string& uri,
+                                 const Logon& credentials) {
   constexpr bool TryToConnect = true;
   Location location;
   Call(target, LocationManager::MakeFindLocationRequest(uri, credentials, TryToConnect, location));
-  std::u16string own = NameOrFallback(location);
-  return own.empty() ? uri : own;
+  return NameOrFallback(location);
 }
 
 std::u16string FindLocationName(RemoteAccess& target, const std::u16string& file,

@@ -33,6 +33,11 @@ LocationManagement::Location FindLocationHolding(RemoteAccess& target, const std
 std::u16string FindVaultUri(RemoteAccess& target, const std::u16string& uri,
                             const AccessManagement::Logon& credentials);
 
+/// The same, but empty where the service answers neither URI, its way of saying that it knows
+/// nothing of the location: for a command whose only target is the vault itself.
+std::u16string FindKnownVaultUri(RemoteAccess& target, const std::u16string& uri,
+                                 const AccessManagement::Logon& credentials);
+
 /// The name of the location that holds `file`, as FindLocationHolding finds it.
 std::u16string FindLocationName(RemoteAccess& target, const std::u16string& file,
                                 const AccessManagement::Logon& credentials);

@@ -99,15 +99,19 @@ struct Catalog::State {
     return rows;
   }
 
-  LocationManagement::Location FindVault(const Text& uri) {
+  LocationManagement::Location FindVault(const Text& uri, const Sample::Vaults& storage) {
     const Text asked = Sample::Vaults::AnsweredName(uri);
-    const std::lock_guard lock(Mutex);
-    // Also the vault of a backup that the catalog names; any other is taken as it is answered.
-    for (const auto& [vault, nodes] : Vaults) {
-      if (asked == vault || asked.starts_with(vault + u"#"))
-        return {.LocationUri = vault,
-                .Settings = {.Name = LastElement(vault), .StorageUri = vault}};
+    {
+      const std::lock_guard lock(Mutex);
+      // Also the vault of a backup that the catalog names.
+      for (const auto& [vault, nodes] : Vaults) {
+        if (asked == vault || asked.starts_with(vault + u"#"))
+          return {.LocationUri = vault,
+                  .Settings = {.Name = LastElement(vault), .StorageUri = vault}};
+      }
     }
+    // Any other is taken as it is answered, if the machine knows it.
+    storage.CheckLocation(uri);
     return {.LocationUri = asked, .Settings = {.StorageUri = asked}};
   }
 
@@ -119,14 +123,16 @@ struct Catalog::State {
   std::map<Text, std::pair<Key, Key>> Vaults;
 };
 
-Catalog::Catalog(Fake::FakeService& service, Fake::DataModel& model, Fake::ItemTree tree)
+Catalog::Catalog(Fake::FakeService& service, Fake::DataModel& model, Fake::ItemTree tree,
+                 const Vaults& storage)
   : Tree(std::move(tree)), Shared(std::make_shared<State>()) {
   const std::shared_ptr<State> state = Shared;
   Fake::AnswerCatalogViews(model, state);
-  service.Handle(LocationManagement::LocationManager::FindLocation,
-                 [state](const Text& uri, auto&, bool, LocationManagement::Location& found) {
-                   found = state->FindVault(uri);
-                 });
+  service.Handle(
+      LocationManagement::LocationManager::FindLocation,
+      [state, &storage](const Text& uri, auto&, bool, LocationManagement::Location& found) {
+        found = state->FindVault(uri, storage);
+      });
 }
 
 void Catalog::AddBackup(const Text& backupUri, std::int64_t time, const std::vector<Text>& files) {

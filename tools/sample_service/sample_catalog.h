@@ -8,12 +8,17 @@
 
 namespace Sample {
 
+class Vaults;
+
 /// The catalog of backed-up files that the node commands browse and search: a view of all vaults
 /// for the machine and one for a management server, each vault below them, and the files of the
 /// backups that are catalogued below their vault. Safe on any thread.
 class Catalog {
 public:
-  Catalog(Fake::FakeService& service, Fake::DataModel& model, Fake::ItemTree tree);
+  /// A location that the catalog does not name is looked up in `storage`, which must outlive the
+  /// service's handlers.
+  Catalog(Fake::FakeService& service, Fake::DataModel& model, Fake::ItemTree tree,
+          const Vaults& storage);
 
   /// Catalogues the files of a backup: `backupUri` is its URI, "<vault>#arl:.../<archive>/<id>".
   void AddBackup(const std::u16string& backupUri, std::int64_t time,

@@ -151,7 +151,7 @@ private:
   std::map<Common::Guid, std::pair<std::u16string, Effect>> Commands;
   /// The commands of plans, tapes and virtual machines, which give activities of their own.
   MessageHandlers Handlers;
-  Catalog Index{Service, Model, Tree};
+  Catalog Index{Service, Model, Tree, Storage};
   Plans Planning{Service, Model, Handlers, Jobs};
   TapeLibrary Library{Model, Handlers, Jobs};
   VirtualMachines Vms{Service, Tree, Handlers, Jobs};

@@ -149,9 +149,17 @@ void Vaults::Serve(Fake::FakeService& service) {
 void Vaults::ServeLocations(Fake::FakeService& service) {
   service.Handle(ProbeManagement::ProbeManager::CheckLocationAccess,
                  [](auto&, auto&, std::uint32_t mode, std::uint32_t& granted) { granted = mode; });
-  service.Handle(LocationManager::FindLocation, [](const Text& uri, auto&, bool, Location& found) {
-    found.LocationUri = found.Settings.StorageUri = AnsweredName(uri);
-  });
+  service.Handle(LocationManager::FindLocation,
+                 [this](const Text& uri, auto&, bool, Location& found) {
+                   CheckLocation(uri);
+                   found.LocationUri = found.Settings.StorageUri = AnsweredName(uri);
+                 });
+  // A folder so registered is a vault, empty until a backup goes there.
+  service.Handle(LocationManager::CreateLocation,
+                 [this](const CreateLocationInputParameters& asked, auto&) {
+                   if (IsFolderPath(asked.Uri))
+                     AddVault(asked.Uri);
+                 });
   service.Handle(LocationManager::AddLocation,
                  [this](const LocationSettings& settings, const auto&, Text& uri) {
                    if (uri.empty())
@@ -344,6 +352,18 @@ Text Vaults::CanonicalName(const Text& vaultUri) {
 
 Text Vaults::AnsweredName(const Text& vaultUri) {
   return IsFolderPath(vaultUri) ? Canonical(vaultUri) : vaultUri;
+}
+
+void Vaults::CheckLocation(const Text& uri) const {
+  if (!IsFolderPath(uri))
+    return;
+  const Text folder = Canonical(uri);
+  const std::lock_guard lock(Mutex);
+  for (const auto& [vault, held] : AllVaults) {
+    if (folder == vault || folder.starts_with(vault + u'/') || folder.starts_with(vault + u'#'))
+      return;
+  }
+  throw NotFound(u"vault " + folder);
 }
 
 bool Vaults::IsArchive(const Text& uri) const {

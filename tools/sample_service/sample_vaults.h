@@ -85,6 +85,9 @@ public:
   /// The address by which a lookup of the location answers that spelling: a folder's own path,
   /// however it was spelt; any other address as asked.
   static std::u16string AnsweredName(const std::u16string& vaultUri);
+  /// Throws NotFoundCode for a folder that is no vault and lies in none, as a lookup of a location
+  /// fails for a folder that the service does not know; any other address is one it may reach.
+  void CheckLocation(const std::u16string& uri) const;
   std::u16string GetPassword(const std::u16string& archiveUri) const;
   /// Throws WrongPasswordCode unless the password opens the archive.
   void CheckPassword(const std::u16string& archiveUri, const std::u16string& password) const;

@@ -1,5 +1,6 @@
 #include "commands/catalog/catalog_command_template.h"
 
+#include "base/common/format.h"
 #include "base/common/text_conversion.h"
 #include "base/common/trace.h"
 #include "command_shared/sal/archive_resolution.h"
@@ -9,6 +10,7 @@
 #include "framework/addons_common/command_message.h"
 #include "framework/utils/auto_name.h"
 #include "framework/utils/error_codes.h"
+#include "machine_lookups/location_lookup.h"
 #include "messages/catalog_commands.h"
 #include "types/indexing.h"
 
@@ -45,9 +47,14 @@ void CatalogCommandTemplate::Run(RemoteAccess& target, JobExecutionHandler& hand
 }
 
 const std::u16string& CatalogCommandTemplate::GetVaultUri(RemoteAccess& target) const {
-  if (!Vault)
-    Vault = FindVaultUri(target, GetLocationOption());
-  return *Vault;
+  if (Vault)
+    return *Vault;
+  const LocationOption& location = GetLocationOption();
+  std::u16string found = FindKnownVaultUri(target, location.GetUri(&target), location.GetLogon());
+  // The catalog would take or forget the vault under the address typed, and succeed.
+  if (found.empty())
+    throw Common::Error(Code::InvalidArgument, Format(Msg::VaultNotKnown, location.ShownValue()));
+  return Vault.emplace(std::move(found));
 }
 
 Sal::Vault CatalogCommandTemplate::OpenVault(RemoteAccess& target) const {

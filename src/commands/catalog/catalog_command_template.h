@@ -27,9 +27,10 @@ protected:
   /// Where it is kept, with the credentials for that place.
   virtual const LocationOption& GetLocationOption() const = 0;
 
-  /// The URI by which the target names the vault of the location (FindVaultUri, asked once): the
-  /// one URI under which the command reindexes, finds and catalogs. A location that the target
-  /// does not know is its failure, thrown before anything is sent.
+  /// The URI by which the target names the vault of the location (FindKnownVaultUri, asked once):
+  /// the one URI under which the command reindexes, finds and catalogs. A location that the
+  /// target does not know, by its failure or by an answer that names no URI, is thrown before
+  /// anything is sent.
   const std::u16string& GetVaultUri(RemoteAccess& target) const;
   /// The vault of the location, by that URI, with its credentials.
   Sal::Vault OpenVault(RemoteAccess& target) const;

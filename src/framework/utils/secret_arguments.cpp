@@ -129,7 +129,7 @@ std::size_t AwaitedBy(std::u16string_view token) {
 }
 
 /// Whether the character parts a name from its value: a '=' or a ':', of any width or form.
-bool PartsNameFromValue(char16_t unit) {
+inline bool PartsNameFromValue(char16_t unit) {
   return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
 }
 
@@ -193,14 +193,24 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 /// ("/etc,new_password,*"). Where what it keeps back starts, none where no member may name one.
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0;;) {
-    const std::size_t comma = std::min(value.find(u',', from), value.size());
-    const std::u16string_view member = value.substr(from, comma - from);
-    const std::u16string_view name =
-        member.substr(0, std::ranges::find_if(member, PartsNameFromValue) - member.begin());
-    const std::size_t slash = name.find_last_of(u"/\\");
-    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1))))
-      return name.size() < member.size() ? from + name.size() + 1
-                                         : std::min(comma + 1, value.size());
+    // Where the member ends, where its name ends, and the last slash of either kind in the name,
+    // told in one reading of its units, as a list may hold thousands of members.
+    std::size_t comma = from;
+    std::size_t nameEnd = value.npos;
+    std::size_t slash = value.npos;
+    for (; comma < value.size() && value[comma] != u','; ++comma) {
+      if (nameEnd != value.npos)
+        continue;
+      if (PartsNameFromValue(value[comma]))
+        nameEnd = comma;
+      else if (value[comma] == u'/' || value[comma] == u'\\')
+        slash = comma;
+    }
+    const std::size_t end = std::min(nameEnd, comma);
+    const std::u16string_view name = value.substr(from, end - from);
+    if (MayNameSecret(name) ||
+        (slash != value.npos && MayNameSecret(value.substr(slash + 1, end - slash - 1))))
+      return end < comma ? end + 1 : std::min(comma + 1, value.size());
     if (comma == value.size())
       return std::nullopt;
     from = comma + 1;

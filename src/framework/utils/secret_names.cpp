@@ -88,35 +88,59 @@ const std::array<std::u16string, 0x80>& AsciiFolds() {
   return folds;
 }
 
-std::u16string FoldLetters(std::u16string_view word) {
-  if (std::ranges::any_of(word, [](char16_t unit) { return unit >= 0x80; }))
-    return FoldWithIcu(word);
+/// The letters of each declared name, as they fold.
+const std::vector<std::u16string>& DeclaredNames() {
+  static const std::vector<std::u16string> names = [] {
+    std::vector<std::u16string> folded;
+    for (const DeclaredSecret& secret : SecretOptionNames)
+      folded.push_back(FoldWithIcu(Common::Utf8ToUtf16(secret.Name)));
+    return folded;
+  }();
+  return names;
+}
+
+/// Whether the letters are those of a declared name.
+bool SpellsDeclared(std::u16string_view letters) {
+  const std::vector<std::u16string>& names = DeclaredNames();
+  return !letters.empty() && std::ranges::find(names, letters) != names.end();
+}
+
+/// The same for a word of ASCII, folded a character at a time as ICU would fold it whole, and
+/// each letter held to the names that the letters before it may still spell: most words, and
+/// each of a list of thousands of ids, are told by their first few letters, without a copy.
+bool AsciiSpellsDeclared(std::u16string_view word) {
+  const std::vector<std::u16string>& names = DeclaredNames();
   const std::array<std::u16string, 0x80>& folds = AsciiFolds();
-  std::u16string letters;
+  static_assert(std::size(SecretOptionNames) < 32, "the names still spelt are bits of a word");
+  std::uint32_t spelt = (std::uint32_t{1} << names.size()) - 1;
+  std::size_t count = 0;
   for (const char16_t unit : word) {
-    letters += folds[unit];
-    if (letters.size() > MostLetters)
-      break;
+    for (const char16_t letter : folds[unit]) {
+      for (std::size_t name = 0; name < names.size(); ++name) {
+        if (count >= names[name].size() || names[name][count] != letter)
+          spelt &= ~(std::uint32_t{1} << name);
+      }
+      if (spelt == 0)
+        return false;
+      ++count;
+    }
   }
-  return letters;
+  for (std::size_t name = 0; name < names.size(); ++name) {
+    if (((spelt >> name) & 1) != 0 && names[name].size() == count && count > 0)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool MayNameSecret(std::u16string_view word) {
-  static const std::vector<std::u16string> declared = [] {
-    std::vector<std::u16string> names;
-    for (const DeclaredSecret& secret : SecretOptionNames)
-      names.push_back(FoldWithIcu(Common::Utf8ToUtf16(secret.Name)));
-    return names;
-  }();
-  const std::u16string letters = FoldLetters(word);
-  return !letters.empty() && std::ranges::find(declared, letters) != declared.end();
+  if (std::ranges::any_of(word, [](char16_t unit) { return unit >= 0x80; }))
+    return SpellsDeclared(FoldWithIcu(word));
+  return AsciiSpellsDeclared(word);
 }
 
-bool IsFormOf(char16_t unit, char16_t ascii) {
-  if (unit < 0x80)
-    return unit == ascii;
+bool IsWideFormOf(char16_t unit, char16_t ascii) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
   std::array<char16_t, 4> folded{};

@@ -18,8 +18,14 @@ namespace CommandLine {
 /// Told without ICU for a word of ASCII, as most are.
 bool MayNameSecret(std::u16string_view word);
 
-/// Whether the character is `ascii` in any width or form, as compatibility folds it (NFKC): '='
-/// and its small, wide, raised and lowered forms.
-bool IsFormOf(char16_t unit, char16_t ascii);
+/// Whether a character beyond ASCII is `ascii` in another width or form, as compatibility folds it
+/// (NFKC): the small, wide, raised and lowered forms of '='.
+bool IsWideFormOf(char16_t unit, char16_t ascii);
+
+/// Whether the character is `ascii` in any width or form: itself, or one that IsWideFormOf tells.
+/// An ASCII character is told here, as each unit of a long value is asked.
+inline bool IsFormOf(char16_t unit, char16_t ascii) {
+  return unit < 0x80 ? unit == ascii : IsWideFormOf(unit, ascii);
+}
 
 }  // namespace CommandLine

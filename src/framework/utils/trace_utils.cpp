@@ -1,11 +1,89 @@
 #include "framework/utils/trace_utils.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/common/address_password.h"
 #include "data/por/dump.h"
+#include "data/por/masked_copy.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/secret_arguments.h"
+#include "framework/utils/secret_names.h"
 #include "framework/utils/value_text.h"
 
 namespace CommandLine {
+namespace {
+
+constexpr std::u16string_view Mask = u"*";
+
+/// A text as a word of its own shows, which the text of a request may have been written as: no
+/// more than its first '=' of any width ("x=*"), as an option written without its dashes would
+/// give its value there. `shown` is what shows of it by the other rules.
+std::u16string ShowAsOwnWord(std::u16string shown) {
+  const std::size_t kept = shown.size() - (shown.ends_with(Mask) ? Mask.size() : 0);
+  const auto equals = std::find_if(shown.begin(), shown.begin() + kept,
+                                   [](char16_t unit) { return IsFormOf(unit, u'='); });
+  if (equals + 1 < shown.begin() + kept)
+    shown.replace(equals + 1, shown.end(), Mask);
+  return shown;
+}
+
+/// The texts of a list that a request carries as an array, of texts or of records that each hold
+/// a text in one place ("Key.LocalID" of each item of a backup), as the line shows a list's value
+/// (ShowListText, ShowMembers), each also as a word of its own shows.
+void ShowMembersAsListed(const std::vector<std::u16string*>& texts) {
+  std::vector<std::u16string> members;
+  members.reserve(texts.size());
+  std::size_t size = 0;
+  for (const std::u16string* text : texts) {
+    // With the password of each address masked first, so that what shows of the list as a whole
+    // is told member by member as it was written.
+    members.push_back(text->find(u'@') == text->npos ? *text : Common::MaskAddressPassword(*text));
+    size += members.back().size() + 1;
+  }
+  std::u16string written;
+  written.reserve(size);
+  for (std::size_t index = 0; index < members.size(); ++index)
+    written.append(index == 0 ? u"" : u",").append(members[index]);
+  std::vector<std::u16string> shown = ShowMembers(written, ShowListText(written), members);
+  for (std::size_t index = 0; index < texts.size(); ++index)
+    *texts[index] = ShowAsOwnWord(std::move(shown[index]));
+}
+
+void ShowAsSent(Por::Unit& unit);
+
+/// Gathers the texts of an item of an array by where they stand in it, each place a list over the
+/// items; an array inside the item is a list of its own.
+void GatherMembers(Por::Unit& unit, const std::string& place,
+                   std::map<std::string, std::vector<std::u16string*>>& lists) {
+  if (auto* text = unit.AsIf<std::u16string>()) {
+    lists[place].push_back(text);
+  } else if (auto* properties = unit.AsIf<Por::Composite>()) {
+    properties->ForEach([&](Por::Name name, Por::Unit& value) {
+      GatherMembers(value, std::string(place).append(".").append(name), lists);
+    });
+  } else if (unit.Is<Por::Array>()) {
+    ShowAsSent(unit);
+  }
+}
+
+void ShowAsSent(Por::Unit& unit) {
+  if (auto* text = unit.AsIf<std::u16string>()) {
+    *text = ShowAsOwnWord(ShowListText(*text));
+  } else if (auto* elements = unit.AsIf<Por::Array>()) {
+    std::map<std::string, std::vector<std::u16string*>> lists;
+    for (Por::Unit& element : *elements)
+      GatherMembers(element, {}, lists);
+    for (const auto& [place, texts] : lists)
+      ShowMembersAsListed(texts);
+  } else if (auto* properties = unit.AsIf<Por::Composite>()) {
+    properties->ForEach([](Por::Name, Por::Unit& value) { ShowAsSent(value); });
+  }
+}
+
+}  // namespace
 
 Por::Unit MakeTraceTagUnit() {
   return Por::Composite{{"TraceTag-F2DDF02B-8A9C-407D-856E-B9C2B5AAA044", Utils::NewGuidText()}};
@@ -21,6 +99,18 @@ void TracePor(Common::TraceLevel level, const Por::Unit& tree, const Common::Sho
   if (const Common::ShownLine own = ShownLineOf(tree); own.KeepsBackAny())
     dump = own.ShowMessage(dump);
   TraceError(level, Common::Error(Code::TracedTree, dump));
+}
+
+Por::Unit CopyRequestAsShown(const Por::Unit& argument) {
+  Por::Unit copy = Por::Util::MaskedCopy(argument);
+  ShowAsSent(copy);
+  return copy;
+}
+
+void TraceRequest(Common::TraceLevel level, const Por::Unit& argument) {
+  if (Common::IsTraced(level))
+    TraceError(level,
+               Common::Error(Code::TracedTree, Por::Util::DumpUnit(CopyRequestAsShown(argument))));
 }
 
 }  // namespace CommandLine

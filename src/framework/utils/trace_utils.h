@@ -18,4 +18,20 @@ Por::Unit MakeTraceTagUnit();
 /// so that the trace reads the line that ran. It costs nothing when nobody listens at that level.
 void TracePor(Common::TraceLevel level, const Por::Unit& tree, const Common::ShownLine& line);
 
+/// A request's argument for showing, never for sending: each text that it carries written by the
+/// rules by which the line shows a value, and never searched for what the line keeps back, so that
+/// the trace shows the request that was sent. What Por::Util::MaskedCopy hides is hidden. A text
+/// shows as ShowListText shows a list's value: as MaskValue shows it, and after a member that may
+/// name a secret's option, the rest as '*'. A list that the request carries, an array of texts or
+/// the texts at one place of each item of an array ("Key.LocalID" of each path of a backup), shows
+/// as that list's value would. And each text shows no more than its first '=' of any width, as a
+/// value written as a word of its own does: a request does not tell how its values were written,
+/// so each shows by the rule that keeps back the most ("/srv/a=*", which "--loc=/srv/a=b" shows
+/// as typed on the line).
+Por::Unit CopyRequestAsShown(const Por::Unit& argument);
+
+/// Traces a request's argument as CopyRequestAsShown shows it. It costs nothing when nobody listens
+/// at that level.
+void TraceRequest(Common::TraceLevel level, const Por::Unit& argument);
+
 }  // namespace CommandLine

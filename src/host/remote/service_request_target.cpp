@@ -74,10 +74,11 @@ ActivityHold WorkOf(const Tol::CommandMessage& message) {
   return {.Argument = HeldArgument(message.Argument.get())};
 }
 
-/// The message's argument in the trace, as the line of the run that sends it shows it.
-void TraceArgument(const Tol::CommandMessage& message, const Common::ShownLine& line) {
+/// The message's argument in the trace, each value that it carries as the line shows a value, never
+/// searched for what the line keeps back, which would write over a request that was sent whole.
+void TraceArgument(const Tol::CommandMessage& message) {
   if (message.Argument)
-    CommandLine::TracePor(Common::TraceLevel::Information, *message.Argument, line);
+    CommandLine::TraceRequest(Common::TraceLevel::Information, *message.Argument);
 }
 
 /// Where nothing is to follow the activity before something is done with it (with --async its id
@@ -117,14 +118,14 @@ Error ServiceRequestTarget::ExecuteJob(std::unique_ptr<Binding::Job> job, Handle
 
 Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& message,
                                                   Handler& handler) {
-  TraceArgument(message, Line);
+  TraceArgument(message);
   return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync,
                      OnInterrupt::Stop, handler, WorkOf(message));
 }
 
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                       Handler& handler) {
-  TraceArgument(message, Line);
+  TraceArgument(message);
   StepHandler step(handler, Environment.IsAsync());
   return EndStep(RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
                              OnInterrupt::Stop, step, WorkOf(message)));

@@ -153,18 +153,26 @@ TEST_F(Catalog, EachCommandSendsItsOperationOnItsItem) {
 }
 
 /// A vault is catalogued, reindexed and forgotten under the one URI by which the service answers
-/// for the location typed; a location that it does not know is its error, and nothing is sent.
+/// for the location typed; a location that it does not know, by its error or by an answer that
+/// names no URI, is refused, and nothing is sent.
 TEST_F(Catalog, NamesTheVaultAsTheServiceAnswersForItOrNothing) {
   Service.Handle(LocationManagement::LocationManager::FindLocation,
                  [](const std::u16string& uri, auto&, bool, LocationManagement::Location& found) {
                    if (uri == u"/srv/nosuch")
                      throw Common::Error(0x40010, u"The location is not registered.");
-                   found.LocationUri = uri == u"smb://ann@nas/share/" ? u"smb://nas/share" : uri;
+                   if (uri != u"/srv/unknown")
+                     found.LocationUri = uri == u"smb://ann@nas/share/" ? u"smb://nas/share" : uri;
                  });
   ExpectRefused({
       {"catalog vault --loc=/srv/nosuch", 0x40010, "The location is not registered."},
       {"catalog vault --loc=/srv/nosuch --rebuild", 0x40010, "The location is not registered."},
       {"catalog delete vault --loc=/srv/nosuch", 0x40010, "The location is not registered."},
+      {"catalog vault --loc=/srv/unknown", 0x1510019, "Cannot find vault '/srv/unknown'."},
+      {"catalog vault --loc=/srv/unknown --rebuild", 0x1510019,
+       "Cannot find vault '/srv/unknown'."},
+      {"catalog delete vault --loc=/srv/unknown", 0x1510019, "Cannot find vault '/srv/unknown'."},
+      {"catalog delete archive --loc=/srv/unknown --arc=docs", 0x1510019,
+       "Cannot find vault '/srv/unknown'."},
   });
   EXPECT_THAT(Service.GetCalls(ArchiveManager::ReindexLocation), IsEmpty());
 
@@ -346,7 +354,9 @@ TEST_F(Catalog, FailsWhenTheActivityDoes) {
 TEST_F(Catalog, RunsOnOneMachineAlone) {
   ManagedMachine alpha(Service);
   ManagedMachine beta(Service);
-  alpha.Service.Succeed(LocationManagement::LocationManager::FindLocation);
+  alpha.Service.Handle(
+      LocationManagement::LocationManager::FindLocation,
+      [](const std::u16string& uri, auto&, bool, auto& found) { found.LocationUri = uri; });
   RegisterMachines(Service,
                    {{.ID = alpha.Id, .Info = {.Name = u"alpha"}, .MachineAddress = alpha.Address},
                     {.ID = beta.Id, .Info = {.Name = u"beta"}, .MachineAddress = beta.Address}});

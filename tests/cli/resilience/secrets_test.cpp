@@ -235,6 +235,36 @@ TEST_F(Secrets, OfAShortPasswordAreKeptBackOfTheTraceOnlyAsWords) {
   }
 }
 
+// The trace of a request writes each value that it carries as the line shows that value, and
+// searches none for what the line keeps back: the word that "x--password=vault" keeps back shows
+// where the request carries it as its own value, the vault's path and a member of a list; and of a
+// list, the members after one that names a secret's option show as '*', as the line shows them.
+TEST_F(Secrets, OfARequestAreTracedByTheRulesOfTheLineNotBySearchingIt) {
+  StockedService stocked(Folder);
+  for (const std::u16string_view path : {u"/new_password", u"/Qz8pw7Kv"})
+    Fake::AddFile(stocked.Tree, path);
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
+  const std::pair<std::string, std::vector<std::string>> lines[] = {
+      {"list backups --loc=/vault --arc=x--password=vault",
+       {"LocationUri (Common::String) = /vault\n",
+        "ArchiveName (Common::String) = x--password=*\n"}},
+      {"backup file --include /etc /new_password /Qz8pw7Kv --loc=/vault --arc=x--password=vault "
+       "--use_registry_defaults --exclude_mask=*.tmp,vault,new_password,Qz8pw7Kv",
+       {"LocationUri (Common::String) = /vault\n", "ArchiveName (Common::String) = x--password=*\n",
+        "0 (Common::String) = *.tmp\n", "1 (Common::String) = vault\n",
+        "2 (Common::String) = new_password\n", "3 (Common::String) = *\n",
+        "LocalID (Common::String) = /etc\n", "LocalID (Common::String) = /new_password\n",
+        "LocalID (Common::String) = *\n"}},
+  };
+  for (const auto& [line, shown] : lines) {
+    const RunResult run = Halvcmd(line, traced);
+    for (const std::string& value : shown)
+      EXPECT_THAT(run.Err, HasSubstr(value)) << line;
+    for (const char* cut : {"Qz8pw7Kv", "= /*\n", "x--password=vault"})
+      EXPECT_THAT(run.Err, Not(HasSubstr(cut))) << line;
+  }
+}
+
 // A password whose option is hidden behind a character that shows nothing or a dash of another
 // kind, as a document or a pasted line brings it, or written behind dashes inside a word, is
 // refused as a word that nobody can place, through every way in: the refusal names it by what

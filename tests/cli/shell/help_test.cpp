@@ -82,6 +82,11 @@ TEST_F(Help, DescribesACommandAndListsThoseOfAFragment) {
   EXPECT_THAT(Halvcmd("help list backups").Out,
               AllOf(HasSubstr("--service={mms|hms|hsn}\n\n      In a managed vault"),
                     HasSubstr("If you specify a different service, it will transmit the command")));
+  // A recovery without a target writes over the files where they were: the help says so.
+  EXPECT_THAT(Halvcmd("help recover file").Out,
+              HasSubstr("--target=<path>\n    If the parameter is not specified, the files are "
+                        "recovered to their original location: the files that are there are "
+                        "overwritten, as --overwrite says.\n"));
   EXPECT_EQ(Halvcmd("help eject ta").Out,
             "List of commands beginning with \"eject ta\"\neject tape\n");
   EXPECT_EQ(Halvcmd("help run fr").Out, "List of commands beginning with \"run fr\"\n");

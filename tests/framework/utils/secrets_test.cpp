@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "data/por/dump.h"
+#include "data/por/masked_copy.h"
 #include "data/strings/obscurer.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/credential_values.h"
@@ -192,13 +194,19 @@ TEST(Secrets, AWordNamesASecretsOptionByTheLettersThatItSpells) {
         u"Recovery.Password", u"new\uFF3Fpassword", u"p\u0430ssword", u"pass\u200Bword",
         u"\uFF50\uFF41\uFF53\uFF53\uFF57\uFF4F\uFF52\uFF44", u"pass\u0301word",
         u"\u200Fcredentials", u"pass\u00ADword", u"\u0441redentials",
-        u"vm\u0441onnection_credentials"})
+        u"vm\u0441onnection_credentials", u"VMConnection-Credentials", u"recovery password"})
     EXPECT_TRUE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
   for (const std::u16string_view word :
        {u"/donn\u00E9es", u"/srv/\u65E5\u672C\u8A9E", u"/home/j\u00FCrgen",
         u"/srv/\u0394\u03BF\u03BA\u03B9\u03BC\u03AE", u"/mnt/\u00E4", u"caf\u00E9", u"th\u00E9",
         u"\u00F1*", u"/srv/my\u00A0docs", u"/srv/my docs", u"passwords", u"/srv/password/x",
         u"credential", u"\u043F\u0430\u0440\u043E\u043B\u044C", u""})
+    EXPECT_FALSE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
+  // A word of ASCII is told by its letters as they come: the beginning of a name, a name and more
+  // after it, or an id, names none.
+  for (const std::u16string_view word :
+       {u"new_", u"recovery", u"new_passwordx", u"vmconnection_credentialsx",
+        u"9B0A0000-0000-4000-8000-000000000001"})
     EXPECT_FALSE(MayNameSecret(word)) << Common::Utf16ToUtf8(word);
 }
 
@@ -435,6 +443,52 @@ TEST(Secrets, NoneIsLeftInATracedArgument) {
                                 HasSubstr("Logon (*) is Qz8/pw+7Kv.")),
                           HasSubstr("/x--pasword=s3cr3t/docs")));
   EXPECT_THAT(trace.Lines(), Each(Not(HasSubstr("hunter"))));
+}
+
+// A request is shown as it was sent, each of its texts as the line shows a value, a list's
+// members as the line shows a list's, with no line to search it by: a field of a secret's name and
+// a unit marked obscured are hidden, an address's password, what follows a dash and a name and a
+// '=', and what follows the first '=' of a text, as a word of its own shows it, are '*'.
+TEST(Secrets, ARequestIsShownByTheRulesOfTheLine) {
+  const auto item = [](std::u16string_view path) {
+    return Por::Unit(Composite{{"Key", Composite{{"LocalID", path}}}, {"Type", u"file"}});
+  };
+  const Por::Unit argument = Composite{
+      {"Options", Composite{{"ArchivePassword", u"hunter"}, {"Comment", u"nightly docs"}}},
+      {"Key", Por::Unit(u"hunter").AddTrait("Obscured")},
+      {"Location", u"smb://u:hunter@share/docs"},
+      {"Path", u"/x--pasword=hunter/docs"},
+      {"Names", u"x=hunter"},
+      // A list that a request carries as one text.
+      {"Joined", u"/etc,/home,PASSWORD:hunter"},
+      {"Ordinary", Por::Array{Por::Unit(u"/donn\u00E9es"), Por::Unit(u"/srv/docs").AddTrait("Id")}},
+      {"Masks", Por::Array{Por::Unit(u"*.tmp"), Por::Unit(u"docs"), Por::Unit(u"/mnt/new_password"),
+                           Por::Unit(u"hunter"), Por::Unit(u"/b")}},
+      {"Members", Por::Array{Por::Unit(u"/a"), Por::Unit(u"PASSWORD:hunter"), Por::Unit(u"/b")}},
+      {"Addresses", Por::Array{Por::Unit(u"ftp://u:hunter@h/a"), Por::Unit(u"new_password"),
+                               Por::Unit(u"hunter")}},
+      {"Further", Por::Array{Por::Unit(u"/a--x=hunter"), Por::Unit(u"/b")}},
+      // A list that a request carries as a field of each of its items.
+      {"Items", Por::Array{item(u"/new_password"), item(u"hunter"), item(u"/c")}}};
+
+  const Por::Unit shown = Composite{
+      {"Options",
+       Composite{{"ArchivePassword", Por::Util::SecretMask}, {"Comment", u"nightly docs"}}},
+      {"Key", Por::Unit(Por::Util::SecretMask).AddTrait("Obscured")},
+      {"Location", u"smb://u:*@share/docs"},
+      {"Path", u"/x--pasword=*"},
+      {"Names", u"x=*"},
+      {"Joined", u"/etc,/home,PASSWORD:*"},
+      {"Ordinary", Por::Array{Por::Unit(u"/donn\u00E9es"), Por::Unit(u"/srv/docs").AddTrait("Id")}},
+      {"Masks", Por::Array{Por::Unit(u"*.tmp"), Por::Unit(u"docs"), Por::Unit(u"/mnt/new_password"),
+                           Por::Unit(u"*"), Por::Unit(u"*")}},
+      {"Members", Por::Array{Por::Unit(u"/a"), Por::Unit(u"PASSWORD:*"), Por::Unit(u"*")}},
+      {"Addresses",
+       Por::Array{Por::Unit(u"ftp://u:*@h/a"), Por::Unit(u"new_password"), Por::Unit(u"*")}},
+      // As the line shows "/a--x=hunter,/b": a dash and a name keep back the rest of the list.
+      {"Further", Por::Array{Por::Unit(u"/a--x=*"), Por::Unit(u"*")}},
+      {"Items", Por::Array{item(u"/new_password"), item(u"*"), item(u"*")}}};
+  EXPECT_EQ(Por::Util::DumpUnit(CopyRequestAsShown(argument)), Por::Util::DumpUnit(shown));
 }
 
 TEST(Secrets, AnEncryptedPasswordIsRevealed) {
