@@ -31,13 +31,15 @@ namespace {
 /// The disk manager names each item once: a second of one ID for one pattern is a twin, and a
 /// manager that answers so is believed about none of them.
 template <typename Item, typename StridOf>
-void RefuseTwins(const std::u16string& pattern, const std::vector<std::shared_ptr<Item>>& found,
+void RefuseTwins(const Common::ShownValue& pattern, const std::vector<std::shared_ptr<Item>>& found,
                  const StridOf& stridOf) {
   std::set<std::uint32_t> seen;
   for (const auto& each : found) {
     if (each && !seen.insert(each->ID).second)
-      throw Common::Error(Code::AnswerContradicted,
-                          Format(Msg::PatternMatchedTwice, pattern, each->ID, stridOf(*each)));
+      throw std::move(
+          Common::Error(Code::AnswerContradicted,
+                        Format(Msg::PatternMatchedTwice, pattern, each->ID, stridOf(*each)))
+              .SetSent());
   }
 }
 
@@ -60,26 +62,27 @@ const DiskManagement::ModelMachine* Searched(const DiskManagement::DiskModel& mo
 class SpacePatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern,
+                                  const std::u16string& pattern, const Common::ShownValue& shown,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
     Common::Error refusal = ExecuteRequest(
         model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern, spaces), target);
     if (!refusal) {
-      RefuseTwins(pattern, spaces, SpaceStrid);
-      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Source), pattern, spaces);
+      RefuseTwins(shown, spaces, SpaceStrid);
+      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Source), pattern, shown, spaces);
     }
     return refusal;
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, std::uint32_t sourceSpaceId,
+                                  const std::u16string& pattern, const Common::ShownValue& shown,
+                                  std::uint32_t sourceSpaceId,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
     Common::Error refusal = ExecuteRequest(
         model.Request(Manager::FindTargetSpacesByPattern, Key{}, pattern, sourceSpaceId, spaces),
         target);
     if (!refusal) {
-      RefuseTwins(pattern, spaces, SpaceStrid);
-      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Target), pattern, spaces);
+      RefuseTwins(shown, spaces, SpaceStrid);
+      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Target), pattern, shown, spaces);
     }
     return refusal;
   }
@@ -92,26 +95,27 @@ private:
 class DiskPatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern,
+                                  const std::u16string& pattern, const Common::ShownValue& shown,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(
         model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern, disks), target);
     if (!refusal) {
-      RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
-      HoldDisksToPattern(Searched(model, DiskManagement::Side::Source), pattern, disks);
+      RefuseTwins(shown, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      HoldDisksToPattern(Searched(model, DiskManagement::Side::Source), pattern, shown, disks);
     }
     return refusal;
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, std::uint32_t sourceDiskId,
+                                  const std::u16string& pattern, const Common::ShownValue& shown,
+                                  std::uint32_t sourceDiskId,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(
         model.Request(Manager::FindTargetDisksByPattern, Key{}, pattern, sourceDiskId, disks),
         target);
     if (!refusal) {
-      RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
-      HoldDisksToPattern(Searched(model, DiskManagement::Side::Target), pattern, disks);
+      RefuseTwins(shown, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      HoldDisksToPattern(Searched(model, DiskManagement::Side::Target), pattern, shown, disks);
     }
     return refusal;
   }
@@ -180,35 +184,40 @@ Common::Error FindSpaces(const DiskManagement::DiskModel& model, DiskManagement:
 
 Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
                                        const std::u16string& pattern,
+                                       const Common::ShownValue& shown,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Source, disks, [&](auto& answered) {
-    return DiskPatternLookup::FindSource(target, model, pattern, answered);
+    return DiskPatternLookup::FindSource(target, model, pattern, shown, answered);
   });
 }
 
 Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const std::u16string& pattern, std::uint32_t sourceDiskId,
+                                       const std::u16string& pattern,
+                                       const Common::ShownValue& shown, std::uint32_t sourceDiskId,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Target, disks, [&](auto& answered) {
-    return DiskPatternLookup::FindTarget(target, model, pattern, sourceDiskId, answered);
+    return DiskPatternLookup::FindTarget(target, model, pattern, shown, sourceDiskId, answered);
   });
 }
 
 Common::Error FindSourceSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
                                         const std::u16string& pattern,
+                                        const Common::ShownValue& shown,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Source, spaces, [&](auto& answered) {
-    return SpacePatternLookup::FindSource(target, model, pattern, answered);
+    return SpacePatternLookup::FindSource(target, model, pattern, shown, answered);
   });
 }
 
 Common::Error FindTargetSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
-                                        const std::u16string& pattern, std::uint32_t sourceSpaceId,
+                                        const std::u16string& pattern,
+                                        const Common::ShownValue& shown,
+                                        std::uint32_t sourceSpaceId,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Target, spaces, [&](auto& answered) {
-    return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, answered);
+    return SpacePatternLookup::FindTarget(target, model, pattern, shown, sourceSpaceId, answered);
   });
 }
 

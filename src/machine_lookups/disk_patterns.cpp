@@ -64,23 +64,24 @@ std::u16string Describe(const ModelDisk& disk) {
 }  // namespace
 
 void HoldDisksToPattern(const ModelMachine* side, std::u16string_view pattern,
-                        std::span<const DiskPtr> answered) {
+                        const Common::ShownValue& shown, std::span<const DiskPtr> answered) {
+  // Each refusal tells the disk manager's answer.
+  const auto contradicted = [](std::u16string text) {
+    return std::move(Error(Code::AnswerContradicted, std::move(text)).SetSent());
+  };
   Detail::HoldEachFound(
       side, answered, [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern); },
       [&](const ModelMachine& layout, const std::optional<FoundDisk>& named, const Disk& disk) {
         if (named && !*named)
-          throw Error(Code::AnswerContradicted,
-                      Format(Msg::DiskPatternNamesNone, pattern, Describe(disk)));
+          throw contradicted(Format(Msg::DiskPatternNamesNone, shown, Describe(disk)));
         if (named && !IsSameDisk(**named, disk))
-          throw Error(Code::AnswerContradicted,
-                      Format(Msg::DiskPatternAnsweredByOther, pattern, (*named)->Number(),
-                             disk.NtNumber, disk.ID, disk.Strid));
+          throw contradicted(Format(Msg::DiskPatternAnsweredByOther, shown, (*named)->Number(),
+                                    disk.NtNumber, disk.ID, disk.Strid));
         // The ID is what the requests after this one carry: it must lead to this very disk.
         const FoundDisk held = FindDiskByID(layout, disk.ID);
         if (!held || !IsSameDisk(*held, disk))
-          throw Error(Code::AnswerContradicted,
-                      Format(Msg::DiskAnsweredOutsideItsView, pattern, Describe(disk),
-                             held ? Describe(*held) : Format(Msg::NoDiskName)));
+          throw contradicted(Format(Msg::DiskAnsweredOutsideItsView, shown, Describe(disk),
+                                    held ? Describe(*held) : Format(Msg::NoDiskName)));
       });
 }
 

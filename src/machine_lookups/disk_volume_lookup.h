@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/common/shown_value.h"
 #include "domains/disk_new_view/model_layout.h"
 #include "framework/utils/size.h"
 #include "framework/utils/volume_variant.h"
@@ -185,9 +186,10 @@ FoundSpace GetSpace(const ModelMachine& machine, const VolumeVariant& specificat
 ///   alone the volume of that number on any disk (one that two volumes carry throws
 ///   Code::InvalidArgument, naming both; one that none carries names no space);
 /// - so does the strid of a volume of `side`.
-/// A null side holds no space. Any other pattern is the disk manager's to read.
+/// A null side holds no space. Any other pattern is the disk manager's to read. A contradiction
+/// quotes the pattern as `shown` and the disk manager's answer, and is marked as sent.
 void HoldSpacesToPattern(const ModelMachine* side, std::u16string_view pattern,
-                         std::span<const SpacePtr> answered);
+                         const Common::ShownValue& shown, std::span<const SpacePtr> answered);
 
 /// The pattern by which the disk manager reads a name that the listings show: with `byNumber`, a
 /// disk-and-volume pair "<disk>-<n>" is the volume whose number is n, "oss_number#<disk>-<n>" in
@@ -202,9 +204,10 @@ std::u16string PatternOfName(const std::u16string& name, bool byNumber);
 ///   both; one that none carries, or too large for any, names no disk), and nothing else is
 ///   answered;
 /// - so does the strid of a disk of `side`.
-/// A null side holds no disk. Any other pattern is the disk manager's to read.
+/// A null side holds no disk. Any other pattern is the disk manager's to read. A contradiction is
+/// quoted as HoldSpacesToPattern quotes it.
 void HoldDisksToPattern(const ModelMachine* side, std::u16string_view pattern,
-                        std::span<const DiskPtr> answered);
+                        const Common::ShownValue& shown, std::span<const DiskPtr> answered);
 
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes
 // and of a machine's (recovery_spaces.cpp).

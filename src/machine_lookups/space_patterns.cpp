@@ -155,22 +155,24 @@ std::u16string DescribeOrNone(const FoundSpace& space) {
 }  // namespace
 
 void HoldSpacesToPattern(const ModelMachine* side, std::u16string_view pattern,
-                         std::span<const SpacePtr> answered) {
+                         const Common::ShownValue& shown, std::span<const SpacePtr> answered) {
+  // Each refusal tells the disk manager's answer.
+  const auto contradicted = [](std::u16string text) {
+    return std::move(Error(Code::AnswerContradicted, std::move(text)).SetSent());
+  };
   Detail::HoldEachFound(
       side, answered, [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern); },
       [&](const ModelMachine& layout, const std::optional<FoundSpace>& named, const Space& space) {
         if (named && !(*named && IsSameSpace(**named, space)))
-          throw Error(Code::AnswerContradicted,
-                      Format(Msg::SpacePatternAnsweredByOther, pattern, DescribeOrNone(*named),
-                             Describe(layout, space)));
+          throw contradicted(Format(Msg::SpacePatternAnsweredByOther, shown, DescribeOrNone(*named),
+                                    Describe(layout, space)));
         // The ID is what the requests after this one carry: it must lead to this very space.
         const FoundSpace held = OneVolumeOf(
             FindAll(layout, [&](const ModelSpace& each) { return each.Id() == space.ID; }),
             Utils::UIntToText(space.ID));
         if (!held || !IsSameSpace(*held, space))
-          throw Error(Code::AnswerContradicted,
-                      Format(Msg::SpaceAnsweredOutsideItsView, pattern, Describe(layout, space),
-                             DescribeOrNone(held)));
+          throw contradicted(Format(Msg::SpaceAnsweredOutsideItsView, shown,
+                                    Describe(layout, space), DescribeOrNone(held)));
       });
 }
 

@@ -91,11 +91,12 @@ bool Answers(const VmEntry& machine, const VmNaming& naming) {
 }
 
 void CollectDistinctItems(RemoteAccess& target, std::u16string_view text,
-                          std::u16string_view protocol, const Por::SharedUnit& context,
+                          const Common::ShownValue& shown, std::u16string_view protocol,
+                          const Por::SharedUnit& context,
                           const std::function<bool(const Gtob::Gxt::Item&)>& keep,
                           std::vector<Gtob::Gxt::Item>& found) {
   target.GetItemProvider()
-      .ResolveEveryItem(text, protocol, context,
+      .ResolveEveryItem(text, shown, protocol, context,
                         [&](Gtob::Gxt::Item&& item) {
                           const bool known = std::ranges::any_of(found, [&](const auto& held) {
                             return Gtob::Gxt::IsSameItem(held.ID, item.ID);
@@ -116,24 +117,26 @@ std::vector<Gtob::Gxt::Item> FindVmItems(RemoteAccess& target, const VmNaming& n
   RequireGuidId(naming);
   // An id is its value, in either letter case, as every lookup by id compares it: the tree is
   // asked for it as typed and as GUIDs are written, since it may find a text only as it holds it.
-  std::vector<std::u16string> texts;
+  // Each search quotes a text typed as the naming shows the machine, and a GUID as written.
+  const Common::ShownValue shown(naming.Shown);
+  std::vector<std::pair<std::u16string, Common::ShownValue>> texts;
   if (Given(naming.Id)) {
-    texts.push_back(*naming.Id);
+    texts.emplace_back(*naming.Id, shown);
     if (const std::optional<Common::Guid> id = MachineGuid(*naming.Id);
         id && Common::GuidToText(*id) != *naming.Id)
-      texts.push_back(Common::GuidToText(*id));
+      texts.emplace_back(Common::GuidToText(*id), Common::ShownValue(Common::GuidToText(*id)));
   }
   for (const auto* text : {&naming.Name, &naming.Config}) {
     if (Given(*text))
-      texts.push_back(**text);
+      texts.emplace_back(**text, shown);
   }
   std::vector<Gtob::Gxt::Item> found;
   const Por::SharedUnit context = MakeVmsTreeContext(target);
-  for (const std::u16string& text : texts) {
+  for (const auto& [text, shownText] : texts) {
     // The tree finds more than the rule takes, as a name in another letter case where the
     // service lets it: each is held to the rule.
     CollectDistinctItems(
-        target, text, VmProtocol, context,
+        target, text, shownText, VmProtocol, context,
         [&](const Gtob::Gxt::Item& item) {
           return !IsHost(item.ID) && Answers(DescribeVm(item), naming);
         },

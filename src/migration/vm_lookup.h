@@ -66,9 +66,11 @@ VmEntry DescribeVm(const Instance& instance);
 bool Answers(const VmEntry& machine, const VmNaming& naming);
 
 /// Adds to `found` each item that the tree gives for `text` and that `keep` takes, once however
-/// often the tree shows it (by type and local id). The tree's failure is thrown.
+/// often the tree shows it (by type and local id). The tree's failure is thrown. The search quotes
+/// the text as `shown`, what the line shows of it.
 void CollectDistinctItems(RemoteAccess& target, std::u16string_view text,
-                          std::u16string_view protocol, const Por::SharedUnit& context,
+                          const Common::ShownValue& shown, std::u16string_view protocol,
+                          const Por::SharedUnit& context,
                           const std::function<bool(const Gtob::Gxt::Item&)>& keep,
                           std::vector<Gtob::Gxt::Item>& found);
 

@@ -212,17 +212,19 @@ private:
                                    const ItemConsumer&) override {
     return Refused();
   }
-  Common::Error ResolveItems(const std::vector<std::u16string>&, std::u16string_view,
-                             const Por::SharedUnit&, const ItemConsumer&) override {
+  Common::Error ResolveItems(const std::vector<std::u16string>&, const ShowAsked&,
+                             std::u16string_view, const Por::SharedUnit&,
+                             const ItemConsumer&) override {
     return Refused();
   }
-  Common::Error ResolveEveryItem(std::u16string_view, std::u16string_view, const Por::SharedUnit&,
+  Common::Error ResolveEveryItem(std::u16string_view, const Common::ShownValue&,
+                                 std::u16string_view, const Por::SharedUnit&,
                                  const ItemConsumer&) override {
     return Refused();
   }
-  Common::Error ResolvePaths(std::span<const Common::TypedText>, std::u16string_view,
-                             const Por::SharedUnit&, const ItemConsumer&,
-                             std::vector<std::u16string>&) override {
+  Common::Error ResolvePaths(std::span<const Common::TypedText>, const ShowAsked&,
+                             std::u16string_view, const Por::SharedUnit&, const ItemConsumer&,
+                             std::vector<std::size_t>&) override {
     return Refused();
   }
 };

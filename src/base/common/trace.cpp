@@ -67,6 +67,10 @@ void Trace(TraceLevel level, std::u16string_view text, ErrorCode code) {
   ForEachListener(level, [&](TraceLogic& sink) { sink.Trace(level, code, text); });
 }
 
+void TraceSent(TraceLevel level, std::u16string_view text, ErrorCode code) {
+  ForEachListener(level, [&](TraceLogic& sink) { sink.TraceSent(level, code, text); });
+}
+
 void TraceError(TraceLevel level, const Error& error) {
   ForEachListener(level, [&](TraceLogic& sink) { sink.TraceError(level, error); });
 }

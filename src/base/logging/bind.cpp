@@ -26,6 +26,10 @@ void Bind::Trace(Common::TraceLevel level, Common::ErrorCode code, std::u16strin
   Logging_GetTracer().Trace(level, code, text);
 }
 
+void Bind::TraceSent(Common::TraceLevel level, Common::ErrorCode code, std::u16string_view text) {
+  Logging_GetTracer().TraceSent(level, code, text);
+}
+
 void Bind::TraceError(Common::TraceLevel level, const Common::Error& error) {
   Logging_GetTracer().TraceError(level, error);
 }

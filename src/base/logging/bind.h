@@ -16,6 +16,8 @@ public:
   ~Bind() override;
 
   void Trace(Common::TraceLevel level, Common::ErrorCode code, std::u16string_view text) override;
+  void TraceSent(Common::TraceLevel level, Common::ErrorCode code,
+                 std::u16string_view text) override;
   void TraceError(Common::TraceLevel level, const Common::Error& error) override;
   bool ReceivesAllLevels() const override { return true; }
   bool Keeps(Common::TraceLevel level) const override;

@@ -70,13 +70,20 @@ class Tracer final : public Common::TraceLogic {
 public:
   bool Keeps(TraceLevel level) const override { return level >= LowestLevel; }
 
-  /// A text that quotes a value of the command's line, such as the name of a file written, keeps
-  /// back what that line keeps back, as every text of its run does.
+  /// The client's own text quotes each value of the command's line as the line shows it, such as
+  /// the name of a file written: it is written as it stands, and searched for nothing.
   void Trace(TraceLevel level, Common::ErrorCode, std::u16string_view text) override {
+    if (Keeps(level))
+      Write(level, text);
+  }
+
+  /// A service's text may echo what the run's line keeps back, and is shown as that line shows a
+  /// service's error.
+  void TraceSent(TraceLevel level, Common::ErrorCode, std::u16string_view text) override {
     if (!Keeps(level))
       return;
     const std::shared_ptr<const Common::ShownLine> line = GetTracedLine().Get();
-    Write(level, line ? line->ShowText(text) : std::u16string(text));
+    Write(level, line ? line->ShowMessage(text) : std::u16string(text));
   }
 
   void TraceError(TraceLevel level, const Common::Error& error) override {

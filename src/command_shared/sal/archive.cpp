@@ -19,7 +19,7 @@ namespace Sal {
 using namespace CommandLine;
 using Gtob::Gxt::Item;
 
-Slice Archive::GetSlice(std::u16string_view id) const {
+Slice Archive::GetSlice(std::u16string_view id, const Common::ShownValue& shown) const {
   std::vector<Item> found;
   Browse([&](Item item) {
     if (IsSameItemId(GetBackupLocatorComponent(GetBackupUri(item)), id))
@@ -28,18 +28,21 @@ Slice Archive::GetSlice(std::u16string_view id) const {
   });
   const Common::AnswerErrors errors{
       .Missing =
-          [](std::u16string_view) {
+          [](const Common::ShownValue&) {
             return Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
           },
       .Ambiguous =
-          [](std::u16string_view asked, const std::vector<Item>& all) {
+          [](const Common::ShownValue& asked, const std::vector<Item>& all) {
             std::vector<std::u16string> uris;
             for (const Item& each : all)
               uris.push_back(Common::MaskAddressPassword(GetBackupUri(each)));
-            return Common::Error(Code::ArchiveAnswerContradicted,
-                                 Common::Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)));
+            // The id asked as the line shows it, and the addresses that the service answered.
+            return std::move(
+                Common::Error(Code::ArchiveAnswerContradicted,
+                              Common::Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)))
+                    .SetSent());
           }};
-  return Slice(Common::TheOne(std::move(found), id, errors));
+  return Slice(Common::TheOne(std::move(found), shown, errors));
 }
 
 void Archive::GetSlices(const std::function<void(const SliceInfo&)>& consume) const {

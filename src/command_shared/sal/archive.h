@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+#include "base/common/shown_value.h"
 #include "command_shared/sal/slice_info.h"
 #include "framework/host_api/remote_access.h"
 
@@ -31,8 +32,9 @@ public:
   const Gtob::Gxt::ItemKey& GetKey() const { return Key; }
 
   /// The one backup with the id, in exactly this letter case. Throws Code::BackupNotFound for none,
-  /// and Code::ArchiveAnswerContradicted for two, or for one that the service describes as another.
-  Slice GetSlice(std::u16string_view id) const;
+  /// and Code::ArchiveAnswerContradicted for two, which quotes the id as `shown`, what the line
+  /// shows of it, or for one that the service describes as another.
+  Slice GetSlice(std::u16string_view id, const Common::ShownValue& shown) const;
 
   /// Hands over every backup, in the service's order.
   void GetSlices(const std::function<void(const SliceInfo&)>& consume) const;

@@ -80,7 +80,9 @@ private:
   Gtob::Gxt::ItemKey GetItemKey(RemoteAccess& target) const override {
     const Sal::Vault vault = OpenVault(target);
     vault.Reindex();
-    return FindArchive(vault).GetSlice(Options.Backup.ValueOr({}).Typed()).GetKey();
+    return FindArchive(vault)
+        .GetSlice(Options.Backup.ValueOr({}).Typed(), Options.Backup.Shown())
+        .GetKey();
   }
 };
 

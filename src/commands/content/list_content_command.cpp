@@ -91,19 +91,21 @@ private:
       throw Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
     const Common::AnswerErrors errors{
         .Missing =
-            [&](const std::u16string&) {
+            [&](const Common::ShownValue&) {
               return wanted.empty() ? Error(Code::NoBackups, Msg::NoBackupsInArchive)
                                     : Error(Code::BackupNotFound, Msg::BackupIdNotFound);
             },
         .Ambiguous =
-            [](const std::u16string& asked, const std::vector<std::u16string>& all) {
+            [](const Common::ShownValue& asked, const std::vector<std::u16string>& all) {
               std::vector<std::u16string> uris;
               for (const std::u16string& uri : all)
                 uris.push_back(Common::MaskAddressPassword(uri));
-              return Error(Code::ArchiveAnswerContradicted,
-                           Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)));
+              // The id asked as the line shows it, and the addresses that the service answered.
+              return std::move(Error(Code::ArchiveAnswerContradicted,
+                                     Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)))
+                                   .SetSent());
             }};
-    return Common::TheOne(std::move(chosen), wanted, errors);
+    return Common::TheOne(std::move(chosen), Options.Backup.Shown(), errors);
   }
 
   const std::vector<std::unique_ptr<ContentViewStrategy>> Strategies;

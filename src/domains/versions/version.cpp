@@ -45,7 +45,8 @@ std::uint32_t ParseBuild(std::u16string_view word) {
 }  // namespace
 
 Version ParseVersion(std::u16string_view text) {
-  Common::Trace(Common::TraceLevel::Debug, u"Parsing version '" + std::u16string(text) + u"'");
+  // The version is a service's text: of its host, or of a machine that it describes.
+  Common::TraceSent(Common::TraceLevel::Debug, u"Parsing version '" + std::u16string(text) + u"'");
   text.remove_prefix(std::min(text.find_first_of(Digits), text.size()));
   if (text.find(BuildPrefix) == text.npos)
     return ParseVersionParts(TextBefore(TextBefore(text, u' '), u'-'));

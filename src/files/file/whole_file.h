@@ -41,7 +41,9 @@ void ReplaceFile(rio_dir& dir, std::u16string_view name, std::string_view conten
 using ContentWriter = std::function<void(o_file& file)>;
 
 /// What writes content in memory piece by piece, looking for an interrupt before each piece, and
-/// traces each at the debug level, naming the file: the ContentWriter of the function above.
+/// traces each at the debug level, naming the file: the ContentWriter of the function above. The
+/// trace quotes `name` as it stands, so it is a file's name as the line shows it, or one that the
+/// program gives a file of its own.
 ContentWriter WriterInPieces(std::string_view content, std::u16string_view name);
 
 /// The same for content that is written as it comes. An interrupt is looked for before the file is

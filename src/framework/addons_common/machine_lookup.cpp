@@ -41,7 +41,7 @@ bool IsSameMachine(const Machine& one, const Machine& other) {
 }
 
 const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16string_view name,
-                              MachineRole role) {
+                              const Common::ShownValue& shownName, MachineRole role) {
   std::vector<const Machine*> found;
   for (const Machine& machine : registered) {
     if (machine.Info.Role != role || !IsCalled(machine, name))
@@ -51,17 +51,20 @@ const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16stri
     found.push_back(&machine);
   }
   const Common::AnswerErrors errors{
-      .Missing = [](std::u16string_view asked) { return MakeMachineNotFoundError(asked); },
+      .Missing = [](const Common::ShownValue& asked) { return MakeMachineNotFoundError(asked); },
       .Ambiguous =
-          [](std::u16string_view asked, const std::vector<const Machine*>& all) {
+          [](const Common::ShownValue& asked, const std::vector<const Machine*>& all) {
             std::vector<Machine> machines;
             for (const Machine* each : all)
               machines.push_back(*each);
-            return Common::Error(
-                Code::MachineNameAmbiguous,
-                Format(Msg::MachineNameAmbiguous, asked, DescribeMachines(machines)));
+            // The machines are told by the management server's texts; the name asked is quoted
+            // as the line shows it.
+            return std::move(
+                Common::Error(Code::MachineNameAmbiguous,
+                              Format(Msg::MachineNameAmbiguous, asked, DescribeMachines(machines)))
+                    .SetSent());
           }};
-  return *Common::TheOne(std::move(found), name, errors);
+  return *Common::TheOne(std::move(found), shownName, errors);
 }
 
 std::u16string RoleNumberText(MachineRole role) {
@@ -96,7 +99,7 @@ Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
   const Machine* found = nullptr;
   Common::Error refusal;
   try {
-    found = &FindTheMachine(machines, name, role);
+    found = &FindTheMachine(machines, name, shownName, role);
   } catch (const Common::Error& failure) {
     refusal = failure;
   }
@@ -115,7 +118,8 @@ Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
   throw refusal;
 }
 
-Common::Error MakeMachineNotFoundError(std::u16string_view name, Common::ErrorLocation where) {
+Common::Error MakeMachineNotFoundError(const Common::ShownValue& name,
+                                       Common::ErrorLocation where) {
   return {Code::MachineNotFound, Format(Msg::MachineNotFound, name), where};
 }
 

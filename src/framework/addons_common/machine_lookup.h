@@ -26,10 +26,11 @@ bool IsSameMachine(const MachineManagement::Machine& one, const MachineManagemen
 
 /// The one machine in `role` that `name` stands for, among those registered: a reference into
 /// `registered`, the first record where the server lists the machine twice. None is
-/// Code::MachineNotFound; several are Code::MachineNameAmbiguous, which lists them.
+/// Code::MachineNotFound; several are Code::MachineNameAmbiguous, which lists them. Both quote the
+/// name as `shownName`, what the line shows of it.
 const MachineManagement::Machine& FindTheMachine(
     const std::list<MachineManagement::Machine>& registered, std::u16string_view name,
-    MachineManagement::MachineRole role);
+    const Common::ShownValue& shownName, MachineManagement::MachineRole role);
 
 /// The role as a number, as the server may give one that the client does not know: a name that the
 /// client does not know is shown as it came, and not as the number it is kept under.
@@ -50,7 +51,8 @@ Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
                          const Common::ShownValue& shownName, MachineManagement::MachineRole role,
                          TextView& out, const Common::ShownLine& line);
 
-Common::Error MakeMachineNotFoundError(std::u16string_view name,
+/// That no machine is called `name`, quoted as the line shows it.
+Common::Error MakeMachineNotFoundError(const Common::ShownValue& name,
                                        Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace CommandLine

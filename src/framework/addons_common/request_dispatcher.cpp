@@ -36,13 +36,15 @@ bool Contains(const Machines& machines, const Machine& machine) {
 /// The machines that the names stand for, in the server's order, each once. Each name must stand
 /// for one machine, and each machine have an id by which the service that answers for it can be
 /// proven to be that machine.
-Machines SelectMachines(RemoteAccess& server, const std::vector<std::u16string>& names) {
+Machines SelectMachines(RemoteAccess& server, const std::vector<MachineName>& names) {
   if (names.empty())
-    throw MakeMachineNotFoundError({});
+    throw MakeMachineNotFoundError(Common::ShownValue(u""));
   const std::list<Machine> registered = GetRegisteredMachines(server);
   std::vector<const Machine*> named;
-  for (const std::u16string& name : names)
-    named.push_back(&FindTheMachine(registered, name, MachineManagement::MachineRole::ROLE_MMS));
+  for (const MachineName& name : names) {
+    named.push_back(&FindTheMachine(registered, name.Name.Typed(), name.Shown,
+                                    MachineManagement::MachineRole::ROLE_MMS));
+  }
 
   Machines selected;
   for (const Machine& machine : registered) {
@@ -118,11 +120,12 @@ public:
         if (failure.Find(Ipc::Code::CertificateChanged) ||
             failure.Find(Ipc::Code::HashCacheFailed) || failure.Find(Common::LibraryNotLoadedCode))
           throw Common::MarkSent(failure);
-        // Each link may quote the address, which is the management server's text.
+        // Each link may quote the address, which is the management server's text: so does the
+        // trace, which shows it as the refusal does.
         lastFailure = Common::MarkSent(failure);
         Tried += (Tried.empty() ? u"" : u"; ") +
                  Common::Format(Msg::AddressNotTaken, address, Explain(failure));
-        Common::TraceError(Common::TraceLevel::Warning, failure);
+        Common::TraceError(Common::TraceLevel::Warning, lastFailure);
       }
     }
     throw Error(Code::MachineUnreachable,

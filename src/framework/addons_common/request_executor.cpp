@@ -22,6 +22,16 @@ RequestExecutorBase::RequestExecutorBase(ExecutionContext& context)
   }
 }
 
+MachineNames RequestExecutorBase::GetTargetMachines() const {
+  if (!Address.IsGiven())
+    return std::nullopt;
+  std::vector<MachineName> names;
+  names.reserve(Address.Value().size());
+  for (std::size_t index = 0; index < Address.Value().size(); ++index)
+    names.push_back({.Name = Address.Value()[index], .Shown = Address.ShownAt(index)});
+  return names;
+}
+
 SingleRequestExecutor::SingleRequestExecutor(ExecutionContext& context)
   : RequestExecutorBase(context) {
   if (const MachineNames names = GetTargetMachines(); names && names->size() > 1) {

@@ -4,13 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "base/common/shown_value.h"
 #include "framework/host_api/execution_context.h"
 #include "framework/host_api/remote_access.h"
 #include "framework/options/trivial_option.h"
 
 namespace CommandLine {
 
-using MachineNames = std::optional<std::vector<std::u16string>>;
+/// A machine as --address names it: as typed, which the server's names are matched to, and as
+/// the line shows it, which every message that names it quotes.
+struct MachineName {
+  Common::TypedText Name;
+  Common::ShownValue Shown;
+};
+
+using MachineNames = std::optional<std::vector<MachineName>>;
 
 /// A command: one is made for each run of its executor. Its constructor reads and checks its
 /// options, and sends nothing. It has two functions, which the frame finds by the command's own
@@ -84,9 +92,7 @@ class RequestExecutorBase : public ContextualRequestExecutor {
 public:
   explicit RequestExecutorBase(ExecutionContext& context);
 
-  MachineNames GetTargetMachines() const {
-    return Address.IsGiven() ? MachineNames(Address.TypedTexts()) : std::nullopt;
-  }
+  MachineNames GetTargetMachines() const;
 
 private:
   TextListOption Address{"address"};

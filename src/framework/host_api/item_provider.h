@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class ItemProvider {
 public:
   using ItemKey = Gtob::Gxt::ItemKey;
   using ItemConsumer = Gtob::Gxt::ItemConsumer;
+  /// What the line shows of the name or path at `index` of those asked: what the search for it
+  /// quotes, in the description of its work and in its refusals. It is asked once for each.
+  using ShowAsked = std::function<Common::ShownValue(std::size_t index)>;
 
   /// The item of that key. VirtualRootKey() stands for the root of the tree. Every other item
   /// given is held to the key: one of another type or local id fails the call with
@@ -60,24 +64,28 @@ public:
   /// the word for the kind of item, such as "vm" or "file". The consumer's answer is ignored, and
   /// a name that finds nothing is passed over.
   [[nodiscard]] virtual Common::Error ResolveItems(const std::vector<std::u16string>& names,
+                                                   const ShowAsked& shown,
                                                    std::u16string_view protocol,
                                                    const Por::SharedUnit& context,
                                                    const ItemConsumer& consumer) = 0;
 
   /// Every item that answers to the name, where ResolveItems takes the first: for telling whether
-  /// the name is that of one item. An item that the tree shows in two places comes twice.
+  /// the name is that of one item. An item that the tree shows in two places comes twice. The
+  /// search quotes the name as `shown`.
   [[nodiscard]] virtual Common::Error ResolveEveryItem(std::u16string_view name,
+                                                       const Common::ShownValue& shown,
                                                        std::u16string_view protocol,
                                                        const Por::SharedUnit& context,
                                                        const ItemConsumer& consumer) = 0;
 
-  /// The same as ResolveItems, and the paths that found nothing are appended to `unresolved`, in
-  /// their order. The paths are as typed, which the request carries.
+  /// The same as ResolveItems, and the places among `paths` of those that found nothing are
+  /// appended to `unresolved`, in their order. The paths are as typed, which the request carries.
   [[nodiscard]] virtual Common::Error ResolvePaths(std::span<const Common::TypedText> paths,
+                                                   const ShowAsked& shown,
                                                    std::u16string_view protocol,
                                                    const Por::SharedUnit& context,
                                                    const ItemConsumer& consumer,
-                                                   std::vector<std::u16string>& unresolved) = 0;
+                                                   std::vector<std::size_t>& unresolved) = 0;
 
 protected:
   ~ItemProvider() = default;

@@ -134,13 +134,6 @@ auto ConvertOptionText(std::u16string_view text, const Common::ShownOnAsking& sh
     return Convert(text);
 }
 
-/// A refusal of a reader that was handed `typed`, the text of a value that the line shows as
-/// `shown`, with each link that quotes that text whole, in its text or a text property, quoting
-/// `shown` in its place: for an error raised where the shown form was not at hand, as a service's
-/// tree reports a path that it was asked for.
-Common::Error QuoteValueAsShown(const Common::Error& reason, std::u16string_view typed,
-                                const Common::ShownValue& shown);
-
 inline std::vector<OptionName> MakeNameList(std::string_view first, std::string_view second) {
   return {{first}, {second}};
 }

@@ -35,11 +35,4 @@ Error MakeInvalidValueErrorWithChoices(const Common::ShownValue& value,
   return {Code::InvalidValue, Format(Msg::ValueInvalidWithChoices, value, list), where};
 }
 
-Error MakeInvalidValueErrorWithChoices(std::u16string_view value,
-                                       std::span<const std::u16string_view> choices,
-                                       ErrorLocation where) {
-  return MakeInvalidValueErrorWithChoices(Common::ShownValue(std::u16string(value)), choices,
-                                          where);
-}
-
 }  // namespace CommandLine

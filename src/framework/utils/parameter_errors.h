@@ -21,7 +21,8 @@ Common::Error MakeRequiresParameterError(
     Common::ErrorCode code = Code::RequiresParameter,
     Common::ErrorLocation where = Common::ErrorLocation::Here());
 
-/// "Value '<value>' is invalid."
+/// "Value '<value>' is invalid.", of a text that the client made itself, such as a number that it
+/// wrote: a value that an option gave is quoted by the overload below.
 Common::Error MakeInvalidValueError(std::u16string_view value,
                                     Common::ErrorLocation where = Common::ErrorLocation::Here());
 
@@ -32,9 +33,6 @@ Common::Error MakeInvalidValueError(const Common::ShownValue& value,
 /// The same, with the words that would have been accepted.
 Common::Error MakeInvalidValueErrorWithChoices(
     const Common::ShownValue& value, std::span<const std::u16string_view> choices,
-    Common::ErrorLocation where = Common::ErrorLocation::Here());
-Common::Error MakeInvalidValueErrorWithChoices(
-    std::u16string_view value, std::span<const std::u16string_view> choices,
     Common::ErrorLocation where = Common::ErrorLocation::Here());
 
 }  // namespace CommandLine

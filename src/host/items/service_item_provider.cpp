@@ -123,30 +123,33 @@ Error ServiceItemProvider::DeliverItemsByType(std::string_view itemType, const S
 }
 
 Error ServiceItemProvider::ResolveItems(const std::vector<std::u16string>& names,
-                                        std::u16string_view protocol, const SharedUnit& context,
-                                        const ItemConsumer& consumer) {
+                                        const ShowAsked& shown, std::u16string_view protocol,
+                                        const SharedUnit& context, const ItemConsumer& consumer) {
   return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
-    Gtob::Backup::ResolveNames(names, protocol, context, GetResolver(), found);
+    Gtob::Backup::ResolveNames(names, shown, protocol, context, GetResolver(), found);
   });
 }
 
-Error ServiceItemProvider::ResolveEveryItem(std::u16string_view name, std::u16string_view protocol,
-                                            const SharedUnit& context,
+Error ServiceItemProvider::ResolveEveryItem(std::u16string_view name,
+                                            const Common::ShownValue& shown,
+                                            std::u16string_view protocol, const SharedUnit& context,
                                             const ItemConsumer& consumer) {
   return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
-    GetResolver().Resolve({std::u16string(protocol), std::u16string(name)}, context, found,
+    GetResolver().Resolve({std::u16string(protocol), std::u16string(name), shown}, context, found,
                           Gtob::Human::Matches::Every);
   });
 }
 
 Error ServiceItemProvider::ResolvePaths(std::span<const Common::TypedText> paths,
-                                        std::u16string_view protocol, const SharedUnit& context,
-                                        const ItemConsumer& consumer,
-                                        std::vector<std::u16string>& unresolved) {
+                                        const ShowAsked& shown, std::u16string_view protocol,
+                                        const SharedUnit& context, const ItemConsumer& consumer,
+                                        std::vector<std::size_t>& unresolved) {
   return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
-    for (const Common::TypedText& path : paths) {
-      if (GetResolver().Resolve({std::u16string(protocol), path.Typed()}, context, found) == 0)
-        unresolved.push_back(path.Typed());
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+      const Gtob::Human::ItemDescription asked{std::u16string(protocol), paths[index].Typed(),
+                                               shown(index)};
+      if (GetResolver().Resolve(asked, context, found) == 0)
+        unresolved.push_back(index);
     }
   });
 }

@@ -29,14 +29,16 @@ public:
                                    const ItemConsumer& consumer) override;
   Common::Error DeliverItemsByType(std::string_view itemType, const Por::SharedUnit& context,
                                    const ItemConsumer& consumer) override;
-  Common::Error ResolveItems(const std::vector<std::u16string>& names, std::u16string_view protocol,
-                             const Por::SharedUnit& context, const ItemConsumer& consumer) override;
-  Common::Error ResolveEveryItem(std::u16string_view name, std::u16string_view protocol,
-                                 const Por::SharedUnit& context,
+  Common::Error ResolveItems(const std::vector<std::u16string>& names, const ShowAsked& shown,
+                             std::u16string_view protocol, const Por::SharedUnit& context,
+                             const ItemConsumer& consumer) override;
+  Common::Error ResolveEveryItem(std::u16string_view name, const Common::ShownValue& shown,
+                                 std::u16string_view protocol, const Por::SharedUnit& context,
                                  const ItemConsumer& consumer) override;
-  Common::Error ResolvePaths(std::span<const Common::TypedText> paths, std::u16string_view protocol,
-                             const Por::SharedUnit& context, const ItemConsumer& consumer,
-                             std::vector<std::u16string>& unresolved) override;
+  Common::Error ResolvePaths(std::span<const Common::TypedText> paths, const ShowAsked& shown,
+                             std::u16string_view protocol, const Por::SharedUnit& context,
+                             const ItemConsumer& consumer,
+                             std::vector<std::size_t>& unresolved) override;
 
 private:
   Gtob::Gxt::TranslatingItemProvider GetProvider() const;

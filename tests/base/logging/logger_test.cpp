@@ -33,6 +33,22 @@ TEST(Logger, WritesEachCallOnceAndOnlyAtTheLevelAskedFor) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warning] kept ?[2J\n");
 }
 
+// A text of the client's own quotes each value of the line by its shown form, and is written as it
+// stands: a word of it that is spelt as what the line keeps back is the client's, not a leak. Only
+// a service's text is searched.
+TEST(Logger, SearchesOnlyWhatAServiceSent) {
+  const Logging::Initialize log(TraceLevel::Warning);
+  const Logging::TracedAs run(std::make_shared<const Common::ShownLine>(
+      std::vector<std::u16string>{u"ack"}, std::vector<std::u16string>{u"s3cret"}));
+  Common::TraceLogic& tracer = Logging_GetTracer();
+  testing::internal::CaptureStderr();
+  tracer.Trace(TraceLevel::Warning, 0, u"Wrote 'ack' of '/srv/backups'.");
+  tracer.TraceSent(TraceLevel::Warning, 0, u"Parsing version 'ack' of 's3cret'");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[warning] Wrote 'ack' of '/srv/backups'.\n"
+            "[warning] Parsing version '*' of '*'\n");
+}
+
 // The errors that the log traces are shown by the line of the run that it is set for, and by the
 // line of the run around it again once a nested run has ended; a run's error that its own line has
 // shown already is kept back by no other line.

@@ -425,5 +425,25 @@ TEST_F(ArchiveCommands, CatalogBackupRefusesAnIdThatTheListingDoesNotGiveOnce) {
   }
 }
 
+/// The refusal of an id that two backups answer to quotes the id as the line shows it.
+TEST_F(ArchiveCommands, QuotesAnIdThatTwoBackupsAnswerToAsTheLineShowsIt) {
+  const std::u16string uri = u"/srv/vault#arl:/vault/machine/settings";
+  const std::u16string id = u"x--password=Qz8pw7Kv";
+  Fake::ItemTree tree{Model};
+  Fake::Archives archives{Service, tree};
+  const auto archive =
+      archives.Add(u"/srv/vault", {.ArchiveUri = uri, .Settings = {.Name = u"settings"}}, u"");
+  const std::u16string old = u"/srv/vault#arl:/vault/old/settings/" + id;
+  tree.Add(archive, DMS::MakeSliceItemKey(old), id,
+           Por::Serialization::SerializeToUnit(
+               ArchiveManagement::SliceInfo{.SliceUri = old, .CreationTime = 1}));
+  archives.AddBackup(archive, id, {.CreationTime = 1700000000});
+
+  const auto run =
+      Halvcmd("catalog backup --loc=/srv/vault --arc=settings '--backup=x--password=Qz8pw7Kv'");
+  EXPECT_THAT(run, FailedWith(0x151205C, "answers to the ID 'x--password=*'"));
+  EXPECT_THAT(run.Err, Not(HasSubstr("Qz8pw7Kv")));
+}
+
 }  // namespace
 }  // namespace Testing

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "base/common/text_conversion.h"
 #include "tests/cli/backup/backup_test.h"
 #include "tests/cli/support/managed_machine.h"
 #include "types/archive_operations.h"
@@ -116,6 +117,29 @@ TEST_F(BackupFile, WarnsOfAPathThatNamesNothingAndFailsIfAllDo) {
   EXPECT_THAT(hidden.Err, HasSubstr("Failed to resolve item '/new_password'.\n"));
   EXPECT_THAT(hidden.Err, HasSubstr("Failed to resolve item '*'.\n"));
   EXPECT_THAT(hidden.Err + Folder.Read("log"), testing::Not(HasSubstr("Qz8pw7Kv")));
+}
+
+TEST_F(BackupFile, QuotesAPathThatFailsToResolveAsTheLineShowsIt) {
+  // The search for each path quotes it as the line shows it; the service's refusal, which quotes
+  // it as it was sent, is searched for what the line keeps back.
+  const std::pair<std::u16string, std::string> cases[] = {
+      {u"/srv/x--password=Qz8pw7Kv", "/srv/x--password=*"},
+      {u"/srv/my --password Qz8pw7Kv", "/srv/my --password*"},
+  };
+  for (const auto& [path, shown] : cases) {
+    SCOPED_TRACE(shown);
+    Tree.Refuse({path, "mms::file"}, Error(0x40011, u"The share of '" + path + u"' is offline."));
+    const std::string line =
+        "backup file --loc=/vault --arc=daily '--include=" + Common::Utf16ToUtf8(path) + "'";
+    EXPECT_THAT(Halvcmd(line), FailedWith(0x14B000F,
+                                          "The item provider has not properly resolved "
+                                          "an item with key '('" +
+                                              shown + "','mms::file')'."));
+    const std::string told = RunTraced(std::vector{line}, 1).at(0);
+    EXPECT_THAT(told, HasSubstr("error 0x40011: The share of '"));
+    EXPECT_THAT(told, Not(HasSubstr("Qz8pw7Kv")));
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
 TEST_F(BackupFile, FindsTheFilesOfAVirtualMachine) {

@@ -161,6 +161,43 @@ TEST_F(Addresses, RunNothingIfOneMatchesNoMachine) {
   EXPECT_THAT(Beta.Work.GetMessages(), SizeIs(1));
 }
 
+TEST_F(Addresses, ThatMatchNoMachineAreQuotedAsTheLineShowsThem) {
+  // A secret's name inside a name keeps back what follows it, whatever mark comes after the name:
+  // the refusal, the search told on standard output, the trace and the log show it so.
+  const std::string attach = "attach vault --service=hms --path=/v '--hsn=";
+  const std::pair<std::string, std::string> cases[] = {
+      {Eject + "--service=hms '--address=alpha,x--password=Qz8pw7Kv'", "x--password=*"},
+      {Eject + "--service=hms '--address=a --password Qz8pw7Kv'", "a --password*"},
+      {attach + "x--password=Qz8pw7Kv'", "x--password=*"},
+      {attach + "a --password Qz8pw7Kv'", "a --password*"},
+  };
+  for (const auto& [line, shown] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_THAT(Halvcmd(line), FailedWith(0x1512028, "Cannot find machine '" + shown + "'."));
+    const std::string told = RunTraced(std::vector{line}, 1).at(0);
+    EXPECT_THAT(told, testing::HasSubstr("Cannot find machine '" + shown + "'."));
+    EXPECT_THAT(told, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
+  }
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
+TEST_F(Addresses, ThatTheServerGivesAreShownAsItsTextsInTheTraceToo) {
+  // The server answers with an address that holds what the line keeps back: the refusal and the
+  // trace of each address tried show it as a text that a service sent.
+  RegisterMachines(
+      Service,
+      {{.ID = Alpha.Id, .Info = {.Name = u"Qz8pw7Kv/"}, .MachineAddress = u"127.0.0.1:1"}});
+  const std::string told =
+      RunTraced(std::vector<std::string>{Eject + "--service=hms --address=127.0.0.1:1 "
+                                                 "'--description=x--password=Qz8pw7Kv'"},
+                1)
+          .at(0);
+  EXPECT_THAT(told, testing::HasSubstr("is not a host name"));
+  EXPECT_THAT(told, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
+  EXPECT_THAT(Alpha.Service.GetHellos(), IsEmpty());
+}
+
 TEST_F(Addresses, NameOneMachineForACommandThatRunsOnce) {
   for (const std::string command :
        {"list activities", "delete archive --loc=/v --arc=a", "consolidate backup --loc=/v --arc=a",

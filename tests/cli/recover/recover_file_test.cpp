@@ -303,9 +303,10 @@ TEST_F(RecoverFile, RefusesWhatItCannotDoAsAsked) {
 
   for (const std::string& road : {std::string(), OnServer}) {
     EXPECT_THAT(Halvcmd(Recover + "--overwrite=Always" + road), FailedWith(0x1510019, "'Always'"));
-    // One that holds a secret's name is quoted as the line shows it.
-    EXPECT_THAT(Halvcmd(Recover + "--overwrite=x--password=pw" + road),
-                FailedWith(0x1510019, "'x--password=*'"));
+    // Quoted as the line shows it, a secret's name inside keeping back what follows.
+    const auto hidden = Halvcmd(Recover + "'--overwrite=x --password Qz8pw7Kv'" + road);
+    EXPECT_THAT(hidden, FailedWith(0x1510019, "The parameter's value 'x --password*' is invalid."));
+    EXPECT_THAT(hidden.Err, Not(HasSubstr("Qz8pw7Kv")));
     EXPECT_THAT(Halvcmd(Recover + "--backup=B3" + road), FailedWith(0x1510020));
   }
   ExpectNoRecovery();

@@ -18,7 +18,9 @@ using namespace DiskManagement::DiskManager;
 using Common::Error;
 using Fake::MiB;
 using TaskManagement::TaskManager::RunNow;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 using Text = std::u16string;
 using Names = std::vector<std::string>;
@@ -280,6 +282,13 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
       {"--disk=9", {}, 0x1512034, pattern("9", noSource)},
       {"--volume=C --target_volume=Z:", {}, 0x1512034, pattern("Z:", noTarget)},
       {"--disk=1 --target_disk=7", {}, 0x1512034, pattern("7", noTarget)},
+      // Each is quoted as the line shows it, a secret's name inside keeping back what follows.
+      {"'--volume=x--password=Qz8pw7Kv'", {}, 0x1512034, pattern("x--password=*", noSource)},
+      {"'--disk=a --password Qz8pw7Kv'", {}, 0x1512034, pattern("a --password*", noSource)},
+      {"--disk=1 '--target_disk=x--password=Qz8pw7Kv'",
+       {},
+       0x1512034,
+       pattern("x--password=*", noTarget)},
       {"--disk=1 --target_disk=*",
        [](Fake::FakeService& service) {
          service.Handle(FindTargetDisksByPattern,
@@ -321,6 +330,15 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
                         });
        },
        0x1512071, "the disk manager answered with the item 1 (disk-1) twice"},
+      // The pattern as the line shows it, a secret's name inside keeping back what follows.
+      {"'--disk=x--password=Qz8pw7Kv' --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindSourceDisksByPattern,
+                        [](const ViewPtr& view, const Text&, Disks& found) {
+                          found = {view->Source->Disks.at(0), view->Source->Disks.at(0)};
+                        });
+       },
+       0x1512071, "Asked for what 'x--password=*' names"},
       {"--disk=1 --target_disk=2",
        [](Fake::FakeService& service) {
          service.Handle(FindTargetDisksByPattern,
@@ -402,7 +420,9 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
     ServeDiskBackups(Service, Model);
     if (each.Serve)
       each.Serve(Service);
-    EXPECT_THAT(Halvcmd(Recover + each.Options), FailedWith(each.Code, each.Text));
+    const auto run = Halvcmd(Recover + each.Options);
+    EXPECT_THAT(run, FailedWith(each.Code, each.Text));
+    EXPECT_THAT(run.Err, Not(HasSubstr("Qz8pw7Kv")));
   }
   EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
   EXPECT_THAT(Work.GetTasks(), IsEmpty());

@@ -846,15 +846,16 @@ TEST_F(RecoverVm, DescribesTheDisksOfTheNewMachineAsTheyWereTyped) {
   EXPECT_TRUE(plain.GetOssNumbers());
 
   // A new machine's disks have no sector size to count sectors in.
-  // Each is quoted as the line shows it, with what it keeps back.
+  // Each is quoted as the line shows it, a secret's name inside keeping back what follows.
   for (const auto& [options, value] :
        {std::pair{"--vmdisk_size=1gb --vmdisk_type=sata", "sata"},
         {"--vmdisk_size=1gb --vmdisk_provisioning=lazy", "lazy"},
         {"--vmdisk_size=2048s", "2048s"},
-        {"--vmdisk_size=1gb --vmdisk_type=x--password=pw", "x--password=*"},
-        {"--vmdisk_size=1gb --vmdisk_provisioning=x--password=pw", "x--password=*"}}) {
-    EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=vmware --service=hms " + options),
-                FailedWith(0x151201F, std::string("Value '") + value + "' is invalid."));
+        {"--vmdisk_size=1gb '--vmdisk_type=x--password=Qz8pw7Kv'", "x--password=*"},
+        {"--vmdisk_size=1gb '--vmdisk_provisioning=a --password Qz8pw7Kv'", "a --password*"}}) {
+    const auto run = Halvcmd(Recover + "--vmname=new --vmtype=vmware --service=hms " + options);
+    EXPECT_THAT(run, FailedWith(0x151201F, std::string("Value '") + value + "' is invalid."));
+    EXPECT_THAT(run.Err, Not(HasSubstr("Qz8pw7Kv")));
   }
   EXPECT_THAT(Halvcmd(Recover + "--vmname=new --vmtype=VMware --service=hms"),
               FailedWith(0x1512002, "Incorrect virtual machine type."));

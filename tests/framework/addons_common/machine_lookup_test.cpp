@@ -57,22 +57,33 @@ TEST_F(Machines, AreFoundByAnyOfTheirNamesOrAddressesInTheRoleAsked) {
   for (const auto& [name, machine] : cases) {
     const Machine* found = nullptr;
     EXPECT_FALSE(Testing::ErrorOf([&] {
-      found = &FindTheMachine(registered, name, MachineRole::ROLE_MMS);
+      found = &FindTheMachine(registered, name, Common::ShownValue(name), MachineRole::ROLE_MMS);
     })) << testing::PrintToString(name);
     EXPECT_EQ(found, machine) << testing::PrintToString(name);
   }
-  EXPECT_EQ(&FindTheMachine(registered, u"web01", MachineRole::ROLE_SS), &registered.back());
+  EXPECT_EQ(
+      &FindTheMachine(registered, u"web01", Common::ShownValue(u"web01"), MachineRole::ROLE_SS),
+      &registered.back());
 }
 
 TEST_F(Machines, AreNoneForANameOfNoneAndRefusedForANameOfTwo) {
-  for (const std::u16string name : {u"", u"web", u"10.0.0.8", u"FE80::1x"}) {
-    const Common::Error refusal =
-        Testing::ErrorOf([&] { FindTheMachine(registered, name, MachineRole::ROLE_MMS); });
+  // The refusal quotes the name as the line shows it, never as typed.
+  const std::pair<std::u16string, std::u16string> missing[] = {
+      {u"", u""},
+      {u"web", u"web"},
+      {u"10.0.0.8", u"10.0.0.8"},
+      {u"FE80::1x", u"FE80::1x"},
+      {u"x--password=pw", u"x--password=*"}};
+  for (const auto& [name, shown] : missing) {
+    const Common::Error refusal = Testing::ErrorOf([&] {
+      FindTheMachine(registered, name, Common::ShownValue(shown), MachineRole::ROLE_MMS);
+    });
     EXPECT_EQ(refusal.GetCode(), Code::MachineNotFound);
-    EXPECT_EQ(refusal.GetText(), u"Cannot find machine '" + name + u"'.");
+    EXPECT_EQ(refusal.GetText(), u"Cannot find machine '" + shown + u"'.");
   }
   EXPECT_ERROR(Code::MachineNotFound,
-               FindTheMachine(registered, u"10.0.0.6", MachineRole::ROLE_HMS));
+               FindTheMachine(registered, u"10.0.0.6", Common::ShownValue(u"10.0.0.6"),
+                              MachineRole::ROLE_HMS));
 
   // Two records that no id makes one, and two machines under one name.
   registered.push_back(Registered(Common::Guid{}, u"spare", u"10.0.0.7"));
@@ -83,8 +94,8 @@ TEST_F(Machines, AreNoneForANameOfNoneAndRefusedForANameOfTwo) {
       {u"DB", u"'db' (10.0.0.6), 'Db' (10.0.0.10)"},
   };
   for (const auto& [name, listed] : twice) {
-    const Common::Error refusal =
-        Testing::ErrorOf([&] { FindTheMachine(registered, name, MachineRole::ROLE_MMS); });
+    const Common::Error refusal = Testing::ErrorOf(
+        [&] { FindTheMachine(registered, name, Common::ShownValue(name), MachineRole::ROLE_MMS); });
     EXPECT_EQ(refusal.GetCode(), Code::MachineNameAmbiguous);
     EXPECT_EQ(refusal.GetText(), u"'" + name + u"' names more than one machine: " + listed +
                                      u". Name the one meant by a name or address that only it "

@@ -1,6 +1,7 @@
 #include "host/items/service_item_provider.h"
 
 #include <thread>
+#include <type_traits>
 
 #include <gmock/gmock.h>
 
@@ -26,6 +27,17 @@ using Gtob::Gxt::ItemKey;
 using Por::Composite;
 using testing::ElementsAre;
 using testing::IsEmpty;
+
+/// What a line that keeps nothing back shows of each text asked.
+template <typename Texts>
+CommandLine::ItemProvider::ShowAsked ShownAsIs(const Texts& texts) {
+  return [texts](std::size_t index) {
+    if constexpr (std::is_same_v<typename Texts::value_type, Common::TypedText>)
+      return Common::ShownValue(texts.at(index).Typed());
+    else
+      return Common::ShownValue(texts.at(index));
+  };
+}
 
 class HostItems : public testing::Test {
 protected:
@@ -95,17 +107,18 @@ TEST_F(HostItems, ResolvesNamesAndTellsWhichFoundNothing) {
   AddVirtualMachine(Tree, u"4711", u"web");
 
   std::vector<ItemKey> keys;
-  Names unresolved;
+  std::vector<std::size_t> unresolved;
   const auto keep = [&](const Item& item) {
     keys.push_back(item.ID);
     return true;
   };
   const std::vector<Common::TypedText> asked = {u"/none", u"/home/ann", u"/ETC", u"/etc"};
-  EXPECT_FALSE(Items.ResolvePaths(asked, u"file", nullptr, keep, unresolved));
+  EXPECT_FALSE(Items.ResolvePaths(asked, ShownAsIs(asked), u"file", nullptr, keep, unresolved));
   EXPECT_THAT(keys, ElementsAre(ItemKey(u"/home/ann", "mms::file"), ItemKey(u"/etc", "mms::file")));
-  EXPECT_EQ(unresolved, (Names{u"/none", u"/ETC"}));
+  EXPECT_EQ(unresolved, (std::vector<std::size_t>{0, 2}));
 
-  EXPECT_THAT(Ask(ByNames, Names{u"web", u"db", u"4711"}, u"vm"), ElementsAre("web", "web"));
+  const Names names{u"web", u"db", u"4711"};
+  EXPECT_THAT(Ask(ByNames, names, ShownAsIs(names), u"vm"), ElementsAre("web", "web"));
   EXPECT_EQ(std::ranges::count(Tree.GetQueries(), ItemQuery::Kind::Types, &ItemQuery::Wants), 1);
 }
 
@@ -189,7 +202,9 @@ TEST_F(HostItems, ReturnsFailuresAndErrorItems) {
 
   ServiceItemProvider unconnected(Session, []() -> Dml::PostOffice& { throw Error(0x55); });
   EXPECT_EQ(unconnected.ResolveItem(Vault, nullptr, {}).GetCode(), 0x55u);
-  EXPECT_EQ(unconnected.ResolveItems({u"web"}, u"vm", nullptr, {}).GetCode(), 0x55u);
+  EXPECT_EQ(
+      unconnected.ResolveItems({u"web"}, ShownAsIs(Names{u"web"}), u"vm", nullptr, {}).GetCode(),
+      0x55u);
 }
 
 // An archive or a backup whose attributes name another by the URI that is its own is no answer,
@@ -239,7 +254,8 @@ TEST_F(HostItems, AConnectionThatDropsAtAnyPointIsNeverTakenForNothingFound) {
     Service.MisbehaveAtFrame(Service.CountFrames() + frame, Fault::Drop);
 
     std::vector<Item> found;
-    const Error outcome = items.ResolveItems({u"web"}, u"vm", nullptr, ItemCollector(found));
+    const Error outcome = items.ResolveItems({u"web"}, ShownAsIs(Names{u"web"}), u"vm", nullptr,
+                                             ItemCollector(found));
     if (!outcome) {
       EXPECT_EQ(found.size(), 1u);
       EXPECT_EQ(frame, 4u) << "root, types, root again, its children";

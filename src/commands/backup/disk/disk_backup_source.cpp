@@ -76,7 +76,10 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
     // Each disk of the layout that the answer's IDs lead to, held to the pattern's number and
     // strid there.
     std::vector<DiskManagement::ModelDisk> disks;
-    if (Common::Error refusal = FindSourceDisksByPattern(target, model, pattern, disks))
+    // The client's own number shows as it is; a text as the line shows it.
+    const Common::ShownValue shownPattern(mine ? pattern : shown[each]);
+    if (Common::Error refusal =
+            FindSourceDisksByPattern(target, model, pattern, shownPattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
       throw MakeUnmatchedPatternError(shown[each]);
@@ -113,7 +116,8 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
     }
     // Each space of the layout that the answer's IDs lead to: those of a volume.
     std::vector<ModelSpace> spaces;
-    if (Common::Error refusal = FindSourceSpacesByPattern(target, model, value, spaces))
+    if (Common::Error refusal = FindSourceSpacesByPattern(
+            target, model, value, Common::ShownValue(selection.ShownVolumes[index]), spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
       throw MakeUnmatchedPatternError(selection.ShownVolumes[index]);

@@ -73,45 +73,23 @@ Gtob::Dto::ProtectionSet FileBackupOptions::CreateSource(RemoteAccess& target,
       VirtualMachine.IsSpecified() ? BuildItemPaths() : std::vector<Common::TypedText>();
   const std::vector<Common::TypedText>& asked =
       VirtualMachine.IsSpecified() ? onMachine : *Include.GetPaths();
-  std::vector<std::u16string> unresolved;
-  const Common::Error failure =
-      target.GetItemProvider().ResolvePaths(asked, protocol, access, include, unresolved);
-
-  // Each path is named as the line shows it, the machine's name before it where it was asked so.
-  // The paths that found nothing come in the order in which they were asked, so one walk through
-  // those asked finds the place of each.
+  // Each path is named as the line shows it, the machine's name before it where it was asked so:
+  // in the search's own texts too, so that a failure quotes it so.
   const auto showAt = [&](std::size_t index) {
     return Include.GetOption().ShownAt(index).GetText();
   };
   const auto shownAsked = [&](std::size_t index) {
-    return VirtualMachine.IsSpecified() ? VirtualMachine.ShowText().GetText() + u'/' + showAt(index)
-                                        : showAt(index);
+    return Common::ShownValue(VirtualMachine.IsSpecified()
+                                  ? VirtualMachine.ShowText().GetText() + u'/' + showAt(index)
+                                  : showAt(index));
   };
-  if (failure) {
-    // A resolution that fails names the path that it was asked ("Path"), as the line shows it.
-    const char16_t* path = nullptr;
-    for (Common::Error link = failure; link && !path; link = link.GetNested())
-      path = link.GetWideProperty("Path");
-    const auto named = path ? std::ranges::find_if(asked,
-                                                   [&](const Common::TypedText& each) {
-                                                     return each == std::u16string_view(path);
-                                                   })
-                            : asked.end();
-    if (named == asked.end())
-      throw failure;
-    const auto index = static_cast<std::size_t>(named - asked.begin());
-    throw QuoteValueAsShown(failure, asked[index].Typed(), Common::ShownValue(shownAsked(index)));
-  }
+  std::vector<std::size_t> unresolved;
+  target.GetItemProvider()
+      .ResolvePaths(asked, shownAsked, protocol, access, include, unresolved)
+      .ThrowIfFailed();
   std::vector<std::u16string> shownUnresolved;
-  std::size_t index = 0;
-  for (const std::u16string& path : unresolved) {
-    while (index < asked.size() && asked[index] != path)
-      ++index;
-    if (index == asked.size())
-      break;  // None but those asked are named.
-    shownUnresolved.push_back(shownAsked(index));
-    ++index;
-  }
+  for (const std::size_t index : unresolved)
+    shownUnresolved.push_back(shownAsked(index).GetText());
   // Every path typed, where none found anything, which the refusal names.
   std::vector<std::u16string> shown;
   if (source.Inclusions.empty()) {

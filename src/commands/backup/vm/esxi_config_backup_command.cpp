@@ -33,7 +33,7 @@ Gtob::Gxt::Item FindServerItem(RemoteAccess& target, const Common::Guid& server)
   const std::u16string id = Common::GuidToText(server);
   std::vector<Gtob::Gxt::Item> found;
   CollectDistinctItems(
-      target, id, VmProtocol, MakeVmsTreeContext(target),
+      target, id, Common::ShownValue(id), VmProtocol, MakeVmsTreeContext(target),
       [&](const Gtob::Gxt::Item& item) {
         return Common::GuidFromString(item.ID.GetLocalID()) == server;
       },

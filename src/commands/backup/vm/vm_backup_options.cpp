@@ -51,7 +51,7 @@ std::optional<Gtob::Gxt::Item> FindPart(RemoteAccess& target, const Por::SharedU
   const std::u16string prefix = id + u'@';
   std::vector<Gtob::Gxt::Item> found;
   CollectDistinctItems(
-      target, id + u'/' + std::u16string(part), protocol, context,
+      target, id + u'/' + std::u16string(part), Common::ShownValue(shown), protocol, context,
       [&](const Gtob::Gxt::Item& item) { return item.ID.GetLocalID().starts_with(prefix); }, found);
   return Common::AtMostOne(std::move(found), shown,
                            [&](const std::u16string& asked, const auto& several) {

@@ -72,7 +72,8 @@ std::u16string ResolveFile(RemoteAccess& target, const std::u16string& name,
 
   std::vector<Gtob::Gxt::Item> items;
   target.GetItemProvider()
-      .ResolveEveryItem(name, VmFileProtocol, Por::Share(std::move(context)),
+      .ResolveEveryItem(name, Common::ShownValue(shown), VmFileProtocol,
+                        Por::Share(std::move(context)),
                         [&items](Gtob::Gxt::Item&& item) {
                           if (std::ranges::none_of(items, [&item](const Gtob::Gxt::Item& held) {
                                 return Gtob::Gxt::IsSameItem(held.ID, item.ID);

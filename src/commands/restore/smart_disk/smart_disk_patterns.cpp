@@ -32,33 +32,29 @@ List Find(const PatternList& option, Side side, Request&& request) {
   return found;
 }
 
-/// Each pattern is quoted as the line shows it (`shown`), never as typed.
-Error UnresolvedError(const std::u16string& shown, Common::MessageId reason) {
+/// The pattern is quoted as `shown`, what the line shows of it.
+Error UnresolvedError(const Common::ShownValue& shown, Common::MessageId reason) {
   return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, shown, reason));
 }
 
-[[noreturn]] void ThrowUnresolved(const std::u16string& shown, Common::MessageId reason) {
-  throw UnresolvedError(shown, reason);
-}
-
 template <typename List>
-void AppendSources(const List& found, const std::u16string& shown, Ids& ids) {
+void AppendSources(const List& found, const Common::ShownValue& shown, Ids& ids) {
   if (found.empty())
-    ThrowUnresolved(shown, Msg::PatternMatchesNoSource);
+    throw UnresolvedError(shown, Msg::PatternMatchesNoSource);
   for (const auto& object : found)
     ids.push_back(object.Id());
 }
 
 /// A target pattern must leave no doubt.
 template <typename List>
-void AppendTarget(const List& found, const std::u16string& shown, Ids& ids) {
+void AppendTarget(const List& found, const Common::ShownValue& shown, Ids& ids) {
   const Common::AnswerErrors errors{
       .Missing =
-          [](const std::u16string& asked) {
+          [](const Common::ShownValue& asked) {
             return UnresolvedError(asked, Msg::PatternMatchesNoTarget);
           },
       .Ambiguous =
-          [](const std::u16string& asked, const List&) {
+          [](const Common::ShownValue& asked, const List&) {
             return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
           }};
   ids.push_back(Common::TheOne(found, shown, errors).Id());
@@ -87,17 +83,17 @@ public:
     if (!Options.Volumes.IsGiven())
       return;
     Ids& sources = Found.SourceSpaces.emplace();
-    for (std::size_t i = 0; i < Options.Volumes.Value().size(); ++i) {
+    for (std::size_t index = 0; index < Options.Volumes.Value().size(); ++index) {
       const std::u16string pattern =
-          PatternOfName(Options.Volumes.Value()[i].Typed(), Options.OssNumbers.IsEnabled());
-      const std::u16string shown = Options.Volumes.ShownAt(i).GetText();
+          PatternOfName(Options.Volumes.Value()[index].Typed(), Options.OssNumbers.IsEnabled());
+      const Common::ShownValue shown = Options.Volumes.ShownAt(index);
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
-            return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
+            return FindSourceSpacesByPattern(Target, Model, pattern, shown, spaces);
           });
       // A free space that the pattern matches is no source, as in every recovery.
       for (const DiskManagement::ModelSpace& space : found)
-        RequireSourceVolume(space, shown);
+        RequireSourceVolume(space, shown.GetText());
       AppendSources(found, shown, sources);
     }
 
@@ -114,16 +110,16 @@ public:
                                            Target, Model,
                                            PatternOfName(patterns[i].Typed(),
                                                          Options.OssNumbers.IsEnabled()),
-                                           sources[i], spaces);
+                                           Options.TargetVolumes.ShownAt(i), sources[i], spaces);
                                      }),
-                     Options.TargetVolumes.ShownAt(i).GetText(), targets);
+                     Options.TargetVolumes.ShownAt(i), targets);
         RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
       for (std::size_t i = 0; i < Options.TargetDisks.Value().size(); ++i) {
-        AppendTarget(FindTargetDisk(Options.TargetDisks.Value()[i].Typed(), /*sourceDiskId=*/0),
-                     Options.TargetDisks.ShownAt(i).GetText(), targets);
+        AppendTarget(FindTargetDisk(i, /*sourceDiskId=*/0), Options.TargetDisks.ShownAt(i),
+                     targets);
         RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
       }
     }
@@ -137,9 +133,10 @@ public:
       const std::u16string& pattern = Options.Disks.Value()[i].Typed();
       AppendSources(Find<DiskList>(Options.Disks, Side::Source,
                                    [&](DiskList& disks) {
-                                     return FindSourceDisksByPattern(Target, Model, pattern, disks);
+                                     return FindSourceDisksByPattern(
+                                         Target, Model, pattern, Options.Disks.ShownAt(i), disks);
                                    }),
-                    Options.Disks.ShownAt(i).GetText(), sources);
+                    Options.Disks.ShownAt(i), sources);
     }
     if (!Options.TargetDisks.IsGiven())
       return;
@@ -148,16 +145,17 @@ public:
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      AppendTarget(FindTargetDisk(patterns[i].Typed(), sources[i]),
-                   Options.TargetDisks.ShownAt(i).GetText(), targets);
+      AppendTarget(FindTargetDisk(i, sources[i]), Options.TargetDisks.ShownAt(i), targets);
       RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
     }
   }
 
 private:
-  DiskList FindTargetDisk(const std::u16string& pattern, std::uint32_t sourceDiskId) {
+  /// What the target disk pattern at `index` names.
+  DiskList FindTargetDisk(std::size_t index, std::uint32_t sourceDiskId) {
     return Find<DiskList>(Options.TargetDisks, Side::Target, [&](DiskList& disks) {
-      return FindTargetDisksByPattern(Target, Model, pattern, sourceDiskId, disks);
+      return FindTargetDisksByPattern(Target, Model, Options.TargetDisks.Value()[index].Typed(),
+                                      Options.TargetDisks.ShownAt(index), sourceDiskId, disks);
     });
   }
 

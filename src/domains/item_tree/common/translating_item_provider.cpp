@@ -68,15 +68,20 @@ private:
         .Missing = nullptr,
         .Ambiguous =
             [](const ItemKey& asked, const std::vector<Item>& all) {
-              return Common::Error(Code::ItemAnswerContradicted,
-                                   Common::Format(Msg::SeveralItemsOfKey, FormatItemKey(asked),
-                                                  all.size(), FormatItemKeys(all)));
+              // Both name the service's keys, and so do the refusals below.
+              return std::move(
+                  Common::Error(Code::ItemAnswerContradicted,
+                                Common::Format(Msg::SeveralItemsOfKey, FormatItemKey(asked),
+                                               all.size(), FormatItemKeys(all)))
+                      .SetSent());
             },
         .Contradicted =
             [](const ItemKey& asked, const Item& other) {
-              return Common::Error(Code::ItemAnswerContradicted,
-                                   Common::Format(Msg::ItemOfAnotherKey, FormatItemKey(asked),
-                                                  FormatItemKey(other.ID)));
+              return std::move(
+                  Common::Error(Code::ItemAnswerContradicted,
+                                Common::Format(Msg::ItemOfAnotherKey, FormatItemKey(asked),
+                                               FormatItemKey(other.ID)))
+                      .SetSent());
             }};
     if (Asked.GetItemType() != VirtualRootKey().GetItemType()) {
       const auto keyOf = [](const Item& item) -> const ItemKey& { return item.ID; };

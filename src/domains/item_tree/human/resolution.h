@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "base/common/shown_value.h"
 #include "domains/item_tree/common/hierarchy.h"
 
 namespace Gtob::Human {
@@ -11,6 +12,8 @@ namespace Gtob::Human {
 struct Resolution {
   const Gxt::Hierarchy& Tree;
   const std::u16string Path;
+  /// As the line shows it, which every text of the search quotes.
+  const Common::ShownValue Shown;
   const Por::SharedUnit Context;
   const Gxt::ItemConsumer Consumer;
   /// Whether the search goes on after the first item, to hand over every one that answers.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/common/shown_value.h"
 #include "domains/item_tree/common/hierarchy.h"
 
 namespace Gtob::Human {
@@ -12,6 +13,9 @@ struct ItemDescription {
   /// the item that the context names as "FixedHumanRoot".
   std::u16string Protocol;
   std::u16string Path;
+  /// The path as the line shows it: what the search quotes in the description of its work and in
+  /// its refusals.
+  Common::ShownValue Shown;
 };
 
 /// Which of the items that answer to a description are handed over.

@@ -35,7 +35,7 @@ public:
   }
 
   Async::WorkDescription Describe() const override {
-    return Async::DescribeWork(Common::Format(Msg::ResolvingItemByPath, Search.Path));
+    return Async::DescribeWork(Common::Format(Msg::ResolvingItemByPath, Search.Shown));
   }
 
 private:
@@ -55,9 +55,10 @@ private:
     if (const Error contradiction = result.Find(Gxt::Code::ItemAnswerContradicted))
       return contradiction;
     if (result) {
+      // The key asked is told with the path as the line shows it.
+      const Gxt::ItemKey shownKey(Search.Shown.GetText(), Key.GetItemType());
       return Error(Gxt::Code::ItemNotResolved,
-                   Common::Format(Msg::ExpertDidNotResolve, Gxt::FormatItemKey(Key)))
-          .SetProperty("Path", Search.Path)
+                   Common::Format(Msg::ExpertDidNotResolve, Gxt::FormatItemKey(shownKey)))
           .SetNested(Gxt::GetCause(result));
     }
     if (FoundItem)

@@ -44,7 +44,7 @@ private:
     }
     if (Search.Path.empty()) {
       return Error(Gxt::Code::ItemNotResolved,
-                   Common::Format(Msg::AlternativePathInvalid, Description.Protocol, Search.Path));
+                   Common::Format(Msg::AlternativePathInvalid, Description.Protocol, Search.Shown));
     }
     TypeQueue.assign(rules.ResolveRoots.begin(), rules.ResolveRoots.end());
     for (const Gxt::ItemKey& root : rules.FixedResolveRoots)

@@ -38,11 +38,12 @@ SourceResolver CreateSourceResolver(const Common::Guid& browsingSession, Dml::Po
   return SourceResolver(Gxt::CreateHierarchy(Gxt::VirtualRootSpec(), browsingSession, office));
 }
 
-void ResolveNames(const std::vector<std::u16string>& names, std::u16string_view protocol,
-                  const Por::SharedUnit& context, const SourceResolver& resolver,
-                  const Gxt::ItemConsumer& consumer) {
-  for (const std::u16string& name : names)
-    resolver.Resolve({std::u16string(protocol), name}, context, consumer);
+void ResolveNames(const std::vector<std::u16string>& names,
+                  const std::function<Common::ShownValue(std::size_t index)>& shown,
+                  std::u16string_view protocol, const Por::SharedUnit& context,
+                  const SourceResolver& resolver, const Gxt::ItemConsumer& consumer) {
+  for (std::size_t index = 0; index < names.size(); ++index)
+    resolver.Resolve({std::u16string(protocol), names[index], shown(index)}, context, consumer);
 }
 
 }  // namespace Gtob::Backup

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,10 @@ private:
 SourceResolver CreateSourceResolver(const Common::Guid& browsingSession, Dml::PostOffice& office);
 
 /// Resolves each name in turn, and throws the first failure. One that finds nothing is passed over.
-void ResolveNames(const std::vector<std::u16string>& names, std::u16string_view protocol,
-                  const Por::SharedUnit& context, const SourceResolver& resolver,
-                  const Gxt::ItemConsumer& consumer);
+/// `shown` gives what the line shows of the name at each place, which its search quotes.
+void ResolveNames(const std::vector<std::u16string>& names,
+                  const std::function<Common::ShownValue(std::size_t index)>& shown,
+                  std::u16string_view protocol, const Por::SharedUnit& context,
+                  const SourceResolver& resolver, const Gxt::ItemConsumer& consumer);
 
 }  // namespace Gtob::Backup

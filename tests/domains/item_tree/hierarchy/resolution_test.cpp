@@ -3,6 +3,7 @@
 #include "domains/item_tree/items/error_codes.h"
 #include "domains/item_tree/sources/source_container.h"
 #include "domains/item_tree/sources/source_resolver.h"
+#include "remoting/async/synchronizer.h"
 #include "tests/domains/item_tree/hierarchy/tree_test.h"
 
 namespace Gtob::Gxt {
@@ -23,9 +24,13 @@ protected:
   }
   std::string Resolve(Dml::PostOffice& office, const std::u16string& protocol,
                       const std::u16string& path, Composite context = {}) {
+    return Resolve(office, {protocol, path, Common::ShownValue(path)}, std::move(context));
+  }
+  std::string Resolve(Dml::PostOffice& office, const Human::ItemDescription& asked,
+                      Composite context = {}) {
     std::string found;
     Backup::CreateSourceResolver(Session, office)
-        .Resolve({protocol, path}, Por::Share(std::move(context)), [&](const Item& item) {
+        .Resolve(asked, Por::Share(std::move(context)), [&](const Item& item) {
           found += IdOf(item.ID);
           return false;
         });
@@ -137,12 +142,45 @@ TEST_F(Resolution, OnlyExpertsAreAskedInTheirOrderUntilOneKnows) {
   EXPECT_EQ(Resolve(u"file", u"/etc"), "/etc");
   EXPECT_EQ(Resolve(u"file", u"/var"), "");
 
-  const Error failure = Testing::ErrorOf([&] { Resolve(u"file", u"/root"); });
+  // The refusal quotes the path as the line shows it, never as typed.
+  const Error failure = Testing::ErrorOf([&] {
+    Resolve(*Office, {u"file", u"/root", Common::ShownValue(u"/r*")});
+  });
   EXPECT_EQ(failure.GetCode(), 0x14B000Fu);
   EXPECT_EQ(failure.GetText(),
-            u"GXT: The item provider has not properly resolved an item with key '('/root','a')'.");
-  EXPECT_EQ(std::u16string(failure.GetWideProperty("Path")), u"/root");
+            u"GXT: The item provider has not properly resolved an item with key '('/r*','a')'.");
   EXPECT_EQ(failure.GetNested().GetCode(), 0x72u);
+}
+
+// What the search tells of its work, which a failure that reaches it while it starts carries, and
+// its refusals quote the path as the line shows it, never as typed.
+TEST_F(Resolution, TellsItsWorkByThePathAsTheLineShowsIt) {
+  Fake::DeclareExpert(Tree, "a", u"file");
+  Tree.Refuse({u"/x--password=Qz8", "a"}, Error(0x72));
+  DeclarePaths();
+  Tree.Refuse(Add(Add(Root, "machine", u"srv"), "group", u"x--password=Qz8"), Error(0x77));
+  AnsweringAtOnce atOnce(*Office);
+  const Hierarchy tree = Create(atOnce);
+
+  const std::pair<Human::ItemDescription, std::u16string> cases[] = {
+      {{u"file", u"/x--password=Qz8", Common::ShownValue(u"/x--password=*")},
+       u"GXT: The item provider has not properly resolved an item with key "
+       u"'('/x--password=*','a')'."},
+      {{u"path", u"srv/x--password=Qz8/etc", Common::ShownValue(u"srv/x--password=*")},
+       u"GXT resolves items by alternative path 'path,srv/x--password=*'."},
+  };
+  for (const auto& [asked, told] : cases) {
+    const Error failure = Async::Synchronizer().Run([&](Async::ActionHandler& handler) {
+      return Human::StartResolveItemByDescription(
+          tree, asked, nullptr, [](const Item&) { return false; }, handler);
+    });
+    std::vector<std::u16string> texts;
+    for (Error link = failure; link; link = link.GetNested())
+      texts.push_back(std::u16string(link.GetText()));
+    EXPECT_THAT(texts, testing::Contains(told)) << testing::PrintToString(texts);
+    for (const std::u16string& text : texts)
+      EXPECT_EQ(text.find(u"Qz8"), text.npos) << Common::Utf16ToUtf8(text);
+  }
 }
 
 TEST_F(Resolution, AnExpertThatAnswersTwinsFailsWithThemHoweverSoonItAnswers) {
@@ -204,9 +242,11 @@ TEST_F(Resolution, CollectsNamesIntoTheInclusionsOfASource) {
   const Por::SharedUnit parameters = Por::Share(Composite{{"Deep", true}});
 
   Dto::ProtectionSet source;
-  Backup::ResolveNames({u"web", u"db", u"4711"}, u"vm", nullptr,
-                       Backup::CreateSourceResolver(Session, *Office),
-                       Backup::MakeInclusionsSourceContainer(source, parameters));
+  const Texts names{u"web", u"db", u"4711"};
+  Backup::ResolveNames(
+      names, [&](std::size_t index) { return Common::ShownValue(names[index]); }, u"vm", nullptr,
+      Backup::CreateSourceResolver(Session, *Office),
+      Backup::MakeInclusionsSourceContainer(source, parameters));
 
   const Dto::ProtectionSource inclusion{web, parameters};
   EXPECT_TRUE(source.Inclusions == (std::vector{inclusion, inclusion}));
