@@ -31,7 +31,7 @@ namespace {
 /// The disk manager names each item once: a second of one ID for one pattern is a twin, and a
 /// manager that answers so is believed about none of them.
 template <typename Item, typename StridOf>
-void RefuseTwins(const std::u16string& pattern, const std::vector<std::shared_ptr<Item>>& found,
+void RefuseTwins(const Common::ShownValue& pattern, const std::vector<std::shared_ptr<Item>>& found,
                  const StridOf& stridOf) {
   std::set<std::uint32_t> seen;
   for (const auto& each : found) {
@@ -60,25 +60,27 @@ const DiskManagement::ModelMachine* Searched(const DiskManagement::DiskModel& mo
 class SpacePatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern,
+                                  const AskedPattern& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
     Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern, spaces), target);
+        model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern.Sent.Typed(), spaces),
+        target);
     if (!refusal) {
-      RefuseTwins(pattern, spaces, SpaceStrid);
+      RefuseTwins(pattern.Shown, spaces, SpaceStrid);
       HoldSpacesToPattern(Searched(model, DiskManagement::Side::Source), pattern, spaces);
     }
     return refusal;
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, std::uint32_t sourceSpaceId,
+                                  const AskedPattern& pattern, std::uint32_t sourceSpaceId,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-    Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindTargetSpacesByPattern, Key{}, pattern, sourceSpaceId, spaces),
-        target);
+    Common::Error refusal =
+        ExecuteRequest(model.Request(Manager::FindTargetSpacesByPattern, Key{},
+                                     pattern.Sent.Typed(), sourceSpaceId, spaces),
+                       target);
     if (!refusal) {
-      RefuseTwins(pattern, spaces, SpaceStrid);
+      RefuseTwins(pattern.Shown, spaces, SpaceStrid);
       HoldSpacesToPattern(Searched(model, DiskManagement::Side::Target), pattern, spaces);
     }
     return refusal;
@@ -92,25 +94,28 @@ private:
 class DiskPatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern,
+                                  const AskedPattern& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern, disks), target);
+        model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern.Sent.Typed(), disks),
+        target);
     if (!refusal) {
-      RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      RefuseTwins(pattern.Shown, disks,
+                  [](const DiskManagement::Disk& disk) { return disk.Strid; });
       HoldDisksToPattern(Searched(model, DiskManagement::Side::Source), pattern, disks);
     }
     return refusal;
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, std::uint32_t sourceDiskId,
+                                  const AskedPattern& pattern, std::uint32_t sourceDiskId,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-    Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindTargetDisksByPattern, Key{}, pattern, sourceDiskId, disks),
-        target);
+    Common::Error refusal = ExecuteRequest(model.Request(Manager::FindTargetDisksByPattern, Key{},
+                                                         pattern.Sent.Typed(), sourceDiskId, disks),
+                                           target);
     if (!refusal) {
-      RefuseTwins(pattern, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      RefuseTwins(pattern.Shown, disks,
+                  [](const DiskManagement::Disk& disk) { return disk.Strid; });
       HoldDisksToPattern(Searched(model, DiskManagement::Side::Target), pattern, disks);
     }
     return refusal;
@@ -179,7 +184,7 @@ Common::Error FindSpaces(const DiskManagement::DiskModel& model, DiskManagement:
 }  // namespace
 
 Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const std::u16string& pattern,
+                                       const AskedPattern& pattern,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Source, disks, [&](auto& answered) {
     return DiskPatternLookup::FindSource(target, model, pattern, answered);
@@ -187,7 +192,7 @@ Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagemen
 }
 
 Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const std::u16string& pattern, std::uint32_t sourceDiskId,
+                                       const AskedPattern& pattern, std::uint32_t sourceDiskId,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Target, disks, [&](auto& answered) {
     return DiskPatternLookup::FindTarget(target, model, pattern, sourceDiskId, answered);
@@ -196,7 +201,7 @@ Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagemen
 
 Common::Error FindSourceSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
-                                        const std::u16string& pattern,
+                                        const AskedPattern& pattern,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Source, spaces, [&](auto& answered) {
     return SpacePatternLookup::FindSource(target, model, pattern, answered);
@@ -205,7 +210,7 @@ Common::Error FindSourceSpacesByPattern(RemoteAccess& target,
 
 Common::Error FindTargetSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
-                                        const std::u16string& pattern, std::uint32_t sourceSpaceId,
+                                        const AskedPattern& pattern, std::uint32_t sourceSpaceId,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Target, spaces, [&](auto& answered) {
     return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, answered);

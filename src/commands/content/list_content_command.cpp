@@ -96,12 +96,14 @@ private:
                                     : Error(Code::BackupNotFound, Msg::BackupIdNotFound);
             },
         .Ambiguous =
-            [](const std::u16string& asked, const std::vector<std::u16string>& all) {
+            [&](const std::u16string&, const std::vector<std::u16string>& all) {
               std::vector<std::u16string> uris;
               for (const std::u16string& uri : all)
                 uris.push_back(Common::MaskAddressPassword(uri));
+              // The addresses are the service's, and may echo what the line keeps back.
               return Error(Code::ArchiveAnswerContradicted,
-                           Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)));
+                           Format(Msg::BackupIdAmbiguous, Options.ShowBackup(),
+                                  ShowSent(GetViewFactory().GetShownLine(), Utils::Join(uris))));
             }};
     return Common::TheOne(std::move(chosen), wanted, errors);
   }

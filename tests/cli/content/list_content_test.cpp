@@ -339,6 +339,19 @@ TEST_F(ListContent, ShowsTheNamedBackupOrTheLastOnce) {
   EXPECT_THAT(both,
               FailedWith(0x151205C, "/srv/copy#arl:/copy/machine/docs/B1. Nothing was done."));
   EXPECT_EQ(both.Out, "type: file\n");
+  // An id typed with a secret's name inside, quoted as the line shows it, and the service's
+  // addresses that hold it as a service's text.
+  for (const char16_t* uri : {u"/srv/vault#arl:/vault/machine/docs/x--password=Qz8pw7",
+                              u"/srv/copy#arl:/copy/machine/docs/x--password=Qz8pw7"})
+    Fake::AddSliceFile(Tree, Archives.AddBackup(docs, u"x--password=Qz8pw7", {.SliceUri = uri}),
+                       u"/secret", 1, 0);
+  const auto secret = List("--arc=docs --content_path=/ --backup=x--password=Qz8pw7");
+  EXPECT_THAT(secret, FailedWith(0x151205C,
+                                 "answers to the ID 'x--password=*': "
+                                 "/srv/vault#arl:/vault/machine/docs/x--password=*, "
+                                 "/srv/copy#arl:/copy/machine/docs/x--password=*. Nothing was "
+                                 "done."));
+  EXPECT_THAT(secret.Out + secret.Err, testing::Not(testing::HasSubstr("Qz8pw7")));
 
   AddArchive(u"empty", FileArchive);
   EXPECT_THAT(List("--arc=empty"),
