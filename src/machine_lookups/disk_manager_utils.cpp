@@ -36,10 +36,8 @@ void RefuseTwins(const Common::ShownValue& pattern, const std::vector<std::share
   std::set<std::uint32_t> seen;
   for (const auto& each : found) {
     if (each && !seen.insert(each->ID).second)
-      throw std::move(
-          Common::Error(Code::AnswerContradicted,
-                        Format(Msg::PatternMatchedTwice, pattern, each->ID, stridOf(*each)))
-              .SetSent());
+      throw Common::Error(Code::AnswerContradicted,
+                          Format(Msg::PatternMatchedTwice, pattern, each->ID, stridOf(*each)));
   }
 }
 
@@ -62,27 +60,28 @@ const DiskManagement::ModelMachine* Searched(const DiskManagement::DiskModel& mo
 class SpacePatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, const Common::ShownValue& shown,
+                                  const AskedPattern& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
     Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern, spaces), target);
+        model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern.Sent.Typed(), spaces),
+        target);
     if (!refusal) {
-      RefuseTwins(shown, spaces, SpaceStrid);
-      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Source), pattern, shown, spaces);
+      RefuseTwins(pattern.Shown, spaces, SpaceStrid);
+      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Source), pattern, spaces);
     }
     return refusal;
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, const Common::ShownValue& shown,
-                                  std::uint32_t sourceSpaceId,
+                                  const AskedPattern& pattern, std::uint32_t sourceSpaceId,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-    Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindTargetSpacesByPattern, Key{}, pattern, sourceSpaceId, spaces),
-        target);
+    Common::Error refusal =
+        ExecuteRequest(model.Request(Manager::FindTargetSpacesByPattern, Key{},
+                                     pattern.Sent.Typed(), sourceSpaceId, spaces),
+                       target);
     if (!refusal) {
-      RefuseTwins(shown, spaces, SpaceStrid);
-      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Target), pattern, shown, spaces);
+      RefuseTwins(pattern.Shown, spaces, SpaceStrid);
+      HoldSpacesToPattern(Searched(model, DiskManagement::Side::Target), pattern, spaces);
     }
     return refusal;
   }
@@ -95,27 +94,29 @@ private:
 class DiskPatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, const Common::ShownValue& shown,
+                                  const AskedPattern& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern, disks), target);
+        model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern.Sent.Typed(), disks),
+        target);
     if (!refusal) {
-      RefuseTwins(shown, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
-      HoldDisksToPattern(Searched(model, DiskManagement::Side::Source), pattern, shown, disks);
+      RefuseTwins(pattern.Shown, disks,
+                  [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      HoldDisksToPattern(Searched(model, DiskManagement::Side::Source), pattern, disks);
     }
     return refusal;
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const std::u16string& pattern, const Common::ShownValue& shown,
-                                  std::uint32_t sourceDiskId,
+                                  const AskedPattern& pattern, std::uint32_t sourceDiskId,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
-    Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindTargetDisksByPattern, Key{}, pattern, sourceDiskId, disks),
-        target);
+    Common::Error refusal = ExecuteRequest(model.Request(Manager::FindTargetDisksByPattern, Key{},
+                                                         pattern.Sent.Typed(), sourceDiskId, disks),
+                                           target);
     if (!refusal) {
-      RefuseTwins(shown, disks, [](const DiskManagement::Disk& disk) { return disk.Strid; });
-      HoldDisksToPattern(Searched(model, DiskManagement::Side::Target), pattern, shown, disks);
+      RefuseTwins(pattern.Shown, disks,
+                  [](const DiskManagement::Disk& disk) { return disk.Strid; });
+      HoldDisksToPattern(Searched(model, DiskManagement::Side::Target), pattern, disks);
     }
     return refusal;
   }
@@ -183,41 +184,36 @@ Common::Error FindSpaces(const DiskManagement::DiskModel& model, DiskManagement:
 }  // namespace
 
 Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const std::u16string& pattern,
-                                       const Common::ShownValue& shown,
+                                       const AskedPattern& pattern,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Source, disks, [&](auto& answered) {
-    return DiskPatternLookup::FindSource(target, model, pattern, shown, answered);
+    return DiskPatternLookup::FindSource(target, model, pattern, answered);
   });
 }
 
 Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const std::u16string& pattern,
-                                       const Common::ShownValue& shown, std::uint32_t sourceDiskId,
+                                       const AskedPattern& pattern, std::uint32_t sourceDiskId,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Target, disks, [&](auto& answered) {
-    return DiskPatternLookup::FindTarget(target, model, pattern, shown, sourceDiskId, answered);
+    return DiskPatternLookup::FindTarget(target, model, pattern, sourceDiskId, answered);
   });
 }
 
 Common::Error FindSourceSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
-                                        const std::u16string& pattern,
-                                        const Common::ShownValue& shown,
+                                        const AskedPattern& pattern,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Source, spaces, [&](auto& answered) {
-    return SpacePatternLookup::FindSource(target, model, pattern, shown, answered);
+    return SpacePatternLookup::FindSource(target, model, pattern, answered);
   });
 }
 
 Common::Error FindTargetSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
-                                        const std::u16string& pattern,
-                                        const Common::ShownValue& shown,
-                                        std::uint32_t sourceSpaceId,
+                                        const AskedPattern& pattern, std::uint32_t sourceSpaceId,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Target, spaces, [&](auto& answered) {
-    return SpacePatternLookup::FindTarget(target, model, pattern, shown, sourceSpaceId, answered);
+    return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, answered);
   });
 }
 

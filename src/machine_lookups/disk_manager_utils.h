@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "base/common/shown_value.h"
 #include "definitions/types/credentials/logon.h"
 #include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/remote_access.h"
+#include "machine_lookups/asked_pattern.h"
 #include "types/disk.h"
 
 // The fixed sequences of calls by which disk commands plan in the disk manager's view of a machine.
@@ -28,28 +28,24 @@ void RequireSource(const DiskManagement::DiskModel& model);
 // a name of the listings, a letter, a GUID, a bare number or a strid (HoldSpacesToPattern). Disks
 // and spaces are asked for here alone: their requests take a key that only this lookup can make.
 // Each answers the model's own disks or spaces of the side searched (model_layout.h): each item
-// that the disk manager answered, once held, is the one that its ID leads to there. A refusal
-// quotes the pattern as `shown`, what the line shows of it (the pattern as the client wrote it,
-// where it is one of its own making), and the disk manager's answer, and is marked as sent.
+// that the disk manager answered, once held, is the one that its ID leads to there. The pattern is
+// sent as typed, and each refusal quotes it as the line shows it.
 
 [[nodiscard]] Common::Error FindSourceDisksByPattern(RemoteAccess& target,
                                                      const DiskManagement::DiskModel& model,
-                                                     const std::u16string& pattern,
-                                                     const Common::ShownValue& shown,
+                                                     const AskedPattern& pattern,
                                                      std::vector<DiskManagement::ModelDisk>& disks);
 [[nodiscard]] Common::Error FindTargetDisksByPattern(RemoteAccess& target,
                                                      const DiskManagement::DiskModel& model,
-                                                     const std::u16string& pattern,
-                                                     const Common::ShownValue& shown,
+                                                     const AskedPattern& pattern,
                                                      std::uint32_t sourceDiskId,
                                                      std::vector<DiskManagement::ModelDisk>& disks);
 [[nodiscard]] Common::Error FindSourceSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    const Common::ShownValue& shown, std::vector<DiskManagement::ModelSpace>& spaces);
-[[nodiscard]] Common::Error FindTargetSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const std::u16string& pattern,
-    const Common::ShownValue& shown, std::uint32_t sourceSpaceId,
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const AskedPattern& pattern,
     std::vector<DiskManagement::ModelSpace>& spaces);
+[[nodiscard]] Common::Error FindTargetSpacesByPattern(
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const AskedPattern& pattern,
+    std::uint32_t sourceSpaceId, std::vector<DiskManagement::ModelSpace>& spaces);
 
 /// The model of the view of the machine that the identifier names; an empty one names the target
 /// itself. The view is one that disks can have (domains/disk_new_view/disk_model.h): throws

@@ -63,25 +63,25 @@ std::u16string Describe(const ModelDisk& disk) {
 
 }  // namespace
 
-void HoldDisksToPattern(const ModelMachine* side, std::u16string_view pattern,
-                        const Common::ShownValue& shown, std::span<const DiskPtr> answered) {
-  // Each refusal tells the disk manager's answer.
-  const auto contradicted = [](std::u16string text) {
-    return std::move(Error(Code::AnswerContradicted, std::move(text)).SetSent());
-  };
+void HoldDisksToPattern(const ModelMachine* side, const AskedPattern& pattern,
+                        std::span<const DiskPtr> answered) {
   Detail::HoldEachFound(
-      side, answered, [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern); },
+      side, answered,
+      [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern.Sent.Typed()); },
       [&](const ModelMachine& layout, const std::optional<FoundDisk>& named, const Disk& disk) {
         if (named && !*named)
-          throw contradicted(Format(Msg::DiskPatternNamesNone, shown, Describe(disk)));
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::DiskPatternNamesNone, pattern.Shown, Describe(disk)));
         if (named && !IsSameDisk(**named, disk))
-          throw contradicted(Format(Msg::DiskPatternAnsweredByOther, shown, (*named)->Number(),
-                                    disk.NtNumber, disk.ID, disk.Strid));
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::DiskPatternAnsweredByOther, pattern.Shown, (*named)->Number(),
+                             disk.NtNumber, disk.ID, disk.Strid));
         // The ID is what the requests after this one carry: it must lead to this very disk.
         const FoundDisk held = FindDiskByID(layout, disk.ID);
         if (!held || !IsSameDisk(*held, disk))
-          throw contradicted(Format(Msg::DiskAnsweredOutsideItsView, shown, Describe(disk),
-                                    held ? Describe(*held) : Format(Msg::NoDiskName)));
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::DiskAnsweredOutsideItsView, pattern.Shown, Describe(disk),
+                             held ? Describe(*held) : Format(Msg::NoDiskName)));
       });
 }
 

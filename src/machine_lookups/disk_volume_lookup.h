@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/common/shown_value.h"
 #include "domains/disk_new_view/model_layout.h"
 #include "framework/utils/size.h"
 #include "framework/utils/volume_variant.h"
+#include "machine_lookups/asked_pattern.h"
 #include "types/disk.h"
 
 // The one lookup of disks and volumes, for every command that names them: finds what the user
@@ -174,8 +174,8 @@ FoundSpace GetSpace(const ModelMachine& machine, const VolumeVariant& specificat
 // What the disk manager finds by a pattern, held to what the pattern names (space_patterns.cpp).
 
 /// Holds the spaces that the disk manager answered for `pattern` in `side`, the view's source or
-/// target that it searched, and throws Code::AnswerContradicted, naming what was asked and what
-/// was answered, for any that the pattern cannot have named:
+/// target that it searched, and throws Code::AnswerContradicted, naming what was asked (as the line
+/// shows it) and what was answered, for any that the pattern cannot have named:
 /// - each space answered is the one space of `side` that its ID leads to, with the same volume,
 ///   strid or free space (the ID is what later requests carry);
 /// - a pattern in a form of the client's numbering (space_names.h), as the disk manager reads it,
@@ -186,15 +186,16 @@ FoundSpace GetSpace(const ModelMachine& machine, const VolumeVariant& specificat
 ///   alone the volume of that number on any disk (one that two volumes carry throws
 ///   Code::InvalidArgument, naming both; one that none carries names no space);
 /// - so does the strid of a volume of `side`.
-/// A null side holds no space. Any other pattern is the disk manager's to read. A contradiction
-/// quotes the pattern as `shown` and the disk manager's answer, and is marked as sent.
-void HoldSpacesToPattern(const ModelMachine* side, std::u16string_view pattern,
-                         const Common::ShownValue& shown, std::span<const SpacePtr> answered);
+/// A null side holds no space. Any other pattern is the disk manager's to read.
+void HoldSpacesToPattern(const ModelMachine* side, const AskedPattern& pattern,
+                         std::span<const SpacePtr> answered);
 
 /// The pattern by which the disk manager reads a name that the listings show: with `byNumber`, a
 /// disk-and-volume pair "<disk>-<n>" is the volume whose number is n, "oss_number#<disk>-<n>" in
 /// the disk manager's words, where its bare pair counts places; any other name is its own pattern.
-std::u16string PatternOfName(const std::u16string& name, bool byNumber);
+/// `shown` is what the line shows of the name, and the pattern's shown form is made of it.
+AskedPattern PatternOfName(const Common::TypedText& name, const Common::ShownValue& shown,
+                           bool byNumber);
 
 /// The same of the disks answered for `pattern` in `side` (disk_patterns.cpp):
 /// - each disk answered is the one disk of `side` that its ID leads to, of the same number and
@@ -204,10 +205,9 @@ std::u16string PatternOfName(const std::u16string& name, bool byNumber);
 ///   both; one that none carries, or too large for any, names no disk), and nothing else is
 ///   answered;
 /// - so does the strid of a disk of `side`.
-/// A null side holds no disk. Any other pattern is the disk manager's to read. A contradiction is
-/// quoted as HoldSpacesToPattern quotes it.
-void HoldDisksToPattern(const ModelMachine* side, std::u16string_view pattern,
-                        const Common::ShownValue& shown, std::span<const DiskPtr> answered);
+/// A null side holds no disk. Any other pattern is the disk manager's to read.
+void HoldDisksToPattern(const ModelMachine* side, const AskedPattern& pattern,
+                        std::span<const DiskPtr> answered);
 
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes
 // and of a machine's (recovery_spaces.cpp).

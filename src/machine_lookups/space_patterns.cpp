@@ -154,33 +154,35 @@ std::u16string DescribeOrNone(const FoundSpace& space) {
 
 }  // namespace
 
-void HoldSpacesToPattern(const ModelMachine* side, std::u16string_view pattern,
-                         const Common::ShownValue& shown, std::span<const SpacePtr> answered) {
-  // Each refusal tells the disk manager's answer.
-  const auto contradicted = [](std::u16string text) {
-    return std::move(Error(Code::AnswerContradicted, std::move(text)).SetSent());
-  };
+void HoldSpacesToPattern(const ModelMachine* side, const AskedPattern& pattern,
+                         std::span<const SpacePtr> answered) {
   Detail::HoldEachFound(
-      side, answered, [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern); },
+      side, answered,
+      [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern.Sent.Typed()); },
       [&](const ModelMachine& layout, const std::optional<FoundSpace>& named, const Space& space) {
         if (named && !(*named && IsSameSpace(**named, space)))
-          throw contradicted(Format(Msg::SpacePatternAnsweredByOther, shown, DescribeOrNone(*named),
-                                    Describe(layout, space)));
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::SpacePatternAnsweredByOther, pattern.Shown,
+                             DescribeOrNone(*named), Describe(layout, space)));
         // The ID is what the requests after this one carry: it must lead to this very space.
         const FoundSpace held = OneVolumeOf(
             FindAll(layout, [&](const ModelSpace& each) { return each.Id() == space.ID; }),
             Utils::UIntToText(space.ID));
         if (!held || !IsSameSpace(*held, space))
-          throw contradicted(Format(Msg::SpaceAnsweredOutsideItsView, shown,
-                                    Describe(layout, space), DescribeOrNone(held)));
+          throw Error(Code::AnswerContradicted,
+                      Format(Msg::SpaceAnsweredOutsideItsView, pattern.Shown,
+                             Describe(layout, space), DescribeOrNone(held)));
       });
 }
 
-std::u16string PatternOfName(const std::u16string& name, bool byNumber) {
-  const std::optional<VolumeVariant> form = OwnForm(name);
+AskedPattern PatternOfName(const Common::TypedText& name, const Common::ShownValue& shown,
+                           bool byNumber) {
+  const std::optional<VolumeVariant> form = OwnForm(name.Typed());
   if (!byNumber || !form || form->OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME)
-    return name;
-  return std::u16string(ByNumberPrefix) + name;
+    return {.Sent = name, .Shown = shown};
+  // A disk-and-volume pair of digits alone, which the prefix leaves as plain to show as it was.
+  return {.Sent = Common::TypedText(std::u16string(ByNumberPrefix) + name.Typed()),
+          .Shown = Common::ShownValue(std::u16string(ByNumberPrefix) + shown.GetText())};
 }
 
 }  // namespace CommandLine

@@ -34,6 +34,11 @@ using testing::IsEmpty;
 namespace Manager = DiskManagement::DiskManager;
 using ViewPtr = std::shared_ptr<View>;
 
+/// A pattern that shows as it was typed.
+AskedPattern Plain(std::u16string_view text) {
+  return {.Sent = Common::TypedText(text), .Shown = Common::ShownValue(std::u16string(text))};
+}
+
 /// The records of a side of the model's view, as the disk manager answered them, for a test to
 /// compare with what it asked.
 const Computer& RecordsOf(const DiskModel& model, Side side = Side::Target) {
@@ -404,8 +409,7 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
   // The strid of the one space found, or nothing.
   const auto source = [&](const char16_t* pattern) {
     std::vector<DiskManagement::ModelSpace> spaces;
-    EXPECT_FALSE(
-        FindSourceSpacesByPattern(Target, view, pattern, Common::ShownValue(pattern), spaces));
+    EXPECT_FALSE(FindSourceSpacesByPattern(Target, view, Plain(pattern), spaces));
     return spaces.size() == 1 ? spaces[0].Strid() : u"";
   };
   for (const char16_t* pattern : {u"E:", u"E", u"oss_number#1-3", u"1-2", u"backed-up-E"})
@@ -415,22 +419,21 @@ TEST_F(DiskManagerUtils, FindsByPatternInTheSourceOrTheTarget) {
 
   // The lookups answer the model's own items of the side searched.
   std::vector<DiskManagement::ModelSpace> own;
-  ASSERT_FALSE(FindTargetSpacesByPattern(Target, view, u"C", Common::ShownValue(u"C"), 10002, own));
+  ASSERT_FALSE(FindTargetSpacesByPattern(Target, view, Plain(u"C"), 10002, own));
   ASSERT_THAT(own, testing::SizeIs(1));
   EXPECT_EQ(own[0].Id(), 102u);
   EXPECT_TRUE(view.Layout().Holds(own[0]));
   own.clear();
-  ASSERT_FALSE(FindSourceSpacesByPattern(Target, view, u"oss_number#1-3",
-                                         Common::ShownValue(u"oss_number#1-3"), own));
+  ASSERT_FALSE(FindSourceSpacesByPattern(Target, view, Plain(u"oss_number#1-3"), own));
   ASSERT_THAT(own, testing::SizeIs(1));
   EXPECT_EQ(own[0].Strid(), u"backed-up-E");
   EXPECT_TRUE(view.Layout(DiskManagement::Side::Source).Holds(own[0]));
   std::vector<DiskManagement::ModelDisk> ownDisks;
-  ASSERT_FALSE(FindSourceDisksByPattern(Target, view, u"1", Common::ShownValue(u"1"), ownDisks));
+  ASSERT_FALSE(FindSourceDisksByPattern(Target, view, Plain(u"1"), ownDisks));
   ASSERT_THAT(ownDisks, testing::SizeIs(1));
   EXPECT_EQ(ownDisks[0].Number(), 1u);
   // The target holds no disk of that pattern: nothing is added.
-  ASSERT_FALSE(FindTargetDisksByPattern(Target, view, u"2", Common::ShownValue(u"2"), 1, ownDisks));
+  ASSERT_FALSE(FindTargetDisksByPattern(Target, view, Plain(u"2"), 1, ownDisks));
   EXPECT_THAT(ownDisks, testing::SizeIs(1));
 }
 
@@ -538,10 +541,9 @@ TEST_F(DiskManagerUtils, HoldsASpaceFoundByAPatternToWhatThePatternNames) {
     std::vector<DiskManagement::ModelSpace> spaces;
     const Common::Error result = ErrorOf([&] {
       const Common::Error refusal =
-          each.OfTarget ? FindTargetSpacesByPattern(Target, view, each.Pattern,
-                                                    Common::ShownValue(each.Pattern), 10002, spaces)
-                        : FindSourceSpacesByPattern(Target, view, each.Pattern,
-                                                    Common::ShownValue(each.Pattern), spaces);
+          each.OfTarget
+              ? FindTargetSpacesByPattern(Target, view, Plain(each.Pattern), 10002, spaces)
+              : FindSourceSpacesByPattern(Target, view, Plain(each.Pattern), spaces);
       ASSERT_FALSE(refusal);
     });
     ExpectFoundOrRefused(result, spaces.size(), each.Refusal);
@@ -640,10 +642,8 @@ TEST_F(DiskManagerUtils, HoldsADiskFoundByAPatternToWhatThePatternNames) {
     std::vector<DiskManagement::ModelDisk> disks;
     const Common::Error result = ErrorOf([&] {
       const Common::Error refusal =
-          each.OfTarget ? FindTargetDisksByPattern(Target, view, each.Pattern,
-                                                   Common::ShownValue(each.Pattern), 1, disks)
-                        : FindSourceDisksByPattern(Target, view, each.Pattern,
-                                                   Common::ShownValue(each.Pattern), disks);
+          each.OfTarget ? FindTargetDisksByPattern(Target, view, Plain(each.Pattern), 1, disks)
+                        : FindSourceDisksByPattern(Target, view, Plain(each.Pattern), disks);
       ASSERT_FALSE(refusal);
     });
     ExpectFoundOrRefused(result, disks.size(), each.Refusal);
@@ -666,25 +666,22 @@ TEST_F(DiskManagerUtils, HoldsWhatIsFoundInTheSourceOfAModelThatHasNoneToNothing
   ASSERT_FALSE(machine.HasSource());
   std::vector<DiskManagement::ModelSpace> spaces;
   EXPECT_EQ(ErrorOf([&] {
-              (void)FindSourceSpacesByPattern(Target, machine, u"vol-*",
-                                              Common::ShownValue(u"vol-*"), spaces);
+              (void)FindSourceSpacesByPattern(Target, machine, Plain(u"vol-*"), spaces);
             }).GetCode(),
             Code::AnswerContradicted);
   EXPECT_THAT(spaces, IsEmpty());
   std::vector<DiskManagement::ModelDisk> disks;
   EXPECT_EQ(ErrorOf([&] {
-              (void)FindSourceDisksByPattern(Target, machine, u"disk-*",
-                                             Common::ShownValue(u"disk-*"), disks);
+              (void)FindSourceDisksByPattern(Target, machine, Plain(u"disk-*"), disks);
             }).GetCode(),
             Code::AnswerContradicted);
   EXPECT_THAT(disks, IsEmpty());
 
   // The target's own lookups find the same items there.
-  ASSERT_FALSE(
-      FindTargetSpacesByPattern(Target, machine, u"C", Common::ShownValue(u"C"), 0, spaces));
+  ASSERT_FALSE(FindTargetSpacesByPattern(Target, machine, Plain(u"C"), 0, spaces));
   ASSERT_THAT(spaces, testing::SizeIs(1));
   EXPECT_EQ(spaces[0].Id(), 102u);
-  ASSERT_FALSE(FindTargetDisksByPattern(Target, machine, u"1", Common::ShownValue(u"1"), 0, disks));
+  ASSERT_FALSE(FindTargetDisksByPattern(Target, machine, Plain(u"1"), 0, disks));
   ASSERT_THAT(disks, testing::SizeIs(1));
   EXPECT_EQ(disks[0].Id(), 1u);
 }

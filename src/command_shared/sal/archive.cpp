@@ -8,6 +8,7 @@
 #include "command_shared/sal/backup_uri.h"
 #include "command_shared/sal/slice_info.h"
 #include "domains/data_management/item_keys.h"
+#include "framework/host_api/channel_text.h"
 #include "framework/host_api/item_provider.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/item_ids.h"
@@ -19,7 +20,8 @@ namespace Sal {
 using namespace CommandLine;
 using Gtob::Gxt::Item;
 
-Slice Archive::GetSlice(std::u16string_view id, const Common::ShownValue& shown) const {
+Slice Archive::GetSlice(std::u16string_view id, const Common::ShownValue& shown,
+                        const Common::ShownLine& line) const {
   std::vector<Item> found;
   Browse([&](Item item) {
     if (IsSameItemId(GetBackupLocatorComponent(GetBackupUri(item)), id))
@@ -28,21 +30,20 @@ Slice Archive::GetSlice(std::u16string_view id, const Common::ShownValue& shown)
   });
   const Common::AnswerErrors errors{
       .Missing =
-          [](const Common::ShownValue&) {
+          [](std::u16string_view) {
             return Common::Error(Code::BackupNotFound, Msg::BackupIdNotFound);
           },
       .Ambiguous =
-          [](const Common::ShownValue& asked, const std::vector<Item>& all) {
+          [&](std::u16string_view, const std::vector<Item>& all) {
             std::vector<std::u16string> uris;
             for (const Item& each : all)
               uris.push_back(Common::MaskAddressPassword(GetBackupUri(each)));
-            // The id asked as the line shows it, and the addresses that the service answered.
-            return std::move(
-                Common::Error(Code::ArchiveAnswerContradicted,
-                              Common::Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)))
-                    .SetSent());
+            // The addresses are the service's, and may echo what the line keeps back.
+            return Common::Error(
+                Code::ArchiveAnswerContradicted,
+                Common::Format(Msg::BackupIdAmbiguous, shown, ShowSent(line, Utils::Join(uris))));
           }};
-  return Slice(Common::TheOne(std::move(found), shown, errors));
+  return Slice(Common::TheOne(std::move(found), id, errors));
 }
 
 void Archive::GetSlices(const std::function<void(const SliceInfo&)>& consume) const {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+#include "base/common/shown_text.h"
 #include "base/common/shown_value.h"
 #include "command_shared/sal/slice_info.h"
 #include "framework/host_api/remote_access.h"
@@ -32,9 +33,11 @@ public:
   const Gtob::Gxt::ItemKey& GetKey() const { return Key; }
 
   /// The one backup with the id, in exactly this letter case. Throws Code::BackupNotFound for none,
-  /// and Code::ArchiveAnswerContradicted for two, which quotes the id as `shown`, what the line
-  /// shows of it, or for one that the service describes as another.
-  Slice GetSlice(std::u16string_view id, const Common::ShownValue& shown) const;
+  /// and Code::ArchiveAnswerContradicted for two, or for one that the service describes as another.
+  /// A refusal of two quotes the id as `shown`, and the backups' addresses that the service
+  /// answered as `line` shows a service's text.
+  Slice GetSlice(std::u16string_view id, const Common::ShownValue& shown,
+                 const Common::ShownLine& line) const;
 
   /// Hands over every backup, in the service's order.
   void GetSlices(const std::function<void(const SliceInfo&)>& consume) const;

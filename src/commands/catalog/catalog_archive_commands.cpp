@@ -1,6 +1,7 @@
 #include "commands/catalog/catalog_command_template.h"
 #include "commands/catalog/executors.h"
 #include "framework/addons_common/executor_of.h"
+#include "framework/host_api/view_factory.h"
 #include "framework/options/archive_option.h"
 #include "framework/options/bool_options.h"
 #include "messages/catalog_commands.h"
@@ -81,7 +82,8 @@ private:
     const Sal::Vault vault = OpenVault(target);
     vault.Reindex();
     return FindArchive(vault)
-        .GetSlice(Options.Backup.ValueOr({}).Typed(), Options.Backup.Shown())
+        .GetSlice(Options.Backup.ValueOr({}).Typed(), Options.Backup.Shown(),
+                  GetViewFactory().GetShownLine())
         .GetKey();
   }
 };

@@ -19,6 +19,8 @@ struct ContentOptions {
 
   /// Empty when not given, as are the others.
   std::u16string GetBackup() const { return Backup.ValueOr({}).Typed(); }
+  /// The same as the line shows it, which a message quotes.
+  Common::ShownValue ShowBackup() const { return Backup.Shown(); }
   std::u16string GetContentPath() const { return ContentPath.ValueOr({}).Typed(); }
   std::u16string GetContentType() const { return ContentType.ValueOr({}).Typed(); }
 

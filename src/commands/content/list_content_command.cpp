@@ -91,21 +91,21 @@ private:
       throw Error(Code::CannotListBackups, Msg::CannotListBackups).SetNested(failure);
     const Common::AnswerErrors errors{
         .Missing =
-            [&](const Common::ShownValue&) {
+            [&](const std::u16string&) {
               return wanted.empty() ? Error(Code::NoBackups, Msg::NoBackupsInArchive)
                                     : Error(Code::BackupNotFound, Msg::BackupIdNotFound);
             },
         .Ambiguous =
-            [](const Common::ShownValue& asked, const std::vector<std::u16string>& all) {
+            [&](const std::u16string&, const std::vector<std::u16string>& all) {
               std::vector<std::u16string> uris;
               for (const std::u16string& uri : all)
                 uris.push_back(Common::MaskAddressPassword(uri));
-              // The id asked as the line shows it, and the addresses that the service answered.
-              return std::move(Error(Code::ArchiveAnswerContradicted,
-                                     Format(Msg::BackupIdAmbiguous, asked, Utils::Join(uris)))
-                                   .SetSent());
+              // The addresses are the service's, and may echo what the line keeps back.
+              return Error(Code::ArchiveAnswerContradicted,
+                           Format(Msg::BackupIdAmbiguous, Options.ShowBackup(),
+                                  ShowSent(GetViewFactory().GetShownLine(), Utils::Join(uris))));
             }};
-    return Common::TheOne(std::move(chosen), Options.Backup.Shown(), errors);
+    return Common::TheOne(std::move(chosen), wanted, errors);
   }
 
   const std::vector<std::unique_ptr<ContentViewStrategy>> Strategies;

@@ -36,13 +36,15 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   // them to the pattern.
   Spaces spaces;
   std::vector<DiskManagement::ModelSpace> ownSpaces;
-  [[maybe_unused]] const Common::Error found = CommandLine::FindSourceSpacesByPattern(
-      target, model, u"C", Common::ShownValue(u"C"), ownSpaces);
+  const CommandLine::AskedPattern letter{.Sent = Common::TypedText(u"C"),
+                                         .Shown = Common::ShownValue(u"C")};
+  [[maybe_unused]] const Common::Error found =
+      CommandLine::FindSourceSpacesByPattern(target, model, letter, ownSpaces);
   // So are disks.
   Disks disks;
   std::vector<DiskManagement::ModelDisk> ownDisks;
-  [[maybe_unused]] const Common::Error foundDisks = CommandLine::FindTargetDisksByPattern(
-      target, model, u"disk-*", Common::ShownValue(u"disk-*"), 0, ownDisks);
+  [[maybe_unused]] const Common::Error foundDisks =
+      CommandLine::FindTargetDisksByPattern(target, model, letter, 0, ownDisks);
   // A described view is asked for by its holder, and read out of it only held.
   DiskManagement::DescribedView described;
   DiskManagement::ComputerIdentifier machine;
@@ -121,8 +123,7 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
     model.Request(Manager::FindSourceDisksByPattern, spacesKey, u"1", disks);
   };
 #elif WAY == 38  // a lookup by a pattern handed the raw view: "in passing argument 2"
-  (void)CommandLine::FindSourceSpacesByPattern(target, view, u"C", Common::ShownValue(u"C"),
-                                               ownSpaces);
+  (void)CommandLine::FindSourceSpacesByPattern(target, view, letter, ownSpaces);
 #elif WAY == 22  // a described view, asked for without the key: "could not convert"
   Manager::MakeGetViewRequest(view, machine);
 #elif WAY == 23  // ... with a key made here: "is private within this context"

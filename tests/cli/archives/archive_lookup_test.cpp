@@ -425,24 +425,32 @@ TEST_F(ArchiveCommands, CatalogBackupRefusesAnIdThatTheListingDoesNotGiveOnce) {
   }
 }
 
-/// The refusal of an id that two backups answer to quotes the id as the line shows it.
-TEST_F(ArchiveCommands, QuotesAnIdThatTwoBackupsAnswerToAsTheLineShowsIt) {
+/// An id typed with a secret's name inside is quoted as the line shows it where two backups answer
+/// to it, and the service's addresses of them, which hold the id too, are shown as a service's
+/// text.
+TEST_F(ArchiveCommands, CatalogBackupQuotesAnAmbiguousIdAsTheLineShowsIt) {
   const std::u16string uri = u"/srv/vault#arl:/vault/machine/settings";
-  const std::u16string id = u"x--password=Qz8pw7Kv";
+  const std::u16string old = u"/srv/vault#arl:/vault/old/settings";
+  const std::u16string id = u"x--password=Qz8pw7";
   Fake::ItemTree tree{Model};
   Fake::Archives archives{Service, tree};
   const auto archive =
       archives.Add(u"/srv/vault", {.ArchiveUri = uri, .Settings = {.Name = u"settings"}}, u"");
-  const std::u16string old = u"/srv/vault#arl:/vault/old/settings/" + id;
-  tree.Add(archive, DMS::MakeSliceItemKey(old), id,
+  tree.Add(archive, DMS::MakeSliceItemKey(old + u"/" + id), id,
            Por::Serialization::SerializeToUnit(
-               ArchiveManagement::SliceInfo{.SliceUri = old, .CreationTime = 1}));
+               ArchiveManagement::SliceInfo{.SliceUri = old + u"/" + id, .CreationTime = 1}));
   archives.AddBackup(archive, id, {.CreationTime = 1700000000});
 
-  const auto run =
-      Halvcmd("catalog backup --loc=/srv/vault --arc=settings '--backup=x--password=Qz8pw7Kv'");
-  EXPECT_THAT(run, FailedWith(0x151205C, "answers to the ID 'x--password=*'"));
-  EXPECT_THAT(run.Err, Not(HasSubstr("Qz8pw7Kv")));
+  const std::string command =
+      "catalog backup --loc=/srv/vault --arc=settings --backup=x--password=Qz8pw7";
+  const RunResult run = Halvcmd(command);
+  EXPECT_THAT(run, FailedWith(0x151205C,
+                              "More than one backup of the archive answers to the ID "
+                              "'x--password=*': /srv/vault#arl:/vault/old/settings/x--password=*, "
+                              "/srv/vault#arl:/vault/machine/settings/x--password=*. Nothing was "
+                              "done."));
+  EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("Qz8pw7")));
+  ExpectNothingDone(command);
 }
 
 }  // namespace

@@ -354,6 +354,35 @@ TEST_F(BackupDisk, RefusesADiskOrVolumeThatAPatternMatchesTwice) {
   EXPECT_THAT(Work.GetMessages(), IsEmpty());
 }
 
+/// A pattern typed with a secret's name inside is quoted as the line shows it where the disk
+/// manager's answer to it is refused.
+TEST_F(BackupDisk, QuotesAPatternWhoseAnswerItRefusesAsTheLineShowsIt) {
+  const auto disk = std::make_shared<Disk>(Disk{.ID = 1, .Strid = u"disk-1"});
+  Service.Handle(DiskManager::FindSourceDisksByPattern,
+                 [disk](const auto&, const auto&, auto& disks) {
+                   disks = {disk, disk};
+                 });
+  Service.Handle(DiskManager::FindSourceSpacesByPattern,
+                 [](const auto&, const auto&, auto& spaces) {
+                   spaces = {std::make_shared<Space>(Space{.ID = 77})};
+                 });
+  const std::string asked = "Asked for what 'x--password=*' names, the disk manager answered with ";
+  const struct {
+    std::string Option, Text;
+  } cases[] = {
+      {"--disk=x--password=Qz8pw7", asked + "the item 1 (disk-1) twice. Nothing was done."},
+      {"--volume=x--password=Qz8pw7",
+       asked + "free space in space 77, where its view holds no space. Nothing was done."},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Option);
+    const RunResult run = Halvcmd(BackUp + each.Option);
+    EXPECT_THAT(run, FailedWith(0x1512071, each.Text));
+    EXPECT_THAT(run.Out + run.Err, Not(HasSubstr("Qz8pw7")));
+  }
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 TEST_F(BackupDisk, FindsADiskNumberInTheMachinesLayoutAndHoldsTheDiskManagersAnswerToIt) {
   ASSERT_THAT(Halvcmd(BackUp + "--disk=1"), Succeeded());
   EXPECT_THAT(GetIncluded(GetPlan(Work)), ElementsAre(u"disk-1"));

@@ -339,14 +339,19 @@ TEST_F(ListContent, ShowsTheNamedBackupOrTheLastOnce) {
   EXPECT_THAT(both,
               FailedWith(0x151205C, "/srv/copy#arl:/copy/machine/docs/B1. Nothing was done."));
   EXPECT_EQ(both.Out, "type: file\n");
-  // The id is quoted as the line shows it, and the service's addresses as the line shows a text
-  // that a service sent.
-  const std::u16string hidden = u"x--password=Qz8pw7Kv";
-  Archives.AddBackup(docs, hidden);
-  Archives.AddBackup(docs, hidden, {.SliceUri = u"/srv/copy#arl:/copy/machine/docs/" + hidden});
-  const auto quoted = List("--arc=docs --content_path=/ '--backup=x--password=Qz8pw7Kv'");
-  EXPECT_THAT(quoted, FailedWith(0x151205C, "answers to the ID 'x--password=*': "));
-  EXPECT_THAT(quoted.Err, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
+  // An id typed with a secret's name inside, quoted as the line shows it, and the service's
+  // addresses that hold it as a service's text.
+  for (const char16_t* uri : {u"/srv/vault#arl:/vault/machine/docs/x--password=Qz8pw7",
+                              u"/srv/copy#arl:/copy/machine/docs/x--password=Qz8pw7"})
+    Fake::AddSliceFile(Tree, Archives.AddBackup(docs, u"x--password=Qz8pw7", {.SliceUri = uri}),
+                       u"/secret", 1, 0);
+  const auto secret = List("--arc=docs --content_path=/ --backup=x--password=Qz8pw7");
+  EXPECT_THAT(secret, FailedWith(0x151205C,
+                                 "answers to the ID 'x--password=*': "
+                                 "/srv/vault#arl:/vault/machine/docs/x--password=*, "
+                                 "/srv/copy#arl:/copy/machine/docs/x--password=*. Nothing was "
+                                 "done."));
+  EXPECT_THAT(secret.Out + secret.Err, testing::Not(testing::HasSubstr("Qz8pw7")));
 
   AddArchive(u"empty", FileArchive);
   EXPECT_THAT(List("--arc=empty"),
@@ -400,10 +405,9 @@ TEST_F(ListContent, RefusesBadOptionsBeforeItConnects) {
               FailedWith(0x151201F,
                          "Value 'FILE' is invalid. Valid values are 'disk, volume, file, "
                          "exchange_database, exchange_mailbox, mssql_database, ad_database'."));
-  // Quoted as the line shows it, a secret's name inside keeping back what follows.
-  const auto hidden = List("--arc=docs '--content_type=x --password Qz8pw7Kv'");
-  EXPECT_THAT(hidden, FailedWith(0x151201F, "Value 'x --password*' is invalid."));
-  EXPECT_THAT(hidden.Err, testing::Not(testing::HasSubstr("Qz8pw7Kv")));
+  // A type that holds a secret's name is quoted as the line shows it.
+  EXPECT_THAT(List("--arc=docs --content_type=x--password=pw"),
+              FailedWith(0x151201F, "Value 'x--password=*' is invalid. Valid values are 'disk,"));
   EXPECT_THAT(List("--arc=docs --oss_numbers=maybe"), FailedWith(0x151201F, "'maybe'"));
   EXPECT_THAT(List("--arc=docs --utc=yes"), FailedWith(0x151201F, "'yes'"));
   EXPECT_THAT(List("--arc=docs --filter_type=full"), FailedWith(0x1510050, "'filter_type'"));

@@ -435,5 +435,58 @@ TEST_F(RecoverSmartDisk, FailsForPatternsThatTheDiskManagerCannotResolve) {
   EXPECT_THAT(Halvcmd(Recover + "--disk=1"), FailedWith(0x40021, "The pattern is malformed."));
 }
 
+/// A pattern typed with a secret's name inside is quoted as the line shows it also where the disk
+/// manager's answer to it is refused, on either side, for disks and for volumes.
+TEST_F(RecoverSmartDisk, QuotesAPatternWhoseAnswerItRefusesAsTheLineShowsIt) {
+  const std::string asked = "Asked for what 'x--password=*' names, the disk manager answered with ";
+  const struct {
+    std::string Options;
+    std::function<void(Fake::FakeService&)> Serve;
+    std::string Text;
+  } cases[] = {
+      {"--volume=x--password=Qz8pw7 --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindSourceSpacesByPattern,
+                        [](const ViewPtr& view, const Text&, Spaces& found) {
+                          found = {view->Source->Groups.at(0)->Spaces.at(0),
+                                   view->Source->Groups.at(0)->Spaces.at(0)};
+                        });
+       },
+       asked + "the item 10002 (vol-1-1) twice. Nothing was done."},
+      {"--volume=C --target_volume=x--password=Qz8pw7",
+       [](Fake::FakeService& service) {
+         service.Handle(FindTargetSpacesByPattern,
+                        [](const ViewPtr&, const Text&, std::uint32_t, Spaces& found) {
+                          found = {std::make_shared<Space>(Space{.ID = 77})};
+                        });
+       },
+       asked + "free space in space 77, where its view holds no space. Nothing was done."},
+      {"--disk=x--password=Qz8pw7 --target_disk=2",
+       [](Fake::FakeService& service) {
+         service.Handle(FindSourceDisksByPattern, [](const ViewPtr&, const Text&, Disks& found) {
+           found = {std::make_shared<Disk>(Disk{.ID = 99, .NtNumber = 9, .Strid = u"elsewhere"})};
+         });
+       },
+       asked + "disk 9 (ID 99, elsewhere), where its view holds no disk. Nothing was done."},
+      {"--disk=1 --target_disk=x--password=Qz8pw7",
+       [](Fake::FakeService& service) {
+         service.Handle(FindTargetDisksByPattern,
+                        [](const ViewPtr& view, const Text&, std::uint32_t, Disks& found) {
+                          found = {view->Target->Disks.at(1), view->Target->Disks.at(1)};
+                        });
+       },
+       asked + "the item 2 (disk-2) twice. Nothing was done."},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Options);
+    ServeDiskBackups(Service, Model);
+    each.Serve(Service);
+    const RunResult run = Halvcmd(Recover + each.Options);
+    EXPECT_THAT(run, FailedWith(0x1512071, each.Text));
+    EXPECT_THAT(run.Out + run.Err, testing::Not(testing::HasSubstr("Qz8pw7")));
+  }
+  EXPECT_THAT(Service.GetMessages(SetRestoreBackupOptions), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Testing

@@ -135,9 +135,9 @@ TEST_F(ArchiveResolution, TakesASliceOnlyByItsExactId) {
   AddBackup(u"c");
   const Sal::Archive archive = Sal::Vault(Target, u"/srv", Ann).GetArchive(Option, u"key");
 
-  EXPECT_EQ(archive.GetSlice(u"b", Common::ShownValue(u"b")).GetKey().GetLocalID(), wanted);
-  EXPECT_EQ(archive.GetSlice(u"b", Common::ShownValue(u"b")).GetInfo().Description, u"wanted");
-  EXPECT_ERROR(0x1510020, archive.GetSlice(u"B", Common::ShownValue(u"B")));
+  EXPECT_EQ(archive.GetSlice(u"b", Common::ShownValue(u"b"), {}).GetKey().GetLocalID(), wanted);
+  EXPECT_EQ(archive.GetSlice(u"b", Common::ShownValue(u"b"), {}).GetInfo().Description, u"wanted");
+  EXPECT_ERROR(0x1510020, archive.GetSlice(u"B", Common::ShownValue(u"B"), {}));
 }
 
 }  // namespace

@@ -70,16 +70,16 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
   Strids strids;
   for (std::size_t each = 0; each < values.size(); ++each) {
     const FoundDisk& mine = inLayout[each];
-    // A number as the disk manager writes it, which "01" is not.
-    const std::u16string pattern =
-        mine ? Common::Widen(std::to_string(mine->Number())) : values[each].Typed();
+    // A number as the disk manager writes it, which "01" is not, and which shows as it is.
+    AskedPattern pattern{.Sent = values[each], .Shown = Common::ShownValue(shown[each])};
+    if (mine) {
+      const std::u16string number = Common::Widen(std::to_string(mine->Number()));
+      pattern = {.Sent = Common::TypedText(number), .Shown = Common::ShownValue(number)};
+    }
     // Each disk of the layout that the answer's IDs lead to, held to the pattern's number and
     // strid there.
     std::vector<DiskManagement::ModelDisk> disks;
-    // The client's own number shows as it is; a text as the line shows it.
-    const Common::ShownValue shownPattern(mine ? pattern : shown[each]);
-    if (Common::Error refusal =
-            FindSourceDisksByPattern(target, model, pattern, shownPattern, disks))
+    if (Common::Error refusal = FindSourceDisksByPattern(target, model, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
       throw MakeUnmatchedPatternError(shown[each]);
@@ -116,8 +116,9 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
     }
     // Each space of the layout that the answer's IDs lead to: those of a volume.
     std::vector<ModelSpace> spaces;
-    if (Common::Error refusal = FindSourceSpacesByPattern(
-            target, model, value, Common::ShownValue(selection.ShownVolumes[index]), spaces))
+    const AskedPattern pattern{.Sent = (*selection.Volumes)[index],
+                               .Shown = Common::ShownValue(selection.ShownVolumes[index])};
+    if (Common::Error refusal = FindSourceSpacesByPattern(target, model, pattern, spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
       throw MakeUnmatchedPatternError(selection.ShownVolumes[index]);

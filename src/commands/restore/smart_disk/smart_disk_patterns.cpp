@@ -32,29 +32,33 @@ List Find(const PatternList& option, Side side, Request&& request) {
   return found;
 }
 
-/// The pattern is quoted as `shown`, what the line shows of it.
-Error UnresolvedError(const Common::ShownValue& shown, Common::MessageId reason) {
+/// Each pattern is quoted as the line shows it (`shown`), never as typed.
+Error UnresolvedError(const std::u16string& shown, Common::MessageId reason) {
   return Error(Code::PatternNotResolved, Format(Msg::PatternNotResolved, shown, reason));
 }
 
+[[noreturn]] void ThrowUnresolved(const std::u16string& shown, Common::MessageId reason) {
+  throw UnresolvedError(shown, reason);
+}
+
 template <typename List>
-void AppendSources(const List& found, const Common::ShownValue& shown, Ids& ids) {
+void AppendSources(const List& found, const std::u16string& shown, Ids& ids) {
   if (found.empty())
-    throw UnresolvedError(shown, Msg::PatternMatchesNoSource);
+    ThrowUnresolved(shown, Msg::PatternMatchesNoSource);
   for (const auto& object : found)
     ids.push_back(object.Id());
 }
 
 /// A target pattern must leave no doubt.
 template <typename List>
-void AppendTarget(const List& found, const Common::ShownValue& shown, Ids& ids) {
+void AppendTarget(const List& found, const std::u16string& shown, Ids& ids) {
   const Common::AnswerErrors errors{
       .Missing =
-          [](const Common::ShownValue& asked) {
+          [](const std::u16string& asked) {
             return UnresolvedError(asked, Msg::PatternMatchesNoTarget);
           },
       .Ambiguous =
-          [](const Common::ShownValue& asked, const List&) {
+          [](const std::u16string& asked, const List&) {
             return UnresolvedError(asked, Msg::PatternMatchesSeveralTargets);
           }};
   ids.push_back(Common::TheOne(found, shown, errors).Id());
@@ -83,17 +87,17 @@ public:
     if (!Options.Volumes.IsGiven())
       return;
     Ids& sources = Found.SourceSpaces.emplace();
-    for (std::size_t index = 0; index < Options.Volumes.Value().size(); ++index) {
-      const std::u16string pattern =
-          PatternOfName(Options.Volumes.Value()[index].Typed(), Options.OssNumbers.IsEnabled());
-      const Common::ShownValue shown = Options.Volumes.ShownAt(index);
+    for (std::size_t i = 0; i < Options.Volumes.Value().size(); ++i) {
+      const AskedPattern pattern = PatternOfName(
+          Options.Volumes.Value()[i], Options.Volumes.ShownAt(i), Options.OssNumbers.IsEnabled());
+      const std::u16string shown = Options.Volumes.ShownAt(i).GetText();
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
-            return FindSourceSpacesByPattern(Target, Model, pattern, shown, spaces);
+            return FindSourceSpacesByPattern(Target, Model, pattern, spaces);
           });
       // A free space that the pattern matches is no source, as in every recovery.
       for (const DiskManagement::ModelSpace& space : found)
-        RequireSourceVolume(space, shown.GetText());
+        RequireSourceVolume(space, shown);
       AppendSources(found, shown, sources);
     }
 
@@ -104,22 +108,23 @@ public:
         throw Error(Code::VolumeCountsDiffer, Msg::VolumeCountsDiffer);
       Ids& targets = Found.TargetSpaces.emplace();
       for (std::size_t i = 0; i < patterns.size(); ++i) {
-        AppendTarget(Find<SpaceList>(Options.TargetVolumes, Side::Target,
-                                     [&](SpaceList& spaces) {
-                                       return FindTargetSpacesByPattern(
-                                           Target, Model,
-                                           PatternOfName(patterns[i].Typed(),
-                                                         Options.OssNumbers.IsEnabled()),
-                                           Options.TargetVolumes.ShownAt(i), sources[i], spaces);
-                                     }),
-                     Options.TargetVolumes.ShownAt(i), targets);
+        AppendTarget(
+            Find<SpaceList>(Options.TargetVolumes, Side::Target,
+                            [&](SpaceList& spaces) {
+                              return FindTargetSpacesByPattern(
+                                  Target, Model,
+                                  PatternOfName(patterns[i], Options.TargetVolumes.ShownAt(i),
+                                                Options.OssNumbers.IsEnabled()),
+                                  sources[i], spaces);
+                            }),
+            Options.TargetVolumes.ShownAt(i).GetText(), targets);
         RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
       for (std::size_t i = 0; i < Options.TargetDisks.Value().size(); ++i) {
-        AppendTarget(FindTargetDisk(i, /*sourceDiskId=*/0), Options.TargetDisks.ShownAt(i),
-                     targets);
+        AppendTarget(FindTargetDisk(AskedAt(Options.TargetDisks, i), /*sourceDiskId=*/0),
+                     Options.TargetDisks.ShownAt(i).GetText(), targets);
         RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
       }
     }
@@ -130,13 +135,12 @@ public:
       return;
     Ids& sources = Found.SourceDisks.emplace();
     for (std::size_t i = 0; i < Options.Disks.Value().size(); ++i) {
-      const std::u16string& pattern = Options.Disks.Value()[i].Typed();
+      const AskedPattern pattern = AskedAt(Options.Disks, i);
       AppendSources(Find<DiskList>(Options.Disks, Side::Source,
                                    [&](DiskList& disks) {
-                                     return FindSourceDisksByPattern(
-                                         Target, Model, pattern, Options.Disks.ShownAt(i), disks);
+                                     return FindSourceDisksByPattern(Target, Model, pattern, disks);
                                    }),
-                    Options.Disks.ShownAt(i), sources);
+                    Options.Disks.ShownAt(i).GetText(), sources);
     }
     if (!Options.TargetDisks.IsGiven())
       return;
@@ -145,17 +149,22 @@ public:
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      AppendTarget(FindTargetDisk(i, sources[i]), Options.TargetDisks.ShownAt(i), targets);
+      AppendTarget(FindTargetDisk(AskedAt(Options.TargetDisks, i), sources[i]),
+                   Options.TargetDisks.ShownAt(i).GetText(), targets);
       RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
     }
   }
 
 private:
-  /// What the target disk pattern at `index` names.
-  DiskList FindTargetDisk(std::size_t index, std::uint32_t sourceDiskId) {
+  /// The member `index` of a list of patterns, as sent and as the line shows it.
+  template <class Patterns>
+  static AskedPattern AskedAt(const Patterns& option, std::size_t index) {
+    return {.Sent = option.Value()[index], .Shown = option.ShownAt(index)};
+  }
+
+  DiskList FindTargetDisk(const AskedPattern& pattern, std::uint32_t sourceDiskId) {
     return Find<DiskList>(Options.TargetDisks, Side::Target, [&](DiskList& disks) {
-      return FindTargetDisksByPattern(Target, Model, Options.TargetDisks.Value()[index].Typed(),
-                                      Options.TargetDisks.ShownAt(index), sourceDiskId, disks);
+      return FindTargetDisksByPattern(Target, Model, pattern, sourceDiskId, disks);
     });
   }
 
