@@ -26,12 +26,26 @@ Por::Array ExtractWords(Tokens& tokens) {
   return words;
 }
 
-/// Moves the words after "help" into an option.
-Por::Unit ExtractHelpTopic(Por::Array& words) {
+/// The words after "help", which name the command that it helps with, as an option of their own
+/// that holds each word as it was written and, where it shows otherwise, as the line's placing
+/// shows it (`placed`, each word's place), as any option holds its values: its reader, the help
+/// and the trace quote each word as the line shows it ("help \"eject\" ta" shows the "ta" that
+/// follows a word taken by no option as '*'), not as it was read.
+Por::Unit MakeHelpTopic(std::span<const std::u16string> written, std::span<const PlacedWord> placed,
+                        ArgumentForm form) {
   Por::Unit option;
   option.Set(CommandTree::Name, u"command");
-  option.Set(CommandTree::Values, Por::Array(words.begin() + 1, words.end()));
-  words.resize(1);
+  if (form != ArgumentForm::CommandLine)
+    option.Set(CommandTree::Form, form == ArgumentForm::Line ? u"Line" : u"Document");
+  Por::Array words(written.begin(), written.end());
+  Por::Array shown;
+  for (std::size_t index = 0; index < written.size(); ++index) {
+    if (std::optional<std::u16string> text = ShowPlacedValue(written[index], placed[index], 0))
+      ShownAt::Add(shown, index, std::move(*text));
+  }
+  option.Set(CommandTree::Written, std::move(words));
+  if (!shown.empty())
+    option.Set(CommandTree::Shown, std::move(shown));
   return option;
 }
 
@@ -75,7 +89,7 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
   // The words after "help" name the command that it helps with: all of them are shown.
   const bool isHelp = words.size() > 1 && words[0] == HelpWord;
   if (isHelp)
-    options.push_back(ExtractHelpTopic(words));
+    words.resize(1);
 
   Por::Unit name = BuildSyntaxUnit(ProductCommandSet, std::move(words));
   const LineNames names = known(name);
@@ -83,8 +97,13 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
   placing.Reserve(written);
   // Each word is placed as it is taken: first the command's, then those of its options.
   const std::size_t optionsStart = read.size() - rest.size();
+  std::vector<PlacedWord> placed;
+  placed.reserve(optionsStart);
   for (const std::u16string& word : std::span(written).first(optionsStart))
-    placing.Place(word, /*ofLine=*/true);
+    placed.push_back(placing.Place(word, /*ofLine=*/true));
+  if (isHelp)
+    options.push_back(MakeHelpTopic(std::span(written).subspan(1, optionsStart - 1),
+                                    std::span(placed).subspan(1), form));
   Por::Unit command;
   command.Set(CommandTree::RawCommand, u"");
   command.Set(CommandTree::CommandName, std::move(name));

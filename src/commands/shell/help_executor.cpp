@@ -82,6 +82,15 @@ std::u16string MakeCommandHelp(const CommandExecutor& executor) {
   return text;
 }
 
+/// The words of the topic as the line shows them, with a blank between each two: what a text
+/// about the topic quotes of it, never the words as they were read.
+Common::ShownValue ShowTopic(const TextListOption& topic) {
+  std::u16string shown;
+  for (std::size_t index = 0; index < topic.Value().size(); ++index)
+    shown.append(index == 0 ? u"" : u" ").append(topic.ShownAt(index).GetText());
+  return Common::ShownValue(std::move(shown));
+}
+
 std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& context) {
   const std::u16string fragment = Utils::ToLower(Utils::JoinWords(help.Command.TypedTexts()));
   const Commands matches = FindCommands(context, fragment);
@@ -93,7 +102,7 @@ std::u16string MakeSpecificHelp(const HelpContext& help, ExecutionContext& conte
     return MakeCommandHelp(*exact->Executor);
 
   std::u16string text;
-  AppendLine(text, Format(Msg::MatchingCommandsHeading, fragment));
+  AppendLine(text, Format(Msg::MatchingCommandsHeading, ShowTopic(help.Command)));
   AppendCommandSummaries(matches, help.Full.IsEnabled(), text);
   return text;
 }

@@ -34,9 +34,6 @@ inline constexpr Por::Name Set = "Set";
 inline constexpr Por::Name Name = "Name";
 inline constexpr Por::Name Options = "Options";
 inline constexpr Por::Name Alias = "Alias";
-/// The values of an option that the parser made itself, as the topic of help, which has nothing
-/// written to read.
-inline constexpr Por::Name Values = "Values";
 /// An option's value texts as they were written, with their empty members, quotes and leading '='.
 inline constexpr Por::Name Written = "Written";
 /// What shows of an option's value texts that show otherwise than written, by their indices among

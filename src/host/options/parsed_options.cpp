@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/por/array_utils.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/error_codes.h"
@@ -32,9 +31,9 @@ public:
 
   /// The members of what was written, each without a leading '=', and without the empty ones.
   std::vector<std::u16string> GetValues() const override {
-    if (!Written.HasProperty(CommandTree::Written))
-      return Por::GetArrayValues<std::u16string>(Written.GetOr<Por::Array>(CommandTree::Values));
     std::vector<std::u16string> values;
+    if (!Written.HasProperty(CommandTree::Written))
+      return values;
     for (const WrittenValue& written : GetWritten()) {
       for (const std::u16string& member : written.Members) {
         const std::u16string_view value = Utils::TrimLeadingAnyOf(member, u"=");
@@ -47,12 +46,8 @@ public:
 
   std::vector<WrittenValue> GetWritten() const override {
     std::vector<WrittenValue> written;
-    if (!Written.HasProperty(CommandTree::Written)) {
-      // Made by the parser itself, as the topic of help: nothing was dropped or quoted.
-      if (const std::u16string text = GetValue(); !text.empty())
-        written.push_back(ReadWrittenValue(text, ArgumentForm::CommandLine));
+    if (!Written.HasProperty(CommandTree::Written))
       return written;
-    }
     written.reserve(GetTexts().size());
     for (const Por::Unit& text : GetTexts())
       written.push_back(ReadWrittenValue(text.As<std::u16string>(), GetForm()));

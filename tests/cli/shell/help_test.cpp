@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "tests/cli/support/cli_test.h"
+#include "tests/support/scoped_variable.h"
 
 namespace Testing {
 namespace {
@@ -92,6 +93,36 @@ TEST_F(Help, DescribesACommandAndListsThoseOfAFragment) {
   EXPECT_EQ(Halvcmd("help run fr").Out, "List of commands beginning with \"run fr\"\n");
   EXPECT_EQ(Halvcmd("help run fr --full").Out,
             "List of commands beginning with \"run fr\"\nrun from_xml\n");
+}
+
+// Every text about the topic quotes its words as the line shows them, not as they were read: in
+// the letter case typed, and keeping back what the line keeps back, such as a word after one that
+// no option takes ("eject" in quotes, or a variable's), in the heading and in the trace.
+TEST_F(Help, QuotesItsTopicAsTheLineShowsIt) {
+  const ScopedVariable topic("TOPIC", "EJECT");
+  Folder.Write("batch", "help %TOPIC% ta");
+  struct Case {
+    std::string Line;
+    std::string Input;
+    std::string Heading;
+    std::string Traced;
+  };
+  const Case cases[] = {
+      {"help EJECT TA", "", "\"EJECT TA\"", "help EJECT TA"},
+      {"console", "help \"eject\" ta\n", "\"eject *\"", "help \"eject\" *"},
+      {"run batch --loc=batch", "", "\"EJECT *\"", "help %TOPIC% *"},
+  };
+  for (const Case& each : cases) {
+    const auto run =
+        Halvcmd(each.Line, {.Input = each.Input, .Environment = {{"HALVANE_TRACE", "debug"}}});
+    EXPECT_EQ(run.Status, 0) << each.Line;
+    EXPECT_THAT(run.Out,
+                HasSubstr("List of commands beginning with " + each.Heading + "\neject tape\n"))
+        << each.Line;
+    EXPECT_THAT(run.Err, HasSubstr("RawCommand (Common::String) = " + each.Traced + "\n"))
+        << each.Line;
+    EXPECT_THAT(run.Err, AllOf(Not(HasSubstr("= ta\n")), Not(HasSubstr("= eject\n")))) << each.Line;
+  }
 }
 
 TEST_F(Help, RefusesUnknownWordsAndOptionsBeforeItPrints) {

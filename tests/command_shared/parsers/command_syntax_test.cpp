@@ -173,7 +173,15 @@ TEST(CommandSyntax, TheWordsAfterHelpAreItsTopic) {
     EXPECT_EQ(GetCommandName(ParseLine(line)), BuildSyntaxUnit(ProductCommandSet, {u"help"}));
   EXPECT_EQ(OptionsOf("help"), Array{});
   EXPECT_EQ(OptionsOf("HELP Backup Disk --full"),
-            (Array{Option(u"command", {u"backup", u"disk"}), Option(u"full")}));
+            (Array{Option(u"command", {u"Backup", u"Disk"}), Option(u"full")}));
+  // Each word as written, and as the line shows it where that differs, as any option's values:
+  // a word after one that no option takes, such as a quoted one, shows as '*'.
+  const Por::Unit line = ParseLine("help \"eject\" ta");
+  EXPECT_EQ(line.Get<std::u16string>(CommandTree::RawCommand), u"help \"eject\" *");
+  EXPECT_EQ(line.Get<Array>("Options"), (Array{Composite{{"Name", u"command"},
+                                                         {"Form", u"Line"},
+                                                         {"Written", Array{u"\"eject\"", u"ta"}},
+                                                         {"Shown", Sparse(Array{{}, u"*"})}}}));
 }
 
 TEST(CommandSyntax, SaysWhatIsWrongButNeverAPassword) {
