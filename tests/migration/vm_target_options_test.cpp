@@ -171,6 +171,7 @@ public:
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
   std::u16string GetAddress() const override { return u"localhost"; }
+  Common::ShownValue GetShownAddress() const override { return Common::ShownValue(u"localhost"); }
   std::string GetAccessToken() const override { return {}; }
   Ipc::RestResponse SendRestRequest(const Ipc::RestRequest&) override { throw Refused(); }
   Ipc::RestResponse SendRestFileRequest(const Ipc::RestRequest&,

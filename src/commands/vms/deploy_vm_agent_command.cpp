@@ -57,12 +57,14 @@ std::optional<AccessManagement::Logon> ToLogon(const CredentialsOption& option) 
 }
 
 /// The address under which the appliance's agent is to register: the host that this command
-/// reached, without its port and without the brackets of an IPv6 address.
+/// reached, without its port and without the brackets of an IPv6 address. A host without a name is
+/// refused, quoted as the line shows it.
 std::u16string GetRegistrationAddress(const RemoteAccess& target) {
   const std::u16string address = target.GetAddress();
   const std::u16string_view name = Common::SplitHost(std::u16string_view(address)).Name;
   if (name.empty())
-    throw Common::Error(Code::InvalidArgument, Format(Msg::ParameterValueInvalid, address));
+    throw Common::Error(Code::InvalidArgument,
+                        Format(Msg::ParameterValueInvalid, target.GetShownAddress()));
   return std::u16string(name);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/common/guid.h"
+#include "base/common/shown_value.h"
 #include "framework/host_api/report_access.h"
 #include "framework/host_api/request_target.h"
 #include "requests/access/access_point.h"
@@ -45,6 +46,9 @@ public:
   /// The host as the user gave it, with its port if any: "localhost" for this machine's own
   /// services, else such as "esx1", "10.0.0.5:7435" or "[fe80::1]".
   virtual std::u16string GetAddress() const = 0;
+  /// The same as every text shows it, which a message quotes: as the line shows the --host that
+  /// gave it, or, for an address that a management server gave, with its password masked.
+  virtual Common::ShownValue GetShownAddress() const = 0;
   /// What proves to a service that it acts for the user, in UTF-8. Empty: a connection carries
   /// only its logon or its ticket.
   virtual std::string GetAccessToken() const = 0;

@@ -37,6 +37,7 @@ public:
     return Service.GetAccessPoint()->SendRest(Binding::RestMethod::Post, request, &file);
   }
   std::u16string GetAddress() const override { return Service.GetAddress(); }
+  Common::ShownValue GetShownAddress() const override { return Service.GetShownAddress(); }
   std::string GetAccessToken() const override { return {}; }
 
   Common::Guid GetBrowsingSessionId() const override { return BrowsingSessionId; }

@@ -1,5 +1,6 @@
 #include "host/remote/service_connection.h"
 
+#include "base/common/address_password.h"
 #include "base/common/text_conversion.h"
 #include "host/error_codes.h"
 #include "messages/host.h"
@@ -31,11 +32,19 @@ ServiceConnection::ServiceConnection(ServiceKind kind,
                                      const CommandLine::ConnectionSettings& settings)
   : ServiceId(ToServiceId(kind)),
     Address(settings.Host),
+    // Without --host, the host is this machine's, which nobody typed.
+    ShownAddress(settings.ShownHost.empty() ? settings.Host : settings.ShownHost),
     Parameters{.Host = Common::Utf16ToUtf8(settings.Host),
                .UserName = settings.UserName,
                .Password = settings.Password,
                .RenewHashCache = settings.RenewHashCache,
                .ShownHost = settings.ShownHost} {}
+
+ServiceConnection::ServiceConnection(std::shared_ptr<Binding::AccessPoint> accessPoint)
+  : ServiceId(accessPoint->GetServiceId()),
+    Address(accessPoint->GetConnectionDescription().Address),
+    ShownAddress(Common::MaskAddressPassword(Address)),
+    Connection(std::move(accessPoint)) {}
 
 const std::shared_ptr<Binding::AccessPoint>& ServiceConnection::GetAccessPoint() {
   if (!Connection && !Refusal)

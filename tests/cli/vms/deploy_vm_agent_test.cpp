@@ -272,6 +272,25 @@ TEST_F(DeployVmAgent, RegistersTheHostThatItReachesWithoutItsPort) {
   }
 }
 
+// A host without a name leaves nothing to register the agent under: it is refused before anything
+// is sent, quoted as the line shows it, which keeps back what follows a secret's name inside it.
+TEST_F(DeployVmAgent, RefusesAHostWithoutANameAsTheLineShowsIt) {
+  for (const auto& [host, shown] :
+       std::map<std::string, std::string>{{":1", ":1"},
+                                          {"[]", "[]"},
+                                          {":x--password=pw1", ":x--password=*"},
+                                          {"[]:1--password=pw1", "[]:1--password=*"}}) {
+    EXPECT_THAT(Halvcmd(ToHost + "--host=" + host),
+                FailedWith(0x1510019, "The parameter's value '" + shown + "' is invalid."))
+        << host;
+  }
+  const std::string lines[] = {ToHost + "--host=:x--password=pw1"};
+  for (const std::string& told : RunTraced(lines, 1))
+    EXPECT_THAT(told, AllOf(HasSubstr("The parameter's value ':x--password=*' is invalid."),
+                            Not(HasSubstr("pw1"))));
+  EXPECT_THAT(Work.GetMessages(), IsEmpty());
+}
+
 TEST_F(DeployVmAgent, ShowsNoneOfItsSecrets) {
   const std::string lines[] = {
       Deploy +

@@ -28,6 +28,7 @@ public:
     Refuse();
   }
   std::u16string GetAddress() const override { return u"localhost"; }
+  Common::ShownValue GetShownAddress() const override { return Common::ShownValue(u"localhost"); }
   std::string GetAccessToken() const override { return {}; }
   Common::Guid GetBrowsingSessionId() const override { return {}; }
   Common::Guid GetOwnerId() override { return {}; }
