@@ -35,22 +35,13 @@ struct Argument {
     const std::u16string_view bare = Utils::TrimLeadingAnyOf(token, u"-");
     Name = Utils::LeadingIdentifier(bare);
     Value = Utils::TrimLeadingAnyOf(bare.substr(Name.size()), u"=");
-    Title = token.substr(0, token.size() - Value.size());
   }
 
   std::u16string_view Name;
   std::u16string_view Value;
-  /// All that comes before the value.
-  std::u16string_view Title;
 };
 
-/// A word that the reader takes as one of a command's.
-bool IsCommandWord(std::u16string_view token) {
-  return Utils::StartsWithLetter(token) && Utils::IsIdentifier(token);
-}
-
-/// The declaration of the secret's option of the name, in any letter case, if it is one of
-/// SecretOptionNames: credentials awaits a user name and then a password.
+/// The declaration of a secret's option of the name, in any letter case, if any.
 const DeclaredSecret* FindDeclaredSecret(std::u16string_view name) {
   const auto found = std::ranges::find_if(SecretOptionNames, [&](const DeclaredSecret& secret) {
     return std::ranges::equal(name, secret.Name, {}, Common::ToAsciiLower<char16_t>);
@@ -58,13 +49,10 @@ const DeclaredSecret* FindDeclaredSecret(std::u16string_view name) {
   return found == std::ranges::end(SecretOptionNames) ? nullptr : &*found;
 }
 
-/// The values of a list, but for its empty members, counted where they lie: the value of a long
-/// line is not copied to be counted.
+/// The members of a list that are not empty, counted where they lie, as a value may be long.
 std::size_t CountValues(std::u16string_view text) {
-  std::size_t count = 0;
-  for (const auto value : std::views::split(text, u','))
-    count += std::ranges::empty(value) ? 0 : 1;
-  return count;
+  return std::ranges::count_if(std::views::split(text, u','),
+                               [](const auto value) { return !std::ranges::empty(value); });
 }
 
 /// Whether the text holds an '@', as an address with its logon does, or a '%', which may begin a
@@ -101,47 +89,43 @@ void AddAddressPassword(std::vector<std::u16string>& secrets, std::u16string_vie
   secrets.emplace_back(rest.substr(0, back.first.base() - rest.begin()));
 }
 
-/// How many values a word that no option places awaits after it, as the option that it was meant
-/// as would, less those given in it after its '=': no declaration tells it, so a name that holds
-/// "cred", as a mistyped credentials does, awaits a user and a password, anything else one.
+/// How many values a word that no option places awaits after it, less those after its '=': a name
+/// that holds "cred", as a mistyped credentials does, awaits a user and a password, any other one.
 std::size_t AwaitedBy(std::u16string_view token) {
   const std::size_t equals = token.find(u'=');
-  const std::u16string_view values =
-      equals == token.npos ? std::u16string_view() : token.substr(equals + 1);
+  const std::u16string_view values = token.substr(equals == token.npos ? token.size() : equals + 1);
   const std::size_t awaited = Utils::ContainsIgnoreCase(u"cred", token.substr(0, equals)) ? 2 : 1;
   return awaited - std::min(awaited, CountValues(values));
 }
 
-/// Whether the character parts a name from its value: a '=' or a ':', of any width or form.
+/// A '=' or a ':', of any width or form.
 inline bool PartsNameFromValue(char16_t unit) {
   return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
 }
 
-/// How many units of a value are shown: all but what follows a dash of any width (FindAfterDash)
-/// and then a '=' or a ':' of any width, whatever stands between them ("docs--x=*"), or a name
-/// that may be a secret's (MayNameSecret) and whatever follows it ("cmd --password*",
-/// "x--password=*").
+/// How many units of a value show: up to the first '=' or ':' after a dash of any width
+/// (FindAfterDash), or to the end of a name after a dash that may be a secret's (MayNameSecret).
 std::size_t KeptOfValue(std::u16string_view value) {
   std::size_t after = FindAfterDash(value);
   if (after == value.npos)
     return value.size();
-  std::size_t kept =
-      std::find_if(value.begin() + after, value.end(), PartsNameFromValue) - value.begin() + 1;
-  // A name ends at a blank, a '=' or a ':' of any width, a ',' or the end of the text.
+  const std::size_t kept = std::min<std::size_t>(
+      std::find_if(value.begin() + after, value.end(), PartsNameFromValue) - value.begin() + 1,
+      value.size());
   const auto endsName = [](char16_t unit) {
     return unit == u',' || PartsNameFromValue(unit) || u_isUWhiteSpace(unit);
   };
-  for (; after < std::min(kept, value.size());) {
+  while (after < kept) {
     const std::size_t end =
         std::find_if(value.begin() + after, value.end(), endsName) - value.begin();
     if (MayNameSecret(value.substr(after, end - after)))
-      return std::min(kept, end < value.size() && PartsNameFromValue(value[end]) ? end + 1 : end);
+      return end < value.size() && PartsNameFromValue(value[end]) ? end + 1 : end;
     const std::size_t next = FindAfterDash(value.substr(end));
     if (next == value.npos)
       break;
     after = end + next;
   }
-  return std::min(kept, value.size());
+  return kept;
 }
 
 PlacedWord PlaceValue(std::size_t before, std::u16string_view value) {
@@ -149,10 +133,8 @@ PlacedWord PlaceValue(std::size_t before, std::u16string_view value) {
   return {Place::Shown, before + kept, kept < value.size()};
 }
 
-/// A word of its own, where it is shown, shows no more than its first '=' of any width, as an
-/// option written without its dashes would give its value there ("password=*"); a word before any
-/// option, which no option takes, no more than its first ':' either ("password:*", "C:*"). A path
-/// shows as typed ("/Mnt/A").
+/// A value in a word of its own shows no more than its first '=' of any width, and one before any
+/// option no more than its first ':' either ("password:*", "C:*").
 PlacedWord PlaceOwnWord(std::u16string_view word, bool beforeAnyOption = false) {
   const PlacedWord placed = PlaceValue(0, word);
   for (std::size_t index = 0; index < placed.Kept; ++index) {
@@ -167,29 +149,17 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Shown, shown.Kept, shown.Masked};
 }
 
-/// Of a value of an option that reads a list: the first member that may name a secret's option,
-/// whole or as the last part of a path ("/mnt/new_password"), keeps back what follows its first
-/// '=' or ':' ("/etc,PASSWORD:*"), or where it has none, the members after it
-/// ("/etc,new_password,*"). Where what it keeps back starts, none where no member may name one.
+/// Where what a list's value keeps back starts, after the first member that may name a secret's
+/// option, whole or as the last part of a path: after its first '=' or ':', or else the member.
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0;;) {
-    // Where the member ends, where its name ends, and the last slash of either kind in the name,
-    // told in one reading of its units, as a list may hold thousands of members.
-    std::size_t comma = from;
-    std::size_t nameEnd = value.npos;
-    std::size_t slash = value.npos;
-    for (; comma < value.size() && value[comma] != u','; ++comma) {
-      if (nameEnd != value.npos)
-        continue;
-      if (PartsNameFromValue(value[comma]))
-        nameEnd = comma;
-      else if (value[comma] == u'/' || value[comma] == u'\\')
-        slash = comma;
-    }
-    const std::size_t end = std::min(nameEnd, comma);
+    const std::size_t comma = std::min(value.find(u',', from), value.size());
+    const std::size_t end =
+        std::find_if(value.begin() + from, value.begin() + comma, PartsNameFromValue) -
+        value.begin();
     const std::u16string_view name = value.substr(from, end - from);
-    if (MayNameSecret(name) ||
-        (slash != value.npos && MayNameSecret(value.substr(slash + 1, end - slash - 1))))
+    const std::size_t slash = name.find_last_of(u"/\\");
+    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1))))
       return end < comma ? end + 1 : std::min(comma + 1, value.size());
     if (comma == value.size())
       return std::nullopt;
@@ -197,33 +167,21 @@ std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   }
 }
 
-bool IsHidden(PlacedWord placed) {
-  return placed.Where == Place::Hidden || placed.Where == Place::Further;
-}
-
 void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord placed) {
-  if (IsHidden(placed)) {
-    text.append(Mask);
-    return;
-  }
   const std::u16string_view kept = token.substr(0, placed.Kept);
-  if (kept.find(u'@') == kept.npos)
-    text.append(kept);  // Holds no address's logon: not copied first, as it may be long.
-  else
-    text.append(Common::MaskAddressPassword(kept));
-  if (placed.Masked)
+  // Not copied first where it holds no address's logon, as it may be long.
+  if (!kept.empty())
+    text.append(kept.find(u'@') == kept.npos ? kept : Common::MaskAddressPassword(kept));
+  if (placed.Masked || placed.Where == Place::Hidden)
     text.append(Mask);
 }
 
 /// Whether the word shows as typed where it was placed, told without making what shows of it.
 bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
-  if (IsHidden(placed))
-    return token.empty() || token == Mask;
   const std::u16string_view kept = token.substr(0, placed.Kept);
   const std::u16string_view rest = token.substr(kept.size());
-  if (placed.Masked ? rest != Mask : !rest.empty())
-    return false;
-  return kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept;
+  return (placed.Masked ? rest == Mask : rest.empty()) &&
+         (kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept);
 }
 
 Por::Array* FindArray(Por::Composite& properties, Por::Name name) {
@@ -333,146 +291,111 @@ std::u16string MaskValue(std::u16string_view value) {
 }
 
 PlacedWord WordPlacer::Place(std::u16string_view token) {
-  PlacedWord placed = PlaceWord(token);
-  const bool hidden = placed.Where == Place::Hidden;
-  // A value that a secret's declared name, or a word written as an option that no reader reads
-  // as one, awaits, where that of an option that the command does not take is only kept back.
-  const bool secret = hidden && AwaitingSecret;
-  if (!Utils::StartsWithDash(token) || (secret && ReadsDeclared)) {
-    placed.As = secret && ReadsSecret ? Taken::SecretValue : Taken::Plain;
-    return placed;
-  }
-  // The reader takes it as the option whose values the words after it are: one placed as a
-  // secret's by its name, or by what it stands after, unless the command takes it.
-  ReadsDeclared = placed.Where == Place::SecretOption && AwaitingSecret;
-  ReadsSecret = secret || placed.Where == Place::SecretOption ||
-                (hidden && IsTaken && !IsTaken(Argument(token).Name));
-  placed.As = ReadsSecret ? Taken::SecretOption : Taken::Plain;
-  return placed;
-}
-
-PlacedWord WordPlacer::PlaceWord(std::u16string_view token) {
-  if (InCommand) {
-    if (IsCommandWord(token) && CommandWords > 0) {
+  if (InCommand && Utils::StartsWithLetter(token) && Utils::IsIdentifier(token)) {
+    if (CommandWords > 0) {
       --CommandWords;
-      return {Place::Shown, token.size(), false};
-    }
-    InCommand = false;
-    // A word past those of the command is placed by no option: it is shown as one, and the
-    // words after it are kept back up to the next option.
-    if (IsCommandWord(token)) {
+    } else {
+      // The first word past those of the command is placed by no option.
+      InCommand = false;
       HideValues(0, /*bySecret=*/false);
-      return {Place::Shown, token.size(), false};
     }
+    return {Place::Shown, token.size(), false};
   }
+  InCommand = false;
   const bool isDash = Utils::StartsWithDash(token);
-  // A word that is no option goes on with the secret before it; and where the password is still
-  // to come, "-abc", or "--abc" that names no option of the command, is more likely that password
-  // than an option.
-  const auto isKnownOption = [&] {
-    return IsWellFormedOption(token) && (!IsTaken || IsTaken(Argument(token).Name));
-  };
-  if (Hiding && !FurtherOnly &&
+  const auto hide = [&](Taken as) { return PlacedWord{Place::Hidden, 0, !token.empty(), as}; };
+  // Where a password is still to come, "-abc", or "--abc" that names no option of the command, is
+  // more likely that password than an option.
+  if ((Hides == Hiding::Values || Hides == Hiding::SecretValues) &&
       (!isDash ||
-       (AwaitedValues > 0 && (!Utils::StartsWithDoubleDash(token) || !isKnownOption())))) {
+       (AwaitedValues > 0 && (!Utils::StartsWithDoubleDash(token) || !IsWellFormedOption(token) ||
+                              NotTaken(Argument(token).Name))))) {
     AwaitedValues -= std::min(AwaitedValues, CountValues(token));
-    // An option written wrong among them awaits its own values: "--arc=docs x--credentials al -pw".
-    if (!isDash && IsUnplacedWord(token, /*nextIsValue=*/true)) {
-      AwaitedValues = std::max(AwaitedValues, AwaitedBy(token));
-      AwaitingSecret = true;
+    if (!isDash) {
+      // An option written wrong awaits its own values: "--arc=a x--credentials al -pw".
+      if (IsUnplacedWord(token, /*nextIsValue=*/true)) {
+        AwaitedValues = std::max(AwaitedValues, AwaitedBy(token));
+        Hides = Hiding::SecretValues;
+      }
+      return hide(Hides == Hiding::SecretValues && Reads != Reading::Plain ? Taken::SecretValue
+                                                                           : Taken::Plain);
     }
-    return {Place::Hidden, 0, !token.empty()};
+    if (Hides == Hiding::SecretValues && Reads == Reading::Declared)
+      return hide(Taken::SecretValue);
+    // The reader takes it as an option, whose values are a secret's where it stands in a secret's
+    // place or is no option of the command.
+    Reads = Hides == Hiding::SecretValues || NotTaken(Argument(token).Name) ? Reading::Secret
+                                                                            : Reading::Plain;
+    return hide(Reads == Reading::Secret ? Taken::SecretOption : Taken::Plain);
   }
-  if (Hiding && !isDash) {
-    // Among further words, one written as an option that no reader reads as one goes on as a
-    // secret's name would: "--arc=a b x--credentials al -pw".
+  if (Hides == Hiding::Further && !isDash) {
+    // An option written wrong goes on as a secret's name would: "--arc=a b x--credentials al -pw".
     if (IsUnplacedWord(token, /*nextIsValue=*/true))
       HideValues(AwaitedBy(token), /*bySecret=*/true);
-    return {Place::Further, 0, !token.empty()};
+    return hide(Taken::Plain);
   }
   if (IsWellFormedOption(token)) {
     const Argument option(token);
-    AfterOption = true;
-    FurtherOnly = false;
-    FurtherTaken = false;
-    // The value of an option that the command does not take is kept back, whatever its name: it
-    // may be a mistyped password ("--pasword", "--pw"), and nothing reads it.
+    const std::size_t title = token.size() - option.Value.size();
     const DeclaredSecret* declared = FindDeclaredSecret(option.Name);
-    if (declared || (IsTaken && !IsTaken(option.Name))) {
-      AwaitsValue = false;
+    if (declared || NotTaken(option.Name)) {
+      Next = NextWord::Further;
+      Reads = declared ? Reading::Declared : Reading::Secret;
       const std::size_t awaited = declared ? declared->ValuesUpToPassword : 1;
       HideValues(awaited - std::min(awaited, CountValues(option.Value)), declared != nullptr);
-      // "--credentials al pw" is its name alone, and its values are words of their own, each
-      // shown as '*': a '*' stuck to the name would show a word that was never typed.
-      const bool holdsValue = option.Title.size() < token.size() || token.find(u'=') != token.npos;
-      return {Place::SecretOption, option.Title.size(), holdsValue};
+      // "--credentials al pw" shows its name alone, with no '*' for a word never typed.
+      return {Place::Shown, title, token.find(u'=') != token.npos, Taken::SecretOption};
     }
-    Hiding = false;
-    AwaitedValues = 0;
+    Hides = Hiding::None;
+    Reads = Reading::Plain;
     // "--arc= pw" gives "--arc" an empty value, and "pw" as a further one.
-    AwaitsValue = token.find(u'=') == token.npos;
-    FurtherTaken = TakesFurther && TakesFurther(option.Name);
-    return HideAfterSecretName(PlaceValue(option.Title.size(), option.Value), option.Title.size(),
-                               option.Value);
+    Next = TakesFurther && TakesFurther(option.Name) ? NextWord::List
+           : token.find(u'=') == token.npos          ? NextWord::Value
+                                                     : NextWord::Further;
+    return HideAfterSecretName(PlaceValue(title, option.Value), title, option.Value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
-    AwaitsValue = false;
-    FurtherTaken = false;
+    if (Next != NextWord::BeforeAnyOption)
+      Next = NextWord::Further;
+    if (isDash)
+      Reads = Reading::Plain;
     HideValues(AwaitedBy(token), /*bySecret=*/true);
     return PlaceUnplaced(token);
   }
-  if (!AfterOption) {
-    // Taken by no option, and refused: nor are the words after it, up to the next option
-    // ("x+y new_password pw").
-    HideFurther();
-    return PlaceOwnWord(token, /*beforeAnyOption=*/true);
-  }
-  // The first value of an option written without one after its '=', or a further value that the
-  // option takes.
-  if (std::exchange(AwaitsValue, false) || FurtherTaken)
+  if (Next == NextWord::Value || Next == NextWord::List) {
+    if (Next == NextWord::Value)
+      Next = NextWord::Further;
     return HideAfterSecretName(PlaceOwnWord(token), 0, token);
-  HideFurther();
-  return {Place::Further, 0, !token.empty()};
+  }
+  // Taken by no option, and refused, as are the words after it up to the next option.
+  Hides = Hiding::Further;
+  return Next == NextWord::BeforeAnyOption ? PlaceOwnWord(token, /*beforeAnyOption=*/true)
+                                           : hide(Taken::Plain);
 }
 
 PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
                                            std::u16string_view value) {
-  // Any of its members, as the first value of a list may name a secret's option as well as a
-  // further one: "--include new_password pw", "--include=/etc,new_password pw",
-  // "--include=new_password,pw,/etc".
-  // Where the command is not known yet, any option may be one that reads a list. The words after
-  // a member that may name a secret, up to the next option, may be its password.
+  // Any member may name one: "--include new_password pw", "--include=new_password,pw,/etc".
   const std::optional<std::size_t> after = InList() ? FindAfterSecretName(value) : std::nullopt;
   if (!after)
     return placed;
-  FurtherTaken = false;
-  HideFurther();
-  return start + *after < placed.Kept ? PlacedWord{placed.Where, start + *after, true} : placed;
+  Next = NextWord::Further;
+  Hides = Hiding::Further;
+  return start + *after < placed.Kept ? PlacedWord{Place::Shown, start + *after, true} : placed;
 }
 
 void WordPlacer::HideValues(std::size_t awaited, bool bySecret) {
-  Hiding = true;
-  FurtherOnly = false;
-  AwaitingSecret = bySecret;
+  Hides = bySecret ? Hiding::SecretValues : Hiding::Values;
   AwaitedValues = awaited;
 }
 
-void WordPlacer::HideFurther() {
-  Hiding = true;
-  FurtherOnly = true;
-}
-
 void WordPlacer::StartFile() {
-  // Its words before its first option stand before any option, but where a secret awaits them.
   InCommand = false;
-  AfterOption = false;
-  AwaitsValue = false;
-  FurtherTaken = false;
-  Hiding = Hiding && !FurtherOnly;
-  FurtherOnly = false;
-  ReadsSecret = false;
-  ReadsDeclared = false;
+  Next = NextWord::BeforeAnyOption;
+  Reads = Reading::Plain;
+  if (Hides == Hiding::Further)
+    Hides = Hiding::None;
 }
 
 std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed) {
@@ -489,41 +412,35 @@ void LinePlacing::Reserve(std::span<const std::u16string> tokens) {
 }
 
 PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine) {
-  const PlacedWord placed = Placer.Place(token);
-  if (ofLine)
-    Write(token, placed);
-  return placed;
+  return Write(token, Placer.Place(token), ofLine);
 }
 
 PlacedWord LinePlacing::NameFile(std::u16string_view token, bool ofLine) {
-  const PlacedWord placed = PlaceValue(0, token);
-  if (ofLine)
-    Write(token, placed);
-  return placed;
+  return Write(token, PlaceValue(0, token), ofLine);
 }
 
-void LinePlacing::Write(std::u16string_view token, PlacedWord placed) {
+PlacedWord LinePlacing::Write(std::u16string_view token, PlacedWord placed, bool ofLine) {
+  if (!ofLine)
+    return placed;
   const std::size_t index = WordCount++;
-  // A secret that was empty is no word of the line shown, and stays empty as a word of its own.
-  const bool dropped = IsHidden(placed) && token.empty();
-  if (!dropped) {
+  // A secret that was empty is no word of the line shown.
+  if (placed.Where == Place::Shown || !token.empty()) {
     if (std::exchange(Started, true))
       Text += u' ';
     AppendPlaced(Text, token, placed);
   }
   if (!ShowsAsTyped(token, placed))
-    ShownAt::Add(Words, index, dropped ? std::u16string() : ShowPlaced(token, placed));
+    ShownAt::Add(Words, index, ShowPlaced(token, placed));
+  return placed;
 }
 
 std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,
                                               std::size_t start) {
   if (ShowsAsTyped(token, placed))
     return std::nullopt;
-  if (IsHidden(placed))
-    return std::u16string(Mask);  // Shows as typed where it is empty.
   std::u16string shown = ShowPlaced(token, placed);
-  // The name before the value shows as typed, so the value's part starts where it starts.
-  shown.erase(0, std::min(start, shown.size()));
+  if (placed.Where == Place::Shown)  // The name before the value shows as typed.
+    shown.erase(0, std::min(start, shown.size()));
   return shown;
 }
 
@@ -551,13 +468,10 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
 }
 
 std::u16string ShowListText(std::u16string_view text) {
-  std::u16string masked = MaskValue(text);
-  const std::size_t kept = FindAfterSecretName(text).value_or(text.size());
-  if (kept >= text.size())
-    return masked;
-  // Whichever keeps back more: a member may show as typed where MaskValue keeps its end back.
-  const std::size_t maskedKept = masked == text ? text.size() : masked.size() - Mask.size();
-  return maskedKept <= kept ? masked : std::u16string(text.substr(0, kept)).append(Mask);
+  PlacedWord placed = PlaceValue(0, text);
+  if (const auto after = FindAfterSecretName(text); after && *after < placed.Kept)
+    placed = {Place::Shown, *after, true};
+  return ShowPlaced(text, placed);
 }
 
 std::u16string ShowRefused(std::u16string_view token, PlacedWord placed) {
@@ -566,9 +480,8 @@ std::u16string ShowRefused(std::u16string_view token, PlacedWord placed) {
 
 std::u16string ShowRefusedOptionName(std::u16string_view token) {
   const std::u16string_view name = token.substr(0, token.find(u'='));
-  std::u16string shown = ShowPlaced(name, PlaceUnplaced(name));
-  shown.erase(0, std::min(shown.find_first_not_of(u'-'), shown.size()));
-  return ShowCharacters(Utils::ToLower(shown));
+  return ShowCharacters(
+      Utils::ToLower(Utils::TrimLeadingAnyOf(ShowPlaced(name, PlaceUnplaced(name)), u"-")));
 }
 
 namespace {
@@ -720,14 +633,13 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
                                              const OptionNameCheck& isTaken,
                                              std::size_t commandWords,
                                              const OptionNameCheck& takesFurther) {
+  WordPlacer placer(isTaken, commandWords, takesFurther);
   std::vector<std::u16string> shown;
   shown.reserve(tokens.size());
-  LinePlacing placing(isTaken, commandWords, takesFurther);
   for (const std::u16string& token : tokens) {
-    const PlacedWord placed = placing.Place(token, /*ofLine=*/false);
-    // A secret that was empty stays empty.
-    shown.push_back(IsHidden(placed) && token.empty() ? std::u16string()
-                                                      : ShowPlaced(token, placed));
+    const PlacedWord placed = placer.Place(token);
+    shown.push_back(placed.Where == Place::Hidden && token.empty() ? std::u16string()
+                                                                   : ShowPlaced(token, placed));
   }
   return shown;
 }
@@ -751,16 +663,6 @@ Por::Unit CopyAsPlaced(const Por::Unit& command) {
   }
   ShowAsPlaced(copy);
   return copy;
-}
-
-std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
-                                const OptionNameCheck& isTaken, std::size_t commandWords,
-                                const OptionNameCheck& takesFurther) {
-  LinePlacing placing(isTaken, commandWords, takesFurther);
-  placing.Reserve(tokens);
-  for (const std::u16string& token : tokens)
-    placing.Place(token, /*ofLine=*/true);
-  return placing.TakeText();
 }
 
 Common::ShownLine TakeShownLine(Por::Unit& command) {

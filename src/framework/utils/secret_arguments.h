@@ -12,51 +12,39 @@
 #include "framework/host_api/command_syntax.h"
 #include "framework/utils/unplaced_words.h"
 
-// Keeps the passwords of a command line out of whatever is shown, traced or kept. What is shown of
-// a line is written from where the parser places each word as it takes it (WordPlacer, held by the
-// parser's LinePlacing, by the rules of Place), never from how a word is spelt. The parser keeps
-// that placing with the command that it builds, and the log, the trace, the process list, the
-// console's history and every message that quotes a value write from it; before the command is
-// known, as in the process list at the start, the line is placed by the same rules, every option
-// read as a list.
-//
-// What the placing keeps back of the values, and the secrets that the line gives its own options,
-// go into the command's tree too (LinePlacing::KeepShownLine). The run of the command takes them
-// out as the line that every text of that run is shown by (TakeShownLine, Common::ShownLine):
-// each run holds its own, so no text is shown by the line of another run, before, after, nested
-// in or around it.
+// Keeps the passwords of a command line out of whatever is shown, traced or kept. Every text shown
+// of a line is written from where the parser placed each word (WordPlacer, by way of LinePlacing),
+// never from how a word is spelt. What the placing keeps back of the values, and the line's own
+// secrets, go into the command's tree (LinePlacing::KeepShownLine), out of which each run takes the
+// line that its own texts are shown by (TakeShownLine, Common::ShownLine).
 
 namespace CommandLine {
 
 /// A name under which the command set declares an option that holds a secret, and how many values
-/// its declarations take up to the password: a user and then a password, or the password alone.
+/// it takes up to the password: a user and a password, or the password alone.
 struct DeclaredSecret {
   std::string_view Name;
   std::size_t ValuesUpToPassword;
 };
 
-/// The names under which the command set declares its options that hold secrets: each option of
-/// the kind is declared under one of them (SecretOptionName), which holds its kind to the number of
-/// values here, so the list is the declarations'. "credentials" is declared as a user and a
-/// password, and in some commands as the password alone: the line awaits the most.
+/// Every option that holds a secret is declared under one of these names (SecretOptionName).
+/// "credentials" is the password alone in some commands: the line awaits the most.
 inline constexpr DeclaredSecret SecretOptionNames[] = {{"password", 1},
                                                        {"credentials", 2},
                                                        {"new_password", 1},
                                                        {"recovery_password", 1},
                                                        {"vmconnection_credentials", 2}};
 
-/// The name of an option that holds a secret, checked against SecretOptionNames as it is compiled:
-/// where `Values` is not 0, the list gives the name as many values up to its password as the
-/// declaring option takes, which are those that the line awaits after it.
+/// The name of an option that holds a secret, held to SecretOptionNames as it is compiled, and
+/// where `Values` is not 0, to as many values up to its password.
 template <std::size_t Values = 0>
 struct SecretOptionName {
   consteval SecretOptionName(const char* name) : Name(name) {
-    bool declared = false;
-    for (const DeclaredSecret& secret : SecretOptionNames)
-      declared =
-          declared || (secret.Name == Name && (Values == 0 || secret.ValuesUpToPassword == Values));
-    if (!declared)
-      throw "an option that holds a secret is named in SecretOptionNames, with its values";
+    for (const DeclaredSecret& secret : SecretOptionNames) {
+      if (secret.Name == Name && (Values == 0 || secret.ValuesUpToPassword == Values))
+        return;
+    }
+    throw "an option that holds a secret is named in SecretOptionNames, with its values";
   }
 
   std::string_view Name;
@@ -65,49 +53,24 @@ struct SecretOptionName {
 /// For a line whose leading words are all the command's words.
 inline constexpr std::size_t AllWords = static_cast<std::size_t>(-1);
 
-/// Whether the command takes an option of this name, in any letter case. The value of one that it
-/// does not take counts as a secret, since it may be that of a mistyped "--pasword"; its name is
-/// shown. Empty when every name counts as taken.
+/// Whether the command takes an option of this name, in any letter case: the value of one that it
+/// does not take is kept back, as it may be a mistyped "--pasword"'s. Empty where all are taken.
 using OptionNameCheck = std::function<bool(std::u16string_view name)>;
 
-/// A value that an option took, as every text shows it: without what follows a dash of any width
-/// (FindAfterDash) and then a secret's name or any name and a '=' or a ':' of any width
-/// ("cmd --password*", "docs--pw=*", "x\u2014password=*"), nor the password of an address in it.
+/// A value as every text shows it: without what follows a dash of any width and a secret's name, or
+/// any name and a '=' or ':' ("cmd --password*", "x\u2014pw=*"), nor an address's password.
 std::u16string MaskValue(std::u16string_view value);
 
-/// Where the reader places a word of a line, as far as what shows of it tells (WordPlacer::Place).
-/// A word that shows shows its first PlacedWord::Kept units: one of the command's words, and the
-/// first word past them, whole; an option's name as typed, and its value as MaskValue shows it; a
-/// value of its own up to its first '=' ("--loc /srv/a=*"), and one before any option up to its
-/// first ':' too ("password:*"); in a value of an option that reads a list, up to what follows a
-/// member that may name a secret's option (MayNameSecret), its '=' or ':' ("/a,PASSWORD:*"), or
-/// else the members after it ("/a,new_password,*"); of a word written as an option that no reader
-/// reads as one, what leads its name and the name's Latin letters, digits and '_' ("x*").
-enum class Place {
-  Shown,
-  /// An option that holds a secret, or that the command does not take: its name, then '*' where
-  /// a value follows it in the same word.
-  SecretOption,
-  /// A secret's value, or a word after one that no option places, as the first past the command's
-  /// words or one written as an option that no reader reads as one: '*'.
-  Hidden,
-  /// A further word that no option takes, after an option's first value, a member that may name a
-  /// secret's option or a word before any option, up to the next option: '*'.
-  Further,
-};
+/// Where the reader placed a word: a hidden one shows as '*', and as nothing where it is empty.
+enum class Place { Shown, Hidden };
 
-/// What the options' reader makes of a word, as the placing tells it.
-enum class Taken {
-  Plain,
-  /// A secret's value, though it look like an option ("--password -Qz8", "--password x--pw").
-  SecretValue,
-  /// An option whose values are a secret's: by its declared name, as the command does not take
-  /// it, or as it stands where a secret's value may ("x--pasword --s3cr3t").
-  SecretOption,
-};
+/// What the options' reader makes of a word: a secret's value, though it look like an option
+/// ("--password -Qz8"), or an option whose values are a secret's, by its declared name, as the
+/// command does not take it, or as it stands where a secret's value may ("x--pasword --s3cr3t").
+enum class Taken { Plain, SecretValue, SecretOption };
 
-/// A word as the reader placed it: it shows its first `Kept` units, and then '*' where `Masked`;
-/// `As` is what the options' reader makes of it, which it reads rather than tells again.
+/// A word as placed: it shows its first `Kept` units, and then '*' where `Masked`. A hidden word
+/// keeps none, and is masked where it is not empty.
 struct PlacedWord {
   Place Where;
   std::size_t Kept;
@@ -115,14 +78,27 @@ struct PlacedWord {
   Taken As = Taken::Plain;
 };
 
-/// Places the words of one line, one after the other, as the command's reader does.
+/// Places the words of one line, one after the other, as the options' reader takes them. What
+/// shows of each:
+/// - a word of the command, and the first word past them: the whole word;
+/// - an option: its name, and its value as MaskValue shows it; one that holds a secret, or that
+///   the command does not take, its name and '*' for a value in the word;
+/// - a value in a word of its own: up to its first '=' ("--loc /srv/a=*"), and a word before any
+///   option up to its first ':' too ("password:*");
+/// - a value of an option that reads a list: up to what follows the first member that may name a
+///   secret's option (MayNameSecret), its '=' or ':' ("/a,PASSWORD:*"), or the members after it
+///   ("/a,new_password,*");
+/// - a word written as an option that no reader reads as one: what leads its name, and the name's
+///   Latin letters, digits and '_' ("x*").
+/// Hidden, up to the next option: the values that a secret's option, an option not taken or such a
+/// word awaits, even one written as an option of a name that the command does not take
+/// ("--password --s3cr3t", but "--password --arc=x"); and the further words that no option takes,
+/// after an option's first value, a member that may name a secret's option or a word before any
+/// option.
 class WordPlacer {
 public:
-  /// Where a secret's value is still to come, a word written as an option is that value unless
-  /// `isTaken` takes its name: "--password --s3cr3t" is rather a password than an option,
-  /// "--password --arc=x" an option given too soon.
-  /// `commandWords` of the leading words, if any, are the command's; a further one is placed by
-  /// no option. `takesFurther` knows the options that read lists, where it is not empty.
+  /// The first `commandWords` of the leading words are the command's. `isTaken` tells the options
+  /// that the command takes, and `takesFurther` those that read lists, where not empty.
   explicit WordPlacer(OptionNameCheck isTaken = {}, std::size_t commandWords = 0,
                       OptionNameCheck takesFurther = {})
     : IsTaken(std::move(isTaken)),
@@ -130,52 +106,39 @@ public:
       CommandWords(commandWords),
       InCommand(commandWords > 0) {}
 
-  /// Places the next word, and tells what the options' reader makes of it (PlacedWord::As).
   PlacedWord Place(std::u16string_view token);
-
-  /// The words of a file of parameters follow: one before any option of the file is no value of
-  /// the option before the file's, but stands before any option, unless a secret awaits it.
+  /// The words of a file of parameters follow: the first stands before any option, unless a secret
+  /// awaits it.
   void StartFile();
-  /// Whether the word placed last is a value of an option that reads a list, or of any option
-  /// where the command is not known, so that a member of it may name a secret's option.
-  bool InList() const { return FurtherTaken || !TakesFurther; }
+  /// Whether a member of the word placed last may name a secret's option: it is a value of an
+  /// option that reads a list, or of any option where the command is not known.
+  bool InList() const { return Next == NextWord::List || !TakesFurther; }
 
 private:
-  PlacedWord PlaceWord(std::u16string_view token);
-  /// Where a member of a value of an option that reads a list, `placed` from `start` of its word,
-  /// may name a secret's option: what shows of it (FindAfterSecretName), and the words after
-  /// it are kept back, up to the next option.
+  /// What hides the words up to the next option.
+  enum class Hiding { None, Values, SecretValues, Further };
+  /// What the next word that is no option is, where nothing hides it.
+  enum class NextWord { BeforeAnyOption, Value, List, Further };
+  /// Whose values the reader takes the words after an option for: a secret's declared name takes
+  /// even one written as an option.
+  enum class Reading { Plain, Secret, Declared };
+
   PlacedWord HideAfterSecretName(PlacedWord placed, std::size_t start, std::u16string_view value);
-  /// Hides the words up to the next option: the first `awaited` of them even where they are
-  /// written as options, and as a secret's values where `bySecret` (AwaitingSecret).
   void HideValues(std::size_t awaited, bool bySecret);
-  /// Hides the words up to the next option as further words, which no option takes.
-  void HideFurther();
+  bool NotTaken(std::u16string_view name) const { return IsTaken && !IsTaken(name); }
 
   const OptionNameCheck IsTaken;
   const OptionNameCheck TakesFurther;
   std::size_t CommandWords;
   bool InCommand;
-  /// Whether the words up to the next option are hidden, and whether only as further words.
-  bool Hiding = false;
-  bool FurtherOnly = false;
-  /// Words written as options that are taken as a secret's values where they stand.
+  Hiding Hides = Hiding::None;
+  /// The hidden values that are so even where written as options.
   std::size_t AwaitedValues = 0;
-  /// Whether the words hidden are awaited by a secret's declared name or an option written wrong,
-  /// not only by an option that the command does not take.
-  bool AwaitingSecret = false;
-  bool AfterOption = false;
-  /// Whether the next word that is no option is the first value of the option before it.
-  bool AwaitsValue = false;
-  /// Whether the further words, up to the next option, are values that the option takes.
-  bool FurtherTaken = false;
-  /// Whether the values of the option that the reader takes the words after as values of are a
-  /// secret's, and whether by its declared name. None is before the first option of a file.
-  bool ReadsSecret = false;
-  bool ReadsDeclared = false;
+  NextWord Next = NextWord::BeforeAnyOption;
+  Reading Reads = Reading::Plain;
 };
 
-/// The word as it is shown where it was placed. This is what every text shown of a line is made of.
+/// The word as it shows where it was placed: what every text shown of a line is made of.
 std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed);
 
 /// What the parser places of one line as it reads it, and what shows of each of its words: the one
@@ -188,14 +151,11 @@ public:
   LinePlacing(OptionNameCheck isTaken, std::size_t commandWords, OptionNameCheck takesFurther)
     : Placer(std::move(isTaken), commandWords, std::move(takesFurther)) {}
 
-  /// Makes room for the line shown of these words at once: a line of some MiB is written once into
-  /// its room, not grown by doubling.
+  /// Makes room at once for the line shown of these words, which may be some MiB.
   void Reserve(std::span<const std::u16string> tokens);
-  /// Places the next word, and where it is one of the line's own, not of a file of parameters,
-  /// writes what shows of it into the line.
+  /// Places the next word, and writes what shows of it where it is the line's own, not a file's.
   PlacedWord Place(std::u16string_view token, bool ofLine);
-  /// Places a word that stands for a file of parameters as an option's name and value, and writes
-  /// it into the line where it is one of the line's own. No value follows it.
+  /// The same for a word that names a file of parameters, which shows as a value; none follows it.
   PlacedWord NameFile(std::u16string_view token, bool ofLine);
   void StartFile() { Placer.StartFile(); }
   /// Keeps back, in every text shown of the line's run, what the place of a value that an option
@@ -226,7 +186,7 @@ public:
   Common::ShownLine ShowSoFar(const Por::Array& options) const;
 
 private:
-  void Write(std::u16string_view token, PlacedWord placed);
+  PlacedWord Write(std::u16string_view token, PlacedWord placed, bool ofLine);
 
   WordPlacer Placer;
   std::u16string Text;
@@ -245,37 +205,29 @@ private:
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
                                         std::span<const std::u16string> members);
 
-/// A list's value that no placing saw, as a variable gives it ("/etc,new_password,pw"), as it
-/// shows: as MaskValue shows it, and after a member that may name a secret's option, what follows
-/// that member's '=' or ':', or else the members after it, as '*' ("/etc,new_password,*").
+/// A list's value that no placing saw, as a variable gives it, shown as a list's value is placed.
 std::u16string ShowListText(std::u16string_view text);
 
-/// What shows of a value, the part of its word from `start`, where it was placed: none where it
-/// shows as typed, so that a long value is not copied.
+/// What shows of a value, the part of its word from `start`: none where it shows as typed.
 std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedWord placed,
                                               std::size_t start);
 
-/// The same, as a refusal shows a word that it names: each character that shows nothing written as
-/// its code point ("<U+200F>--password=*"), so that the word is not taken for another.
+/// The word as a refusal names it: each character that shows nothing as its code point
+/// ("<U+200F>--password=*"), so that the word is not taken for another.
 std::u16string ShowRefused(std::u16string_view token, PlacedWord placed);
 
-/// The name of a word that begins with "-" but is no option as written ("--pass\u200Bword=pw"), as
-/// its refusal shows it: after its dashes, before its first '=', in lower case, as an unplaced word
-/// shows it ("pass*").
+/// The name of a word that begins with "-" but is no option as written, as its refusal names it:
+/// after its dashes and before its '=', in lower case, as an unplaced word shows ("pass*").
 std::u16string ShowRefusedOptionName(std::u16string_view token);
 
-/// Each argument of a line that no parser has read yet as it is shown (ShowPlaced), as the process
-/// list shows it at the start: placed as LinePlacing places it, with what `isTaken`,
-/// `commandWords` and `takesFurther` tell of the command, where anything. One for each argument: a
-/// secret that was empty stays empty. Once the line is parsed, its words show as the parser placed
-/// them (ShowLineWords).
+/// Each word of a line that no parser has read yet as it shows, a secret that was empty left
+/// empty: as the process list shows them at the start.
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
                                              const OptionNameCheck& isTaken = {},
                                              std::size_t commandWords = AllWords,
                                              const OptionNameCheck& takesFurther = {});
 
-/// Each of the line's `typed` words as the parser placed it into `command`
-/// (CommandTree::ShownWords): one for each word.
+/// Each of the line's `typed` words as the parser placed it into `command`.
 std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
                                           const Por::Unit& command);
 
@@ -285,13 +237,6 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
 /// Por::Util::MaskedCopy does, and nothing searched for what the line keeps back: every text of
 /// the tree that quotes a value of the line is written from its place already.
 Por::Unit CopyAsPlaced(const Por::Unit& command);
-
-/// The arguments as they are shown, as one line, without the empty secrets: as the parser's
-/// placing writes it (LinePlacing), of a line that no parser reads.
-std::u16string RenderRawCommand(std::span<const std::u16string> tokens,
-                                const OptionNameCheck& isTaken = {},
-                                std::size_t commandWords = AllWords,
-                                const OptionNameCheck& takesFurther = {});
 
 /// What the line of a parsed command keeps back in every text shown of its run, as its parser
 /// placed it (LinePlacing::KeepShownLine), taken out of the tree, so that nothing that reads it

@@ -11,6 +11,7 @@
 #include "framework/utils/secret_names.h"
 #include "framework/utils/trace_utils.h"
 #include "tests/support/errors.h"
+#include "tests/support/placing/raw_command.h"
 #include "tests/support/scoped_variable.h"
 
 namespace CommandLine {

@@ -22,6 +22,7 @@
 #include "framework/utils/string_utils.h"
 #include "host/options/parsed_options.h"
 #include "tests/fuzz/support/target.h"
+#include "tests/support/placing/raw_command.h"
 #include "tests/support/temporary_folder.h"
 
 using namespace CommandLine;
