@@ -96,25 +96,6 @@ Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id) {
                    RowNaming{.Describe = NameOf});
 }
 
-PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references) {
-  PoolReferences found = references;
-  if (found.Full)
-    found.Full = ResolveTapeItem(target, TapeItem::Pool, "full", *found.Full,
-                                 Common::ShownValue(references.ShownFull));
-  if (found.Rewrites)
-    found.Rewrites->PoolID =
-        ResolveTapeItem(target, TapeItem::Pool, "rewrites", found.Rewrites->PoolID,
-                        Common::ShownValue(references.ShownRewrites));
-  if (found.Backups)
-    found.Backups->PoolID =
-        ResolveTapeItem(target, TapeItem::Pool, "backups", found.Backups->PoolID,
-                        Common::ShownValue(references.ShownBackups));
-  if (!found.Tapes.empty())
-    found.Tapes =
-        ResolveTapeItems(target, TapeItem::Tape, "tapes", found.Tapes, references.ShownTapes);
-  return found;
-}
-
 void PoolChoice::Validate() const {
   const bool hasId = !Id.ValueOr({}).empty();
   const bool hasName = !Name.ValueOr({}).empty();
@@ -129,16 +110,15 @@ void PoolChoice::Validate() const {
 std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({}).Typed();
   return id.empty() ? IdOf(FindPoolByName(target, Name.Value().Typed(), Name.Shown()))
-                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), id, Id.Shown());
+                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), Id.Typed());
 }
 
 Por::Unit PoolChoice::Read(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({}).Typed();
   if (id.empty())
     return FindPoolByName(target, Name.Value().Typed(), Name.Shown());
-  const std::u16string ids[] = {id};
-  const std::u16string shown[] = {Id.Shown().GetText()};
-  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), ids, shown).front());
+  const Common::TypedValue named[] = {Id.Typed()};
+  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), named).front());
 }
 
 }  // namespace CommandLine

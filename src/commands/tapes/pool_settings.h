@@ -58,22 +58,15 @@ Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
 /// Code::AnswerContradicted for several or for a row of another ID.
 Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id);
 
-/// What a pool's settings and tapes name, found on the machine before anything changes: the
-/// service would store a pool that is not there as it stands, and would make or rename a pool
-/// before it finds a tape that is not there. Throws as FindTapeItems does, naming the option.
+/// What a pool's settings and tapes name, found on the machine before anything changes, each pool
+/// and tape by the ID that the machine lists for it: the service would store a pool that is not
+/// there as it stands, and would make or rename a pool before it finds a tape that is not there.
+/// The lookup throws as FindTapeItems does, naming the option.
 struct PoolReferences {
   std::optional<std::u16string> Full;
   std::optional<RemovableStorageManagement::MediaMovingRule> Rewrites;
   std::optional<RemovableStorageManagement::MediaMovingRule> Backups;
-  std::vector<std::u16string> Tapes;
-  /// Each as the line shows it: the pools of Full, Rewrites and Backups, and the tapes in their
-  /// places.
-  std::u16string ShownFull = {};
-  std::u16string ShownRewrites = {};
-  std::u16string ShownBackups = {};
-  std::vector<std::u16string> ShownTapes = {};
+  std::vector<std::u16string> Tapes = {};
 };
-/// The same references, each pool and tape by the ID that the machine lists for it.
-PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references);
 
 }  // namespace CommandLine
