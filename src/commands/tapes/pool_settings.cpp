@@ -70,8 +70,8 @@ bool ConvertReplenishable(std::u16string_view text, const Common::ShownOnAsking&
   throw MakeInvalidValueError(shown.Show());
 }
 
-Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
-                         const Common::ShownValue& shown) {
+Por::Unit FindPoolByName(RemoteAccess& target, const Common::TypedValue& name) {
+  const Common::ShownValue& shown = name.Shown();
   const RowNaming naming{
       .Describe = IdOf,
       .Missing =
@@ -84,8 +84,8 @@ Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
             return Common::Error(Code::InvalidValue,
                                  Format(Msg::TapePoolNameAmbiguous, shown, listed));
           }};
-  Por::Unit pool = ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolByName,
-                             std::u16string(name), naming);
+  Por::Unit pool =
+      ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolByName, name.Typed(), naming);
   if (!PoolView(pool).ID())
     throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolWithoutId, shown));
   return pool;
@@ -109,14 +109,14 @@ void PoolChoice::Validate() const {
 
 std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({}).Typed();
-  return id.empty() ? IdOf(FindPoolByName(target, Name.Value().Typed(), Name.Shown()))
+  return id.empty() ? IdOf(FindPoolByName(target, Name.Typed()))
                     : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), Id.Typed());
 }
 
 Por::Unit PoolChoice::Read(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({}).Typed();
   if (id.empty())
-    return FindPoolByName(target, Name.Value().Typed(), Name.Shown());
+    return FindPoolByName(target, Name.Typed());
   const Common::TypedValue named[] = {Id.Typed()};
   return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), named).front());
 }

@@ -51,8 +51,7 @@ struct PoolChoice {
 /// The row of the only pool of that name on the machine, which has an ID. Throws
 /// Code::InvalidValue, naming the name, when there is none or there are several (listing their
 /// IDs); Code::AnswerContradicted for a row of another name; and the report's failure.
-Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
-                         const Common::ShownValue& shown);
+Por::Unit FindPoolByName(RemoteAccess& target, const Common::TypedValue& name);
 
 /// The row of the pool of that ID. Throws Code::RowNotFound for none, and
 /// Code::AnswerContradicted for several or for a row of another ID.
