@@ -60,27 +60,25 @@ const DiskManagement::ModelMachine* Searched(const DiskManagement::DiskModel& mo
 class SpacePatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const AskedPattern& pattern,
+                                  const Common::TypedValue& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
     Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern.Sent.Typed(), spaces),
-        target);
+        model.Request(Manager::FindSourceSpacesByPattern, Key{}, pattern.Typed(), spaces), target);
     if (!refusal) {
-      RefuseTwins(pattern.Shown, spaces, SpaceStrid);
+      RefuseTwins(pattern.Shown(), spaces, SpaceStrid);
       HoldSpacesToPattern(Searched(model, DiskManagement::Side::Source), pattern, spaces);
     }
     return refusal;
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const AskedPattern& pattern, std::uint32_t sourceSpaceId,
+                                  const Common::TypedValue& pattern, std::uint32_t sourceSpaceId,
                                   std::vector<std::shared_ptr<DiskManagement::Space>>& spaces) {
-    Common::Error refusal =
-        ExecuteRequest(model.Request(Manager::FindTargetSpacesByPattern, Key{},
-                                     pattern.Sent.Typed(), sourceSpaceId, spaces),
-                       target);
+    Common::Error refusal = ExecuteRequest(model.Request(Manager::FindTargetSpacesByPattern, Key{},
+                                                         pattern.Typed(), sourceSpaceId, spaces),
+                                           target);
     if (!refusal) {
-      RefuseTwins(pattern.Shown, spaces, SpaceStrid);
+      RefuseTwins(pattern.Shown(), spaces, SpaceStrid);
       HoldSpacesToPattern(Searched(model, DiskManagement::Side::Target), pattern, spaces);
     }
     return refusal;
@@ -94,13 +92,12 @@ private:
 class DiskPatternLookup {
 public:
   static Common::Error FindSource(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const AskedPattern& pattern,
+                                  const Common::TypedValue& pattern,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(
-        model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern.Sent.Typed(), disks),
-        target);
+        model.Request(Manager::FindSourceDisksByPattern, Key{}, pattern.Typed(), disks), target);
     if (!refusal) {
-      RefuseTwins(pattern.Shown, disks,
+      RefuseTwins(pattern.Shown(), disks,
                   [](const DiskManagement::Disk& disk) { return disk.Strid; });
       HoldDisksToPattern(Searched(model, DiskManagement::Side::Source), pattern, disks);
     }
@@ -108,13 +105,13 @@ public:
   }
 
   static Common::Error FindTarget(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                  const AskedPattern& pattern, std::uint32_t sourceDiskId,
+                                  const Common::TypedValue& pattern, std::uint32_t sourceDiskId,
                                   std::vector<std::shared_ptr<DiskManagement::Disk>>& disks) {
     Common::Error refusal = ExecuteRequest(model.Request(Manager::FindTargetDisksByPattern, Key{},
-                                                         pattern.Sent.Typed(), sourceDiskId, disks),
+                                                         pattern.Typed(), sourceDiskId, disks),
                                            target);
     if (!refusal) {
-      RefuseTwins(pattern.Shown, disks,
+      RefuseTwins(pattern.Shown(), disks,
                   [](const DiskManagement::Disk& disk) { return disk.Strid; });
       HoldDisksToPattern(Searched(model, DiskManagement::Side::Target), pattern, disks);
     }
@@ -184,7 +181,7 @@ Common::Error FindSpaces(const DiskManagement::DiskModel& model, DiskManagement:
 }  // namespace
 
 Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const AskedPattern& pattern,
+                                       const Common::TypedValue& pattern,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Source, disks, [&](auto& answered) {
     return DiskPatternLookup::FindSource(target, model, pattern, answered);
@@ -192,7 +189,8 @@ Common::Error FindSourceDisksByPattern(RemoteAccess& target, const DiskManagemen
 }
 
 Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                                       const AskedPattern& pattern, std::uint32_t sourceDiskId,
+                                       const Common::TypedValue& pattern,
+                                       std::uint32_t sourceDiskId,
                                        std::vector<DiskManagement::ModelDisk>& disks) {
   return FindDisks(model, DiskManagement::Side::Target, disks, [&](auto& answered) {
     return DiskPatternLookup::FindTarget(target, model, pattern, sourceDiskId, answered);
@@ -201,7 +199,7 @@ Common::Error FindTargetDisksByPattern(RemoteAccess& target, const DiskManagemen
 
 Common::Error FindSourceSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
-                                        const AskedPattern& pattern,
+                                        const Common::TypedValue& pattern,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Source, spaces, [&](auto& answered) {
     return SpacePatternLookup::FindSource(target, model, pattern, answered);
@@ -210,7 +208,8 @@ Common::Error FindSourceSpacesByPattern(RemoteAccess& target,
 
 Common::Error FindTargetSpacesByPattern(RemoteAccess& target,
                                         const DiskManagement::DiskModel& model,
-                                        const AskedPattern& pattern, std::uint32_t sourceSpaceId,
+                                        const Common::TypedValue& pattern,
+                                        std::uint32_t sourceSpaceId,
                                         std::vector<DiskManagement::ModelSpace>& spaces) {
   return FindSpaces(model, DiskManagement::Side::Target, spaces, [&](auto& answered) {
     return SpacePatternLookup::FindTarget(target, model, pattern, sourceSpaceId, answered);

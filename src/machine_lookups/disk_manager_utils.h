@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/common/shown_value.h"
 #include "definitions/types/credentials/logon.h"
 #include "domains/disk_new_view/disk_model.h"
 #include "framework/host_api/remote_access.h"
-#include "machine_lookups/asked_pattern.h"
 #include "types/disk.h"
 
 // The fixed sequences of calls by which disk commands plan in the disk manager's view of a machine.
@@ -33,18 +33,18 @@ void RequireSource(const DiskManagement::DiskModel& model);
 
 [[nodiscard]] Common::Error FindSourceDisksByPattern(RemoteAccess& target,
                                                      const DiskManagement::DiskModel& model,
-                                                     const AskedPattern& pattern,
+                                                     const Common::TypedValue& pattern,
                                                      std::vector<DiskManagement::ModelDisk>& disks);
 [[nodiscard]] Common::Error FindTargetDisksByPattern(RemoteAccess& target,
                                                      const DiskManagement::DiskModel& model,
-                                                     const AskedPattern& pattern,
+                                                     const Common::TypedValue& pattern,
                                                      std::uint32_t sourceDiskId,
                                                      std::vector<DiskManagement::ModelDisk>& disks);
 [[nodiscard]] Common::Error FindSourceSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const AskedPattern& pattern,
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const Common::TypedValue& pattern,
     std::vector<DiskManagement::ModelSpace>& spaces);
 [[nodiscard]] Common::Error FindTargetSpacesByPattern(
-    RemoteAccess& target, const DiskManagement::DiskModel& model, const AskedPattern& pattern,
+    RemoteAccess& target, const DiskManagement::DiskModel& model, const Common::TypedValue& pattern,
     std::uint32_t sourceSpaceId, std::vector<DiskManagement::ModelSpace>& spaces);
 
 /// The model of the view of the machine that the identifier names; an empty one names the target

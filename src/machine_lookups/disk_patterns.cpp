@@ -63,24 +63,24 @@ std::u16string Describe(const ModelDisk& disk) {
 
 }  // namespace
 
-void HoldDisksToPattern(const ModelMachine* side, const AskedPattern& pattern,
+void HoldDisksToPattern(const ModelMachine* side, const Common::TypedValue& pattern,
                         std::span<const DiskPtr> answered) {
   Detail::HoldEachFound(
       side, answered,
-      [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern.Sent.Typed()); },
+      [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern.Typed()); },
       [&](const ModelMachine& layout, const std::optional<FoundDisk>& named, const Disk& disk) {
         if (named && !*named)
           throw Error(Code::AnswerContradicted,
-                      Format(Msg::DiskPatternNamesNone, pattern.Shown, Describe(disk)));
+                      Format(Msg::DiskPatternNamesNone, pattern.Shown(), Describe(disk)));
         if (named && !IsSameDisk(**named, disk))
           throw Error(Code::AnswerContradicted,
-                      Format(Msg::DiskPatternAnsweredByOther, pattern.Shown, (*named)->Number(),
+                      Format(Msg::DiskPatternAnsweredByOther, pattern.Shown(), (*named)->Number(),
                              disk.NtNumber, disk.ID, disk.Strid));
         // The ID is what the requests after this one carry: it must lead to this very disk.
         const FoundDisk held = FindDiskByID(layout, disk.ID);
         if (!held || !IsSameDisk(*held, disk))
           throw Error(Code::AnswerContradicted,
-                      Format(Msg::DiskAnsweredOutsideItsView, pattern.Shown, Describe(disk),
+                      Format(Msg::DiskAnsweredOutsideItsView, pattern.Shown(), Describe(disk),
                              held ? Describe(*held) : Format(Msg::NoDiskName)));
       });
 }

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/common/shown_value.h"
 #include "domains/disk_new_view/model_layout.h"
 #include "framework/utils/size.h"
 #include "framework/utils/volume_variant.h"
-#include "machine_lookups/asked_pattern.h"
 #include "types/disk.h"
 
 // The one lookup of disks and volumes, for every command that names them: finds what the user
@@ -187,15 +187,14 @@ FoundSpace GetSpace(const ModelMachine& machine, const VolumeVariant& specificat
 ///   Code::InvalidArgument, naming both; one that none carries names no space);
 /// - so does the strid of a volume of `side`.
 /// A null side holds no space. Any other pattern is the disk manager's to read.
-void HoldSpacesToPattern(const ModelMachine* side, const AskedPattern& pattern,
+void HoldSpacesToPattern(const ModelMachine* side, const Common::TypedValue& pattern,
                          std::span<const SpacePtr> answered);
 
 /// The pattern by which the disk manager reads a name that the listings show: with `byNumber`, a
 /// disk-and-volume pair "<disk>-<n>" is the volume whose number is n, "oss_number#<disk>-<n>" in
 /// the disk manager's words, where its bare pair counts places; any other name is its own pattern.
-/// `shown` is what the line shows of the name, and the pattern's shown form is made of it.
-AskedPattern PatternOfName(const Common::TypedText& name, const Common::ShownValue& shown,
-                           bool byNumber);
+/// The pattern's shown form is made of what the line shows of the name.
+Common::TypedValue PatternOfName(const Common::TypedValue& name, bool byNumber);
 
 /// The same of the disks answered for `pattern` in `side` (disk_patterns.cpp):
 /// - each disk answered is the one disk of `side` that its ID leads to, of the same number and
@@ -206,7 +205,7 @@ AskedPattern PatternOfName(const Common::TypedText& name, const Common::ShownVal
 ///   answered;
 /// - so does the strid of a disk of `side`.
 /// A null side holds no disk. Any other pattern is the disk manager's to read.
-void HoldDisksToPattern(const ModelMachine* side, const AskedPattern& pattern,
+void HoldDisksToPattern(const ModelMachine* side, const Common::TypedValue& pattern,
                         std::span<const DiskPtr> answered);
 
 // From a volume option to its space, the steps that every recovery takes, of a backup's volumes

@@ -154,15 +154,15 @@ std::u16string DescribeOrNone(const FoundSpace& space) {
 
 }  // namespace
 
-void HoldSpacesToPattern(const ModelMachine* side, const AskedPattern& pattern,
+void HoldSpacesToPattern(const ModelMachine* side, const Common::TypedValue& pattern,
                          std::span<const SpacePtr> answered) {
   Detail::HoldEachFound(
       side, answered,
-      [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern.Sent.Typed()); },
+      [&](const ModelMachine& layout) { return NamedByPattern(layout, pattern.Typed()); },
       [&](const ModelMachine& layout, const std::optional<FoundSpace>& named, const Space& space) {
         if (named && !(*named && IsSameSpace(**named, space)))
           throw Error(Code::AnswerContradicted,
-                      Format(Msg::SpacePatternAnsweredByOther, pattern.Shown,
+                      Format(Msg::SpacePatternAnsweredByOther, pattern.Shown(),
                              DescribeOrNone(*named), Describe(layout, space)));
         // The ID is what the requests after this one carry: it must lead to this very space.
         const FoundSpace held = OneVolumeOf(
@@ -170,19 +170,18 @@ void HoldSpacesToPattern(const ModelMachine* side, const AskedPattern& pattern,
             Utils::UIntToText(space.ID));
         if (!held || !IsSameSpace(*held, space))
           throw Error(Code::AnswerContradicted,
-                      Format(Msg::SpaceAnsweredOutsideItsView, pattern.Shown,
+                      Format(Msg::SpaceAnsweredOutsideItsView, pattern.Shown(),
                              Describe(layout, space), DescribeOrNone(held)));
       });
 }
 
-AskedPattern PatternOfName(const Common::TypedText& name, const Common::ShownValue& shown,
-                           bool byNumber) {
+Common::TypedValue PatternOfName(const Common::TypedValue& name, bool byNumber) {
   const std::optional<VolumeVariant> form = OwnForm(name.Typed());
   if (!byNumber || !form || form->OptionType != VOLUME_OPTION_TYPE_DISK_VOLUME)
-    return {.Sent = name, .Shown = shown};
+    return name;
   // A disk-and-volume pair of digits alone, which the prefix leaves as plain to show as it was.
-  return {.Sent = Common::TypedText(std::u16string(ByNumberPrefix) + name.Typed()),
-          .Shown = Common::ShownValue(std::u16string(ByNumberPrefix) + shown.GetText())};
+  return {Common::TypedText(std::u16string(ByNumberPrefix) + name.Typed()),
+          Common::ShownValue(std::u16string(ByNumberPrefix) + name.Shown().GetText())};
 }
 
 }  // namespace CommandLine

@@ -12,11 +12,10 @@ CustomLocationTarget BuildCustomLocationTarget(RemoteAccess& target, InstanceBro
   settings.SetNameTemplate(location.Name.empty() ? std::u16string(OriginalMachineNameTemplate)
                                                  : location.Name);
   settings.SetProvisioningMode(GetReplicationProvisioningMode(location.ProvisioningMode));
-  const auto& pool = location.ResourcePool.Optional();
   settings.SetResourcePoolID(
-      pool ? GetResourcePoolVirtualInfrastructuralID(target, browser, pool->Typed(),
-                                                     location.ResourcePool.Shown())
-           : std::u16string());
+      location.ResourcePool.Optional()
+          ? GetResourcePoolVirtualInfrastructuralID(target, browser, location.ResourcePool.Typed())
+          : std::u16string());
   return made;
 }
 

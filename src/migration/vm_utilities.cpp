@@ -99,15 +99,14 @@ Instance ResolveVMServer(InstanceBrowser& browser, const VMServerOption& option,
   return FindTheOne(browser, query, Msg::VirtualServerWord, option.ShowServerName().GetText());
 }
 
-Common::Guid ResolveResourcePoolID(RemoteAccess& target, const std::u16string& name,
-                                   const Common::ShownValue& shown) {
+Common::Guid ResolveResourcePoolID(RemoteAccess& target, const Common::TypedValue& name) {
   std::list<Instance> pools;
   CreateInstanceBrowser(target)->GetInstances(
-      {.Type = InstanceType::ResourcePool, .FullPath = name}, pools);
+      {.Type = InstanceType::ResourcePool, .FullPath = name.Typed()}, pools);
   if (pools.empty())
-    throw ItemNotResolvedError(shown.GetText());
+    throw ItemNotResolvedError(name.Shown().GetText());
   // Of two pools of one name, neither is taken.
-  return TheOneFound(std::move(pools), Msg::ResourcePoolWord, shown.GetText()).ID;
+  return TheOneFound(std::move(pools), Msg::ResourcePoolWord, name.Shown().GetText()).ID;
 }
 
 std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Common::Guid& id) {
@@ -125,23 +124,21 @@ std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Commo
 
 std::u16string GetResourcePoolVirtualInfrastructuralID(RemoteAccess& target,
                                                        InstanceBrowser& browser,
-                                                       const std::u16string& name,
-                                                       const Common::ShownValue& shown) {
+                                                       const Common::TypedValue& name) {
   try {
-    return GetVirtualInfrastructuralID(browser, ResolveResourcePoolID(target, name, shown));
+    return GetVirtualInfrastructuralID(browser, ResolveResourcePoolID(target, name));
   } catch (const Error& cause) {
-    throw ItemNotResolvedError(shown.GetText(), cause);
+    throw ItemNotResolvedError(name.Shown().GetText(), cause);
   }
 }
 
-Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
-                          const Common::ShownValue& shown,
+Instance ResolveVMNetwork(InstanceBrowser& browser, const Common::TypedValue& name,
                           const std::optional<Common::Guid>& server) {
-  InstanceQuery query{.Type = InstanceType::Network, .FullPath = name};
+  InstanceQuery query{.Type = InstanceType::Network, .FullPath = name.Typed()};
   if (server)
     query.Requirements.push_back(
         MakeGuidAttributeRequirement(std::u16string(InstanceParameter::Server), *server));
-  return FindTheOne(browser, query, Msg::NetworkWord, shown.GetText());
+  return FindTheOne(browser, query, Msg::NetworkWord, name.Shown().GetText());
 }
 
 Replication::HostedMachine GetSourceHostParameters(InstanceBrowser& browser,

@@ -40,20 +40,17 @@ Instance ResolveVMServer(InstanceBrowser& browser, const VMServerOption& option,
                          const std::optional<std::u16string>& virtualCenter);
 
 /// The one resource pool of exactly that name. None: Code::ItemNotResolved; several:
-/// Code::InvalidArgument, listing their ids. Each refusal quotes the name as `shown` shows it.
-Common::Guid ResolveResourcePoolID(RemoteAccess& target, const std::u16string& name,
-                                   const Common::ShownValue& shown);
+/// Code::InvalidArgument, listing their ids. Each refusal quotes the name as the line shows it.
+Common::Guid ResolveResourcePoolID(RemoteAccess& target, const Common::TypedValue& name);
 /// The instance's "InfrastructuralId". A missing instance or parameter: Code::ItemNotResolved.
 std::u16string GetVirtualInfrastructuralID(InstanceBrowser& browser, const Common::Guid& id);
 /// Both of the above: any failure becomes Code::ItemNotResolved for the name, with its cause.
 std::u16string GetResourcePoolVirtualInfrastructuralID(RemoteAccess& target,
                                                        InstanceBrowser& browser,
-                                                       const std::u16string& name,
-                                                       const Common::ShownValue& shown);
+                                                       const Common::TypedValue& name);
 /// The one network of exactly that name, of the server if one is given. None, or two:
-/// Code::InvalidArgument, quoting the name as `shown` shows it.
-Instance ResolveVMNetwork(InstanceBrowser& browser, const std::u16string& name,
-                          const Common::ShownValue& shown,
+/// Code::InvalidArgument, quoting the name as the line shows it.
+Instance ResolveVMNetwork(InstanceBrowser& browser, const Common::TypedValue& name,
                           const std::optional<Common::Guid>& server);
 
 /// The machine and the address of the server that runs it. Any failure becomes

@@ -35,8 +35,8 @@ namespace Manager = DiskManagement::DiskManager;
 using ViewPtr = std::shared_ptr<View>;
 
 /// A pattern that shows as it was typed.
-AskedPattern Plain(std::u16string_view text) {
-  return {.Sent = Common::TypedText(text), .Shown = Common::ShownValue(std::u16string(text))};
+Common::TypedValue Plain(std::u16string_view text) {
+  return {Common::TypedText(text), Common::ShownValue(std::u16string(text))};
 }
 
 /// The records of a side of the model's view, as the disk manager answered them, for a test to

@@ -172,40 +172,43 @@ TEST_F(VmLookups, FindsAServerOnlyByItsOneExactName) {
 }
 
 TEST_F(VmLookups, FindsPoolsNetworksAndInstancesOrSaysWhatItMissed) {
-  EXPECT_EQ(ResolveResourcePoolID(Target, u"gold", Common::ShownValue(u"gold")), Pool);
-  EXPECT_EQ(GetResourcePoolVirtualInfrastructuralID(Target, *Browser, u"gold",
-                                                    Common::ShownValue(u"gold")),
+  EXPECT_EQ(ResolveResourcePoolID(Target, {u"gold", Common::ShownValue(u"gold")}), Pool);
+  EXPECT_EQ(GetResourcePoolVirtualInfrastructuralID(Target, *Browser,
+                                                    {u"gold", Common::ShownValue(u"gold")}),
             u"resgroup-8");
   // Two pools of one name: neither is taken.
   EXPECT_THAT(
       Chain(Testing::ErrorOf([&] {
-        GetResourcePoolVirtualInfrastructuralID(Target, *Browser, u"copper",
-                                                Common::ShownValue(u"copper"));
+        GetResourcePoolVirtualInfrastructuralID(Target, *Browser,
+                                                {u"copper", Common::ShownValue(u"copper")});
       })),
       ElementsAre("0x1512014 Failed to resolve item 'copper'.",
                   "0x1510019 'copper' names more than one resource pool: "
                   "5E6C1A00-7D2B-4C8E-9F30-000000000002, 5E6C1A00-7D2B-4C8E-9F30-000000000006."));
-  EXPECT_THAT(Chain(Testing::ErrorOf(
-                  [&] { ResolveResourcePoolID(Target, u"Gold", Common::ShownValue(u"Gold")); })),
+  EXPECT_THAT(Chain(Testing::ErrorOf([&] {
+                ResolveResourcePoolID(Target, {u"Gold", Common::ShownValue(u"Gold")});
+              })),
               ElementsAre("0x1512014 Failed to resolve item 'Gold'."));
   EXPECT_THAT(
       Chain(Testing::ErrorOf([&] {
-        GetResourcePoolVirtualInfrastructuralID(Target, *Browser, u"bare",
-                                                Common::ShownValue(u"bare"));
+        GetResourcePoolVirtualInfrastructuralID(Target, *Browser,
+                                                {u"bare", Common::ShownValue(u"bare")});
       })),
       ElementsAre("0x1512014 Failed to resolve item 'bare'.",
                   "0x1512014 The instance with ID '5E6C1A00-7D2B-4C8E-9F30-000000000003' and name "
                   "'bare' has no attribute 'InfrastructuralId'."));
 
-  EXPECT_EQ(ResolveVMNetwork(*Browser, u"lan", Common::ShownValue(u"lan"), Esx2).ID,
+  EXPECT_EQ(ResolveVMNetwork(*Browser, {u"lan", Common::ShownValue(u"lan")}, Esx2).ID,
             NumberedGuid(5));
-  EXPECT_THAT(Chain(Testing::ErrorOf(
-                  [&] { ResolveVMNetwork(*Browser, u"lan", Common::ShownValue(u"lan"), {}); })),
+  EXPECT_THAT(Chain(Testing::ErrorOf([&] {
+                ResolveVMNetwork(*Browser, {u"lan", Common::ShownValue(u"lan")}, {});
+              })),
               ElementsAre("0x1510019 'lan' names more than one network: "
                           "5E6C1A00-7D2B-4C8E-9F30-000000000004, "
                           "5E6C1A00-7D2B-4C8E-9F30-000000000005."));
-  EXPECT_THAT(Chain(Testing::ErrorOf(
-                  [&] { ResolveVMNetwork(*Browser, u"wan", Common::ShownValue(u"wan"), {}); })),
+  EXPECT_THAT(Chain(Testing::ErrorOf([&] {
+                ResolveVMNetwork(*Browser, {u"wan", Common::ShownValue(u"wan")}, {});
+              })),
               ElementsAre("0x1510019 Failed to resolve network 'wan'."));
 
   EXPECT_EQ(ResolveVMByID(*Browser, Db).FullPath, u"db");

@@ -82,4 +82,24 @@ private:
   std::u16string Text;
 };
 
+/// A value that the user typed, in its two faces: the text that the request carries, and the
+/// text that every message quotes of it. A message quotes only the second: Format takes a
+/// ShownValue and refuses this type as it refuses a TypedText, so whoever holds the pair quotes
+/// it by Shown() and cannot quote the text as typed by passing the whole.
+class TypedValue {
+public:
+  /// `shown` is what the line shows of `typed`: the caller has made it from the placing.
+  TypedValue(TypedText typed, ShownValue shown)
+    : Text(std::move(typed)), ShownText(std::move(shown)) {}
+
+  /// The text as typed, for a request, a comparison or a lookup; never for a message.
+  const std::u16string& Typed() const { return Text.Typed(); }
+  /// What every message, notice and log line quotes of it.
+  const ShownValue& Shown() const { return ShownText; }
+
+private:
+  TypedText Text;
+  ShownValue ShownText;
+};
+
 }  // namespace Common

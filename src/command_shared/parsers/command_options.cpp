@@ -141,10 +141,7 @@ std::u16string TakeValue(std::u16string& token, std::size_t start) {
 
 /// A file of parameters: the path that is read, and the text that its refusals quote of it, as
 /// the line shows it.
-struct ArgumentFile {
-  std::u16string Name;
-  std::u16string Shown;
-};
+using ArgumentFile = Common::TypedValue;
 
 /// Whether the token is the option that names an argument file: "-f", "--f" or "--file_params", in
 /// any letter case, as ExtractOption reads its name.
@@ -246,7 +243,8 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
     // As read, without the quotes that it may be written in.
     std::u16string shownName =
         shownValue ? ShowMembers(writtenValue, *shownValue, std::span(&name, 1)).front() : name;
-    return ArgumentFile{std::move(name), std::move(shownName)};
+    return ArgumentFile(Common::TypedText(std::move(name)),
+                        Common::ShownValue(std::move(shownName)));
   }
   return std::nullopt;
 }
@@ -258,10 +256,10 @@ using FileId = std::pair<std::uint64_t, std::uint64_t>;
 /// joins: a file is known by what it is, and "./a.txt" inside "a.txt" names it again.
 std::optional<std::vector<std::u16string>> ReadArgumentFile(const ArgumentFile& named,
                                                             std::set<FileId>& filesRead) {
-  const std::u16string& name = named.Shown;
+  const Common::ShownValue& name = named.Shown();
   try {
     const auto folder = FileSystem::OpenCurrentDirectory();
-    const auto file = folder->OpenFile(named.Name, file_locking::Ranges);
+    const auto file = folder->OpenFile(named.Typed(), file_locking::Ranges);
     folder->ThrowIfFailed();
     FileSystem::GetFileIdRequest id;
     file->IOCTL(id);
@@ -271,7 +269,7 @@ std::optional<std::vector<std::u16string>> ReadArgumentFile(const ArgumentFile& 
     return LoadTextFileArguments(*file);
   } catch (const Error& caught) {
     // Its causes name the file as the line shows it too.
-    const Error cause = FileSystem::QuotePathsAs(caught, named.Name, named.Shown);
+    const Error cause = FileSystem::QuotePathsAs(caught, named.Typed(), name.GetText());
     // A line that is refused is no failure to open the file: it names the file and the line.
     if (cause.GetCode() == Code::InvalidFormat)
       throw Error(Code::InvalidFormat, Format(Msg::ArgumentFileLineRefused, name)).SetNested(cause);

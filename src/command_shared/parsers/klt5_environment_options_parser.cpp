@@ -48,9 +48,7 @@ ServiceKind KLT5EnvironmentOptionsParser::GetServiceKind() const {
 
 LogSettings KLT5EnvironmentOptionsParser::GetLogSettings() const {
   const auto credentials = Log.GetCredentials().value_or(Common::Credentials{});
-  const std::u16string path = Log.GetLog().value_or(u"").Typed();
-  return {.Path = path,
-          .ShownPath = Log.GetOption().Shown().GetText(),
+  return {.Path = Log.GetOption().Typed(),
           .UserName = credentials.UserName,
           .Password = credentials.Password,
           .Format = LogForm.ValueOr(LogFormat::Structured)};

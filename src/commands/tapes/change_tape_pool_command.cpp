@@ -14,26 +14,18 @@ struct ChangeTapePoolOptions {
     TextListOption tapes{"tapes"};
     TextOption pool{"pool"};
     Consume(source, tapes, pool);
-    Plan.MediaIDs = tapes.TypedTexts();
-    ShownTapes = ShowEach(tapes);
-    for (std::size_t index = Plan.MediaIDs.size(); index-- > 0;) {
-      if (Plan.MediaIDs[index].empty()) {
-        Plan.MediaIDs.erase(Plan.MediaIDs.begin() + static_cast<std::ptrdiff_t>(index));
-        ShownTapes.erase(ShownTapes.begin() + static_cast<std::ptrdiff_t>(index));
-      }
-    }
-    if (Plan.MediaIDs.empty())
+    Tapes = tapes.TypedValues().value_or(std::vector<Common::TypedValue>());
+    std::erase_if(Tapes, [](const Common::TypedValue& tape) { return tape.Typed().empty(); });
+    if (Tapes.empty())
       throw MakeMissingParameterError(tapes.GetName());
-    Plan.PoolID = pool.ValueOr({}).Typed();
-    ShownPool = pool.IsGiven() ? pool.Shown().GetText() : std::u16string();
-    if (Plan.PoolID.empty())
+    Pool.emplace(pool.Typed());
+    if (Pool->Typed().empty())
       throw MakeMissingParameterError(pool.GetName());
   }
 
-  RemovableStorageManagement::MoveMediaToPoolPlan Plan;
-  /// The tapes and the pool as the line shows them, in their places.
-  std::vector<std::u16string> ShownTapes;
-  std::u16string ShownPool;
+  /// The tapes and the pool as typed, beside what the line shows of each.
+  std::vector<Common::TypedValue> Tapes;
+  std::optional<Common::TypedValue> Pool;
 };
 
 class ChangeTapePoolCommand final : public CommandWith<ChangeTapePoolOptions> {
@@ -41,11 +33,9 @@ public:
   using CommandWith::CommandWith;
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
-    RemovableStorageManagement::MoveMediaToPoolPlan plan = Options.Plan;
-    plan.MediaIDs =
-        ResolveTapeItems(target, TapeItem::Tape, "tapes", plan.MediaIDs, Options.ShownTapes);
-    plan.PoolID = ResolveTapeItem(target, TapeItem::Pool, "pool", plan.PoolID,
-                                  Common::ShownValue(Options.ShownPool));
+    const RemovableStorageManagement::MoveMediaToPoolPlan plan{
+        .MediaIDs = ResolveTapeItems(target, TapeItem::Tape, "tapes", Options.Tapes),
+        .PoolID = ResolveTapeItem(target, TapeItem::Pool, "pool", *Options.Pool)};
     Send(target, MoveTapesToPoolCommandId, plan, handler);
   }
 };

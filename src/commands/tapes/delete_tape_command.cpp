@@ -27,8 +27,8 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::RemoveOfflineMediaPlan plan{
-        .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                     Options.Tape.Value().Typed(), Options.Tape.Shown())}};
+        .MediaIDs = {
+            ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Typed())}};
     Send(target, DeleteTapeCommandId, plan, handler);
   }
 };

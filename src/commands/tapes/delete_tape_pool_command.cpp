@@ -28,9 +28,9 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     RemovableStorageManagement::RemovePoolPlan plan{.PoolID = Options.Pool.Resolve(target)};
-    if (const auto& heir = Options.OrphanPool.Optional())
+    if (Options.OrphanPool.Optional())
       plan.PoolForMedias = ResolveTapeItem(target, TapeItem::Pool, Options.OrphanPool.GetName(),
-                                           heir->Typed(), Options.OrphanPool.Shown());
+                                           Options.OrphanPool.Typed());
     Send(target, DeleteTapePoolCommandId, plan, handler);
   }
 };

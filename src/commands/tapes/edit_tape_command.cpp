@@ -36,8 +36,8 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     using namespace RemovableStorageManagement;
-    const std::u16string tape = ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                                Options.Tape.Value().Typed(), Options.Tape.Shown());
+    const std::u16string tape =
+        ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Typed());
     std::vector<Tol::CommandMessage> changes;
     if (const auto& label = Options.Label.Optional()) {
       changes.push_back(MakeCommandMessage(

@@ -29,7 +29,7 @@ public:
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::EjectMediaPlan plan{
         .MediaIDs = {ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                     Options.Tape.Value().Typed(), Options.Tape.Shown())},
+                                     Options.Tape.Typed())},
         .MediasLocationDescription = Options.Description.ValueOr({}).Typed()};
     Send(target, EjectTapeCommandId, plan, handler);
   }

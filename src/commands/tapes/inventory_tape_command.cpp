@@ -31,17 +31,15 @@ struct InventoryTapeOptions {
     if (slots.IsGiven() && Mode.ValueOr(TapeInventoryMode::Fast) != TapeInventoryMode::Full)
       throw Common::Error(Code::SlotsNeedFullInventory, Msg::InventorySlotsNeedFullMode);
     Libraries = libraries.TypedTexts();
-    Slots = slots.TypedTexts();
-    ShownSlots = ShowEach(slots);
+    Slots = slots.TypedValues().value_or(std::vector<Common::TypedValue>());
     Rule = toFree.IsEnabled() ? InventoryRule{FreeTapesPool, FreeTapesPool, FreeTapesPool}
                               : InventoryRule{FreeTapesPool, OurTapesPool, UnrecognizedTapesPool};
   }
 
   TapeInventoryModeOption Mode;
   std::vector<std::u16string> Libraries;
-  std::vector<std::u16string> Slots;
-  /// The slots as the line shows them, in their places.
-  std::vector<std::u16string> ShownSlots;
+  /// The slots as typed, beside what the line shows of each.
+  std::vector<Common::TypedValue> Slots;
   InventoryRule Rule;
 };
 
@@ -51,10 +49,10 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     if (Options.Mode.ValueOr(TapeInventoryMode::Fast) == TapeInventoryMode::Full) {
-      const FullInventoryPlan plan{.Libraries = Options.Libraries,
-                                   .Slots = ResolveTapeItems(target, TapeItem::Slot, "slots",
-                                                             Options.Slots, Options.ShownSlots),
-                                   .Rule = Options.Rule};
+      const FullInventoryPlan plan{
+          .Libraries = Options.Libraries,
+          .Slots = ResolveTapeItems(target, TapeItem::Slot, "slots", Options.Slots),
+          .Rule = Options.Rule};
       Send(target, FullInventoryCommandId, plan, handler);
     } else {
       const FastInventoryPlan plan{.Libraries = Options.Libraries, .Rule = Options.Rule};

@@ -28,10 +28,10 @@ public:
 
   void Run(RemoteAccess& target, JobExecutionHandler& handler) const {
     const RemovableStorageManagement::MoveMediaPlan plan{
-        .MediaID = ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(),
-                                   Options.Tape.Value().Typed(), Options.Tape.Shown()),
-        .SlotID = ResolveTapeItem(target, TapeItem::Slot, Options.Slot.GetName(),
-                                  Options.Slot.Value().Typed(), Options.Slot.Shown())};
+        .MediaID =
+            ResolveTapeItem(target, TapeItem::Tape, Options.Tape.GetName(), Options.Tape.Typed()),
+        .SlotID =
+            ResolveTapeItem(target, TapeItem::Slot, Options.Slot.GetName(), Options.Slot.Typed())};
     Send(target, MoveTapeCommandId, plan, handler);
   }
 };

@@ -10,15 +10,18 @@ void PoolRuleOptions::Read() {
 }
 
 PoolReferences PoolRuleOptions::Resolve(RemoteAccess& target) const {
-  return ResolveReferences(
-      target, {.Full = Full.TypedOptional(),
-               .Rewrites = RewriteRule,
-               .Backups = BackupRule,
-               .Tapes = Tapes.TypedTexts(),
-               .ShownFull = Full.IsGiven() ? Full.Shown().GetText() : std::u16string(),
-               .ShownRewrites = RewriteRule ? Rewrites.ShownAt(1).GetText() : std::u16string(),
-               .ShownBackups = BackupRule ? Backups.ShownAt(1).GetText() : std::u16string(),
-               .ShownTapes = ShowEach(Tapes)});
+  PoolReferences found{.Rewrites = RewriteRule, .Backups = BackupRule};
+  if (Full.IsGiven())
+    found.Full = ResolveTapeItem(target, TapeItem::Pool, "full", Full.Typed());
+  // A rule's pool is the second of its values.
+  if (found.Rewrites)
+    found.Rewrites->PoolID =
+        ResolveTapeItem(target, TapeItem::Pool, "rewrites", Rewrites.TypedAt(1));
+  if (found.Backups)
+    found.Backups->PoolID = ResolveTapeItem(target, TapeItem::Pool, "backups", Backups.TypedAt(1));
+  if (const auto tapes = Tapes.TypedValues(); tapes && !tapes->empty())
+    found.Tapes = ResolveTapeItems(target, TapeItem::Tape, "tapes", *tapes);
+  return found;
 }
 
 }  // namespace CommandLine

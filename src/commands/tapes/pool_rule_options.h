@@ -22,8 +22,8 @@ public:
 
   /// Reads the two rules, once the options are consumed. Throws as ReadPoolRule does.
   void Read();
-  /// What the pool and the tapes named are on the machine, each by the ID that it lists (see
-  /// ResolveReferences); the rules must have been read.
+  /// What the pools and the tapes named are on the machine, each by the ID that it lists, found
+  /// before anything changes (see PoolReferences); the rules must have been read.
   PoolReferences Resolve(RemoteAccess& target) const;
 
   PoolRuleOption Rewrites{"rewrites"};

@@ -70,8 +70,8 @@ bool ConvertReplenishable(std::u16string_view text, const Common::ShownOnAsking&
   throw MakeInvalidValueError(shown.Show());
 }
 
-Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
-                         const Common::ShownValue& shown) {
+Por::Unit FindPoolByName(RemoteAccess& target, const Common::TypedValue& name) {
+  const Common::ShownValue& shown = name.Shown();
   const RowNaming naming{
       .Describe = IdOf,
       .Missing =
@@ -84,8 +84,8 @@ Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
             return Common::Error(Code::InvalidValue,
                                  Format(Msg::TapePoolNameAmbiguous, shown, listed));
           }};
-  Por::Unit pool = ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolByName,
-                             std::u16string(name), naming);
+  Por::Unit pool =
+      ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolByName, name.Typed(), naming);
   if (!PoolView(pool).ID())
     throw Common::Error(Code::InvalidValue, Format(Msg::TapePoolWithoutId, shown));
   return pool;
@@ -94,25 +94,6 @@ Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
 Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id) {
   return ReadRowOf(target, Por::MakePattern(Pool::TypeName()), PoolById, std::u16string(id),
                    RowNaming{.Describe = NameOf});
-}
-
-PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references) {
-  PoolReferences found = references;
-  if (found.Full)
-    found.Full = ResolveTapeItem(target, TapeItem::Pool, "full", *found.Full,
-                                 Common::ShownValue(references.ShownFull));
-  if (found.Rewrites)
-    found.Rewrites->PoolID =
-        ResolveTapeItem(target, TapeItem::Pool, "rewrites", found.Rewrites->PoolID,
-                        Common::ShownValue(references.ShownRewrites));
-  if (found.Backups)
-    found.Backups->PoolID =
-        ResolveTapeItem(target, TapeItem::Pool, "backups", found.Backups->PoolID,
-                        Common::ShownValue(references.ShownBackups));
-  if (!found.Tapes.empty())
-    found.Tapes =
-        ResolveTapeItems(target, TapeItem::Tape, "tapes", found.Tapes, references.ShownTapes);
-  return found;
 }
 
 void PoolChoice::Validate() const {
@@ -128,17 +109,16 @@ void PoolChoice::Validate() const {
 
 std::u16string PoolChoice::Resolve(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({}).Typed();
-  return id.empty() ? IdOf(FindPoolByName(target, Name.Value().Typed(), Name.Shown()))
-                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), id, Id.Shown());
+  return id.empty() ? IdOf(FindPoolByName(target, Name.Typed()))
+                    : ResolveTapeItem(target, TapeItem::Pool, Id.GetName(), Id.Typed());
 }
 
 Por::Unit PoolChoice::Read(RemoteAccess& target) const {
   const std::u16string id = Id.ValueOr({}).Typed();
   if (id.empty())
-    return FindPoolByName(target, Name.Value().Typed(), Name.Shown());
-  const std::u16string ids[] = {id};
-  const std::u16string shown[] = {Id.Shown().GetText()};
-  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), ids, shown).front());
+    return FindPoolByName(target, Name.Typed());
+  const Common::TypedValue named[] = {Id.Typed()};
+  return std::move(FindTapeItems(target, TapeItem::Pool, Id.GetName(), named).front());
 }
 
 }  // namespace CommandLine

@@ -51,29 +51,21 @@ struct PoolChoice {
 /// The row of the only pool of that name on the machine, which has an ID. Throws
 /// Code::InvalidValue, naming the name, when there is none or there are several (listing their
 /// IDs); Code::AnswerContradicted for a row of another name; and the report's failure.
-Por::Unit FindPoolByName(RemoteAccess& target, std::u16string_view name,
-                         const Common::ShownValue& shown);
+Por::Unit FindPoolByName(RemoteAccess& target, const Common::TypedValue& name);
 
 /// The row of the pool of that ID. Throws Code::RowNotFound for none, and
 /// Code::AnswerContradicted for several or for a row of another ID.
 Por::Unit ReadPool(RemoteAccess& target, std::u16string_view id);
 
-/// What a pool's settings and tapes name, found on the machine before anything changes: the
-/// service would store a pool that is not there as it stands, and would make or rename a pool
-/// before it finds a tape that is not there. Throws as FindTapeItems does, naming the option.
+/// What a pool's settings and tapes name, found on the machine before anything changes, each pool
+/// and tape by the ID that the machine lists for it: the service would store a pool that is not
+/// there as it stands, and would make or rename a pool before it finds a tape that is not there.
+/// The lookup throws as FindTapeItems does, naming the option.
 struct PoolReferences {
   std::optional<std::u16string> Full;
   std::optional<RemovableStorageManagement::MediaMovingRule> Rewrites;
   std::optional<RemovableStorageManagement::MediaMovingRule> Backups;
-  std::vector<std::u16string> Tapes;
-  /// Each as the line shows it: the pools of Full, Rewrites and Backups, and the tapes in their
-  /// places.
-  std::u16string ShownFull = {};
-  std::u16string ShownRewrites = {};
-  std::u16string ShownBackups = {};
-  std::vector<std::u16string> ShownTapes = {};
+  std::vector<std::u16string> Tapes = {};
 };
-/// The same references, each pool and tape by the ID that the machine lists for it.
-PoolReferences ResolveReferences(RemoteAccess& target, const PoolReferences& references);
 
 }  // namespace CommandLine

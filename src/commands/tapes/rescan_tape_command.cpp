@@ -42,7 +42,7 @@ public:
     const RemovableStorageManagement::RescanMediaPlan plan{
         .LocationUri = Options.Location.Value().Typed(),
         .MediaIDs = ResolveTapeItems(target, TapeItem::Tape, Options.Tapes.GetName(),
-                                     Options.Tapes.TypedTexts(), ShowEach(Options.Tapes)),
+                                     Options.Tapes.TypedValues().value()),
         .ArchivePassword = Options.Password.ValueOr({}),
         .Options = {.RestoreFSMetaCache = Options.RecreateCache}};
     Send(target, RescanTapeCommandId, plan, handler);

@@ -88,8 +88,10 @@ struct Found {
   std::vector<Por::Unit> ByName;
 };
 
-Por::Unit TheItem(const ItemKind& kind, std::string_view option, std::u16string_view name,
-                  std::u16string_view shown, Found& found) {
+Por::Unit TheItem(const ItemKind& kind, std::string_view option, const Common::TypedValue& named,
+                  Found& found) {
+  const std::u16string& name = named.Typed();
+  const Common::ShownValue& shown = named.Shown();
   // An id names one item: two rows of it are the service contradicting itself. A barcode or a
   // label may be shared, and is then the user's to make precise.
   const auto twins = [&](std::u16string_view, const std::vector<Por::Unit>& rows) {
@@ -115,8 +117,7 @@ Por::Unit TheItem(const ItemKind& kind, std::string_view option, std::u16string_
 }  // namespace
 
 std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem which, std::string_view option,
-                                     std::span<const std::u16string> names,
-                                     std::span<const std::u16string> shown) {
+                                     std::span<const Common::TypedValue> names) {
   const ItemKind& kind = KindOf(which);
   // Only what the names find is kept, however many items the machine lists.
   std::vector<Found> found(names.size());
@@ -126,48 +127,38 @@ std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem which, std::
                  if (!id || id->empty())
                    return;  // nothing that could be sent names it
                  for (std::size_t i = 0; i < names.size(); ++i) {
-                   if (IsSameItemId(*id, names[i]))
+                   if (IsSameItemId(*id, names[i].Typed()))
                      found[i].ById.push_back(row);
-                   else if (kind.HasName(row, names[i]))
+                   else if (kind.HasName(row, names[i].Typed()))
                      found[i].ByName.push_back(row);
                  }
                });
   std::vector<Por::Unit> items;
   std::vector<std::u16string> ids;
+  std::vector<std::u16string> shown;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    items.push_back(TheItem(kind, option, names[i], shown[i], found[i]));
+    items.push_back(TheItem(kind, option, names[i], found[i]));
     ids.emplace_back(*kind.IdOf(items.back()));
+    shown.push_back(names[i].Shown().GetText());
   }
-  RequireNamedOnce(kind.NamedTwice, option, shown, std::span<const std::u16string>(ids),
-                   std::equal_to<>());
+  RequireNamedOnce(kind.NamedTwice, option, std::span<const std::u16string>(shown),
+                   std::span<const std::u16string>(ids), std::equal_to<>());
   return items;
 }
 
 std::vector<std::u16string> ResolveTapeItems(RemoteAccess& target, TapeItem which,
                                              std::string_view option,
-                                             std::span<const std::u16string> names,
-                                             std::span<const std::u16string> shown) {
+                                             std::span<const Common::TypedValue> names) {
   const ItemKind& kind = KindOf(which);
   std::vector<std::u16string> ids;
-  for (const Por::Unit& row : FindTapeItems(target, which, option, names, shown))
+  for (const Por::Unit& row : FindTapeItems(target, which, option, names))
     ids.emplace_back(*kind.IdOf(row));
   return ids;
 }
 
 std::u16string ResolveTapeItem(RemoteAccess& target, TapeItem kind, std::string_view option,
-                               std::u16string_view name, const Common::ShownValue& shown) {
-  const std::u16string names[] = {std::u16string(name)};
-  const std::u16string shownNames[] = {shown.GetText()};
-  return ResolveTapeItems(target, kind, option, names, shownNames).front();
-}
-
-std::vector<std::u16string> ShowEach(const TextListOption& option) {
-  std::vector<std::u16string> shown;
-  const std::size_t count = option.IsGiven() ? option.Value().size() : 0;
-  shown.reserve(count);
-  for (std::size_t index = 0; index < count; ++index)
-    shown.push_back(option.ShownAt(index).GetText());
-  return shown;
+                               const Common::TypedValue& name) {
+  return ResolveTapeItems(target, kind, option, std::span(&name, 1)).front();
 }
 
 }  // namespace CommandLine

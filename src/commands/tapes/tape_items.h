@@ -25,23 +25,18 @@ enum class TapeItem { Tape, Slot, Pool };
 /// Code::RowNotFound, naming the option and the name, for a name that no item answers to;
 /// Code::InvalidValue, listing them, for a barcode, label or name that several items share;
 /// Code::AnswerContradicted, listing them, where several items carry one ID; and
-/// Code::InvalidArgument, naming both, where two names find one item. Each name is quoted as
-/// `shown` shows it in its place: as the line shows the value that gave it.
+/// Code::InvalidArgument, naming both, where two names find one item. Each name is looked up as
+/// typed and quoted as the line shows it.
 std::vector<Por::Unit> FindTapeItems(RemoteAccess& target, TapeItem kind, std::string_view option,
-                                     std::span<const std::u16string> names,
-                                     std::span<const std::u16string> shown);
+                                     std::span<const Common::TypedValue> names);
 
 /// The IDs of those items, as the machine lists them.
 std::vector<std::u16string> ResolveTapeItems(RemoteAccess& target, TapeItem kind,
                                              std::string_view option,
-                                             std::span<const std::u16string> names,
-                                             std::span<const std::u16string> shown);
+                                             std::span<const Common::TypedValue> names);
 
 /// The same, for one name.
 std::u16string ResolveTapeItem(RemoteAccess& target, TapeItem kind, std::string_view option,
-                               std::u16string_view name, const Common::ShownValue& shown);
-
-/// Each value of a list option as the line shows it, in its place.
-std::vector<std::u16string> ShowEach(const TextListOption& option);
+                               const Common::TypedValue& name);
 
 }  // namespace CommandLine

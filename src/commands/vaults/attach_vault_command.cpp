@@ -35,8 +35,7 @@ public:
     // With --async the activity's id is the one result; the search is told beside it.
     ViewFactory& views = GetViewFactory();
     request.SetMachineID(FindMachine(
-        target, Options.StorageNode.ValueOr({}).Typed(), Options.StorageNode.Shown(),
-        MachineManagement::MachineRole::ROLE_SS,
+        target, Options.StorageNode.Typed(), MachineManagement::MachineRole::ROLE_SS,
         *(IsAsync() ? views.CreateNoticeView() : views.CreateTextView()), views.GetShownLine()));
     request.SetStorageUri(Options.Path.GetUri());
     request.SetDatabaseUri(Options.DatabasePath.ValueOr({}).Typed());

@@ -36,8 +36,7 @@ Instance GetVMNetworkInstance(InstanceBrowser& browser, const Instance& replica,
   if (!server)
     throw Common::Error(Code::InvalidArgument,
                         Format(Msg::NotAReplica, Utils::GuidToText(replica.ID)));
-  return ResolveVMNetwork(browser, network.Value().Typed(), network.Shown(),
-                          Utils::ToGuid(*server));
+  return ResolveVMNetwork(browser, network.Typed(), Utils::ToGuid(*server));
 }
 
 class FailoverVMCommand final : public CommandWith<FailoverVMOptions> {

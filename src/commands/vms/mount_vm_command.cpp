@@ -57,9 +57,7 @@ public:
                           ? ResolveVMServer(*CreateInstanceBrowser(target), Options.Server, {}).ID
                           : Common::Guid());
     request.SetResourcePoolID(Options.ResourcePool.IsGiven()
-                                  ? ResolveResourcePoolID(target,
-                                                          Options.ResourcePool.Value().Typed(),
-                                                          Options.ResourcePool.Shown())
+                                  ? ResolveResourcePoolID(target, Options.ResourcePool.Typed())
                                   : Common::Guid());
     request.SetDatastore(Options.Storage.ValueOr({}).Typed());
 

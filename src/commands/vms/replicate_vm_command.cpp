@@ -70,9 +70,9 @@ private:
     Replication::NewDestinationSettings settings;
     settings.SetDataStoreName(Options.Storage.ValueOr({}).Typed());
     settings.SetNameTemplate(Options.ReplicaName.ValueOr({}).Typed());
-    if (const auto& pool = Options.ResourcePool.Optional())
-      settings.SetResourcePoolID(GetResourcePoolVirtualInfrastructuralID(
-          target, *browser, pool->Typed(), Options.ResourcePool.Shown()));
+    if (Options.ResourcePool.Optional())
+      settings.SetResourcePoolID(
+          GetResourcePoolVirtualInfrastructuralID(target, *browser, Options.ResourcePool.Typed()));
     settings.SetProvisioningMode(GetReplicationProvisioningMode(Options.ProvisioningMode));
     request.SetTargetSettings(settings);
 

@@ -40,11 +40,11 @@ bool IsSameMachine(const Machine& one, const Machine& other) {
   return !one.ID.IsNull() && one.ID == other.ID;
 }
 
-const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16string_view name,
-                              const Common::ShownValue& shownName, MachineRole role) {
+const Machine& FindTheMachine(const std::list<Machine>& registered, const Common::TypedValue& name,
+                              MachineRole role) {
   std::vector<const Machine*> found;
   for (const Machine& machine : registered) {
-    if (machine.Info.Role != role || !IsCalled(machine, name))
+    if (machine.Info.Role != role || !IsCalled(machine, name.Typed()))
       continue;
     if (std::ranges::any_of(found, [&](const Machine* in) { return IsSameMachine(*in, machine); }))
       continue;
@@ -64,7 +64,7 @@ const Machine& FindTheMachine(const std::list<Machine>& registered, std::u16stri
                               Format(Msg::MachineNameAmbiguous, asked, DescribeMachines(machines)))
                     .SetSent());
           }};
-  return *Common::TheOne(std::move(found), shownName, errors);
+  return *Common::TheOne(std::move(found), name.Shown(), errors);
 }
 
 std::u16string RoleNumberText(MachineRole role) {
@@ -88,18 +88,17 @@ std::u16string DescribeMachines(std::span<const Machine> machines) {
   return text;
 }
 
-Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
-                         const Common::ShownValue& shownName, MachineRole role, TextView& out,
-                         const Common::ShownLine& line) {
+Common::Guid FindMachine(RemoteAccess& server, const Common::TypedValue& name, MachineRole role,
+                         TextView& out, const Common::ShownLine& line) {
   const std::list<Machine> machines = GetRegisteredMachines(server);
   out.Write(OwnText(Common::Format(u"Searching '{0}' role='{1}' in machines (size={2})\n",
-                                   shownName, RoleNumberText(role), machines.size())));
+                                   name.Shown(), RoleNumberText(role), machines.size())));
   // The machines are all looked at before the search is told, so that twins are refused; the
   // lines are those of a search that stops at the one found.
   const Machine* found = nullptr;
   Common::Error refusal;
   try {
-    found = &FindTheMachine(machines, name, shownName, role);
+    found = &FindTheMachine(machines, name, role);
   } catch (const Common::Error& failure) {
     refusal = failure;
   }

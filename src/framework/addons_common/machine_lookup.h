@@ -27,10 +27,10 @@ bool IsSameMachine(const MachineManagement::Machine& one, const MachineManagemen
 /// The one machine in `role` that `name` stands for, among those registered: a reference into
 /// `registered`, the first record where the server lists the machine twice. None is
 /// Code::MachineNotFound; several are Code::MachineNameAmbiguous, which lists them. Both quote the
-/// name as `shownName`, what the line shows of it.
+/// name as the line shows it.
 const MachineManagement::Machine& FindTheMachine(
-    const std::list<MachineManagement::Machine>& registered, std::u16string_view name,
-    const Common::ShownValue& shownName, MachineManagement::MachineRole role);
+    const std::list<MachineManagement::Machine>& registered, const Common::TypedValue& name,
+    MachineManagement::MachineRole role);
 
 /// The role as a number, as the server may give one that the client does not know: a name that the
 /// client does not know is shown as it came, and not as the number it is kept under.
@@ -44,12 +44,12 @@ std::u16string DescribeMachines(std::span<const MachineManagement::Machine> mach
 
 /// The id of the machine in this role that is called `name`, found as FindTheMachine finds it. It
 /// narrates its search on `out`: a line for each machine that it looked at, up to the one found,
-/// and "OK"; or, when there is none, a line for each and "Not found.". It quotes the name as
-/// `shownName`, what the line shows of it, and each machine's address and names, which the service
-/// sent, as `line` shows them.
-Common::Guid FindMachine(RemoteAccess& server, std::u16string_view name,
-                         const Common::ShownValue& shownName, MachineManagement::MachineRole role,
-                         TextView& out, const Common::ShownLine& line);
+/// and "OK"; or, when there is none, a line for each and "Not found.". It quotes the name as the
+/// line shows it, and each machine's address and names, which the service sent, as `line` shows
+/// them.
+Common::Guid FindMachine(RemoteAccess& server, const Common::TypedValue& name,
+                         MachineManagement::MachineRole role, TextView& out,
+                         const Common::ShownLine& line);
 
 /// That no machine is called `name`, quoted as the line shows it.
 Common::Error MakeMachineNotFoundError(const Common::ShownValue& name,

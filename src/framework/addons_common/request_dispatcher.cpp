@@ -36,14 +36,13 @@ bool Contains(const Machines& machines, const Machine& machine) {
 /// The machines that the names stand for, in the server's order, each once. Each name must stand
 /// for one machine, and each machine have an id by which the service that answers for it can be
 /// proven to be that machine.
-Machines SelectMachines(RemoteAccess& server, const std::vector<MachineName>& names) {
+Machines SelectMachines(RemoteAccess& server, const std::vector<Common::TypedValue>& names) {
   if (names.empty())
     throw MakeMachineNotFoundError(Common::ShownValue(u""));
   const std::list<Machine> registered = GetRegisteredMachines(server);
   std::vector<const Machine*> named;
-  for (const MachineName& name : names) {
-    named.push_back(&FindTheMachine(registered, name.Name.Typed(), name.Shown,
-                                    MachineManagement::MachineRole::ROLE_MMS));
+  for (const Common::TypedValue& name : names) {
+    named.push_back(&FindTheMachine(registered, name, MachineManagement::MachineRole::ROLE_MMS));
   }
 
   Machines selected;

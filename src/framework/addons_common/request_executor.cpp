@@ -23,13 +23,7 @@ RequestExecutorBase::RequestExecutorBase(ExecutionContext& context)
 }
 
 MachineNames RequestExecutorBase::GetTargetMachines() const {
-  if (!Address.IsGiven())
-    return std::nullopt;
-  std::vector<MachineName> names;
-  names.reserve(Address.Value().size());
-  for (std::size_t index = 0; index < Address.Value().size(); ++index)
-    names.push_back({.Name = Address.Value()[index], .Shown = Address.ShownAt(index)});
-  return names;
+  return Address.TypedValues();
 }
 
 SingleRequestExecutor::SingleRequestExecutor(ExecutionContext& context)

@@ -11,14 +11,9 @@
 
 namespace CommandLine {
 
-/// A machine as --address names it: as typed, which the server's names are matched to, and as
-/// the line shows it, which every message that names it quotes.
-struct MachineName {
-  Common::TypedText Name;
-  Common::ShownValue Shown;
-};
-
-using MachineNames = std::optional<std::vector<MachineName>>;
+/// The machines that --address names, each as typed, which the server's names are matched to,
+/// and as the line shows it, which every message that names it quotes.
+using MachineNames = std::optional<std::vector<Common::TypedValue>>;
 
 /// A command: one is made for each run of its executor. Its constructor reads and checks its
 /// options, and sends nothing. It has two functions, which the frame finds by the command's own

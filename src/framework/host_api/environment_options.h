@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/common/shown_value.h"
+
 namespace CommandLine {
 
 struct ConnectionSettings {
@@ -18,10 +20,9 @@ struct ConnectionSettings {
 enum class LogFormat : std::uint32_t { Structured, Unstructured };
 
 struct LogSettings {
-  /// Empty when no log was asked for.
-  std::u16string Path;
-  /// The path as the line shows it, which every message about the log quotes.
-  std::u16string ShownPath;
+  /// As typed, empty when no log was asked for, and as the line shows it, which every message
+  /// about the log quotes.
+  Common::TypedValue Path = {Common::TypedText(), Common::ShownValue(u"")};
   std::u16string UserName;
   std::u16string Password;
   LogFormat Format = LogFormat::Structured;

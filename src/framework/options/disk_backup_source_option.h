@@ -18,6 +18,12 @@ public:
   /// Their disk or volume `index` as a message quotes it.
   Common::ShownValue ShowDisk(std::size_t index) const { return Disks.ShownAt(index); }
   Common::ShownValue ShowVolume(std::size_t index) const { return Volumes.ShownAt(index); }
+  /// Their disks and volumes, each as typed beside what the line shows of it; none where the
+  /// option was not given.
+  std::optional<std::vector<Common::TypedValue>> TypedDisks() const { return Disks.TypedValues(); }
+  std::optional<std::vector<Common::TypedValue>> TypedVolumes() const {
+    return Volumes.TypedValues();
+  }
 
 private:
   DiskPatternListOption Disks{"disk"};

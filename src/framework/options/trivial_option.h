@@ -77,6 +77,11 @@ public:
   Common::ShownValue Shown() const requires std::is_same_v<T, Common::TypedText> {
     return this->ShowWhole(this->IsGiven() ? std::u16string_view(this->Value().Typed()) : u"");
   }
+  /// Its value as typed, for the request, beside what the line shows of it: both empty where it
+  /// was not given.
+  Common::TypedValue Typed() const requires std::is_same_v<T, Common::TypedText> {
+    return {this->ValueOr({}), Shown()};
+  }
   /// Its value as typed, for a request that takes an optional text: none where it was not given.
   std::optional<std::u16string> TypedOptional()
       const requires std::is_same_v<T, Common::TypedText> {
@@ -130,6 +135,22 @@ public:
   Common::ShownValue ShownAt(
       std::size_t index) const requires std::is_same_v<T, Common::TypedText> {
     return this->ShowMember(index, this->Value().at(index).Typed());
+  }
+  /// Its value `index` as typed, for the request, beside what the line shows of it.
+  Common::TypedValue TypedAt(
+      std::size_t index) const requires std::is_same_v<T, Common::TypedText> {
+    return {this->Value().at(index), ShownAt(index)};
+  }
+  /// Its members, each as TypedAt gives it; none where it was not given.
+  std::optional<std::vector<Common::TypedValue>> TypedValues()
+      const requires std::is_same_v<T, Common::TypedText> {
+    if (!this->IsGiven())
+      return std::nullopt;
+    std::vector<Common::TypedValue> values;
+    values.reserve(this->Value().size());
+    for (std::size_t index = 0; index < this->Value().size(); ++index)
+      values.push_back(TypedAt(index));
+    return values;
   }
   /// Its members as typed, for a request that carries them as plain texts, none where it was not
   /// given: a copy, as the request takes one. A message quotes ShownAt instead.

@@ -69,6 +69,10 @@ public:
   Common::ShownValue ShownAt(std::size_t index) const {
     return ShowMember(index, Value().at(index).Typed());
   }
+  /// Its value `index` as typed, for the request, beside what the line shows of it.
+  Common::TypedValue TypedAt(std::size_t index) const {
+    return {Value().at(index), ShownAt(index)};
+  }
 
 private:
   ValueShape GetShape() const override { return ValueShape::Places; }

@@ -19,10 +19,10 @@ namespace {
 
 class FileLog final : public CommandLog {
 public:
-  FileLog(std::unique_ptr<o_file> file, LogFormat format, std::u16string_view shownPath,
+  FileLog(std::unique_ptr<o_file> file, LogFormat format, Common::ShownValue shownPath,
           const Common::ShownLine& line)
     : File(std::move(file)),
-      ShownPath(shownPath),
+      ShownPath(std::move(shownPath)),
       Line(line),
       Formatter(format == LogFormat::Structured ? CreateXmlLogFormatter(*File)
                                                 : CreateTextLogFormatter(*File)) {}
@@ -95,7 +95,7 @@ private:
   const std::unique_ptr<o_file> File;
   /// As the line shows the path that the user named, which is local: a location of another scheme
   /// is never opened.
-  const std::u16string ShownPath;
+  const Common::ShownValue ShownPath;
   const Common::ShownLine& Line;
   const std::unique_ptr<LogFormatter> Formatter;
   std::size_t OpenElements = 0;
@@ -106,14 +106,14 @@ private:
 std::unique_ptr<CommandLog> OpenCommandLog(const LogSettings& settings, FileOpener& files,
                                            std::u16string_view commandText,
                                            const Common::ShownLine& line) {
-  if (settings.Path.empty())
+  if (settings.Path.Typed().empty())
     return std::make_unique<CommandLog>();
 
   std::unique_ptr<FileLog> log;
-  files.OpenForWriting({settings.Path, settings.ShownPath}, {settings.UserName, settings.Password},
-                       [&](std::unique_ptr<o_file> file) {
+  files.OpenForWriting({settings.Path.Typed(), settings.Path.Shown().GetText()},
+                       {settings.UserName, settings.Password}, [&](std::unique_ptr<o_file> file) {
                          log = std::make_unique<FileLog>(std::move(file), settings.Format,
-                                                         settings.ShownPath, line);
+                                                         settings.Path.Shown(), line);
                          log->WriteCommand(commandText);
                          log->Check().ThrowIfFailed();
                        });

@@ -135,8 +135,8 @@ Error ServiceItemProvider::ResolveEveryItem(std::u16string_view name,
                                             std::u16string_view protocol, const SharedUnit& context,
                                             const ItemConsumer& consumer) {
   return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
-    GetResolver().Resolve({std::u16string(protocol), std::u16string(name), shown}, context, found,
-                          Gtob::Human::Matches::Every);
+    GetResolver().Resolve({std::u16string(protocol), {Common::TypedText(name), shown}}, context,
+                          found, Gtob::Human::Matches::Every);
   });
 }
 
@@ -146,8 +146,8 @@ Error ServiceItemProvider::ResolvePaths(std::span<const Common::TypedText> paths
                                         std::vector<std::size_t>& unresolved) {
   return Deliver(NeverStopping(consumer), [&](const ItemConsumer& found) {
     for (std::size_t index = 0; index < paths.size(); ++index) {
-      const Gtob::Human::ItemDescription asked{std::u16string(protocol), paths[index].Typed(),
-                                               shown(index)};
+      const Gtob::Human::ItemDescription asked{std::u16string(protocol),
+                                               {paths[index], shown(index)}};
       if (GetResolver().Resolve(asked, context, found) == 0)
         unresolved.push_back(index);
     }

@@ -36,8 +36,7 @@ using Disks = std::vector<std::shared_ptr<DiskManagement::Disk>>;
   // them to the pattern.
   Spaces spaces;
   std::vector<DiskManagement::ModelSpace> ownSpaces;
-  const CommandLine::AskedPattern letter{.Sent = Common::TypedText(u"C"),
-                                         .Shown = Common::ShownValue(u"C")};
+  const Common::TypedValue letter{u"C", Common::ShownValue(u"C")};
   [[maybe_unused]] const Common::Error found =
       CommandLine::FindSourceSpacesByPattern(target, model, letter, ownSpaces);
   // So are disks.

@@ -105,6 +105,10 @@ TEST_F(TapeNames, EveryCommandFindsItsTapesAsTheMachineListsThem) {
       {"T3", "T3"},
       {"zz", "", 0x1512070, "names no tape that the machine lists: 'zz'."},
       {"t3", "", 0x1512070, "names no tape that the machine lists: 't3'."},
+      // Looked up as typed, quoted as the line shows it, also as a list's second member.
+      {"zz--password=pw", "", 0x1512070, "names no tape that the machine lists: 'zz--password=*'."},
+      {"Monday,zz--password=pw", "", 0x1512070,
+       "names no tape that the machine lists: 'zz--password=*'."},
       {"Spare", "", 0x151201F,
        "names more than one tape with 'Spare': 'Spare' (5A0D1B00-0000-4000-8000-0000000000C2), "
        "'Spare' (T3). Name it by its ID."},
@@ -126,6 +130,8 @@ TEST_F(TapeNames, EveryCommandFindsItsSlotsAsTheMachineListsThem) {
       {"'Slot 1'", Slot1},
       {"S2", "S2"},
       {"all", "", 0x1512070, "names no tape slot that the machine lists: 'all'."},
+      {"S2,all--password=pw", "", 0x1512070,
+       "names no tape slot that the machine lists: 'all--password=*'."},
       {"S2,'Slot 2'", "", 0x1510019, "names one slot more than once: 'S2' and 'Slot 2'."},
   };
   Check(lines, cases);
@@ -147,6 +153,8 @@ TEST_F(TapeNames, EveryCommandFindsItsPoolsAsTheMachineListsThem) {
       // A pool's name is the "--name" of the commands that take one.
       {"Daily", "", 0x1512070, "names no tape pool that the machine lists: 'Daily'."},
       {"new", "", 0x1512070, "names no tape pool that the machine lists: 'new'."},
+      {"new--password=pw", "", 0x1512070,
+       "names no tape pool that the machine lists: 'new--password=*'."},
   };
   Check(lines, cases);
 }

@@ -37,13 +37,14 @@ TEST(EnvironmentOptions, CredentialsBelongToTheOptionBeforeThem) {
   const auto [host, user, password, renew, shownHost] = options->GetConnectionSettings();
   EXPECT_EQ(host + u' ' + shownHost + u' ' + user + u' ' + password, u"srv srv admin a");
   EXPECT_TRUE(renew);
-  const auto [path, shownPath, writer, writerPassword, format] = options->GetLogSettings();
-  EXPECT_EQ(path + u' ' + shownPath + u' ' + writer + u' ' + writerPassword,
+  const auto [path, writer, writerPassword, format] = options->GetLogSettings();
+  EXPECT_EQ(path.Typed() + u' ' + path.Shown().GetText() + u' ' + writer + u' ' + writerPassword,
             u"out.txt out.txt writer w");
   EXPECT_EQ(format, LogFormat::Unstructured);
   // What a message quotes of the log is its path as the line shows it.
   const LogSettings shown = Parse("--log=out\u2014password=w")->GetLogSettings();
-  EXPECT_EQ(shown.Path + u' ' + shown.ShownPath, u"out\u2014password=w out\u2014password=*");
+  EXPECT_EQ(shown.Path.Typed() + u' ' + shown.Path.Shown().GetText(),
+            u"out\u2014password=w out\u2014password=*");
 
   EXPECT_ERROR(0x1510050, Parse("--credentials=admin,a --host=srv"));
   EXPECT_ERROR(0x1510050, Parse("--host=srv --service=hms --credentials=admin,a"));

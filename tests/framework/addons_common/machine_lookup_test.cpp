@@ -24,6 +24,12 @@ Machine Registered(Common::Guid id, std::u16string name, std::u16string address,
   return machine;
 }
 
+/// A name as typed, shown as the line shows it: as typed unless said.
+Common::TypedValue Asked(std::u16string_view name, std::u16string_view shown = {}) {
+  return {Common::TypedText(name),
+          Common::ShownValue(std::u16string(shown.empty() ? name : shown))};
+}
+
 /// Known by two names and three addresses.
 Machine Web() {
   Machine web = Registered(WebId, u"Web01", u"10.0.0.5");
@@ -57,13 +63,11 @@ TEST_F(Machines, AreFoundByAnyOfTheirNamesOrAddressesInTheRoleAsked) {
   for (const auto& [name, machine] : cases) {
     const Machine* found = nullptr;
     EXPECT_FALSE(Testing::ErrorOf([&] {
-      found = &FindTheMachine(registered, name, Common::ShownValue(name), MachineRole::ROLE_MMS);
+      found = &FindTheMachine(registered, Asked(name), MachineRole::ROLE_MMS);
     })) << testing::PrintToString(name);
     EXPECT_EQ(found, machine) << testing::PrintToString(name);
   }
-  EXPECT_EQ(
-      &FindTheMachine(registered, u"web01", Common::ShownValue(u"web01"), MachineRole::ROLE_SS),
-      &registered.back());
+  EXPECT_EQ(&FindTheMachine(registered, Asked(u"web01"), MachineRole::ROLE_SS), &registered.back());
 }
 
 TEST_F(Machines, AreNoneForANameOfNoneAndRefusedForANameOfTwo) {
@@ -75,15 +79,13 @@ TEST_F(Machines, AreNoneForANameOfNoneAndRefusedForANameOfTwo) {
       {u"FE80::1x", u"FE80::1x"},
       {u"x--password=pw", u"x--password=*"}};
   for (const auto& [name, shown] : missing) {
-    const Common::Error refusal = Testing::ErrorOf([&] {
-      FindTheMachine(registered, name, Common::ShownValue(shown), MachineRole::ROLE_MMS);
-    });
+    const Common::Error refusal = Testing::ErrorOf(
+        [&] { FindTheMachine(registered, Asked(name, shown), MachineRole::ROLE_MMS); });
     EXPECT_EQ(refusal.GetCode(), Code::MachineNotFound);
     EXPECT_EQ(refusal.GetText(), u"Cannot find machine '" + shown + u"'.");
   }
   EXPECT_ERROR(Code::MachineNotFound,
-               FindTheMachine(registered, u"10.0.0.6", Common::ShownValue(u"10.0.0.6"),
-                              MachineRole::ROLE_HMS));
+               FindTheMachine(registered, Asked(u"10.0.0.6"), MachineRole::ROLE_HMS));
 
   // Two records that no id makes one, and two machines under one name.
   registered.push_back(Registered(Common::Guid{}, u"spare", u"10.0.0.7"));
@@ -94,8 +96,8 @@ TEST_F(Machines, AreNoneForANameOfNoneAndRefusedForANameOfTwo) {
       {u"DB", u"'db' (10.0.0.6), 'Db' (10.0.0.10)"},
   };
   for (const auto& [name, listed] : twice) {
-    const Common::Error refusal = Testing::ErrorOf(
-        [&] { FindTheMachine(registered, name, Common::ShownValue(name), MachineRole::ROLE_MMS); });
+    const Common::Error refusal =
+        Testing::ErrorOf([&] { FindTheMachine(registered, Asked(name), MachineRole::ROLE_MMS); });
     EXPECT_EQ(refusal.GetCode(), Code::MachineNameAmbiguous);
     EXPECT_EQ(refusal.GetText(), u"'" + name + u"' names more than one machine: " + listed +
                                      u". Name the one meant by a name or address that only it "

@@ -302,6 +302,13 @@ static_assert(!Quotes<Common::TypedText>);
 static_assert(!Quotes<decltype(std::declval<const TextListOption&>().Value()[0])>);
 static_assert(!Quotes<decltype(std::declval<const DiskPatternListOption&>().Value().front())>);
 static_assert(!Quotes<decltype(std::declval<const FixedListOption&>().Value()[0])>);
+// Nor does one that quotes a value held with its shown form, by the pair whole: it quotes the
+// shown form by its name.
+static_assert(!Quotes<decltype(std::declval<const TextListOption&>().TypedAt(0))>);
+static_assert(!Quotes<decltype(std::declval<const TextOption&>().Typed())>);
+static_assert(Quotes<decltype(std::declval<const Common::TypedValue&>().Shown())>);
+static_assert(!std::is_convertible_v<const Common::TypedValue&, const Common::ShownValue&>);
+static_assert(!std::is_convertible_v<const Common::TypedValue&, std::u16string_view>);
 // Nor does one that takes the typed text as a plain text first, by a view, a string or a pointer,
 // or passes it for a shown one: a TypedText turns into none of them, not even by a cast, nor binds
 // to a function's plain text. It gives its text only by the name that says it is the one typed,
@@ -340,6 +347,14 @@ TEST(ShownValues, AreThoseOfTheirPlacesInTheLine) {
   for (std::size_t index = 0; index < list.Value().size(); ++index)
     shown.push_back(list.ShownAt(index).GetText());
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"/c", u"/b--password=*", u"*"}));
+  // Held with its shown form, a value is still each of the two: the one typed and its place's.
+  EXPECT_EQ(text.Typed().Typed(), u"docs--password=pw");
+  EXPECT_EQ(text.Typed().Shown().GetText(), u"docs--password=*");
+  const std::vector<Common::TypedValue> pairs = list.TypedValues().value();
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[2].Typed(), u"/c");
+  EXPECT_EQ(pairs[2].Shown().GetText(), u"*");
+  EXPECT_FALSE(TextListOption("y").TypedValues());
 
   // A variable's text, one member of a list however it reads, shows as the rule for a value shows
   // it, where the line shows the variable's name.

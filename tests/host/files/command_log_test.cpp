@@ -18,8 +18,9 @@ std::string WriteLog(LogFormat format) {
   LocalFileOpener files;
   const Common::ShownLine line;
   const std::u16string path = Common::Widen(folder / "log");
-  const auto log =
-      OpenCommandLog({.Path = path, .ShownPath = path, .Format = format}, files, u"list", line);
+  const auto log = OpenCommandLog(
+      {.Path = {Common::TypedText(path), Common::ShownValue(path)}, .Format = format}, files,
+      u"list", line);
   log->BeginElement(u"vault");
   WriteField(*log, "name", SentText(u"<a&b>\x1B"));
   WriteField(*log, "note", OwnText(u""));
@@ -53,8 +54,9 @@ TEST(CommandLog, SearchesOnlyWhatAServiceSent) {
   LocalFileOpener files;
   const Common::ShownLine line({u"ack"}, {u"Qz8pw7Kv"});
   const std::u16string path = Common::Widen(folder / "log");
-  const auto log = OpenCommandLog(
-      {.Path = path, .ShownPath = path, .Format = LogFormat::Unstructured}, files, u"list", line);
+  const auto log = OpenCommandLog({.Path = {Common::TypedText(path), Common::ShownValue(path)},
+                                   .Format = LogFormat::Unstructured},
+                                  files, u"list", line);
   WriteField(*log, "archive", OwnText(u"ack"));
   WriteMessage(*log, OwnText(u"Deleted archive 'ack' from 'ftp://al:*@nas/ack'."));
   WriteField(*log, "comment", SentText(u"made by ack"));

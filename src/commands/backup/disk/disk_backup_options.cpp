@@ -102,14 +102,9 @@ Gtob::Dto::ProtectionSet DiskBackupOptions::CreateWholeMachineSource(RemoteAcces
 Gtob::Dto::ProtectionSet DiskBackupOptions::CreateSource(RemoteAccess& target) const {
   if (!Source.GetDisks() && !Source.GetVolumes())
     return CreateWholeMachineSource(target);
-  DiskSelection selection{.Disks = Source.GetDisks(),
-                          .Volumes = Source.GetVolumes(),
-                          .OssNumbers = OssNumbers.IsEnabled()};
-  for (std::size_t index = 0; index < (selection.Disks ? selection.Disks->size() : 0); ++index)
-    selection.ShownDisks.push_back(Source.ShowDisk(index).GetText());
-  for (std::size_t index = 0; index < (selection.Volumes ? selection.Volumes->size() : 0); ++index)
-    selection.ShownVolumes.push_back(Source.ShowVolume(index).GetText());
-  return CreateSelectedDisksSource(target, selection);
+  return CreateSelectedDisksSource(target, {.Disks = Source.TypedDisks(),
+                                            .Volumes = Source.TypedVolumes(),
+                                            .OssNumbers = OssNumbers.IsEnabled()});
 }
 
 std::u16string GetMachineId(RemoteAccess& target) {

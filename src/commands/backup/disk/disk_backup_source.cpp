@@ -37,7 +37,7 @@ Common::Error MakeUnrecognizedSourceError(std::u16string_view option, Common::Er
       .SetNested(std::move(cause));
 }
 
-Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
+Common::Error MakeUnmatchedPatternError(const Common::ShownValue& pattern) {
   return {Code::PatternNotResolved,
           Format(Msg::PatternNotResolved, pattern, Messages::GetText(Msg::NoBackupSourceItems))};
 }
@@ -48,14 +48,13 @@ Common::Error MakeUnmatchedPatternError(std::u16string_view pattern) {
 /// is held to it: a layout that names another disk in its place is refused. Each disk is named
 /// once.
 Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model,
-                    const std::vector<Common::TypedText>& values,
-                    const std::vector<std::u16string>& shown) {
+                    const std::vector<Common::TypedValue>& values) {
   // Every number first, so that one disk named twice ("1" and "01") is refused before anything
   // is asked.
   const DiskManagement::ModelMachine& layout = model.Layout(DiskManagement::Side::Source);
   std::vector<FoundDisk> inLayout;
   std::vector<std::uint32_t> numbers;
-  for (const Common::TypedText& value : values) {
+  for (const Common::TypedValue& value : values) {
     // The option has refused what reads as no disk, and left a listed one its number.
     const std::optional<std::uint32_t> number = ReadDiskNumber(value.Typed());
     if (!number) {
@@ -71,10 +70,10 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
   for (std::size_t each = 0; each < values.size(); ++each) {
     const FoundDisk& mine = inLayout[each];
     // A number as the disk manager writes it, which "01" is not, and which shows as it is.
-    AskedPattern pattern{.Sent = values[each], .Shown = Common::ShownValue(shown[each])};
+    Common::TypedValue pattern = values[each];
     if (mine) {
       const std::u16string number = Common::Widen(std::to_string(mine->Number()));
-      pattern = {.Sent = Common::TypedText(number), .Shown = Common::ShownValue(number)};
+      pattern = {Common::TypedText(number), Common::ShownValue(number)};
     }
     // Each disk of the layout that the answer's IDs lead to, held to the pattern's number and
     // strid there.
@@ -82,12 +81,12 @@ Strids ResolveDisks(RemoteAccess& target, const DiskManagement::DiskModel& model
     if (Common::Error refusal = FindSourceDisksByPattern(target, model, pattern, disks))
       throw MakeUnrecognizedSourceError(u"disk", std::move(refusal));
     if (disks.empty())
-      throw MakeUnmatchedPatternError(shown[each]);
+      throw MakeUnmatchedPatternError(values[each].Shown());
     for (const DiskManagement::ModelDisk& disk : disks) {
       if (mine && disk != *mine)
         throw Common::Error(Code::AnswerContradicted,
-                            Format(Msg::DiskPatternAnsweredByOther, shown[each], mine->Number(),
-                                   disk.Number(), disk.Id(), disk.Strid()));
+                            Format(Msg::DiskPatternAnsweredByOther, values[each].Shown(),
+                                   mine->Number(), disk.Number(), disk.Id(), disk.Strid()));
       strids.insert(disk.Strid());
     }
   }
@@ -104,7 +103,8 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
   std::vector<VolumeVariant> named;
   std::vector<ModelSpace> found;
   for (std::size_t index = 0; index < selection.Volumes->size(); ++index) {
-    const std::u16string& value = (*selection.Volumes)[index].Typed();
+    const Common::TypedValue& pattern = (*selection.Volumes)[index];
+    const std::u16string& value = pattern.Typed();
     const VolumeVariant volume = MakeVolumeVariant(value);
     if (IsOwnVolumeName(volume)) {
       // Free space is refused: it has no volume, and nothing to back up.
@@ -116,12 +116,10 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
     }
     // Each space of the layout that the answer's IDs lead to: those of a volume.
     std::vector<ModelSpace> spaces;
-    const AskedPattern pattern{.Sent = (*selection.Volumes)[index],
-                               .Shown = Common::ShownValue(selection.ShownVolumes[index])};
     if (Common::Error refusal = FindSourceSpacesByPattern(target, model, pattern, spaces))
       throw MakeUnrecognizedSourceError(u"volume", std::move(refusal));
     if (spaces.empty())
-      throw MakeUnmatchedPatternError(selection.ShownVolumes[index]);
+      throw MakeUnmatchedPatternError(pattern.Shown());
     for (const ModelSpace& space : spaces) {
       if (space.IsVolume())
         strids.insert(space.Strid());
@@ -132,8 +130,11 @@ Strids ResolveVolumes(RemoteAccess& target, const DiskManagement::DiskModel& mod
 }
 
 Common::Error MakeNothingSelectedError(const DiskSelection& selection) {
-  std::vector<std::u16string> shown = selection.ShownDisks;
-  shown.insert(shown.end(), selection.ShownVolumes.begin(), selection.ShownVolumes.end());
+  std::vector<std::u16string> shown;
+  for (const auto* named : {&selection.Disks, &selection.Volumes}) {
+    for (const Common::TypedValue& each : named->value_or(std::vector<Common::TypedValue>()))
+      shown.push_back(each.Shown().GetText());
+  }
   return {Code::ItemNotResolved, Format(Msg::ItemNotResolved, Utils::Join(shown))};
 }
 
@@ -148,7 +149,7 @@ Gtob::Dto::ProtectionSet CreateSelectedDisksSource(RemoteAccess& target,
   const auto include = Gtob::Backup::MakeInclusionsSourceContainer(source, nullptr);
   ItemProvider& items = target.GetItemProvider();
   if (selection.Disks) {
-    const Strids strids = ResolveDisks(target, model, *selection.Disks, selection.ShownDisks);
+    const Strids strids = ResolveDisks(target, model, *selection.Disks);
     items.DeliverItemsByType(DiskItemType, nullptr, MakeStridFilter(strids, include))
         .ThrowIfFailed();
   }

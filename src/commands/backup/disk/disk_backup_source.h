@@ -10,15 +10,12 @@
 
 namespace CommandLine::BackupCommand {
 
-/// The disks and volumes that the user named, as typed.
+/// The disks and volumes that the user named, each as typed and as a message quotes it.
 struct DiskSelection {
-  std::optional<std::vector<Common::TypedText>> Disks;
-  std::optional<std::vector<Common::TypedText>> Volumes;
+  std::optional<std::vector<Common::TypedValue>> Disks;
+  std::optional<std::vector<Common::TypedValue>> Volumes;
   /// Whether "1-2" numbers the volumes as the machine's own system does.
   bool OssNumbers = true;
-  /// Each of Disks and of Volumes as a message quotes it, in their places.
-  std::vector<std::u16string> ShownDisks = {};
-  std::vector<std::u16string> ShownVolumes = {};
 };
 
 /// The machine's items for the disks and volumes: the disk manager resolves the names into the

@@ -88,8 +88,8 @@ public:
       return;
     Ids& sources = Found.SourceSpaces.emplace();
     for (std::size_t i = 0; i < Options.Volumes.Value().size(); ++i) {
-      const AskedPattern pattern = PatternOfName(
-          Options.Volumes.Value()[i], Options.Volumes.ShownAt(i), Options.OssNumbers.IsEnabled());
+      const Common::TypedValue pattern =
+          PatternOfName(Options.Volumes.TypedAt(i), Options.OssNumbers.IsEnabled());
       const std::u16string shown = Options.Volumes.ShownAt(i).GetText();
       const SpaceList found =
           Find<SpaceList>(Options.Volumes, Side::Source, [&](SpaceList& spaces) {
@@ -108,22 +108,21 @@ public:
         throw Error(Code::VolumeCountsDiffer, Msg::VolumeCountsDiffer);
       Ids& targets = Found.TargetSpaces.emplace();
       for (std::size_t i = 0; i < patterns.size(); ++i) {
-        AppendTarget(
-            Find<SpaceList>(Options.TargetVolumes, Side::Target,
-                            [&](SpaceList& spaces) {
-                              return FindTargetSpacesByPattern(
-                                  Target, Model,
-                                  PatternOfName(patterns[i], Options.TargetVolumes.ShownAt(i),
-                                                Options.OssNumbers.IsEnabled()),
-                                  sources[i], spaces);
-                            }),
-            Options.TargetVolumes.ShownAt(i).GetText(), targets);
+        AppendTarget(Find<SpaceList>(Options.TargetVolumes, Side::Target,
+                                     [&](SpaceList& spaces) {
+                                       return FindTargetSpacesByPattern(
+                                           Target, Model,
+                                           PatternOfName(Options.TargetVolumes.TypedAt(i),
+                                                         Options.OssNumbers.IsEnabled()),
+                                           sources[i], spaces);
+                                     }),
+                     Options.TargetVolumes.ShownAt(i).GetText(), targets);
         RefuseTargetFoundTwice(targets, Options.TargetVolumes, Msg::SpaceNamedTwice);
       }
     } else if (Options.TargetDisks.IsGiven()) {
       Ids& targets = Found.TargetDisks.emplace();
       for (std::size_t i = 0; i < Options.TargetDisks.Value().size(); ++i) {
-        AppendTarget(FindTargetDisk(AskedAt(Options.TargetDisks, i), /*sourceDiskId=*/0),
+        AppendTarget(FindTargetDisk(Options.TargetDisks.TypedAt(i), /*sourceDiskId=*/0),
                      Options.TargetDisks.ShownAt(i).GetText(), targets);
         RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
       }
@@ -135,7 +134,7 @@ public:
       return;
     Ids& sources = Found.SourceDisks.emplace();
     for (std::size_t i = 0; i < Options.Disks.Value().size(); ++i) {
-      const AskedPattern pattern = AskedAt(Options.Disks, i);
+      const Common::TypedValue pattern = Options.Disks.TypedAt(i);
       AppendSources(Find<DiskList>(Options.Disks, Side::Source,
                                    [&](DiskList& disks) {
                                      return FindSourceDisksByPattern(Target, Model, pattern, disks);
@@ -149,20 +148,14 @@ public:
       throw Error(Code::DiskCountsDiffer, Msg::DiskCountsDiffer);
     Ids& targets = Found.TargetDisks.emplace();
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      AppendTarget(FindTargetDisk(AskedAt(Options.TargetDisks, i), sources[i]),
+      AppendTarget(FindTargetDisk(Options.TargetDisks.TypedAt(i), sources[i]),
                    Options.TargetDisks.ShownAt(i).GetText(), targets);
       RefuseTargetFoundTwice(targets, Options.TargetDisks, Msg::DiskMatchedTwice);
     }
   }
 
 private:
-  /// The member `index` of a list of patterns, as sent and as the line shows it.
-  template <class Patterns>
-  static AskedPattern AskedAt(const Patterns& option, std::size_t index) {
-    return {.Sent = option.Value()[index], .Shown = option.ShownAt(index)};
-  }
-
-  DiskList FindTargetDisk(const AskedPattern& pattern, std::uint32_t sourceDiskId) {
+  DiskList FindTargetDisk(const Common::TypedValue& pattern, std::uint32_t sourceDiskId) {
     return Find<DiskList>(Options.TargetDisks, Side::Target, [&](DiskList& disks) {
       return FindTargetDisksByPattern(Target, Model, pattern, sourceDiskId, disks);
     });

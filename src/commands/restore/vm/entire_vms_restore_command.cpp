@@ -138,8 +138,8 @@ MigrationManagement::GroupRestore::Parameters FillParameters(const EntireVmsRest
   if (options.ResourcePool.IsGiven() || options.Server.IsSpecified()) {
     const auto browser = CreateInstanceBrowser(target);
     if (options.ResourcePool.IsGiven())
-      pool = GetResourcePoolVirtualInfrastructuralID(
-          target, *browser, options.ResourcePool.Value().Typed(), options.ResourcePool.Shown());
+      pool =
+          GetResourcePoolVirtualInfrastructuralID(target, *browser, options.ResourcePool.Typed());
     if (options.Server.IsSpecified())
       server = MigrationManagement::GetInstanceParameter(
           ResolveVMServer(*browser, options.Server, std::nullopt), u"VSHost");

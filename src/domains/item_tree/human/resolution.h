@@ -11,9 +11,9 @@ namespace Gtob::Human {
 /// What all the jobs that look for one typed path share. It outlives them.
 struct Resolution {
   const Gxt::Hierarchy& Tree;
-  const std::u16string Path;
-  /// As the line shows it, which every text of the search quotes.
-  const Common::ShownValue Shown;
+  /// As typed, which the search follows, and as the line shows it, which every text of the
+  /// search quotes.
+  const Common::TypedValue Path;
   const Por::SharedUnit Context;
   const Gxt::ItemConsumer Consumer;
   /// Whether the search goes on after the first item, to hand over every one that answers.

@@ -74,7 +74,7 @@ JobPtr StartResolveItemByDescription(const Gxt::Hierarchy& hierarchy,
                                      ActionHandler& handler, Matches matches) {
   return Async::StartJob<ResolveItemByDescriptionJob>(
       handler, description.Protocol,
-      Resolution{hierarchy, description.Path, description.Shown, context, std::move(consumer),
+      Resolution{hierarchy, description.Path, context, std::move(consumer),
                  matches == Matches::Every});
 }
 

@@ -12,10 +12,9 @@ struct ItemDescription {
   /// The word for its kind, such as "vm". "root" means a path from the root of the tree, or from
   /// the item that the context names as "FixedHumanRoot".
   std::u16string Protocol;
-  std::u16string Path;
-  /// The path as the line shows it: what the search quotes in the description of its work and in
-  /// its refusals.
-  Common::ShownValue Shown;
+  /// The path as typed, which the search follows, and as the line shows it, which the search
+  /// quotes in the description of its work and in its refusals.
+  Common::TypedValue Path;
 };
 
 /// Which of the items that answer to a description are handed over.

@@ -27,7 +27,7 @@ Por::SharedUnit InProjectionOfRoot(const Por::SharedUnit& context, const Gxt::Hi
 class ExpertBasedResolveJob final : public Async::OneStepJob {
 public:
   ExpertBasedResolveJob(Resolution& resolution, std::string_view expert)
-    : Search(resolution), Key(resolution.Path, expert) {}
+    : Search(resolution), Key(resolution.Path.Typed(), expert) {}
 
   void Start(Async::ActionHandler& handler) {
     OneStepJob::Start([this](Async::ActionHandler& resolved) { return ResolveStep(resolved); },
@@ -35,7 +35,7 @@ public:
   }
 
   Async::WorkDescription Describe() const override {
-    return Async::DescribeWork(Common::Format(Msg::ResolvingItemByPath, Search.Shown));
+    return Async::DescribeWork(Common::Format(Msg::ResolvingItemByPath, Search.Path.Shown()));
   }
 
 private:
@@ -56,7 +56,7 @@ private:
       return contradiction;
     if (result) {
       // The key asked is told with the path as the line shows it.
-      const Gxt::ItemKey shownKey(Search.Shown.GetText(), Key.GetItemType());
+      const Gxt::ItemKey shownKey(Search.Path.Shown().GetText(), Key.GetItemType());
       return Error(Gxt::Code::ItemNotResolved,
                    Common::Format(Msg::ExpertDidNotResolve, Gxt::FormatItemKey(shownKey)))
           .SetNested(Gxt::GetCause(result));

@@ -33,7 +33,7 @@ public:
     : BaseMethodComposition(&ResolveInitiatingJob::Perform),
       Search(resolution),
       Description(description),
-      FreshPattern(resolution.Path, description.Rules.Options) {}
+      FreshPattern(resolution.Path.Typed(), description.Rules.Options) {}
 
 private:
   Transition Perform() {
@@ -42,9 +42,10 @@ private:
       return Error(Gxt::Code::NoResolveRules,
                    Common::Format(Msg::NoResolveRules, Description.Protocol));
     }
-    if (Search.Path.empty()) {
-      return Error(Gxt::Code::ItemNotResolved,
-                   Common::Format(Msg::AlternativePathInvalid, Description.Protocol, Search.Shown));
+    if (Search.Path.Typed().empty()) {
+      return Error(
+          Gxt::Code::ItemNotResolved,
+          Common::Format(Msg::AlternativePathInvalid, Description.Protocol, Search.Path.Shown()));
     }
     TypeQueue.assign(rules.ResolveRoots.begin(), rules.ResolveRoots.end());
     for (const Gxt::ItemKey& root : rules.FixedResolveRoots)

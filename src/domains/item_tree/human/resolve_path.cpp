@@ -24,7 +24,7 @@ public:
 
   Async::WorkDescription Describe() const override {
     return Async::DescribeWork(
-        Common::Format(Msg::ResolvingByAlternativePath, Description.Protocol, Search.Shown));
+        Common::Format(Msg::ResolvingByAlternativePath, Description.Protocol, Search.Path.Shown()));
   }
 
 private:

@@ -43,7 +43,8 @@ void ResolveNames(const std::vector<std::u16string>& names,
                   std::u16string_view protocol, const Por::SharedUnit& context,
                   const SourceResolver& resolver, const Gxt::ItemConsumer& consumer) {
   for (std::size_t index = 0; index < names.size(); ++index)
-    resolver.Resolve({std::u16string(protocol), names[index], shown(index)}, context, consumer);
+    resolver.Resolve({std::u16string(protocol), {Common::TypedText(names[index]), shown(index)}},
+                     context, consumer);
 }
 
 }  // namespace Gtob::Backup

@@ -24,7 +24,8 @@ protected:
   }
   std::string Resolve(Dml::PostOffice& office, const std::u16string& protocol,
                       const std::u16string& path, Composite context = {}) {
-    return Resolve(office, {protocol, path, Common::ShownValue(path)}, std::move(context));
+    return Resolve(office, {protocol, {Common::TypedText(path), Common::ShownValue(path)}},
+                   std::move(context));
   }
   std::string Resolve(Dml::PostOffice& office, const Human::ItemDescription& asked,
                       Composite context = {}) {
@@ -144,7 +145,7 @@ TEST_F(Resolution, OnlyExpertsAreAskedInTheirOrderUntilOneKnows) {
 
   // The refusal quotes the path as the line shows it, never as typed.
   const Error failure = Testing::ErrorOf([&] {
-    Resolve(*Office, {u"file", u"/root", Common::ShownValue(u"/r*")});
+    Resolve(*Office, {u"file", {u"/root", Common::ShownValue(u"/r*")}});
   });
   EXPECT_EQ(failure.GetCode(), 0x14B000Fu);
   EXPECT_EQ(failure.GetText(),
@@ -163,10 +164,10 @@ TEST_F(Resolution, TellsItsWorkByThePathAsTheLineShowsIt) {
   const Hierarchy tree = Create(atOnce);
 
   const std::pair<Human::ItemDescription, std::u16string> cases[] = {
-      {{u"file", u"/x--password=Qz8", Common::ShownValue(u"/x--password=*")},
+      {{u"file", {u"/x--password=Qz8", Common::ShownValue(u"/x--password=*")}},
        u"GXT: The item provider has not properly resolved an item with key "
        u"'('/x--password=*','a')'."},
-      {{u"path", u"srv/x--password=Qz8/etc", Common::ShownValue(u"srv/x--password=*")},
+      {{u"path", {u"srv/x--password=Qz8/etc", Common::ShownValue(u"srv/x--password=*")}},
        u"GXT resolves items by alternative path 'path,srv/x--password=*'."},
   };
   for (const auto& [asked, told] : cases) {
