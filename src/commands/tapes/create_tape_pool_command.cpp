@@ -74,13 +74,13 @@ public:
       if (created.PoolId.empty())
         throw;
       throw Common::Error(failure.GetCode(), Format(Msg::TapePoolCreatedTapesNotMoved,
-                                                    Options.Plan.Name, created.PoolId))
+                                                    Options.Name.Shown(), created.PoolId))
           .SetNested(failure);
     }
     // Moving them into pool "" would take them out of every pool.
     if (created.PoolId.empty())
       throw Common::Error(Async::Code::InvalidResult,
-                          Format(Msg::TapePoolIdUnknown, Options.Plan.Name));
+                          Format(Msg::TapePoolIdUnknown, Options.Name.Shown()));
     // The ID is the service's word for the pool just made: the tapes go nowhere else, so the pool
     // of that ID must be the one of the name given.
     // The pool is there however the read ends, an interrupt's end too: the error names it.
@@ -89,7 +89,7 @@ public:
         return ReadPool(target, created.PoolId);
       } catch (const Common::Error& failure) {
         throw Common::Error(failure.GetCode(), Format(Msg::TapePoolCreatedTapesNotMoved,
-                                                      Options.Plan.Name, created.PoolId))
+                                                      Options.Name.Shown(), created.PoolId))
             .SetNested(failure);
       }
     }();
@@ -97,7 +97,7 @@ public:
     if (name != Options.Plan.Name)
       throw Common::Error(
           Code::AnswerContradicted,
-          Format(Msg::TapePoolCreatedAsAnother, Options.Plan.Name, created.PoolId, name));
+          Format(Msg::TapePoolCreatedAsAnother, Options.Name.Shown(), created.PoolId, name));
     // The pool stays when its tapes cannot go into it: a script that tried again would make
     // another, so the error says that this one is there.
     try {
@@ -105,7 +105,7 @@ public:
            MoveMediaToPoolPlan{.MediaIDs = tapes, .PoolID = created.PoolId}, handler);
     } catch (const Common::Error& failure) {
       throw Common::Error(failure.GetCode(), Format(Msg::TapePoolCreatedTapesNotMoved,
-                                                    Options.Plan.Name, created.PoolId))
+                                                    Options.Name.Shown(), created.PoolId))
           .SetNested(failure);
     }
   }

@@ -226,6 +226,17 @@ TEST_F(TapePools, CreateNoMoveWithoutTheNewPoolsIdOrAfterAFailure) {
   EXPECT_EQ(messages[1].Command, CreateId);
 }
 
+TEST_F(TapePools, NameTheNewPoolAsTheLineShowsIt) {
+  // Whatever the steps after the creation say of the pool, they quote its name as the line shows
+  // it: a secret's name inside it keeps back what follows.
+  AddPoolsAndTapes({}, {u"T1"});
+  const auto run = Halvcmd("create tape_pool --name=weekly--password=pw1 --tapes=T1");
+  EXPECT_THAT(run, FailedWith(0xF90001,
+                              "The pool 'weekly--password=*' was created, but the service did not "
+                              "tell its ID: no tape was moved into it."));
+  EXPECT_THAT(run.Err, testing::Not(testing::HasSubstr("pw1")));
+}
+
 TEST_F(TapePools, CreateNoMoveIntoAPoolOfAnotherName) {
   // The ID of another pool, or of none that the service lists: the tapes stay where they are.
   Model.Add(PoolRow(u"P1", u"daily"));
