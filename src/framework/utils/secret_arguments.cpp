@@ -200,8 +200,7 @@ bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
   return kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept;
 }
 
-/// `secrets` and those that the options give (LinePlacing::KeepShownLine), as the options read
-/// them.
+/// `secrets` and those that the options give, as the options read them (KeepShownLine).
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
                                            std::vector<std::u16string> secrets) {
   for (const Por::Unit& option : options) {
@@ -231,7 +230,7 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
           members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
       }
     }
-    if (!declared || members.empty())
+    if (members.empty())
       continue;
     // Decrypted, and also as written; none where the option refuses it, as nothing carried it.
     const std::size_t password = declared->ValuesUpToPassword - 1;
@@ -251,10 +250,6 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
       secrets.push_back(std::move(taken));
   }
   return secrets;
-}
-
-Por::Array ToArray(std::vector<std::u16string> texts) {
-  return Por::Array(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
 }
 
 }  // namespace
@@ -460,23 +455,19 @@ std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedW
 
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
                                         std::span<const std::u16string> members) {
-  if (shown == Mask)
-    return std::vector<std::u16string>(members.size(), std::u16string(Mask));
-  std::vector<std::u16string> shownMembers;
+  std::vector<std::u16string> shownMembers(members.size(), std::u16string(Mask));
   const std::u16string_view kept =
       shown.substr(0, shown.size() - (shown.ends_with(Mask) ? Mask.size() : 0));
   const bool keptAsTyped = written.starts_with(kept);
   std::size_t cursor = 0;
-  for (const std::u16string& member : members) {
-    const std::size_t at = keptAsTyped ? written.find(member, cursor) : written.npos;
+  for (std::size_t index = 0; shown != Mask && index < members.size(); ++index) {
+    const std::size_t at = keptAsTyped ? written.find(members[index], cursor) : written.npos;
     if (at != written.npos)
-      cursor = at + member.size();
+      cursor = at + members[index].size();
     if (at == written.npos || cursor <= kept.size())
-      shownMembers.push_back(MaskValue(member));
+      shownMembers[index] = MaskValue(members[index]);
     else if (at < kept.size())
-      shownMembers.push_back(std::u16string(written.substr(at, kept.size() - at)).append(Mask));
-    else
-      shownMembers.emplace_back(Mask);
+      shownMembers[index] = std::u16string(written.substr(at, kept.size() - at)).append(Mask);
   }
   return shownMembers;
 }
@@ -551,10 +542,11 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // and that as a path reads ("/srv/x--password=pw//sub/../" as "/srv/x--password=pw").
   const auto keepBack = [&](std::u16string_view text) {
     const std::size_t kept = whole ? 0 : ownWord ? PlaceOwnWord(text).Kept : KeptOfValue(text);
-    const std::u16string_view part = text.substr(kept);
-    KeepPart(KeptBack, part);
-    if (!whole && part.find_first_of(u"/\\") != part.npos)
-      KeepPart(KeptBack, ReadAsPath(part));
+    if (const std::u16string_view part = text.substr(kept); !part.empty()) {
+      KeepPart(KeptBack, part);
+      if (!whole && part.find_first_of(u"/\\") != part.npos)
+        KeepPart(KeptBack, ReadAsPath(part));
+    }
   };
   keepBack(value);
   if (shown && !whole)
@@ -596,11 +588,13 @@ void LinePlacing::KeepAddressPassword(std::u16string_view text) {
 }
 
 void LinePlacing::KeepShownLine(Por::Unit& command, const Por::Array& options) {
-  if (!KeptBack.empty())
-    command.Set(CommandTree::KeptBack, ToArray(std::move(KeptBack)));
-  if (std::vector<std::u16string> secrets = GetLineSecrets(options, std::move(Secrets));
-      !secrets.empty())
-    command.Set(CommandTree::LineSecrets, ToArray(std::move(secrets)));
+  const auto set = [&](Por::Name name, std::vector<std::u16string> texts) {
+    if (!texts.empty())
+      command.Set(name, Por::Array(std::make_move_iterator(texts.begin()),
+                                   std::make_move_iterator(texts.end())));
+  };
+  set(CommandTree::KeptBack, std::move(KeptBack));
+  set(CommandTree::LineSecrets, GetLineSecrets(options, std::move(Secrets)));
 }
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
