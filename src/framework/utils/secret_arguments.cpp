@@ -212,7 +212,7 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
     std::vector<std::u16string> members;  // Of all its texts: "--credentials al pw" as "al,pw".
     for (const Por::Unit& text : written->As<Por::Array>()) {
       const std::u16string& raw = text.As<std::u16string>();
-      // A text with no address, nor a variable that may hold one, is not read again.
+      // A text with no address, nor a variable that its form expands, is not read again.
       if (!declared && Common::FindUnit(raw, u'@') == raw.npos &&
           (form == ArgumentForm::CommandLine || Common::FindUnit(raw, u'%') == raw.npos))
         continue;
