@@ -112,7 +112,8 @@ Por::Unit KLT5CommandSyntax::Take(std::vector<std::u16string>& written, Argument
   } catch (const Common::Error& refusal) {
     // No run holds the line's placing yet: the refusal, and whatever it tells of a file that a
     // value named, is shown by what the line gave before the word refused, and by no other line.
-    throw Common::ShowError(refusal, placing.ShowSoFar(options));
+    placing.KeepShownLine(command, options);
+    throw Common::ShowError(refusal, TakeShownLine(command));
   }
   placing.KeepShownLine(command, options);
   command.Set(CommandTree::Options, std::move(options));

@@ -6,16 +6,12 @@
 #include <ranges>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <unicode/uchar.h>
 
 #include "base/common/address_password.h"
 #include "base/common/characters.h"
 #include "base/common/text_conversion.h"
-#include "data/por/masked_copy.h"
+#include "base/common/unit_search.h"
 #include "framework/utils/archive_extension.h"
 #include "framework/utils/archive_template.h"
 #include "framework/utils/argument_text.h"
@@ -55,38 +51,16 @@ std::size_t CountValues(std::u16string_view text) {
                                [](const auto value) { return !std::ranges::empty(value); });
 }
 
-/// Whether the text holds an '@', as an address with its logon does, or a '%', which may begin a
-/// variable that holds one: told eight units at a time.
-bool MayHoldAddress(std::u16string_view text) {
-  std::size_t index = 0;
-#if defined(__SSE2__)
-  constexpr std::size_t Block = sizeof(__m128i) / sizeof(char16_t);
-  for (; index + Block <= text.size(); index += Block) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + index));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')),
-                                       _mm_cmpeq_epi16(units, _mm_set1_epi16(u'%')))) != 0)
-      return true;
-  }
-#endif
-  return std::ranges::any_of(text.substr(index),
-                             [](char16_t unit) { return unit == u'@' || unit == u'%'; });
-}
-
-/// Adds the password of the address that the text is, if it holds one, to `secrets`: what the mask
-/// takes out of the text, between what the two share at either end.
+/// Adds the password of the address that the text is, if any: what the mask takes out of it.
 void AddAddressPassword(std::vector<std::u16string>& secrets, std::u16string_view text) {
-  if (text.find(u'@') == text.npos)
+  if (Common::FindUnit(text, u'@') == text.npos)
     return;
   const std::u16string masked = Common::MaskAddressPassword(text);
-  if (masked == text)
-    return;
-  const std::u16string_view rest =
-      text.substr(std::ranges::mismatch(text, masked).in1 - text.begin());
-  const std::u16string_view maskedRest =
-      std::u16string_view(masked).substr(text.size() - rest.size());
-  const auto back =
-      std::mismatch(rest.rbegin(), rest.rend(), maskedRest.rbegin(), maskedRest.rend());
-  secrets.emplace_back(rest.substr(0, back.first.base() - rest.begin()));
+  const auto front = std::ranges::mismatch(text, masked);
+  const auto back = std::mismatch(text.rbegin(), std::make_reverse_iterator(front.in1),
+                                  masked.rbegin(), std::make_reverse_iterator(front.in2));
+  if (masked != text)
+    secrets.emplace_back(front.in1, back.first.base());
 }
 
 /// How many values a word that no option places awaits after it, less those after its '=': a name
@@ -184,67 +158,25 @@ bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
          (kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept);
 }
 
-Por::Array* FindArray(Por::Composite& properties, Por::Name name) {
-  Por::Unit* found = properties.Find(name);
-  return found ? found->AsIf<Por::Array>() : nullptr;
-}
-
-/// Writes each text of `shown` (ShownAt) in the place of the text of `texts` at its index, and
-/// removes `shown`.
-void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Array* texts) {
-  const Por::Unit* shownTexts = properties.Find(shown);
-  if (!shownTexts)
-    return;
-  ShownAt(shownTexts).ForEach([&](std::size_t index, const std::u16string& text) {
-    if (texts && index < texts->size())
-      (*texts)[index] = text;
-  });
-  properties.Remove(shown);
-}
-
-/// Shows each text of the tree as placed: what the parser placed as it placed it, the rest with
-/// the passwords of its addresses masked.
-void ShowAsPlaced(Por::Unit& unit) {
-  if (auto* text = unit.AsIf<std::u16string>()) {
-    *text = Common::MaskAddressPassword(*text);
-  } else if (auto* elements = unit.AsIf<Por::Array>()) {
-    for (Por::Unit& element : *elements)
-      ShowAsPlaced(element);
-  } else if (auto* properties = unit.AsIf<Por::Composite>()) {
-    if (properties->Find(CommandTree::MayBeSecret)) {
-      *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
-      return;
-    }
-    // What the parser placed shows as it placed it: an option's texts, and the command's words.
-    ShowInPlace(*properties, CommandTree::Shown, FindArray(*properties, CommandTree::Written));
-    if (Por::Unit* name = properties->Find(CommandTree::CommandName); name && name->IsComposite())
-      ShowInPlace(*properties, CommandTree::ShownWords,
-                  FindArray(*name->AsIf<Por::Composite>(), CommandTree::Name));
-    properties->ForEach([](Por::Name, Por::Unit& value) { ShowAsPlaced(value); });
-  }
-}
-
-/// The secrets that the options of a line give as values of their own, as their options read them:
-/// the password of each address, and the password that each secret's option takes, the second
-/// member of credentials.
-std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
-  std::vector<std::u16string> secrets;
+/// `secrets` and those that the options give, as the options read them (KeepShownLine).
+std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
+                                           std::vector<std::u16string> secrets) {
   for (const Por::Unit& option : options) {
     const Por::Unit* written = option.FindProperty(CommandTree::Written);
     if (!written || option.HasProperty(CommandTree::MayBeSecret))
       continue;
     const DeclaredSecret* declared = FindDeclaredSecret(GetOptionSpelling(option));
-    // The members of all its texts, one after the other: "--credentials al pw" as "al,pw".
-    std::vector<std::u16string> members;
+    const ArgumentForm form = GetWrittenForm(option);
+    std::vector<std::u16string> members;  // Of all its texts: "--credentials al pw" as "al,pw".
     for (const Por::Unit& text : written->As<Por::Array>()) {
       const std::u16string& raw = text.As<std::u16string>();
-      // Another option's text that holds no address, nor a variable that may hold one, gives
-      // none: a value of some MiB is not read again to be told so.
-      if (!declared && !MayHoldAddress(raw))
+      // A text with no address, nor a variable that its form expands, is not read again.
+      if (!declared && Common::FindUnit(raw, u'@') == raw.npos &&
+          (form == ArgumentForm::CommandLine || Common::FindUnit(raw, u'%') == raw.npos))
         continue;
       WrittenValue read;
       try {
-        read = ReadWrittenValue(raw, GetWrittenForm(option));
+        read = ReadWrittenValue(raw, form);
       } catch (const Common::Error&) {
         continue;  // Refused where its option reads it.
       }
@@ -256,10 +188,9 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
           members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
       }
     }
-    if (!declared || members.empty())
+    if (members.empty())
       continue;
-    // The password as its option takes it, decrypted; none where the option refuses the value,
-    // so that nothing could have carried it ("pa,ss" is refused as cut at its comma).
+    // Decrypted, and also as written; none where the option refuses it, as nothing carried it.
     const std::size_t password = declared->ValuesUpToPassword - 1;
     std::u16string taken;
     if (password < members.size()) {
@@ -268,7 +199,6 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
       } catch (const Common::Error&) {
         continue;
       }
-      // An encrypted one is also shown as it was written.
       if (taken != members[password])
         secrets.push_back(std::move(members[password]));
     } else if (const std::size_t comma = members.back().find(u','); comma != std::u16string::npos) {
@@ -278,10 +208,6 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options) {
       secrets.push_back(std::move(taken));
   }
   return secrets;
-}
-
-Por::Array ToArray(std::vector<std::u16string> texts) {
-  return Por::Array(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
 }
 
 }  // namespace
@@ -446,23 +372,19 @@ std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedW
 
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
                                         std::span<const std::u16string> members) {
-  if (shown == Mask)
-    return std::vector<std::u16string>(members.size(), std::u16string(Mask));
-  std::vector<std::u16string> shownMembers;
+  std::vector<std::u16string> shownMembers(members.size(), std::u16string(Mask));
   const std::u16string_view kept =
       shown.substr(0, shown.size() - (shown.ends_with(Mask) ? Mask.size() : 0));
   const bool keptAsTyped = written.starts_with(kept);
   std::size_t cursor = 0;
-  for (const std::u16string& member : members) {
-    const std::size_t at = keptAsTyped ? written.find(member, cursor) : written.npos;
+  for (std::size_t index = 0; shown != Mask && index < members.size(); ++index) {
+    const std::size_t at = keptAsTyped ? written.find(members[index], cursor) : written.npos;
     if (at != written.npos)
-      cursor = at + member.size();
+      cursor = at + members[index].size();
     if (at == written.npos || cursor <= kept.size())
-      shownMembers.push_back(MaskValue(member));
+      shownMembers[index] = MaskValue(members[index]);
     else if (at < kept.size())
-      shownMembers.push_back(std::u16string(written.substr(at, kept.size() - at)).append(Mask));
-    else
-      shownMembers.emplace_back(Mask);
+      shownMembers[index] = std::u16string(written.substr(at, kept.size() - at)).append(Mask);
   }
   return shownMembers;
 }
@@ -486,53 +408,38 @@ std::u16string ShowRefusedOptionName(std::u16string_view token) {
 
 namespace {
 
-/// A path as a service reads it: a run of separators as one, and without its dot segments or a
-/// separator at its end or its start.
+/// A path as a service reads it: a run of separators of either kind as one '/', and without its
+/// dot segments or a separator at either end.
 std::u16string ReadAsPath(std::u16string_view text) {
-  std::vector<std::u16string_view> segments;
-  for (std::size_t from = 0; from <= text.size();) {
-    const std::size_t end = std::min(text.find_first_of(u"/\\", from), text.size());
-    const std::u16string_view segment = text.substr(from, end - from);
-    if (segment == u"..") {
-      if (!segments.empty())
-        segments.pop_back();
-    } else if (!segment.empty() && segment != u".") {
-      segments.push_back(segment);
-    }
-    from = end + 1;
-  }
-  const char16_t separator = text.find(u'/') != text.npos ? u'/' : u'\\';
+  std::u16string path(text);
+  std::ranges::replace(path, u'\\', u'/');
   std::u16string read;
-  for (const std::u16string_view segment : segments) {
-    if (!read.empty())
-      read += separator;
-    read += segment;
+  for (const auto each : std::views::split(path, u'/')) {
+    const std::u16string_view segment(each.begin(), each.end());
+    if (segment == u"..")
+      read.resize(read.rfind(u'/') == read.npos ? 0 : read.rfind(u'/'));
+    else if (!segment.empty() && segment != u".")
+      read.append(read.empty() ? u"" : u"/").append(segment);
   }
   return read;
 }
 
-/// Keeps back a part of a value, and where a request carries it otherwise, that too. An empty
-/// member kept back, as that after "h--x=u,", is no text that shows.
+/// Keeps back a part of a value, but the one kept last again, also as a request may carry it: an
+/// archive's name without its extension ("x=pw.lmb" names "x=pw"), a template's brackets as a
+/// backup sends them ("%x%").
 void KeepPart(std::vector<std::u16string>& parts, std::u16string_view part) {
-  if (part.empty())
+  if (part.empty() || (!parts.empty() && parts.back() == part))
     return;
   parts.emplace_back(part);
-  // An archive's name is read without its extension ("x=pw.lmb" names "x=pw").
   if (const std::u16string_view read = WithoutArchiveExtension(part);
       !read.empty() && read.size() < part.size())
     parts.emplace_back(read);
-  // A backup sends a template's brackets as '%' ("[x]" as "%x%"), and the name that the service
-  // makes of it echoes them so: of a part, either bracket, as its other may stand in the part
-  // that shows.
   if (part.find_first_of(u"[]") != part.npos)
     parts.push_back(WithTemplateVariablesSent(part));
 }
 
-/// What follows the part that the placing shows of a text, as of a further value that may name a
-/// secret's option ("PASSWORD:*"): all of it where it shows as '*'.
+/// What follows the part that shows of a text as `shown`: all of it where that is '*'.
 std::u16string_view PastShown(std::u16string_view text, std::u16string_view shown) {
-  if (shown == Mask)
-    return text;
   const std::u16string_view kept = shown.substr(0, shown.size() - Mask.size());
   return shown.ends_with(Mask) && text.starts_with(kept) ? text.substr(kept.size())
                                                          : std::u16string_view();
@@ -543,69 +450,49 @@ std::u16string_view PastShown(std::u16string_view text, std::u16string_view show
 void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                            ArgumentForm form, bool ownWord) {
   const std::size_t before = KeptBack.size();
-  const bool whole = shown && *shown == Mask;
-  // Of a text read, what its place keeps back: all of it where it shows as '*', else what follows
-  // what MaskValue shows of it, and of a word of its own what follows its first '=' too; and that
-  // as a service tells a path, as the client quotes a vault as its lookup answers it:
-  // "/srv/x--password=pw//sub/../" is "/srv/x--password=pw".
+  const bool whole = shown == Mask;
+  // What the place keeps back of a text read, by the rules of a value or of a word of its own,
+  // and that as a path reads ("/srv/x--password=pw//sub/../" as "/srv/x--password=pw").
   const auto keepBack = [&](std::u16string_view text) {
     const std::size_t kept = whole ? 0 : ownWord ? PlaceOwnWord(text).Kept : KeptOfValue(text);
-    if (kept >= text.size())
-      return;
-    const std::u16string_view part = text.substr(kept);
-    KeepPart(KeptBack, part);
-    if (!whole && part.find_first_of(u"/\\") != part.npos) {
-      if (const std::u16string read = ReadAsPath(part); read != part)
-        KeepPart(KeptBack, read);
+    if (const std::u16string_view part = text.substr(kept); !part.empty()) {
+      KeepPart(KeptBack, part);
+      if (!whole && part.find_first_of(u"/\\") != part.npos)
+        KeepPart(KeptBack, ReadAsPath(part));
     }
   };
   keepBack(value);
-  if (shown && !whole) {
-    const std::u16string_view rest = PastShown(value, *shown);
-    if (KeptBack.size() == before || KeptBack[before].size() < rest.size())
-      KeepPart(KeptBack, rest);
-  }
-  // A variable's text is shown by the same rule wherever it is quoted: "%A%" may hold
-  // "x --password=pw".
+  if (shown && !whole)
+    KeepPart(KeptBack, PastShown(value, *shown));
+  // A variable's text ("%A%" holding "x --password=pw") is kept back by the same rules.
   if (KeptBack.size() == before &&
-      (form == ArgumentForm::CommandLine || value.find(u'%') == value.npos))
+      (form == ArgumentForm::CommandLine || Common::FindUnit(value, u'%') == value.npos))
     return;
-  // Unquoted and with its variables in place, as a path or a name that the request carries.
   WrittenValue read;
   try {
     read = ReadWrittenValue(value, form);
   } catch (const Common::Error&) {
     return;  // Refused where its option reads it.
   }
-  // The option of a list takes each member on its own, as a request carries it or an error
-  // quotes it: "pw" of "pw,/srv".
+  // Each member as a request carries it, also what does not show of it ("/etc,PASSWORD:pw").
   if (read.Members.size() > 1) {
     std::ranges::for_each(read.Members, keepBack);
-    // What of each member does not show: all of it, or what follows the part that shows, as of
-    // a member that may name a secret's option ("/etc,PASSWORD:*" keeps back the "pw" that a
-    // message about the member "PASSWORD:pw" quotes).
     if (shown && !whole) {
       const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
       for (std::size_t index = 0; index < read.Members.size(); ++index)
         KeepPart(KeptBack, PastShown(read.Members[index], shownMembers[index]));
     }
   }
-  if (read.Text != value && !read.Text.empty())
-    keepBack(read.Text);
-  // In a list's value, a member that a variable gives may name a secret's option as one written
-  // on the line does ("%A%" holding "/etc,new_password,pw"): what follows its ':' or '=', or else
-  // the members after it, is kept back, each of them too, as a request carries or an error quotes
-  // one.
-  if (read.Text != value && Placer.InList()) {
-    const std::optional<std::size_t> after = FindAfterSecretName(read.Text);
-    if (after && *after < read.Text.size()) {
-      const std::u16string_view rest = std::u16string_view(read.Text).substr(*after);
-      KeepPart(KeptBack, rest);
-      if (rest.find(u',') != rest.npos) {
-        for (const auto member : std::views::split(rest, u','))
-          KeepPart(KeptBack, std::u16string_view(member.begin(), member.end()));
-      }
-    }
+  if (read.Text == value)
+    return;
+  keepBack(read.Text);
+  // In a list, a member that a variable gives may name a secret's option as one typed does.
+  if (Placer.InList()) {
+    const std::u16string_view text = read.Text;
+    const std::u16string_view rest = text.substr(FindAfterSecretName(text).value_or(text.size()));
+    KeepPart(KeptBack, rest);
+    for (const auto member : std::views::split(rest, u','))
+      KeepPart(KeptBack, std::u16string_view(member.begin(), member.end()));
   }
 }
 
@@ -613,20 +500,14 @@ void LinePlacing::KeepAddressPassword(std::u16string_view text) {
   AddAddressPassword(Secrets, text);
 }
 
-Common::ShownLine LinePlacing::ShowSoFar(const Por::Array& options) const {
-  std::vector<std::u16string> secrets = GetLineSecrets(options);
-  secrets.insert(secrets.end(), Secrets.begin(), Secrets.end());
-  return {KeptBack, std::move(secrets)};
-}
-
 void LinePlacing::KeepShownLine(Por::Unit& command, const Por::Array& options) {
-  if (!KeptBack.empty())
-    command.Set(CommandTree::KeptBack, ToArray(std::exchange(KeptBack, {})));
-  std::vector<std::u16string> secrets = GetLineSecrets(options);
-  std::ranges::move(Secrets, std::back_inserter(secrets));
-  Secrets.clear();
-  if (!secrets.empty())
-    command.Set(CommandTree::LineSecrets, ToArray(std::move(secrets)));
+  const auto set = [&](Por::Name name, std::vector<std::u16string> texts) {
+    if (!texts.empty())
+      command.Set(name, Por::Array(std::make_move_iterator(texts.begin()),
+                                   std::make_move_iterator(texts.end())));
+  };
+  set(CommandTree::KeptBack, std::move(KeptBack));
+  set(CommandTree::LineSecrets, GetLineSecrets(options, std::move(Secrets)));
 }
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
@@ -655,16 +536,6 @@ std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
   return shown;
 }
 
-Por::Unit CopyAsPlaced(const Por::Unit& command) {
-  Por::Unit copy = Por::Util::MaskedCopy(command);
-  if (auto* properties = copy.AsIf<Por::Composite>()) {
-    properties->Remove(CommandTree::KeptBack);
-    properties->Remove(CommandTree::LineSecrets);
-  }
-  ShowAsPlaced(copy);
-  return copy;
-}
-
 Common::ShownLine TakeShownLine(Por::Unit& command) {
   auto* properties = command.AsIf<Por::Composite>();
   if (!properties)
@@ -672,7 +543,8 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
   // Moved, not copied: what a line of some MiB keeps back may be as long.
   const auto take = [&](Por::Name name) {
     std::vector<std::u16string> texts;
-    if (Por::Array* array = FindArray(*properties, name)) {
+    Por::Unit* found = properties->Find(name);
+    if (Por::Array* array = found ? found->AsIf<Por::Array>() : nullptr) {
       for (Por::Unit& text : *array) {
         if (auto* wide = text.AsIf<std::u16string>())
           texts.push_back(std::move(*wide));
@@ -681,8 +553,7 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
     properties->Remove(name);
     return texts;
   };
-  std::vector<std::u16string> keptBack = take(CommandTree::KeptBack);
-  return {std::move(keptBack), take(CommandTree::LineSecrets)};
+  return {take(CommandTree::KeptBack), take(CommandTree::LineSecrets)};
 }
 
 }  // namespace CommandLine

@@ -141,9 +141,9 @@ private:
 /// The word as it shows where it was placed: what every text shown of a line is made of.
 std::u16string ShowPlaced(std::u16string_view token, PlacedWord placed);
 
-/// What the parser places of one line as it reads it, and what shows of each of its words: the one
-/// record of what every text shown of the line holds, which the parser keeps with the command that
-/// it builds (CommandTree::RawCommand, CommandTree::ShownWords, each option's CommandTree::Shown).
+/// What the parser places of one line, what shows of it, and what every text of its run keeps back:
+/// the one record that the parser keeps with the command (CommandTree's RawCommand, ShownWords,
+/// Shown, KeptBack and LineSecrets).
 class LinePlacing {
 public:
   /// Of the leading words that are no option, the first `commandWords` are the command's. What the
@@ -158,32 +158,21 @@ public:
   /// The same for a word that names a file of parameters, which shows as a value; none follows it.
   PlacedWord NameFile(std::u16string_view token, bool ofLine);
   void StartFile() { Placer.StartFile(); }
-  /// Keeps back, in every text shown of the line's run, what the place of a value that an option
-  /// took keeps back of it (`shown` is what shows of it, none where it shows as typed): all of it
-  /// where it shows as '*', else what follows the part that shows and, of the value as read, what
-  /// follows what MaskValue shows of it, or where it is a word of its own (`ownWord`) its first '='
-  /// too; as written and, where they differ, as its option reads it, the whole and each member of
-  /// a list. A variable's text keeps back what MaskValue keeps back of it, and in a list's value
-  /// what a member that may name a secret's option keeps back of the members that it gives.
+  /// Keeps back what does not show of a value that an option took (`shown`, none where it shows
+  /// as typed; `ownWord` where it is a word of its own), in each form in which a service may read
+  /// it: as typed, as its option reads it (unquoted, variables in place, each member), as a path.
   void KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                 ArgumentForm form, bool ownWord);
-  /// Keeps the password of an address that the line gives beside its options, as the name of a
-  /// file of parameters, among the line's secrets.
+  /// Keeps the password of an address that names a file of parameters among the line's secrets.
   void KeepAddressPassword(std::u16string_view text);
 
-  /// The line as it is shown: its words parted by blanks, but for the secrets that were empty.
+  /// The line as it shows, without the secrets that were empty.
   std::u16string TakeText() { return std::move(Text); }
-  /// Each word of the line as it is shown, where that differs from how it was typed, by its index
-  /// (ShownAt); empty where every word shows as typed.
+  /// Each word that shows otherwise than typed, by its index (ShownAt): none where all do.
   Por::Array TakeWords() { return std::move(Words); }
-  /// What the line keeps back of its values (KeepBack), and the secrets that `options`, the
-  /// line's, give as values of their own, written into the line's tree (CommandTree::KeptBack,
-  /// CommandTree::LineSecrets), where its run takes them (TakeShownLine): the password of each
-  /// address, and the password that each secret's option takes, the second member of credentials.
+  /// Writes what the line keeps back, and the secrets that `options` give (each address's
+  /// password, each secret option's password), into the tree, for TakeShownLine.
   void KeepShownLine(Por::Unit& command, const Por::Array& options);
-  /// The same as a line to show a text by: for a refusal of the line, by what it has placed up to
-  /// the word refused, and `options`, those that it has read by then.
-  Common::ShownLine ShowSoFar(const Por::Array& options) const;
 
 private:
   PlacedWord Write(std::u16string_view token, PlacedWord placed, bool ofLine);
@@ -192,16 +181,14 @@ private:
   std::u16string Text;
   std::vector<std::u16string> KeptBack;
   std::vector<std::u16string> Secrets;
-  /// One for each word of the line, once one shows otherwise than typed.
   Por::Array Words;
   std::size_t WordCount = 0;
   bool Started = false;
 };
 
-/// What shows of each of the `members` that a value text `written` reads as, where the text shows
-/// as `shown`: a member in the part of the text that shows as typed shows so, one that reaches
-/// past it as much of it as lies in it and '*', and one after it as '*'; where the text shows
-/// otherwise, as a password of an address does, each member as MaskValue shows it.
+/// What shows of each of the `members` of a value `written` that shows as `shown`: as typed within
+/// the part that shows, cut with '*' where a member reaches past it, '*' after it; where `shown`
+/// is not a part of `written` as typed, as MaskValue shows each.
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
                                         std::span<const std::u16string> members);
 
@@ -231,16 +218,8 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
 std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,
                                           const Por::Unit& command);
 
-/// A parsed command's tree for showing, as the trace shows it: each option and the command's words
-/// as the parser placed them (CommandTree::Shown, CommandTree::ShownWords), and the line as it
-/// shows (CommandTree::RawCommand), the passwords in addresses masked and all that
-/// Por::Util::MaskedCopy does, and nothing searched for what the line keeps back: every text of
-/// the tree that quotes a value of the line is written from its place already.
-Por::Unit CopyAsPlaced(const Por::Unit& command);
-
-/// What the line of a parsed command keeps back in every text shown of its run, as its parser
-/// placed it (LinePlacing::KeepShownLine), taken out of the tree, so that nothing that reads it
-/// later meets its texts; an empty line for a tree that no parser made.
+/// Takes out of the tree what its line keeps back (LinePlacing::KeepShownLine), as the line that
+/// its run shows every text by; an empty one for a tree that no parser made.
 Common::ShownLine TakeShownLine(Por::Unit& command);
 
 }  // namespace CommandLine

@@ -8,6 +8,7 @@
 #include "base/common/address_password.h"
 #include "data/por/dump.h"
 #include "data/por/masked_copy.h"
+#include "framework/utils/command_tree.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/secret_arguments.h"
 #include "framework/utils/secret_names.h"
@@ -83,10 +84,46 @@ void ShowAsSent(Por::Unit& unit) {
   }
 }
 
+/// Writes each text of `shown` (ShownAt) over that of `texts` at its index, and removes `shown`.
+void ShowInPlace(Por::Composite& properties, Por::Name shown, Por::Unit* texts) {
+  Por::Array* array = texts ? texts->AsIf<Por::Array>() : nullptr;
+  ShownAt(properties.Find(shown)).ForEach([&](std::size_t index, const std::u16string& text) {
+    if (array && index < array->size())
+      (*array)[index] = text;
+  });
+  properties.Remove(shown);
+}
+
+/// Shows each text of the tree as placed (CopyAsPlaced).
+void ShowAsPlaced(Por::Unit& unit) {
+  if (auto* text = unit.AsIf<std::u16string>()) {
+    *text = Common::MaskAddressPassword(*text);
+  } else if (auto* elements = unit.AsIf<Por::Array>()) {
+    std::ranges::for_each(*elements, ShowAsPlaced);
+  } else if (auto* properties = unit.AsIf<Por::Composite>()) {
+    if (properties->Find(CommandTree::MayBeSecret)) {
+      *properties = Por::Composite{{std::string(CommandTree::Alias), Mask}};
+      return;
+    }
+    properties->Remove(CommandTree::KeptBack);
+    properties->Remove(CommandTree::LineSecrets);
+    ShowInPlace(*properties, CommandTree::Shown, properties->Find(CommandTree::Written));
+    if (Por::Unit* name = properties->Find(CommandTree::CommandName); name && name->IsComposite())
+      ShowInPlace(*properties, CommandTree::ShownWords, name->FindProperty(CommandTree::Name));
+    properties->ForEach([](Por::Name, Por::Unit& value) { ShowAsPlaced(value); });
+  }
+}
+
 }  // namespace
 
 Por::Unit MakeTraceTagUnit() {
   return Por::Composite{{"TraceTag-F2DDF02B-8A9C-407D-856E-B9C2B5AAA044", Utils::NewGuidText()}};
+}
+
+Por::Unit CopyAsPlaced(const Por::Unit& command) {
+  Por::Unit copy = Por::Util::MaskedCopy(command);
+  ShowAsPlaced(copy);
+  return copy;
 }
 
 void TraceCommand(Common::TraceLevel level, const Por::Unit& command) {

@@ -11,6 +11,10 @@ using Common::TraceError;
 /// A composite with a new GUID, by which one command message is found in the traces of both sides.
 Por::Unit MakeTraceTagUnit();
 
+/// A parsed command's tree as the trace shows it: each text as the parser placed it, every other
+/// as Por::Util::MaskedCopy shows it with its addresses' passwords masked, and no KeptBack.
+Por::Unit CopyAsPlaced(const Por::Unit& command);
+
 /// Traces a command's tree as its parser placed its words (CopyAsPlaced): nothing of it is searched
 /// for what the line keeps back, which would write over what ran. It costs nothing when nobody
 /// listens at that level.

@@ -20,6 +20,7 @@
 #include "framework/utils/command_tree.h"
 #include "framework/utils/secret_arguments.h"
 #include "framework/utils/string_utils.h"
+#include "framework/utils/trace_utils.h"
 #include "host/options/parsed_options.h"
 #include "tests/fuzz/support/target.h"
 #include "tests/support/placing/raw_command.h"
