@@ -375,16 +375,23 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
   std::vector<std::u16string> shownMembers(members.size(), std::u16string(Mask));
   const std::u16string_view kept =
       shown.substr(0, shown.size() - (shown.ends_with(Mask) ? Mask.size() : 0));
-  const bool keptAsTyped = written.starts_with(kept);
+  // Where the part that shows masks an address's password, the members are found in the text
+  // with its passwords so masked, each member masked alike: "ftp://u:*@h/a,new_password,*".
+  const bool masked = !written.starts_with(kept);
+  const std::u16string maskedText = masked ? Common::MaskAddressPassword(written) : u"";
+  const std::u16string_view text = masked ? maskedText : written;
+  const bool keptAsTyped = text.starts_with(kept);
   std::size_t cursor = 0;
   for (std::size_t index = 0; shown != Mask && index < members.size(); ++index) {
-    const std::size_t at = keptAsTyped ? written.find(members[index], cursor) : written.npos;
-    if (at != written.npos)
-      cursor = at + members[index].size();
-    if (at == written.npos || cursor <= kept.size())
+    const std::u16string maskedMember = masked ? Common::MaskAddressPassword(members[index]) : u"";
+    const std::u16string_view member = masked ? maskedMember : members[index];
+    const std::size_t at = keptAsTyped ? text.find(member, cursor) : text.npos;
+    if (at != text.npos)
+      cursor = at + member.size();
+    if (at == text.npos || cursor <= kept.size())
       shownMembers[index] = MaskValue(members[index]);
     else if (at < kept.size())
-      shownMembers[index] = std::u16string(written.substr(at, kept.size() - at)).append(Mask);
+      shownMembers[index] = std::u16string(text.substr(at, kept.size() - at)).append(Mask);
   }
   return shownMembers;
 }

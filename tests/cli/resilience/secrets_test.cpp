@@ -569,6 +569,14 @@ TEST_F(Secrets, AfterAWordThatNoOptionTakesOrASecretsNameInAListAreKeptBack) {
        "backup file --log=log --loc=/vault --arc=docs --include=/etc new_password *"},
       {"backup file --loc=/vault --arc=docs --include=/etc /a Credentials al hunter2 --split=1",
        "backup file --log=log --loc=/vault --arc=docs --include=/etc /a Credentials * * --split=1"},
+      // After an address whose password shows as '*', in the same value.
+      {"backup file --loc=/vault --arc=docs "
+       "--include=ftp://u:hunter1@h/a,/srv/new_password,hunter2",
+       "backup file --log=log --loc=/vault --arc=docs "
+       "--include=ftp://u:*@h/a,/srv/new_password,*"},
+      {"backup file --loc=/vault --arc=docs "
+       "--include=ftp://u:hunter1@h/a,/srv/new_password:hunter2",
+       "backup file --log=log --loc=/vault --arc=docs --include=ftp://u:*@h/a,/srv/new_password:*"},
   };
   StockedService stocked(Folder);
   const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}}});
