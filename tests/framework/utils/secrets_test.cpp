@@ -430,6 +430,7 @@ TEST(Secrets, ARequestIsShownByTheRulesOfTheLine) {
       {"Names", u"x=hunter"},
       // A list that a request carries as one text.
       {"Joined", u"/etc,/home,PASSWORD:hunter"},
+      {"JoinedAfterAnAddress", u"ftp://u:hunter@h/a,new_password,hunter"},
       {"Ordinary", Por::Array{Por::Unit(u"/donn\u00E9es"), Por::Unit(u"/srv/docs").AddTrait("Id")}},
       {"Masks", Por::Array{Por::Unit(u"*.tmp"), Por::Unit(u"docs"), Por::Unit(u"/mnt/new_password"),
                            Por::Unit(u"hunter"), Por::Unit(u"/b")}},
@@ -448,6 +449,7 @@ TEST(Secrets, ARequestIsShownByTheRulesOfTheLine) {
       {"Path", u"/x--pasword=*"},
       {"Names", u"x=*"},
       {"Joined", u"/etc,/home,PASSWORD:*"},
+      {"JoinedAfterAnAddress", u"ftp://u:*@h/a,new_password,*"},
       {"Ordinary", Por::Array{Por::Unit(u"/donn\u00E9es"), Por::Unit(u"/srv/docs").AddTrait("Id")}},
       {"Masks", Por::Array{Por::Unit(u"*.tmp"), Por::Unit(u"docs"), Por::Unit(u"/mnt/new_password"),
                            Por::Unit(u"*"), Por::Unit(u"*")}},
