@@ -43,7 +43,7 @@ ServiceConnection::ServiceConnection(ServiceKind kind,
 ServiceConnection::ServiceConnection(std::shared_ptr<Binding::AccessPoint> accessPoint)
   : ServiceId(accessPoint->GetServiceId()),
     Address(accessPoint->GetConnectionDescription().Address),
-    ShownAddress(Common::MaskAddressPassword(Address)),
+    ShownAddress(Common::MaskHostLogon(Address)),
     Connection(std::move(accessPoint)) {}
 
 const std::shared_ptr<Binding::AccessPoint>& ServiceConnection::GetAccessPoint() {

@@ -23,7 +23,7 @@ public:
   /// The host as it was given.
   const std::u16string& GetAddress() const { return Address; }
   /// The same as every text shows it: as the line shows --host, or, for an address that a
-  /// management server gave, with the password of an address masked.
+  /// management server gave, as a connection's errors show a host (its logon as '*').
   const Common::ShownValue& GetShownAddress() const { return ShownAddress; }
 
   /// It tries only once, as a wrong password that is sent again and again may lock the account.
