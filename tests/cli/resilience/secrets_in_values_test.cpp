@@ -138,17 +138,17 @@ struct Shape {
   std::string Lead;
 };
 
-/// Each dash once and twice, at the value's start and after a letter, before a name and a '=' or a
-/// ':'; the names taken in turn.
+/// Each dash once and twice, at the value's start and after a letter, before a name and a mark:
+/// a '=' or a ':', which shows, or any other, which does not; the names taken in turn.
 std::vector<Shape> DashShapes(std::span<const std::string> dashes) {
   std::vector<Shape> shapes;
   for (const std::string& dash : dashes) {
     for (const std::string& run : {dash, dash + dash}) {
       for (const std::string start : {"", "x"}) {
-        for (const std::string mark : {"=", ":"}) {
+        for (const std::string mark : {"=", ":", ".", "/", ";"}) {
           const std::string& name = SecretNames[shapes.size() % std::size(SecretNames)];
-          const std::string lead = start + run + name + mark;
-          shapes.push_back({lead + Password, lead});
+          const std::string lead = start + run + name + (mark == "=" || mark == ":" ? mark : "");
+          shapes.push_back({start + run + name + mark + Password, lead});
         }
       }
     }
@@ -436,6 +436,10 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
       if (std::ranges::find(SecretNames, name) != std::end(SecretNames) ||
           (IsGeneral(name) && (index + option) % 8 != 0))
         continue;
+      // The activities that it lists hold what an echoing service made of the lines before it,
+      // whose secrets its own line does not hold.
+      if (family == Family::Echoed && command.Words == "list activities")
+        continue;
       const auto valued = [&](const Shape& shape) {
         return Case{&command, name, "--" + name + "=" + shape.Value, shape.Value, shape.Lead};
       };
@@ -450,7 +454,8 @@ TEST_P(SecretsInValues, ShowInNoChannel) {
           if (ofTheLine)
             break;
           // Two hyphens, which the first shapes hold, and another dash.
-          together.emplace_back(valued(dashed[next % 8]), Way::Line);
+          together.emplace_back(valued(dashed[next % (dashed.size() / std::size(Dashes))]),
+                                Way::Line);
           together.emplace_back(valued(shape(7)), Way::Line);
           together.emplace_back(valued(shape(3)), Way::File);
           together.emplace_back(valued(shape(5)), Way::Xml);

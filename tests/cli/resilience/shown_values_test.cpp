@@ -115,11 +115,22 @@ TEST_F(ShownValues, KeepBackAllAfterASecretsNameBehindADashWhateverFollowsIt) {
   };
   for (const auto& [command, options, text, shown] : cases)
     ExpectShown(command, options, shown, text);
+  // Whatever mark ends the name: it is no part of a name, as a letter or a digit would be.
+  for (const std::string mark : {".", "/", "\\", ";", "(", "+", "#", "|", "!", "~", "_", "-",
+                                 "\u00B7", "\u3002", "\uFF0E", "\u2014", "\u200B"}) {
+    ExpectShown("list backups", "--loc=/vault --arc=x--password" + mark + Password,
+                "There is no archive 'x--password*' in '/vault'.");
+  }
+  ExpectShown("backup file",
+              "--include=/etc,/srv/a--new_password.d/" + Password + ",/b --loc=/vault --arc=docs",
+              "Failed to resolve item '/srv/a--new_password*");
 
   // Typed on the line: in its errors, the log, the trace's tree and line, and the process list.
   const std::pair<std::string, std::string> typed[] = {
       {"list backups --loc=/vault '--arc=x --password " + Password + "'",
        "There is no archive 'x --password*' in '/vault'."},
+      {"list backups --loc=/vault --arc=x--password/" + Password,
+       "There is no archive 'x--password*' in '/vault'."},
       {"backup file --include=/etc --loc=/vault --arc=docs "
        "'--pre_cmd=mysqldump --password " +
            Password + " db'",
@@ -154,6 +165,8 @@ TEST_F(ShownValues, OfOrdinaryTextShowWholeInAnyScript) {
       {"--include=/srv/\u043F\u0430\u0440\u043E\u043B\u044C,rel",
        "The path 'rel' of parameter 'include'"},
       {"--include=/srv/\u00E9t\u00E9 /srv/\u00FC rel", "The path 'rel' of parameter 'include'"},
+      {"--include=/srv/a--b.c,/srv/x--passwords.d,/srv/j--caf\u00E9;1,rel",
+       "The path 'rel' of parameter 'include'"},
   };
   for (const auto& [include, shown] : cases) {
     ExpectShown(backup, include + vault, shown);
