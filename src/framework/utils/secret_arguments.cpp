@@ -7,7 +7,6 @@
 #include <utility>
 
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
 #include "base/common/characters.h"
@@ -78,33 +77,10 @@ inline bool PartsNameFromValue(char16_t unit) {
   return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
 }
 
-/// How many units a secret's name may take, with look-alikes and characters that show nothing
-/// between its letters, where a mark other than a blank, a ',', a '=' or a ':' ends it: each mark
-/// up to there is asked, and a long word has many.
-constexpr std::size_t LongestName = 64;
-
-/// Where a secret's name that the text begins with ends, at a mark of any kind or at the text's
-/// end (MayNameSecret): "password" of "password.pw" or "password/pw", but not of "passwords", as a
-/// letter, a digit or a combining mark of any script goes on with a word.
-std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
-  constexpr auto inWord = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
-  for (std::size_t index = 0; index <= std::min(text.size(), LongestName);) {
-    const std::size_t at = index;
-    char32_t point = 0;
-    if (at == text.size())
-      ++index;
-    else
-      U16_NEXT(text.data(), index, text.size(), point);
-    if ((at == text.size() || (U_GET_GC_MASK(point) & inWord) == 0) &&
-        MayNameSecret(text.substr(0, at)))
-      return at;
-  }
-  return std::nullopt;
-}
-
 /// How many units of a value show: up to the first '=' or ':' after a dash of any width
 /// (FindAfterDash), or to the end of a secret's name after a dash, whatever mark ends it
-/// ("x--password.*", "x--password*" of "x--password pw"), and a '=' or ':' after it.
+/// (FindSecretNameEnd), and a '=' or ':' after it: "x--password=*", "x--password*" of
+/// "x--password.pw" and of "x--password pw".
 std::size_t KeptOfValue(std::u16string_view value) {
   std::size_t after = FindAfterDash(value);
   if (after == value.npos)
@@ -121,8 +97,8 @@ std::size_t KeptOfValue(std::u16string_view value) {
   while (after < kept) {
     const std::size_t end =
         std::find_if(value.begin() + after, value.end(), endsName) - value.begin();
-    // After each dash up to the end, and from the first dash whole, as a look-alike may hold
-    // marks and dashes ("new.password", "pass--word").
+    // After each dash up to a blank, a ',', a '=' or a ':', and from the first dash whole up to
+    // there, as a look-alike may hold dashes ("pass--word").
     for (std::size_t name = after; name < end;) {
       if (const auto named = FindSecretNameEnd(value.substr(name, end - name)))
         return keptTo(name + *named);

@@ -140,6 +140,25 @@ bool MayNameSecret(std::u16string_view word) {
   return AsciiSpellsDeclared(word);
 }
 
+std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
+  // A long word has many marks, and each is asked: a name spelt with more units ends only at its
+  // word's end.
+  constexpr std::size_t longestName = 64;
+  constexpr auto inWord = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+  for (std::size_t index = 0; index <= std::min(text.size(), longestName);) {
+    const std::size_t at = index;
+    char32_t point = 0;
+    if (at == text.size())
+      ++index;
+    else
+      U16_NEXT(text.data(), index, text.size(), point);
+    if ((at == text.size() || (U_GET_GC_MASK(point) & inWord) == 0) &&
+        MayNameSecret(text.substr(0, at)))
+      return at;
+  }
+  return std::nullopt;
+}
+
 bool IsWideFormOf(char16_t unit, char16_t ascii) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);

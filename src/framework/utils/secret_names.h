@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 // Whether a word of a line may be the name of an option that holds a secret, however it is spelt:
@@ -17,6 +19,12 @@ namespace CommandLine {
 /// "/new_password", "NEW PASSWORD", "new\uFF3Fpassword", "p\u0430ssword", "pass\u200Bword".
 /// Told without ICU for a word of ASCII, as most are.
 bool MayNameSecret(std::u16string_view word);
+
+/// Where a secret's name that the text begins with ends, at any mark or at the text's end:
+/// "password" of "password.pw", "password/pw" or "password pw", but none of "passwords" or
+/// "password2x", as a letter, a digit or a combining mark of any script goes on with a word. The
+/// name may hold marks itself ("new_password", "pass\u200Bword"), up to 64 units.
+std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text);
 
 /// Whether a character beyond ASCII is `ascii` in another width or form, as compatibility folds it
 /// (NFKC): the small, wide, raised and lowered forms of '='.
