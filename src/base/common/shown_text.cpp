@@ -57,7 +57,11 @@ Neighbours WrittenAround(std::u16string_view text, FoldedText::Range range) {
 /// Each text as it is searched for: decoded, and where it holds a percent-escape also as written,
 /// which a service that percent-encodes what it was sent gives back encoded once more.
 std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
-  const auto isWord = [](std::optional<UChar32> point) { return point && RunsOnWord(*point); };
+  // A joining stroke at a text's end sets it off itself: what a line keeps back after a secret's
+  // name and a '_' ("x--password_pw") is given back glued to that name.
+  const auto isWord = [](std::optional<UChar32> point) {
+    return point && RunsOnWord(*point) && u_charType(*point) != U_CONNECTOR_PUNCTUATION;
+  };
   std::vector<ShownLine::Sought> sought;
   sought.reserve(texts.size());
   for (const std::u16string& text : texts) {

@@ -304,7 +304,7 @@ bool IsMisplacedOption(std::u16string_view token, const std::u16string* next) {
 std::size_t FindAfterDash(std::u16string_view text) {
   for (std::size_t index = 0; index < text.size();) {
     const char16_t unit = text[index];
-    if (unit < 0x80) {
+    if (unit < 0x80 && (unit != u'-' || index + 1 == text.size() || text[index + 1] < 0x80)) {
       // Most of a long value is of the Latin script: told a unit at a time, without ICU.
       if (unit == u'-' && index + 1 < text.size() && text[index + 1] == u'-')
         return index + 2;
@@ -312,12 +312,24 @@ std::size_t FindAfterDash(std::u16string_view text) {
       continue;
     }
     std::size_t next = index;
-    if (!IsDashBeyondAscii(NextCodePoint(text, next))) {
+    const char32_t point = NextCodePoint(text, next);
+    if (point != U'-' && !IsDashBeyondAscii(point)) {
       index = next;
       continue;
     }
-    // The whole run, so that what follows it is the name.
-    return SkipWhile(text, next, IsDashBeyondAscii);
+    // The whole run, so that what follows it is the name, and with what shows nothing between its
+    // dashes ("-\u200B-"), as it looks like the dash that it hides.
+    std::size_t hyphens = 0;
+    bool beyondAscii = false;
+    const std::size_t end = SkipWhile(text, index, [&](char32_t each) {
+      hyphens += each == U'-';
+      beyondAscii = beyondAscii || (each >= 0x80 && IsDashBeyondAscii(each));
+      return each == U'-' || (each >= 0x80 && (IsDashBeyondAscii(each) ||
+                                               (ShowsNothing(each) && !u_isUWhiteSpace(each))));
+    });
+    if (hyphens >= 2 || beyondAscii)
+      return end;
+    index = end;
   }
   return std::u16string_view::npos;
 }

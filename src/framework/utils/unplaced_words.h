@@ -35,8 +35,9 @@ bool IsMisplacedOption(std::u16string_view token, const std::u16string* next);
 
 /// Where what follows the first dash of the text starts: two ASCII hyphens ("--"), or a run of one
 /// or more dashes or minus signs of any other kind or width ("\u2014", "\uFF0D\uFF0D", "\u2212"),
-/// as a word processor or an input method turns "--" into. None where it holds no such dash; a
-/// hyphen of its own ("host-a") is none.
+/// as a word processor or an input method turns "--" into, also with characters that show nothing
+/// between them ("-\u200B-"). None where it holds no such dash; a hyphen of its own ("host-a") is
+/// none.
 std::size_t FindAfterDash(std::u16string_view text);
 
 /// How an unplaced word is shown: its first `Kept` units, and then '*' where `Masked`.

@@ -81,6 +81,12 @@ std::vector<std::string> SweptLines() {
       "list backups --loc=/vault '--arc=docs --password=hunter2'",
       "list backups --loc=/vault --arc=docs\u200F--password:hunter2",
       "list backups --loc=/vault --arc=docs--password hunter2",
+      // Whatever mark ends the name, and a dash with what shows nothing between its hyphens.
+      "list backups --loc=/vault --arc=docs--password.hunter2",
+      "list backups --loc=/vault --arc=docs--password_hunter2",
+      "list archives --loc=/srv/--new_password\uFF3Fhunter2",
+      "list backups --loc=/vault --arc=docs-\u200B-password=hunter2",
+      "list backups --loc=/vault --arc=docs-\u00AD-password/hunter2",
       "list backups -f=misplaced",
       "run from_xml --loc=misplaced.xml",
   };

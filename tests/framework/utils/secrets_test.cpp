@@ -200,6 +200,11 @@ TEST(Secrets, OfAValueAreKeptBackAfterASecretsNameBehindADash) {
       {u"x--\u24DF\u24D0\u24E2\u24E2\u24E6\u24DE\u24E1\u24D3.Qz8",
        u"x--\u24DF\u24D0\u24E2\u24E2\u24E6\u24DE\u24E1\u24D3*"},
       {u"x--credentia|s.Qz8", u"x--credentia|s*"},
+      // A dash with what shows nothing between its hyphens, but not a blank.
+      {u"x-\u200B-password.Qz8", u"x-\u200B-password*"},
+      {u"x-\u00AD\u2060-password=Qz8", u"x-\u00AD\u2060-password=*"},
+      {u"x-\uFEFF\u2014password Qz8", u"x-\uFEFF\u2014password*"},
+      {u"x-\u00A0-password Qz8", u"x-\u00A0-password Qz8"},
       // Another name behind a dash, a secret's name without one, or one that goes on: as typed.
       {u"tar --exclude Qz8 db", u"tar --exclude Qz8 db"},
       {u"x password Qz8", u"x password Qz8"},
