@@ -200,6 +200,9 @@ TEST(Secrets, OfAValueAreKeptBackAfterASecretsNameBehindADash) {
       {u"x--\u24DF\u24D0\u24E2\u24E2\u24E6\u24DE\u24E1\u24D3.Qz8",
        u"x--\u24DF\u24D0\u24E2\u24E2\u24E6\u24DE\u24E1\u24D3*"},
       {u"x--credentia|s.Qz8", u"x--credentia|s*"},
+      {u"x--password\u02BCQz8", u"x--password*"},
+      {u"x--password\uA4F8Qz8", u"x--password*"},
+      {u"x--password\u01C3Qz8", u"x--password*"},
       // A dash with what shows nothing between its hyphens, but not a blank.
       {u"x-\u200B-password.Qz8", u"x-\u200B-password*"},
       {u"x-\u00AD\u2060-password=Qz8", u"x-\u00AD\u2060-password=*"},
