@@ -57,10 +57,11 @@ Neighbours WrittenAround(std::u16string_view text, FoldedText::Range range) {
 /// Each text as it is searched for: decoded, and where it holds a percent-escape also as written,
 /// which a service that percent-encodes what it was sent gives back encoded once more.
 std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
-  // A joining stroke at a text's end sets it off itself: what a line keeps back after a secret's
-  // name and a '_' ("x--password_pw") is given back glued to that name.
+  // Only a Latin letter or a digit at a text's end runs it on: what a line keeps back after a
+  // secret's name ends with any other character ("x--password_pw", "x--password\u02BCpw"), which
+  // sets it off where a service gives it back glued to that name.
   const auto isWord = [](std::optional<UChar32> point) {
-    return point && RunsOnWord(*point) && u_charType(*point) != U_CONNECTOR_PUNCTUATION;
+    return point && *point < 0x80 && u_isalnum(*point);
   };
   std::vector<ShownLine::Sought> sought;
   sought.reserve(texts.size());

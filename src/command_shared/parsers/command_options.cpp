@@ -180,7 +180,7 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
     // the word that "--password -f=a.txt" awaits is the first of a.txt.
     const bool namesFile = NamesArgumentFile(*token);
     const PlacedWord shown =
-        namesFile ? placing.NameFile(*token, ofLine) : placing.Place(*token, ofLine);
+        namesFile ? placing.NameFile(*token, ofLine) : placing.Place(*token, ofLine, form);
     // A secret's value may be written as an option ("--password -Qz8"), as its placing tells.
     const bool secretValue = shown.As == Taken::SecretValue;
     if (!Utils::StartsWithDash(*token) || secretValue) {
@@ -232,9 +232,9 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
     // What follows would be lost, and a command without it could do far more than was meant.
     if (next != tokens.end()) {
       // A word kept back, as a secret's value may be, shows as '*'.
-      throw Error(
-          Code::UnexpectedParameter,
-          Format(Msg::ArgumentAfterFile, ShowRefused(*next, placing.Place(*next, ofLine)), named));
+      throw Error(Code::UnexpectedParameter,
+                  Format(Msg::ArgumentAfterFile,
+                         ShowRefused(*next, placing.Place(*next, ofLine, form)), named));
     }
     // A path is a single text: "-f=a,b.txt" names the file "a,b.txt". Whatever tells of it keeps
     // back the password of an address that it is written as too.

@@ -17,7 +17,7 @@ void History::Append(std::u16string_view line) {
   // As typed where every word shows so, and else as the placing writes it.
   LinePlacing placing({}, AllWords, {});
   for (const std::u16string& word : arguments)
-    placing.Place(word, /*ofLine=*/true);
+    placing.Place(word, /*ofLine=*/true, ArgumentForm::Line);
   Lines.push_back(
       Common::Utf16ToUtf8(placing.TakeWords().empty() ? std::u16string(line) : placing.TakeText()));
 }

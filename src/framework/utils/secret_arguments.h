@@ -113,6 +113,12 @@ public:
   /// Whether a member of the word placed last may name a secret's option: it is a value of an
   /// option that reads a list, or of any option where the command is not known.
   bool InList() const { return Next == NextWord::List || !TakesFurther; }
+  /// The words after the one placed last are further values after a secret's name, up to the next
+  /// option, as where a member of its list names one.
+  void HideFurther() {
+    Next = NextWord::Further;
+    Hides = Hiding::Further;
+  }
 
 private:
   /// What hides the words up to the next option.
@@ -154,7 +160,9 @@ public:
   /// Makes room at once for the line shown of these words, which may be some MiB.
   void Reserve(std::span<const std::u16string> tokens);
   /// Places the next word, and writes what shows of it where it is the line's own, not a file's.
-  PlacedWord Place(std::u16string_view token, bool ofLine);
+  /// Where `form` reads variables, a value shows no more than it keeps back once they are in place.
+  PlacedWord Place(std::u16string_view token, bool ofLine,
+                   ArgumentForm form = ArgumentForm::CommandLine);
   /// The same for a word that names a file of parameters, which shows as a value; none follows it.
   PlacedWord NameFile(std::u16string_view token, bool ofLine);
   void StartFile() { Placer.StartFile(); }

@@ -38,21 +38,15 @@ std::u16string Written(std::size_t guess, Call call) {
   return out;
 }
 
-/// ICU's checker of look-alikes, opened once; none where ICU cannot open it.
-const USpoofChecker* Checker() {
+/// The letters of the text, in lower case, once ICU has folded it: compatibility forms and letter
+/// case folded and the default-ignorable characters dropped (NFKC_Casefold), then each character
+/// written as the one that it is confusable with (the skeleton of UTS #39).
+std::u16string FoldWithIcu(std::u16string_view text) {
   static const USpoofChecker* const checker = [] {
     UErrorCode status = U_ZERO_ERROR;
     USpoofChecker* opened = uspoof_open(&status);
     return U_SUCCESS(status) ? opened : nullptr;
   }();
-  return checker;
-}
-
-/// The letters of the text, in lower case, once ICU has folded it: compatibility forms and letter
-/// case folded and the default-ignorable characters dropped (NFKC_Casefold), then each character
-/// written as the one that it is confusable with (the skeleton of UTS #39).
-std::u16string FoldWithIcu(std::u16string_view text) {
-  const USpoofChecker* const checker = Checker();
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfkcCasefold = unorm2_getNFKCCasefoldInstance(&status);
   if (U_FAILURE(status) || !checker)
@@ -138,28 +132,6 @@ bool AsciiSpellsDeclared(std::u16string_view word) {
   return false;
 }
 
-/// Whether a character goes on with a word as it looks: a letter, a digit or a combining mark of
-/// any script, but not one that is confusable with a mark ("\u02BC" with "'", "\uA4F8" with "."),
-/// as ICU's skeleton of it tells.
-bool GoesOnWithWord(UChar32 point) {
-  constexpr auto inWord = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
-  if ((U_GET_GC_MASK(point) & inWord) == 0 || point < 0x80)
-    return (U_GET_GC_MASK(point) & inWord) != 0;
-  std::array<char16_t, 2> units{};
-  int32_t size = 0;
-  U16_APPEND_UNSAFE(units.data(), size, point);
-  const std::u16string skeleton = Written(8, [&](char16_t* out, int32_t room, UErrorCode& error) {
-    return uspoof_getSkeleton(Checker(), 0, units.data(), size, out, room, &error);
-  });
-  for (std::size_t index = 0; index < skeleton.size();) {
-    UChar32 looks = 0;
-    U16_NEXT(skeleton.data(), index, skeleton.size(), looks);
-    if ((U_GET_GC_MASK(looks) & inWord) != 0)
-      return true;
-  }
-  return skeleton.empty();  // As it is, where ICU cannot tell.
-}
-
 }  // namespace
 
 bool MayNameSecret(std::u16string_view word) {
@@ -169,9 +141,11 @@ bool MayNameSecret(std::u16string_view word) {
 }
 
 std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
-  // A long word has many marks, and each is asked: a name spelt with more units ends only at its
-  // word's end.
+  // The names are spelt with Latin letters and digits: any other character, one that looks like a
+  // mark or shows nothing among them, may end one. A long word has many, and each is asked: a name
+  // spelt with more units ends only at its word's end.
   constexpr std::size_t longestName = 64;
+  const auto goesOn = [](UChar32 point) { return point < 0x80 && u_isalnum(point) != 0; };
   for (std::size_t index = 0; index <= std::min(text.size(), longestName);) {
     const std::size_t at = index;
     UChar32 point = 0;
@@ -179,7 +153,7 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
       ++index;
     else
       U16_NEXT(text.data(), index, text.size(), point);
-    if ((at == text.size() || !GoesOnWithWord(point)) && MayNameSecret(text.substr(0, at)))
+    if ((at == text.size() || !goesOn(point)) && MayNameSecret(text.substr(0, at)))
       return at;
   }
   return std::nullopt;

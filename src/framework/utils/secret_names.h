@@ -20,11 +20,10 @@ namespace CommandLine {
 /// Told without ICU for a word of ASCII, as most are.
 bool MayNameSecret(std::u16string_view word);
 
-/// Where a secret's name that the text begins with ends, at any mark or at the text's end:
-/// "password" of "password.pw", "password/pw" or "password pw", but none of "passwords" or
-/// "password2x", as a letter, a digit or a combining mark of any script goes on with a word, unless
-/// it looks like a mark ("password\u02BCpw", a letter that looks like an apostrophe, ends it). The
-/// name may hold marks itself ("new_password", "pass\u200Bword"), up to 64 units.
+/// Where a secret's name that the text begins with ends, at any character but a Latin letter or a
+/// digit, or at the text's end: "password" of "password.pw", "password pw", "password\u02BCpw" or
+/// "password\u00E9", but none of "passwords" or "password2x". The name may hold other characters
+/// itself ("new_password", "pass\u200Bword", "p\u0430ssword"), up to 64 units.
 std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text);
 
 /// Whether a character beyond ASCII is `ascii` in another width or form, as compatibility folds it

@@ -112,6 +112,15 @@ TEST_F(ShownValues, KeepBackAllAfterASecretsNameBehindADashWhateverFollowsIt) {
       {"backup file", "--include=/etc,%A% --loc=/vault --arc=docs",
        "/srv/my --Pass\u200Bword " + Password,
        "Failed to resolve item '/srv/my --Pass\u200Bword*'."},
+      // A variable that gives the dash or the name, and the line the password.
+      {"list backups", "--loc=/vault --arc=x%A%." + Password, "--password",
+       "There is no archive 'x--password*' in '/vault'."},
+      {"list backups", "--loc=/vault --arc=x-%A%password/" + Password, "-",
+       "There is no archive 'x--password*' in '/vault'."},
+      {"backup file", "--include=/etc,%A%," + Password + " --loc=/vault --arc=docs", "new_password",
+       "The path 'new_password' of parameter 'include'"},
+      {"backup file", "--include=/etc,%A% " + Password + " --loc=/vault --arc=docs", "new_password",
+       "The path 'new_password' of parameter 'include'"},
   };
   for (const auto& [command, options, text, shown] : cases)
     ExpectShown(command, options, shown, text);

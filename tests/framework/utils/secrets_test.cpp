@@ -200,9 +200,17 @@ TEST(Secrets, OfAValueAreKeptBackAfterASecretsNameBehindADash) {
       {u"x--\u24DF\u24D0\u24E2\u24E2\u24E6\u24DE\u24E1\u24D3.Qz8",
        u"x--\u24DF\u24D0\u24E2\u24E2\u24E6\u24DE\u24E1\u24D3*"},
       {u"x--credentia|s.Qz8", u"x--credentia|s*"},
+      // Any character but a Latin letter or a digit, a letter that looks like a mark, one that
+      // shows nothing or combines, a letter of another script.
       {u"x--password\u02BCQz8", u"x--password*"},
-      {u"x--password\uA4F8Qz8", u"x--password*"},
-      {u"x--password\u01C3Qz8", u"x--password*"},
+      {u"x--password\u02D1Qz8", u"x--password*"},
+      {u"x--password\u01C0Qz8", u"x--password*"},
+      {u"x--password\u30FCQz8", u"x--password*"},
+      {u"x--password\u3164Qz8", u"x--password*"},
+      {u"x--password\u034FQz8", u"x--password*"},
+      {u"x--password\u0301Qz8", u"x--password*"},
+      {u"x--password\u00E9.Qz8", u"x--password*"},
+      {u"x--password\u65E5.Qz8", u"x--password*"},
       // A dash with what shows nothing between its hyphens, but not a blank.
       {u"x-\u200B-password.Qz8", u"x-\u200B-password*"},
       {u"x-\u00AD\u2060-password=Qz8", u"x-\u00AD\u2060-password=*"},
@@ -214,8 +222,6 @@ TEST(Secrets, OfAValueAreKeptBackAfterASecretsNameBehindADash) {
       {u"/srv/password.txt", u"/srv/password.txt"},
       {u"x --passwords Qz8", u"x --passwords Qz8"},
       {u"x --password2x Qz8", u"x --password2x Qz8"},
-      {u"x --password\u00E9.Qz8", u"x --password\u00E9.Qz8"},
-      {u"x --password\u65E5.Qz8", u"x --password\u65E5.Qz8"},
       {u"/srv/a--b.c/d;e", u"/srv/a--b.c/d;e"},
       {u"/srv/donn\u00E9es--caf\u00E9/\u65E5\u672C\u8A9E",
        u"/srv/donn\u00E9es--caf\u00E9/\u65E5\u672C\u8A9E"},
