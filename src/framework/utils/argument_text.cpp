@@ -281,6 +281,21 @@ bool IsBlank(std::u16string_view text) {
   });
 }
 
+std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read) {
+  std::u16string expanded;
+  for (std::u16string_view text = typed; !text.empty();) {
+    const std::size_t at = typed.size() - text.size();
+    const std::size_t before = expanded.size();
+    const std::size_t opening = std::min(text.find(u'%'), text.size());
+    if (read < before + opening || text.find(u'%', opening + 1) == NotFound)
+      return std::min(at + (read - before), typed.size());
+    text = ExpandNextReference(text, expanded);
+    if (read < expanded.size())
+      return typed.size() - text.size();
+  }
+  return typed.size();
+}
+
 std::u16string ExpandEnvironmentVariables(std::u16string_view text) {
   std::u16string expanded;
   while (!text.empty())

@@ -73,5 +73,8 @@ bool IsBlank(std::u16string_view text);
 std::u16string ExpandEnvironmentVariables(std::u16string_view text);
 /// The same in place: a text without '%' is left as it is.
 void ExpandEnvironmentVariablesIn(std::u16string& text);
+/// Where in the text as typed the place `read` units into it as ExpandEnvironmentVariables reads it
+/// lies: as far into a part that no variable gives, and after a reference that gives it.
+std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read);
 
 }  // namespace CommandLine

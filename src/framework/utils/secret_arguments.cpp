@@ -154,38 +154,6 @@ std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   }
 }
 
-/// Where a value as typed is cut for what it reads as, its variables in place, to be cut `kept`
-/// units in: there in a literal part, and after a reference that it falls in ("x%A%" of "x%A%.pw"
-/// where A holds "--password"); where the references cannot be told one by one, at the first.
-std::size_t KeptAsTyped(std::u16string_view typed, std::u16string_view read, std::size_t kept) {
-  // Each literal part and each reference: where it ends as typed and as read.
-  struct Part {
-    std::size_t Typed;
-    std::size_t Read;
-    bool Reference;
-  };
-  std::vector<Part> parts{{0, 0, false}};
-  for (std::size_t at = 0; at < typed.size();) {
-    std::size_t opening = std::min(typed.find(u'%', at), typed.size());
-    const std::size_t closing =
-        opening == typed.size() ? typed.npos : typed.find(u'%', opening + 1);
-    if (closing == typed.npos)
-      opening = typed.size();
-    parts.push_back({opening, parts.back().Read + opening - at, false});
-    if (closing == typed.npos)
-      break;
-    const std::u16string_view reference = typed.substr(opening, closing + 1 - opening);
-    parts.push_back(
-        {closing + 1, parts.back().Read + ExpandEnvironmentVariables(reference).size(), true});
-    at = closing + 1;
-  }
-  const auto cut = std::ranges::find_if(parts, [&](const Part& part) { return kept < part.Read; });
-  if (parts.back().Read != read.size() || cut == parts.end())
-    return typed.find(u'%');
-  const Part& before = *std::prev(cut);
-  return cut->Reference ? cut->Typed : before.Typed + (kept - before.Read);
-}
-
 void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord placed) {
   const std::u16string_view kept = token.substr(0, placed.Kept);
   // Not copied first where it holds no address's logon, as it may be long.
@@ -398,7 +366,7 @@ PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine, ArgumentFo
     Placer.HideFurther();
   if (const std::size_t kept = std::min(KeptOfValue(read), named.value_or(read.size()));
       read != typed && kept < read.size()) {
-    if (const std::size_t shown = start + KeptAsTyped(typed, read, kept); shown < placed.Kept)
+    if (const std::size_t shown = start + FindTypedPlace(typed, kept); shown < placed.Kept)
       placed = {Place::Shown, shown, true, placed.As};
   }
   return Write(token, placed, ofLine);
