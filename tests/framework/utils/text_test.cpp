@@ -137,6 +137,20 @@ TEST(ArgumentText, ExpandsVariablesOnce) {
   EXPECT_EQ(ExpandEnvironmentVariables(u"%S%%A%"), u"C:\\x");
 }
 
+// A place in a text as read lies as far into a part as typed, and after the reference that gives
+// it, so that the text as typed up to there shows no more of what it reads as.
+TEST(ArgumentText, FindsAPlaceAsReadInTheTextAsTyped) {
+  const Testing::ScopedVariable a("A", "x"), b("B", "y z"), unset("U", {});
+  const std::tuple<const char16_t*, std::size_t, std::size_t> cases[] = {
+      {u"%A%/data", 0, 3}, {u"%A%/data", 1, 3}, {u"%A%/data", 3, 5}, {u"ab%B%cd", 1, 1},
+      {u"ab%B%cd", 2, 5},  {u"ab%B%cd", 4, 5},  {u"ab%B%cd", 6, 6},  {u"%U%-%A%", 1, 3},
+      {u"%U%-%A%", 3, 3},  {u"%U%-%A%", 4, 7},  {u"100%", 3, 3},     {uR"(\%A\%%A%)", 3, 8},
+      {u"x%A%y%B%", 4, 8},
+  };
+  for (const auto& [typed, read, place] : cases)
+    EXPECT_EQ(FindTypedPlace(typed, read), place) << Common::Utf16ToUtf8(typed) << " " << read;
+}
+
 TEST(ArgumentText, ExpandsALineOfManyReferences) {
   const Testing::ScopedVariable a("A", "x");
   std::u16string line, expanded;
