@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
 #include "base/common/characters.h"
@@ -137,17 +138,24 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 }
 
 /// Where what a list's value keeps back starts, after the first member that may name a secret's
-/// option, whole or as the last part of a path: after its first '=' or ':', or else the member.
+/// option, whole or as the last part of a path: after its first '=' or ':', or else the member; or
+/// after the name before a blank in it, as in a quoted member ("/a,new_password pw").
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
+  const auto names = [](std::u16string_view name) {
+    const std::size_t slash = name.find_last_of(u"/\\");
+    return MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1)));
+  };
   for (std::size_t from = 0;;) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
     const std::size_t end =
         std::find_if(value.begin() + from, value.begin() + comma, PartsNameFromValue) -
         value.begin();
-    const std::u16string_view name = value.substr(from, end - from);
-    const std::size_t slash = name.find_last_of(u"/\\");
-    if (MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1))))
+    if (names(value.substr(from, end - from)))
       return end < comma ? end + 1 : std::min(comma + 1, value.size());
+    const std::size_t blank =
+        std::find_if(value.begin() + from, value.begin() + end, u_isUWhiteSpace) - value.begin();
+    if (blank < end && names(value.substr(from, blank - from)))
+      return blank + 1;
     if (comma == value.size())
       return std::nullopt;
     from = comma + 1;
@@ -497,6 +505,18 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
       KeepPart(KeptBack, part);
       if (!whole && part.find_first_of(u"/\\") != part.npos)
         KeepPart(KeptBack, ReadAsPath(part));
+      // A mark that combines with the last letter of the name before it is found in a service's
+      // text only with that letter: from the name on ("x--password\u0301pw" as "password\u0301pw").
+      UChar32 first = 0;
+      U16_GET(part.data(), 0, 0, part.size(), first);
+      for (std::size_t name = 0, next = 0; (U_GET_GC_MASK(first) & U_GC_M_MASK) != 0; name = next) {
+        const std::size_t dash = FindAfterDash(text.substr(name, kept - name));
+        next = dash == text.npos ? kept : name + dash;
+        if (next == kept) {
+          KeepPart(KeptBack, text.substr(name));
+          break;
+        }
+      }
     }
   };
   keepBack(value);

@@ -86,6 +86,7 @@ std::vector<std::string> SweptLines() {
       "list backups --loc=/vault --arc=docs--password_hunter2",
       "list archives --loc=/srv/--new_password\uFF3Fhunter2",
       "list archives --loc=/srv/--password\u02BChunter2",
+      "list archives --loc=/srv/x--password\u0301hunter2.txt",
       "list backups --loc=/vault --arc=docs--password\u3164hunter2",
       "list backups --loc=/vault --arc=docs-\u200B-password=hunter2",
       "list backups --loc=/vault --arc=docs-\u00AD-password/hunter2",

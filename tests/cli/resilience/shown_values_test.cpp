@@ -274,6 +274,8 @@ TEST_F(ShownValues, KeepBackTheMembersAfterASecretsNameThatAVariableGivesAList) 
        "Failed to resolve item '/etc,PASSWORD:*'."},
       {"backup file", "--include=/etc,%A% --loc=/vault --arc=docs", "new\uFF3Fpassword," + Password,
        "new\uFF3Fpassword,*'"},
+      {"backup file", "--include=%A% --loc=/vault --arc=docs", "/etc,new_password " + Password,
+       "'/etc,new_password *'"},
   };
   for (const auto& [command, options, text, shown] : cases)
     ExpectShown(command, options, shown, text);
