@@ -137,6 +137,12 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
   return {Place::Shown, shown.Kept, shown.Masked};
 }
 
+/// Whether the unit is a blank of any kind, told without ICU for the rest of ASCII, as each unit of
+/// a list of thousands of ids is asked.
+inline bool IsBlankUnit(char16_t unit) {
+  return (unit <= u' ' || unit >= 0x80) && u_isUWhiteSpace(unit);
+}
+
 /// Where what a list's value keeps back starts, after the first member that may name a secret's
 /// option, whole or as the last part of a path: after its first '=' or ':', or else the member; or
 /// after the name before a blank in it, as in a quoted member ("/a,new_password pw").
@@ -153,7 +159,7 @@ std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
     if (names(value.substr(from, end - from)))
       return end < comma ? end + 1 : std::min(comma + 1, value.size());
     const std::size_t blank =
-        std::find_if(value.begin() + from, value.begin() + end, u_isUWhiteSpace) - value.begin();
+        std::find_if(value.begin() + from, value.begin() + end, IsBlankUnit) - value.begin();
     if (blank < end && names(value.substr(from, blank - from)))
       return blank + 1;
     if (comma == value.size())
