@@ -153,7 +153,9 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
       ++index;
     else
       U16_NEXT(text.data(), index, text.size(), point);
-    if ((at == text.size() || !goesOn(point)) && MayNameSecret(text.substr(0, at)))
+    // A digit before the mark makes another name ("password2.tar"), but not before the end.
+    const bool afterDigit = at > 0 && text[at - 1] >= u'0' && text[at - 1] <= u'9';
+    if ((at == text.size() || (!goesOn(point) && !afterDigit)) && MayNameSecret(text.substr(0, at)))
       return at;
   }
   return std::nullopt;

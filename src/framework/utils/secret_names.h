@@ -20,10 +20,11 @@ namespace CommandLine {
 /// Told without ICU for a word of ASCII, as most are.
 bool MayNameSecret(std::u16string_view word);
 
-/// Where a secret's name that the text begins with ends, at any character but a Latin letter or a
+/// Where a secret's name that the text begins with ends, at any character but an ASCII letter or
 /// digit, or at the text's end: "password" of "password.pw", "password pw", "password\u02BCpw" or
-/// "password\u00E9", but none of "passwords" or "password2x". The name may hold other characters
-/// itself ("new_password", "pass\u200Bword", "p\u0430ssword"), up to 64 units.
+/// "password\u00E9", but none of "passwords", "password2x" or "password2.tar", as a digit makes
+/// another name but before the text's end. The name may hold other characters itself
+/// ("new_password", "pass\u200Bword", "p\u0430ssword"), up to 64 units.
 std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text);
 
 /// Whether a character beyond ASCII is `ascii` in another width or form, as compatibility folds it
