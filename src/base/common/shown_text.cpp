@@ -8,6 +8,7 @@
 #include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
+#include "base/common/characters.h"
 #include "base/common/folded_text.h"
 
 namespace Common {
@@ -61,7 +62,7 @@ std::vector<ShownLine::Sought> SeekEach(std::span<const std::u16string> texts) {
   // secret's name ends with any other character ("x--password_pw", "x--password\u02BCpw"), which
   // sets it off where a service gives it back glued to that name.
   const auto isWord = [](std::optional<UChar32> point) {
-    return point && *point < 0x80 && u_isalnum(*point);
+    return point && (IsAsciiLetter(*point) || IsAsciiDigit(*point));
   };
   std::vector<ShownLine::Sought> sought;
   sought.reserve(texts.size());

@@ -78,6 +78,12 @@ inline bool PartsNameFromValue(char16_t unit) {
   return IsFormOf(unit, u'=') || IsFormOf(unit, u':');
 }
 
+/// Whether the unit is a blank of any kind, told without ICU for the rest of ASCII, as each unit of
+/// a list of thousands of ids is asked.
+inline bool IsBlankUnit(char16_t unit) {
+  return (unit <= u' ' || unit >= 0x80) && u_isUWhiteSpace(unit);
+}
+
 /// How many units of a value show: up to the first '=' or ':' after a dash of any width
 /// (FindAfterDash), or to the end of a secret's name after a dash, whatever mark ends it
 /// (FindSecretNameEnd), and a '=' or ':' after it: "x--password=*", "x--password*" of
@@ -90,7 +96,7 @@ std::size_t KeptOfValue(std::u16string_view value) {
       std::find_if(value.begin() + after, value.end(), PartsNameFromValue) - value.begin() + 1,
       value.size());
   const auto endsName = [](char16_t unit) {
-    return unit == u',' || PartsNameFromValue(unit) || u_isUWhiteSpace(unit);
+    return unit == u',' || PartsNameFromValue(unit) || IsBlankUnit(unit);
   };
   const auto keptTo = [&](std::size_t end) {
     return end < value.size() && PartsNameFromValue(value[end]) ? end + 1 : end;
@@ -135,12 +141,6 @@ PlacedWord PlaceOwnWord(std::u16string_view word, bool beforeAnyOption = false) 
 PlacedWord PlaceUnplaced(std::u16string_view word) {
   const UnplacedShown shown = ShowUnplacedWord(word);
   return {Place::Shown, shown.Kept, shown.Masked};
-}
-
-/// Whether the unit is a blank of any kind, told without ICU for the rest of ASCII, as each unit of
-/// a list of thousands of ids is asked.
-inline bool IsBlankUnit(char16_t unit) {
-  return (unit <= u' ' || unit >= 0x80) && u_isUWhiteSpace(unit);
 }
 
 /// Where what a list's value keeps back starts, after the first member that may name a secret's

@@ -11,6 +11,7 @@
 #include <unicode/uspoof.h>
 #include <unicode/utf16.h>
 
+#include "base/common/characters.h"
 #include "base/common/text_conversion.h"
 #include "framework/utils/secret_arguments.h"
 
@@ -145,7 +146,9 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
   // mark or shows nothing among them, may end one. A long word has many, and each is asked: a name
   // spelt with more units ends only at its word's end.
   constexpr std::size_t longestName = 64;
-  const auto goesOn = [](UChar32 point) { return point < 0x80 && u_isalnum(point) != 0; };
+  const auto goesOn = [](UChar32 point) {
+    return Common::IsAsciiLetter(point) || Common::IsAsciiDigit(point);
+  };
   for (std::size_t index = 0; index <= std::min(text.size(), longestName);) {
     const std::size_t at = index;
     UChar32 point = 0;
@@ -154,7 +157,7 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
     else
       U16_NEXT(text.data(), index, text.size(), point);
     // A digit before the mark makes another name ("password2.tar"), but not before the end.
-    const bool afterDigit = at > 0 && text[at - 1] >= u'0' && text[at - 1] <= u'9';
+    const bool afterDigit = at > 0 && Common::IsAsciiDigit(text[at - 1]);
     if ((at == text.size() || (!goesOn(point) && !afterDigit)) && MayNameSecret(text.substr(0, at)))
       return at;
   }
