@@ -144,28 +144,24 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 }
 
 /// Where what a list's value keeps back starts, after the first member that may name a secret's
-/// option, whole or as the last part of a path: after its first '=' or ':', or else the member; or
-/// after the name before a blank in it, as in a quoted member ("/a,new_password pw").
+/// option, whole or from a part of its path on, up to whatever mark ends the name
+/// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark ("/a,PASSWORD:*",
+/// "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw"). A folder's name is none
+/// ("/run/credentials/x").
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
-  const auto names = [](std::u16string_view name) {
-    const std::size_t slash = name.find_last_of(u"/\\");
-    return MayNameSecret(name) || (slash != name.npos && MayNameSecret(name.substr(slash + 1)));
-  };
-  for (std::size_t from = 0;;) {
+  for (std::size_t from = 0; from < value.size();) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
-    const std::size_t end =
-        std::find_if(value.begin() + from, value.begin() + comma, PartsNameFromValue) -
-        value.begin();
-    if (names(value.substr(from, end - from)))
-      return end < comma ? end + 1 : std::min(comma + 1, value.size());
-    const std::size_t blank =
-        std::find_if(value.begin() + from, value.begin() + end, IsBlankUnit) - value.begin();
-    if (blank < end && names(value.substr(from, blank - from)))
-      return blank + 1;
-    if (comma == value.size())
-      return std::nullopt;
-    from = comma + 1;
+    const std::optional<std::size_t> named = FindSecretNameEnd(value.substr(from, comma - from));
+    std::size_t end = from + named.value_or(0);
+    while (named && end < comma && value[end] == u'"')
+      ++end;  // The quotes of a member are the writing's: "/a,\"new password\",*".
+    if (named && (end == value.size() || (value[end] != u'/' && value[end] != u'\\')))
+      return std::min(value.size(), end + (end == comma || PartsNameFromValue(value[end]) ||
+                                                   IsBlankUnit(value[end])));
+    const std::size_t part = value.find_first_of(u",/\\", from);
+    from = part == value.npos ? value.size() : part + 1;
   }
+  return std::nullopt;
 }
 
 void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord placed) {

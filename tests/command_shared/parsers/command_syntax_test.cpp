@@ -342,6 +342,13 @@ TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
       {u"c d --include=/etc,\"new password\",pw1",
        u"c d --include=/etc,\"new password\",*",
        {u"/etc", u"new password", u"*"}},
+      // Whatever mark ends the name, as the quotes of a member do not; a folder names none.
+      {u"c d --include=/etc,new_password;pw1,/x",
+       u"c d --include=/etc,new_password*",
+       {u"/etc", u"new_password*", u"*"}},
+      {u"c d --include=/run/credentials/x,/srv/password.pw1",
+       u"c d --include=/run/credentials/x,/srv/password*",
+       {u"/run/credentials/x", u"/srv/password*"}},
       // In a further value, and with a '=' there.
       {u"c d --include=/etc /x,Credentials=al,pw1",
        u"c d --include=/etc /x,Credentials=*",
@@ -379,11 +386,13 @@ TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
         });
     const std::vector<std::u16string> read = ReadWrittenValue(value, ArgumentForm::Line).Members;
     EXPECT_EQ(ShowMembers(value, shownValue ? *shownValue : value, read), members) << typed;
-    // A message that quotes a member kept back, as a refusal or a service's echo does, shows '*'.
-    EXPECT_EQ(TakeShownLine(command).ShowMessage(u"The path 'pw1' is not absolute."),
-              shown.find(u'*') == shown.npos ? u"The path 'pw1' is not absolute."
-                                             : u"The path '*' is not absolute.")
-        << typed;
+    // A message that quotes the text, as a service's echo does, quotes none of what is kept back.
+    const std::u16string quoted = u"The path '" + value + u"' is not absolute.";
+    const std::u16string message = TakeShownLine(command).ShowMessage(quoted);
+    if (shown.find(u'*') == shown.npos)
+      EXPECT_EQ(message, quoted) << typed;
+    else
+      EXPECT_EQ(message.find(u"pw1"), std::u16string::npos) << typed;
   }
 }
 
