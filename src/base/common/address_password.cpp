@@ -37,13 +37,12 @@ bool IsLogon(std::u16string_view user) {
 
 }  // namespace
 
-std::u16string MaskAddressPassword(std::u16string_view text) {
+std::optional<FoundPassword> FindAddressPassword(std::u16string_view text) {
   // An address that was taken for a path has lost its second slash.
   constexpr std::u16string_view SchemeEnd = u":/";
-  std::u16string masked(text);
   // Most texts hold no '@', and some are a hundred kilobytes of ids.
   if (FindUnit(text, u'@') == NotFound)
-    return masked;
+    return std::nullopt;
   const std::size_t end = text.rfind(u'@');
   bool isUrl = false;
   for (std::size_t scheme = text.find(SchemeEnd); scheme < end;
@@ -53,17 +52,24 @@ std::u16string MaskAddressPassword(std::u16string_view text) {
     isUrl = isUrl || hasBothSlashes;
     const std::size_t userEnd = text.find_first_of(u":/", hasBothSlashes ? user + 1 : user);
     if (userEnd < end && text[userEnd] == u':')
-      return masked.replace(userEnd + 1, end - userEnd - 1, u"*");
+      return FoundPassword{userEnd + 1, end - userEnd - 1};
   }
   // The '@' of a URL without a password is in its path, or ends its user name.
   if (isUrl)
-    return masked;
+    return std::nullopt;
   // A host typed with its logon, as "--host=al:pw@nas" may be. There is no telling where a user
   // name that may hold '@', '/' or ':' ends, so the whole of it goes.
   const std::size_t user = FindUserStart(text, end);
   if (!IsLogon(text.substr(user, end - user)))
-    return masked;
-  return masked.replace(user, end - user, u"*");
+    return std::nullopt;
+  return FoundPassword{user, end - user};
+}
+
+std::u16string MaskAddressPassword(std::u16string_view text) {
+  std::u16string masked(text);
+  if (const std::optional<FoundPassword> found = FindAddressPassword(text))
+    masked.replace(found->Start, found->Size, u"*");
+  return masked;
 }
 
 std::u16string MaskUrlPassword(std::u16string_view text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,14 @@ namespace Common {
 /// For a text that is one address, or ends in one. A password may hold any character, so the last
 /// '@' of the text is taken as its end.
 std::u16string MaskAddressPassword(std::u16string_view text);
+
+/// Where MaskAddressPassword finds the password, or the logon, that it writes as '*': its start
+/// and its size.
+struct FoundPassword {
+  std::size_t Start;
+  std::size_t Size;
+};
+std::optional<FoundPassword> FindAddressPassword(std::u16string_view text);
 
 /// For a cell of a listing, which shows its rows as they are: only the password of an address
 /// written with its scheme and "//" ("ftp://al:*@nas"). A name such as "u:p@h" or

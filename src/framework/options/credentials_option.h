@@ -2,7 +2,7 @@
 
 #include "base/common/credentials.h"
 #include "framework/options/trivial_option.h"
-#include "framework/utils/secret_arguments.h"
+#include "framework/utils/secret_names.h"
 
 // Options that hold secrets. ",encrypted" after a password says that it is written obscured, and
 // nothing else may follow it: a password that holds a comma is written in double quotes. Each is

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/common/format.h"
+#include "framework/utils/backup_paths.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/named_once.h"
 #include "messages/options.h"
@@ -22,25 +23,10 @@ bool IsDriveLetter(std::u16string_view letter) {
   return (letter.size() == 1 || (letter.size() == 2 && letter[1] == u':')) && isLetter(letter[0]);
 }
 
-/// The absolute path as the system reads it: "." and ".." taken out, and one slash between two
-/// names. ".." goes up a level, and at the root stays there: "/mnt//a/../b/." is "/mnt/b".
+/// The absolute path as the system reads it: "/mnt//a/../b/." is "/mnt/b", and ".." at the root
+/// stays there.
 std::u16string ReadAsTheSystemDoes(std::u16string_view path) {
-  std::vector<std::u16string_view> names;
-  while (!path.empty()) {
-    const std::size_t end = std::min(path.find(u'/'), path.size());
-    const std::u16string_view name = path.substr(0, end);
-    if (name == u"..") {
-      if (!names.empty())
-        names.pop_back();
-    } else if (!name.empty() && name != u".") {
-      names.push_back(name);
-    }
-    path.remove_prefix(std::min(end + 1, path.size()));
-  }
-  std::u16string read;
-  for (const std::u16string_view name : names)
-    read.append(u"/").append(name);
-  return read.empty() ? u"/" : read;
+  return u"/" + Utils::ReadPathNames(path);
 }
 
 bool NamesTheRoot(std::u16string_view path) {

@@ -1,5 +1,7 @@
 #include "framework/utils/backup_paths.h"
 
+#include <algorithm>
+
 #include "base/common/icu_text.h"
 
 namespace CommandLine::Utils {
@@ -47,6 +49,20 @@ std::u16string Canonical(std::u16string_view path, bool folds) {
 bool IsSameBackupPath(std::u16string_view asked, std::u16string_view answered) {
   const bool folds = FoldsCase(asked);
   return Canonical(asked, folds) == Canonical(answered, folds);
+}
+
+std::u16string ReadPathNames(std::u16string_view path, std::u16string_view separators) {
+  std::u16string read;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find_first_of(separators, start), path.size());
+    const std::u16string_view name = path.substr(start, end - start);
+    if (name == u"..")
+      read.resize(read.rfind(u'/') == read.npos ? 0 : read.rfind(u'/'));
+    else if (!name.empty() && name != u".")
+      read.append(read.empty() ? u"" : u"/").append(name);
+    start = end + 1;
+  }
+  return read;
 }
 
 }  // namespace CommandLine::Utils

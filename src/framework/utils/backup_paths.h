@@ -13,4 +13,9 @@ namespace CommandLine::Utils {
 /// "." or ".." is resolved, for the service does not resolve them either.
 bool IsSameBackupPath(std::u16string_view asked, std::u16string_view answered);
 
+/// A path as a system that resolves "." and ".." reads it, each of `separators` read as '/': a run
+/// of them as one, no "." segment, a ".." taking out the name before it (none at the root), and no
+/// separator at either end: "/mnt//a/../b/." reads as "mnt/b".
+std::u16string ReadPathNames(std::u16string_view path, std::u16string_view separators = u"/");
+
 }  // namespace CommandLine::Utils

@@ -16,6 +16,7 @@
 #include "framework/utils/archive_extension.h"
 #include "framework/utils/archive_template.h"
 #include "framework/utils/argument_text.h"
+#include "framework/utils/backup_paths.h"
 #include "framework/utils/command_tree.h"
 #include "framework/utils/credential_values.h"
 #include "framework/utils/secret_names.h"
@@ -54,14 +55,8 @@ std::size_t CountValues(std::u16string_view text) {
 
 /// Adds the password of the address that the text is, if any: what the mask takes out of it.
 void AddAddressPassword(std::vector<std::u16string>& secrets, std::u16string_view text) {
-  if (Common::FindUnit(text, u'@') == text.npos)
-    return;
-  const std::u16string masked = Common::MaskAddressPassword(text);
-  const auto front = std::ranges::mismatch(text, masked);
-  const auto back = std::mismatch(text.rbegin(), std::make_reverse_iterator(front.in1),
-                                  masked.rbegin(), std::make_reverse_iterator(front.in2));
-  if (masked != text)
-    secrets.emplace_back(front.in1, back.first.base());
+  if (const std::optional<Common::FoundPassword> found = Common::FindAddressPassword(text))
+    secrets.emplace_back(text.substr(found->Start, found->Size));
 }
 
 /// How many values a word that no option places awaits after it, less those after its '=': a name
@@ -89,37 +84,34 @@ inline bool IsBlankUnit(char16_t unit) {
 /// (FindSecretNameEnd), and a '=' or ':' after it: "x--password=*", "x--password*" of
 /// "x--password.pw" and of "x--password pw".
 std::size_t KeptOfValue(std::u16string_view value) {
-  std::size_t after = FindAfterDash(value);
-  if (after == value.npos)
+  const std::size_t first = FindAfterDash(value);
+  if (first == value.npos)
     return value.size();
   const std::size_t kept = std::min<std::size_t>(
-      std::find_if(value.begin() + after, value.end(), PartsNameFromValue) - value.begin() + 1,
+      std::find_if(value.begin() + first, value.end(), PartsNameFromValue) - value.begin() + 1,
       value.size());
   const auto endsName = [](char16_t unit) {
     return unit == u',' || PartsNameFromValue(unit) || IsBlankUnit(unit);
   };
-  const auto keptTo = [&](std::size_t end) {
-    return end < value.size() && PartsNameFromValue(value[end]) ? end + 1 : end;
-  };
-  while (after < kept) {
-    const std::size_t end =
-        std::find_if(value.begin() + after, value.end(), endsName) - value.begin();
-    // After each dash up to a blank, a ',', a '=' or a ':', and from the first dash whole up to
-    // there, as a look-alike may hold dashes ("pass--word").
-    for (std::size_t name = after; name < end;) {
-      if (const auto named = FindSecretNameEnd(value.substr(name, end - name)))
-        return keptTo(name + *named);
-      const std::size_t dash = FindAfterDash(value.substr(name, end - name));
-      name = dash == value.npos ? end : name + dash;
+  // After each dash up to a blank, a ',', a '=' or a ':', and from a run's first dash whole up to
+  // there, as a look-alike may hold dashes and what shows nothing ("pass--word").
+  for (std::size_t name = first, end = 0; name < kept;) {
+    const bool starts = name > end;
+    end = starts ? std::find_if(value.begin() + name, value.end(), endsName) - value.begin() : end;
+    const std::u16string_view run = value.substr(name, end - name);
+    if (const auto named = FindSecretNameEnd(run); named || (starts && MayNameSecret(run))) {
+      const std::size_t at = name + named.value_or(run.size());
+      return at < value.size() && PartsNameFromValue(value[at]) ? at + 1 : at;
     }
-    if (MayNameSecret(value.substr(after, end - after)))
-      return keptTo(end);
-    const std::size_t next = FindAfterDash(value.substr(end));
-    if (next == value.npos)
-      break;
-    after = end + next;
+    const std::size_t dash = FindAfterDash(value.substr(name));
+    name = dash == value.npos ? value.size() : name + dash;
   }
   return kept;
+}
+
+/// The word as placed, but showing no more than its first `at` units, then '*'.
+PlacedWord CutAt(PlacedWord placed, std::size_t at) {
+  return at < placed.Kept ? PlacedWord{Place::Shown, at, true, placed.As} : placed;
 }
 
 PlacedWord PlaceValue(std::size_t before, std::u16string_view value) {
@@ -145,7 +137,8 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 
 /// Where what a list's value keeps back starts, after the first member that may name a secret's
 /// option, whole or from a part of its path on, up to whatever mark ends the name
-/// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark ("/a,PASSWORD:*",
+/// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark
+/// ("/a,PASSWORD:*",
 /// "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw"). A folder's name is none
 /// ("/run/credentials/x").
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
@@ -157,7 +150,7 @@ std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
       ++end;  // The quotes of a member are the writing's: "/a,\"new password\",*".
     if (named && (end == value.size() || (value[end] != u'/' && value[end] != u'\\')))
       return std::min(value.size(), end + (end == comma || PartsNameFromValue(value[end]) ||
-                                                   IsBlankUnit(value[end])));
+                                           IsBlankUnit(value[end])));
     const std::size_t part = value.find_first_of(u",/\\", from);
     from = part == value.npos ? value.size() : part + 1;
   }
@@ -177,8 +170,7 @@ void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord pl
 bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
   const std::u16string_view kept = token.substr(0, placed.Kept);
   const std::u16string_view rest = token.substr(kept.size());
-  return (placed.Masked ? rest == Mask : rest.empty()) &&
-         (kept.find(u'@') == kept.npos || Common::MaskAddressPassword(kept) == kept);
+  return (placed.Masked ? rest == Mask : rest.empty()) && !Common::FindAddressPassword(kept);
 }
 
 /// `secrets` and those that the options give, as the options read them (KeepShownLine).
@@ -331,7 +323,7 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
     return placed;
   Next = NextWord::Further;
   Hides = Hiding::Further;
-  return start + *after < placed.Kept ? PlacedWord{Place::Shown, start + *after, true} : placed;
+  return CutAt(placed, start + *after);
 }
 
 void WordPlacer::HideValues(std::size_t awaited, bool bySecret) {
@@ -375,10 +367,8 @@ PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine, ArgumentFo
   if (named)
     Placer.HideFurther();
   if (const std::size_t kept = std::min(KeptOfValue(read), named.value_or(read.size()));
-      read != typed && kept < read.size()) {
-    if (const std::size_t shown = start + FindTypedPlace(typed, kept); shown < placed.Kept)
-      placed = {Place::Shown, shown, true, placed.As};
-  }
+      read != typed && kept < read.size())
+    placed = CutAt(placed, start + FindTypedPlace(typed, kept));
   return Write(token, placed, ofLine);
 }
 
@@ -438,10 +428,8 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
 }
 
 std::u16string ShowListText(std::u16string_view text) {
-  PlacedWord placed = PlaceValue(0, text);
-  if (const auto after = FindAfterSecretName(text); after && *after < placed.Kept)
-    placed = {Place::Shown, *after, true};
-  return ShowPlaced(text, placed);
+  return ShowPlaced(text,
+                    CutAt(PlaceValue(0, text), FindAfterSecretName(text).value_or(text.size())));
 }
 
 std::u16string ShowRefused(std::u16string_view token, PlacedWord placed) {
@@ -455,22 +443,6 @@ std::u16string ShowRefusedOptionName(std::u16string_view token) {
 }
 
 namespace {
-
-/// A path as a service reads it: a run of separators of either kind as one '/', and without its
-/// dot segments or a separator at either end.
-std::u16string ReadAsPath(std::u16string_view text) {
-  std::u16string path(text);
-  std::ranges::replace(path, u'\\', u'/');
-  std::u16string read;
-  for (const auto each : std::views::split(path, u'/')) {
-    const std::u16string_view segment(each.begin(), each.end());
-    if (segment == u"..")
-      read.resize(read.rfind(u'/') == read.npos ? 0 : read.rfind(u'/'));
-    else if (!segment.empty() && segment != u".")
-      read.append(read.empty() ? u"" : u"/").append(segment);
-  }
-  return read;
-}
 
 /// Keeps back a part of a value, but the one kept last again, also as a request may carry it: an
 /// archive's name without its extension ("x=pw.lmb" names "x=pw"), a template's brackets as a
@@ -506,18 +478,17 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     if (const std::u16string_view part = text.substr(kept); !part.empty()) {
       KeepPart(KeptBack, part);
       if (!whole && part.find_first_of(u"/\\") != part.npos)
-        KeepPart(KeptBack, ReadAsPath(part));
+        KeepPart(KeptBack, Utils::ReadPathNames(part, u"/\\"));
       // A mark that combines with the last letter of the name before it is found in a service's
       // text only with that letter: from the name on ("x--password\u0301pw" as "password\u0301pw").
       UChar32 first = 0;
       U16_GET(part.data(), 0, 0, part.size(), first);
-      for (std::size_t name = 0, next = 0; (U_GET_GC_MASK(first) & U_GC_M_MASK) != 0; name = next) {
-        const std::size_t dash = FindAfterDash(text.substr(name, kept - name));
-        next = dash == text.npos ? kept : name + dash;
-        if (next == kept) {
-          KeepPart(KeptBack, text.substr(name));
-          break;
-        }
+      if ((U_GET_GC_MASK(first) & U_GC_M_MASK) != 0) {
+        std::size_t name = 0;
+        for (std::size_t dash = 0; dash != text.npos;
+             dash = FindAfterDash(text.substr(name, kept - name)))
+          name += dash;
+        KeepPart(KeptBack, text.substr(name));
       }
     }
   };

@@ -10,6 +10,7 @@
 #include "base/common/shown_text.h"
 #include "data/por/unit.h"
 #include "framework/host_api/command_syntax.h"
+#include "framework/utils/secret_names.h"
 #include "framework/utils/unplaced_words.h"
 
 // Keeps the passwords of a command line out of whatever is shown, traced or kept. Every text shown
@@ -19,36 +20,6 @@
 // line that its own texts are shown by (TakeShownLine, Common::ShownLine).
 
 namespace CommandLine {
-
-/// A name under which the command set declares an option that holds a secret, and how many values
-/// it takes up to the password: a user and a password, or the password alone.
-struct DeclaredSecret {
-  std::string_view Name;
-  std::size_t ValuesUpToPassword;
-};
-
-/// Every option that holds a secret is declared under one of these names (SecretOptionName).
-/// "credentials" is the password alone in some commands: the line awaits the most.
-inline constexpr DeclaredSecret SecretOptionNames[] = {{"password", 1},
-                                                       {"credentials", 2},
-                                                       {"new_password", 1},
-                                                       {"recovery_password", 1},
-                                                       {"vmconnection_credentials", 2}};
-
-/// The name of an option that holds a secret, held to SecretOptionNames as it is compiled, and
-/// where `Values` is not 0, to as many values up to its password.
-template <std::size_t Values = 0>
-struct SecretOptionName {
-  consteval SecretOptionName(const char* name) : Name(name) {
-    for (const DeclaredSecret& secret : SecretOptionNames) {
-      if (secret.Name == Name && (Values == 0 || secret.ValuesUpToPassword == Values))
-        return;
-    }
-    throw "an option that holds a secret is named in SecretOptionNames, with its values";
-  }
-
-  std::string_view Name;
-};
 
 /// For a line whose leading words are all the command's words.
 inline constexpr std::size_t AllWords = static_cast<std::size_t>(-1);

@@ -13,7 +13,6 @@
 
 #include "base/common/characters.h"
 #include "base/common/text_conversion.h"
-#include "framework/utils/secret_arguments.h"
 
 namespace CommandLine {
 namespace {
