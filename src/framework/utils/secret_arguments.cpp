@@ -137,10 +137,9 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 
 /// Where what a list's value keeps back starts, after the first member that may name a secret's
 /// option, whole or from a part of its path on, up to whatever mark ends the name
-/// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark
-/// ("/a,PASSWORD:*",
-/// "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw"). A folder's name is none
-/// ("/run/credentials/x").
+/// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark:
+/// "/a,PASSWORD:*", "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw". A folder's
+/// name is none ("/run/credentials/x").
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0; from < value.size();) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
