@@ -196,6 +196,9 @@ struct Record {
   /// their values.
   std::set<std::string, std::less<>> Known;
   std::set<std::string, std::less<>> Taken;
+  /// Those, as spelt, whose consumer read the values as written, without first asking for one
+  /// plain text: it reads a list, whatever it then makes of the members.
+  std::set<std::string, std::less<>> ReadAsList;
   std::size_t Calls = 0;
   /// What the run failed with.
   Common::Error Failure;
@@ -214,16 +217,31 @@ public:
   }
   std::u16string GetSpelling() const override { return Inner.GetSpelling(); }
   std::u16string GetValue() const override { return Inner.GetValue(); }
-  std::vector<std::u16string> GetValues() const override { return Inner.GetValues(); }
-  std::vector<WrittenValue> GetWritten() const override { return Inner.GetWritten(); }
-  const std::u16string* FindPlainText() const override { return Inner.FindPlainText(); }
+  std::vector<std::u16string> GetValues() const override {
+    ReadAsList();
+    return Inner.GetValues();
+  }
+  std::vector<WrittenValue> GetWritten() const override {
+    ReadAsList();
+    return Inner.GetWritten();
+  }
+  const std::u16string* FindPlainText() const override {
+    PlainAsked = true;
+    return Inner.FindPlainText();
+  }
   bool IsUsed() const override { return Inner.IsUsed(); }
   bool IsGeneral() const override { return Inner.IsGeneral(); }
   ShownForms GetShownForms() const override { return Inner.GetShownForms(); }
 
 private:
+  void ReadAsList() const {
+    if (!PlainAsked)
+      Seen.ReadAsList.insert(Common::Utf16ToUtf8(Inner.GetSpelling()));
+  }
+
   const CommandOption& Inner;
   Record& Seen;
+  mutable bool PlainAsked = false;
 };
 
 class RecordedConsumer final : public OptionConsumer {
@@ -377,6 +395,13 @@ std::vector<std::string> Candidates(const HelpOption& option) {
   return values;
 }
 
+/// Whether it names an option that holds a secret, whose values are kept back whole.
+bool IsSecretName(const std::string& name) {
+  const std::string lower = Common::ToAsciiLowerText(std::string_view(name));
+  return std::ranges::any_of(SecretOptionNames,
+                             [&](const DeclaredSecret& secret) { return secret.Name == lower; });
+}
+
 class HelpAndOptions : public testing::Test {
 protected:
   HelpAndOptions() {
@@ -418,17 +443,18 @@ protected:
   }
 
   /// Whether the option's reader, given it after `line`, splits its value into members, which
-  /// it tells by refusing an empty one: a list's reader knows its members whatever their kind, so
-  /// this holds where no probe word is of that kind.
+  /// it tells by reading the values as written rather than one plain text, or by refusing an
+  /// empty member: a list's reader knows its members whatever their kind, so this holds where no
+  /// probe word is of that kind.
   bool ReadsList(CommandExecutor& executor, const std::string& line, const std::string& name) {
-    const std::string lower = Common::ToAsciiLowerText(std::string_view(name));
-    if (std::ranges::any_of(SecretOptionNames,
-                            [&](const DeclaredSecret& secret) { return secret.Name == lower; }))
+    if (IsSecretName(name))
       return false;  // its values are kept back whole
     const std::u16string refusal =
         u"A value in the list of parameter '" + Common::Utf8ToUtf16(name) + u"' is empty.";
     // Without the option that nothing takes, which would be refused before any value is read.
     const auto [general, own] = Run(executor, line + " --" + name + "=zz_member,", false);
+    if (general.ReadAsList.contains(name) || own.ReadAsList.contains(name))
+      return true;
     for (const Common::Error& failure : {general.Failure, own.Failure}) {
       for (Common::Error cause = failure; cause; cause = cause.GetNested()) {
         if (cause.GetText() == refusal)
@@ -465,6 +491,8 @@ protected:
           for (const std::string& before : {line, line + held}) {
             auto [generalRun, ownRun] = Run(executor, before + given);
             own.Asked.merge(ownRun.Asked);
+            own.ReadAsList.merge(ownRun.ReadAsList);
+            own.ReadAsList.merge(generalRun.ReadAsList);
             known = known || ownRun.Known.contains(option.Name) ||
                     generalRun.Known.contains(option.Name);
             if (!ownRun.Taken.contains(option.Name) && !generalRun.Taken.contains(option.Name))
@@ -512,6 +540,25 @@ protected:
     for (const std::string& name : own.Asked) {
       if (!named.contains(name) && name != Offered)
         found.NotNamed.insert(name);
+    }
+    // Those that it takes beyond its help read lists as any other may, and a reader that read
+    // one as a list on any line of the walk reads a list.
+    for (const std::string& name : found.NotNamed) {
+      // After each leading part of the line, as one may count only after another and a later one
+      // may stop the command before it is read.
+      const std::string whole = line + held;
+      for (std::size_t end = 0;; end = whole.find(" --", end + 1)) {
+        if (ReadsList(executor, whole.substr(0, end), name)) {
+          found.Further.insert(name);
+          break;
+        }
+        if (end == std::string::npos)
+          break;
+      }
+    }
+    for (const std::string& name : own.ReadAsList) {
+      if (!IsSecretName(name))
+        found.Further.insert(name);
     }
     return found;
   }

@@ -125,7 +125,7 @@ constexpr ExecutorEntry ListActivitiesExecutor = ExecutorOf<ListActivitiesComman
                       .Description = Msg::ListActivitiesDescription,
                       .Parameters = Msg::ListActivitiesParameters,
                       .Unlisted = "filter_resource",
-                      .Further = "filter_guid filter_state"};
+                      .Further = "filter_guid filter_resource filter_state"};
 }>();
 
 }  // namespace CommandLine

@@ -172,7 +172,8 @@ constexpr ExecutorEntry ListDisksExecutor = ExecutorOf<ListDisksCommand, [] {
                       .Words = {"list", "disks"},
                       .Description = Msg::ListDisksDescription,
                       .Parameters = Msg::ListDisksParameters,
-                      .Unlisted = "columns full_volumes"};
+                      .Unlisted = "columns full_volumes",
+                      .Further = "columns"};
 }>();
 
 }  // namespace CommandLine

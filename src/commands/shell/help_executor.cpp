@@ -137,6 +137,7 @@ constexpr ExecutorEntry HelpExecutor = MakeExecutorEntry<[] {
                       .Description = Msg::HelpDescription,
                       .Parameters = Msg::HelpParameters,
                       .Unlisted = "command",
+                      .Further = "command",
                       .IsHelp = true};
 }>(RunHelp);
 

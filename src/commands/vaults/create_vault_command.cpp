@@ -112,7 +112,8 @@ constexpr ExecutorEntry CreateVaultExecutor = ExecutorOf<CreateVaultCommand, [] 
                       .Words = {"create", "vault"},
                       .Description = Msg::CreateVaultDescription,
                       .Parameters = Msg::CreateVaultParameters,
-                      .Unlisted = "tape_drives tape_library"};
+                      .Unlisted = "tape_drives tape_library",
+                      .Further = "tape_drives"};
 }>();
 
 }  // namespace CommandLine

@@ -81,7 +81,7 @@ constexpr ExecutorEntry DiskBackupExecutor = ExecutorOf<DiskBackupCommand, [] {
           "applications arc_type dedupe_at_source express force_native_vss forensic "
           "hsz_behavior include_hsz running_processes_snapshot self_extract "
           "tape_continue_empty tape_eject_full",
-      .Further = "disk exclude_mask exclude_names volume",
+      .Further = "applications disk exclude_mask exclude_names include volume",
       .Load = Serialization::LoadObscurerSettings};
 }>();
 

@@ -114,7 +114,8 @@ constexpr ExecutorEntry EsxiConfigBackupExecutor = ExecutorOf<EsxiConfigBackupCo
       .Parameters = Msg::EsxiConfigBackupParameters,
       .Unlisted =
           "arc_type dedupe_at_source force_native_vss self_extract tape_continue_empty "
-          "tape_eject_full"};
+          "tape_eject_full",
+      .Further = "exclude_mask exclude_names include"};
 }>();
 
 }  // namespace CommandLine

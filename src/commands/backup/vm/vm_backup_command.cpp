@@ -76,7 +76,9 @@ constexpr ExecutorEntry VMBackupExecutor = ExecutorOf<VMBackupCommand, [] {
                       .Unlisted =
                           "arc_type dedupe_at_source force_native_vss "
                           "self_extract tape_continue_empty tape_eject_full",
-                      .Further = "disk exclude_mask exclude_names vmconfig vmid vmname volume"};
+                      .Further =
+                          "disk exclude_mask exclude_names include vmconfig vmid vmname "
+                          "volume"};
 }>();
 
 }  // namespace CommandLine

@@ -88,6 +88,9 @@ constexpr CommandLine::ExecutorEntry CommandLine::MbrRestoreExecutor =
                           .Description = Msg::MbrRestoreDescription,
                           .Parameters = Msg::MbrRestoreParameters,
                           .Unlisted = "mbr_disk recovery_mode target_mbr_disk vmdisk_storage",
-                          .Further = "disk target_disk",
+                          .Further =
+                              "disk mbr_disk target_disk target_mbr_disk target_volume "
+                              "vmdisk_provisioning vmdisk_size vmdisk_storage "
+                              "vmdisk_type volume",
                           .Load = Serialization::LoadObscurerSettings};
     }>();

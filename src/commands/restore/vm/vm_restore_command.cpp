@@ -105,15 +105,15 @@ private:
 
 constexpr CommandLine::ExecutorEntry CommandLine::VmRestoreExecutor =
     ExecutorOf<RestoreCommand::VMRestoreCommand, [] {
-      return ExecutorInfo{
-          .Name = "VMRestoreExecutor",
-          .Words = {"recover", "vm"},
-          .Description = Msg::VmRestoreDescription,
-          .Parameters = Msg::VmRestoreParameters,
-          .Unlisted =
-              "mbr_disk recovery_mode start_after_recovery target_mbr_disk vcenter "
-              "vmdisk_storage vmreplica_id",
-          .Further =
-              "disk target_disk target_volume vmdisk_provisioning vmdisk_size vmdisk_type volume",
-          .Load = Serialization::LoadObscurerSettings};
+      return ExecutorInfo{.Name = "VMRestoreExecutor",
+                          .Words = {"recover", "vm"},
+                          .Description = Msg::VmRestoreDescription,
+                          .Parameters = Msg::VmRestoreParameters,
+                          .Unlisted =
+                              "mbr_disk recovery_mode start_after_recovery target_mbr_disk vcenter "
+                              "vmdisk_storage vmreplica_id",
+                          .Further =
+                              "disk mbr_disk target_disk target_mbr_disk target_volume "
+                              "vmdisk_provisioning vmdisk_size vmdisk_storage vmdisk_type volume",
+                          .Load = Serialization::LoadObscurerSettings};
     }>();
