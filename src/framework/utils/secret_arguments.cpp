@@ -13,6 +13,7 @@
 #include "base/common/characters.h"
 #include "base/common/text_conversion.h"
 #include "base/common/unit_search.h"
+#include "data/strings/obscurer.h"
 #include "framework/utils/archive_extension.h"
 #include "framework/utils/archive_template.h"
 #include "framework/utils/argument_text.h"
@@ -218,8 +219,13 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
     } else if (const std::size_t comma = members.back().find(u','); comma != std::u16string::npos) {
       taken = members.back().substr(comma + 1);  // As it was meant: "al,pw" in quotes.
     }
-    if (!IsBlank(taken))
-      secrets.push_back(std::move(taken));
+    if (IsBlank(taken))
+      continue;
+    try {
+      secrets.push_back(Serialization::Obscure(taken));  // As a request carries it.
+    } catch (const Common::Error&) {
+    }
+    secrets.push_back(std::move(taken));
   }
   return secrets;
 }

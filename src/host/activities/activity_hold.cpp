@@ -98,11 +98,14 @@ Error Refuse(const ActivityHold& hold, const ActivityRow& row) {
     if (!row.Argument)
       return Error(Code::ActivityContradicted, Format(Msg::ActivityWithoutArgument, row.Id));
     const Unit shown = HeldArgument(&*row.Argument);
+    const auto quote = [&](const Unit* value) {
+      return hold.Line ? hold.Line->ShowMessage(Shown(value)) : Shown(value);
+    };
     if (const auto other = FirstDifference(&*hold.Argument, &shown, u""))
       return Error(Code::ActivityContradicted,
                    Format(Msg::ActivityOfOtherArgument, row.Id,
-                          other->Path.empty() ? u"the whole" : other->Path, Shown(other->Sent),
-                          Shown(other->Shown)));
+                          other->Path.empty() ? u"the whole" : other->Path, quote(other->Sent),
+                          quote(other->Shown)));
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/common/error.h"
+#include "base/common/shown_text.h"
 #include "data/por/unit.h"
 #include "host/activities/activity_row.h"
 
@@ -20,6 +21,10 @@ struct ActivityHold {
   /// For the work of a command message, the argument that it carried, masked (see HeldArgument):
   /// the row must carry that argument.
   std::optional<Por::Unit> Argument;
+  /// The line of the run that follows the activity, where the argument is its: a refusal quotes
+  /// the values that differ as it quotes a service's text, for the row may echo a secret of the
+  /// line, and the argument sent carries values as typed.
+  const Common::ShownLine* Line = nullptr;
 };
 
 /// The argument as it is compared: a secret in it may stand as anything, for a service may keep

@@ -66,12 +66,12 @@ Error EndStep(Error outcome) {
   return outcome;
 }
 
-/// What the activity of the message must carry back: the argument that the message carried. A
-/// message without one leaves nothing of its own in the row.
-ActivityHold WorkOf(const Tol::CommandMessage& message) {
+/// What the activity of the message must carry back: the argument that the message carried, which
+/// a refusal quotes as `line` shows it. A message without one leaves nothing of its own in the row.
+ActivityHold WorkOf(const Tol::CommandMessage& message, const Common::ShownLine& line) {
   if (!message.Argument)
     return {};
-  return {.Argument = HeldArgument(message.Argument.get())};
+  return {.Argument = HeldArgument(message.Argument.get()), .Line = &line};
 }
 
 /// The message's argument in the trace, each value that it carries as the line shows a value, never
@@ -120,7 +120,7 @@ Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& mes
                                                   Handler& handler) {
   TraceArgument(message);
   return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync,
-                     OnInterrupt::Stop, handler, WorkOf(message));
+                     OnInterrupt::Stop, handler, WorkOf(message, Line));
 }
 
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
@@ -128,7 +128,7 @@ Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage&
   TraceArgument(message);
   StepHandler step(handler, Environment.IsAsync());
   return EndStep(RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
-                             OnInterrupt::Stop, step, WorkOf(message)));
+                             OnInterrupt::Stop, step, WorkOf(message, Line)));
 }
 
 Error ServiceRequestTarget::RunTask(const Guid& task, Binding::RequestPtr runNow,

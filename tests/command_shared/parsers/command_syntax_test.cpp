@@ -6,6 +6,7 @@
 #include "base/common/shown_text.h"
 #include "command_shared/parsers/klt5_command_syntax_addon.h"
 #include "data/por/dump.h"
+#include "data/strings/obscurer.h"
 #include "framework/host_api/command_executor.h"
 #include "framework/utils/argument_text.h"
 #include "framework/utils/command_tree.h"
@@ -251,6 +252,12 @@ TEST(CommandSyntax, KeepsBackTheLinesOwnSecretsInEveryError) {
     Por::Unit command = ParseLine(line);
     EXPECT_EQ(TakeShownLine(command).ShowMessage(message), shown) << line;
   }
+  // Also as a request carries it obscured, which a service may give back as it was sent.
+  const Testing::ScopedVariable key{"HALVANE_OBSCURER_KEY", "0123456789abcDEF"};
+  Por::Unit command = ParseLine("c --password=Qz8pw7Kv");
+  EXPECT_EQ(
+      TakeShownLine(command).ShowMessage(u"Sent '" + Serialization::Obscure(u"Qz8pw7Kv") + u"'."),
+      u"Sent '*'.");
 }
 
 /// The line taken as the command of its first two words reads it: it takes the options `taken`,

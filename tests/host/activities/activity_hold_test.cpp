@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/common/text_conversion.h"
 #include "data/por/unit.h"
 
 namespace Host {
@@ -79,6 +80,20 @@ TEST(ActivityHold, TakesTheRowThatCarriesBackWhatWasSent) {
                 std::u16string_view::npos);
     }
   }
+}
+
+// A row that gives back a secret of the line in a field that was sent otherwise, or a field sent
+// with a value that the line keeps back, is refused in words that quote neither.
+TEST(ActivityHold, QuotesWhatDiffersAsTheLineShowsIt) {
+  const Common::ShownLine line({u"--password=kept"}, {u"Qz8pw7Kv"});
+  const auto describe = [](std::u16string_view text) {
+    return Por::Unit(Por::Composite{{"Description", text}});
+  };
+  const Por::Unit sent = describe(u"x --password=kept");
+  const ActivityHold hold{.Activity = Own, .Argument = HeldArgument(&sent), .Line = &line};
+  const std::u16string text(Refuse(hold, Row(describe(u"'Qz8pw7Kv' pass=Qz8pw7Kv"))).GetText());
+  EXPECT_NE(text.find(u"(Description: 'x *' sent, ''*' pass=*' shown)"), std::u16string::npos)
+      << Common::Utf16ToUtf8(text);
 }
 
 }  // namespace
