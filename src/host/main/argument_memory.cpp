@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "files/file/native_name.h"
 
@@ -61,7 +62,8 @@ void ArgumentMemory::Show(std::span<const std::u16string> shown) {
     texts.push_back(index < shown.size() ? ShownForm(Typed[index], shown[index]) : Typed[index]);
     changed = changed || texts.back() != Typed[index];
   }
-  if (!changed)
+  // What an earlier call wrote over is written back where it now shows as typed.
+  if (!std::exchange(WrittenOver, changed) && !changed)
     return;
   if (!End) {
     // Each where it lies, ended where it is shorter.

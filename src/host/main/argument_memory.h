@@ -20,7 +20,8 @@ public:
   /// whatever its length ("--password=*"): where the arguments lie one after the other, as the
   /// system lays them out, they are written again as one line, which the process list then shows
   /// up to its end, so that nothing after it tells how much was taken out. A text is never longer
-  /// than what was typed: one that would be has '*' over what differs.
+  /// than what was typed: one that would be has '*' over what differs. Texts as typed, after
+  /// others, are written back.
   void Show(std::span<const std::u16string> shown);
 
 private:
@@ -32,6 +33,8 @@ private:
   /// Where the memory of all of them ends, if they lie one after the other from the program's
   /// name on.
   char* End = nullptr;
+  /// Whether the memory shows other texts than those typed, which a later Show may give back.
+  bool WrittenOver = false;
 };
 
 }  // namespace Host

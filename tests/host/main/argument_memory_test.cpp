@@ -64,5 +64,20 @@ TEST(ArgumentMemory, WritesArgumentsLaidOutOneAfterTheOtherAsOneLineOfTheirShown
   EXPECT_EQ(laid.substr(41), std::string("ENV=1", 6));
 }
 
+// A word that the start masked, as a line that no command has read shows it, and that the parser
+// then shows as typed, is written back as typed.
+TEST(ArgumentMemory, WritesBackWhatShowsAsTypedOnceTheLineIsRead) {
+  std::string laid(
+      "halvcmd\0backup\0--disk=1,2\0"
+      "3\0",
+      28);
+  const std::vector<char*> arguments = {laid.data() + 8, laid.data() + 15, laid.data() + 26};
+  ArgumentMemory memory(laid.data(), arguments);
+  memory.Show(std::vector<std::u16string>{u"backup", u"--disk=1,2", u"*"});
+  EXPECT_STREQ(laid.c_str(), "halvcmd backup --disk=1,2 *");
+  memory.Show(std::vector<std::u16string>{u"backup", u"--disk=1,2", u"3"});
+  EXPECT_STREQ(laid.c_str(), "halvcmd backup --disk=1,2 3");
+}
+
 }  // namespace
 }  // namespace Host
