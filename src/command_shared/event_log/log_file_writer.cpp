@@ -29,7 +29,8 @@ constexpr std::pair<std::string_view, std::u16string TextLogData::*> EventAttrib
 
 // Errors are thrown without being taken out of the file, so that nothing is written behind a gap.
 
-LogFileWriter::LogFileWriter(o_file& file) : File(file), Writer(File) {
+LogFileWriter::LogFileWriter(o_file& file, const Common::ShownLine& line)
+  : File(file), Line(line), Writer(File) {
   Writer.StartElement("log");
   Writer.WriteAttribute("build", ProductBuild);
   Writer.WriteAttribute("version", ProductVersion);
@@ -51,7 +52,7 @@ void LogFileWriter::Write(const TextLogData& entry) {
   Writer.StartElement("event");
   Writer.WriteAttribute("id", Common::ToDecimalText(++EventCount));
   for (const auto& [name, text] : EventAttributes)
-    Writer.WriteAttribute(name, entry.*text);
+    Writer.WriteAttribute(name, Line.ShowAnswered(entry.*text));
   Writer.EndElement();
   File.GetError().ThrowIfFailed();
 }

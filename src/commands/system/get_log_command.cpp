@@ -62,7 +62,7 @@ public:
     Context.GetFileOpener().ReplaceFile(
         {location, shown}, Options.File.GetCredentials().value_or(Common::Credentials()),
         [&](o_file& file) {
-          LogFileWriter log(file);
+          LogFileWriter log(file, GetViewFactory().GetShownLine());
           ExportActivityLog(target, Options.Id.Value().Value, log);
           log.Finish();
         });

@@ -28,13 +28,16 @@ private:
   Disk& Medium;
 };
 
+/// The line of a run that keeps back nothing.
+const Common::ShownLine Plain;
+
 TEST(LogFileWriter, ClosesTheDocumentOnceWithOrWithoutFinish) {
   const TextLogData entry({.Severity = 4, .Message = u"a & b"});
   Disk finished, abandoned;
   {
     DiskFile firstFile(finished), secondFile(abandoned);
-    LogFileWriter first(firstFile);
-    LogFileWriter second(secondFile);
+    LogFileWriter first(firstFile, Plain);
+    LogFileWriter second(secondFile, Plain);
     for (LogFileWriter* writer : {&first, &first, &second, &second})
       writer->Write(entry);
     first.Finish();
@@ -53,12 +56,27 @@ TEST(LogFileWriter, ClosesTheDocumentOnceWithOrWithoutFinish) {
 TEST(LogFileWriter, AFullDiskFailsFinishButNotTheDestructor) {
   Disk disk;
   DiskFile finishedFile(disk), abandonedFile(disk);
-  LogFileWriter finished(finishedFile);
-  LogFileWriter abandoned(abandonedFile);
+  LogFileWriter finished(finishedFile, Plain);
+  LogFileWriter abandoned(abandonedFile, Plain);
   disk.Full = true;
 
   EXPECT_TRUE(Testing::ErrorOf([&] { abandoned.Write(TextLogData({.Code = 1})); }));
   EXPECT_TRUE(Testing::ErrorOf([&] { finished.Finish(); }));
+}
+
+// A service's event that gives back a secret of the line is written without it.
+TEST(LogFileWriter, WritesNoSecretOfTheLineThatAnEventGivesBack) {
+  const Common::ShownLine line({}, {u"Zr4tq9Wm"});
+  Disk disk;
+  {
+    DiskFile file(disk);
+    LogFileWriter log(file, line);
+    log.Write(TextLogData({.Message = u"Logged on with 'Zr4tq9Wm' (zr4tq9wm)"}));
+  }
+  const auto root = Xml::ParseDocument(disk.Content).Root;
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->Children.size(), 1u);
+  EXPECT_EQ(root->Children[0]->GetAttribute("message"), u"Logged on with '*' (*)");
 }
 
 }  // namespace
