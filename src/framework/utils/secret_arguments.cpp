@@ -7,7 +7,6 @@
 #include <utility>
 
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
 
 #include "base/common/address_password.h"
 #include "base/common/characters.h"
@@ -139,8 +138,8 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 /// Where what a list's value keeps back starts, after the first member that may name a secret's
 /// option, whole or from a part of its path on, up to whatever mark ends the name
 /// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark:
-/// "/a,PASSWORD:*", "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw". A folder's
-/// name is none ("/run/credentials/x").
+/// "/a,PASSWORD:*", "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw" and of
+/// "/run/new_password/pw".
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0; from < value.size();) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
@@ -148,7 +147,7 @@ std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
     std::size_t end = from + named.value_or(0);
     while (named && end < comma && value[end] == u'"')
       ++end;  // The quotes of a member are the writing's: "/a,\"new password\",*".
-    if (named && (end == value.size() || (value[end] != u'/' && value[end] != u'\\')))
+    if (named)
       return std::min(value.size(), end + (end == comma || PartsNameFromValue(value[end]) ||
                                            IsBlankUnit(value[end])));
     const std::size_t part = value.find_first_of(u",/\\", from);
@@ -359,6 +358,7 @@ void LinePlacing::Reserve(std::span<const std::u16string> tokens) {
 
 PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine, ArgumentForm form) {
   PlacedWord placed = Placer.Place(token);
+  PlacedInList = Placer.InList();
   const std::size_t equals = Utils::StartsWithDash(token) ? token.find(u'=') : 0;
   if (form == ArgumentForm::CommandLine || placed.Where == Place::Hidden || equals == token.npos ||
       Common::FindUnit(token, u'%') == token.npos)
@@ -368,7 +368,7 @@ PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine, ArgumentFo
   const std::size_t start = equals == 0 ? 0 : equals + 1;
   const std::u16string_view typed = token.substr(start);
   const std::u16string read = ExpandEnvironmentVariables(typed);
-  const auto named = Placer.InList() && read != typed ? FindAfterSecretName(read) : std::nullopt;
+  const auto named = PlacedInList && read != typed ? FindAfterSecretName(read) : std::nullopt;
   if (named)
     Placer.HideFurther();
   if (const std::size_t kept = std::min(KeptOfValue(read), named.value_or(read.size()));
@@ -417,17 +417,32 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
   const std::u16string maskedText = masked ? Common::MaskAddressPassword(written) : u"";
   const std::u16string_view text = masked ? maskedText : written;
   const bool keptAsTyped = text.starts_with(kept);
-  std::size_t cursor = 0;
+  // A member whose quotes the reader took out ("/a/new_password\"pw\"" reads "/a/new_passwordpw")
+  // is found in the text without its quotes, as is the part that shows; made only where needed.
+  std::optional<std::pair<std::u16string, std::u16string>> bare;
+  std::size_t cursor = 0, bareCursor = 0;
   for (std::size_t index = 0; shown != Mask && index < members.size(); ++index) {
     const std::u16string maskedMember = masked ? Common::MaskAddressPassword(members[index]) : u"";
     const std::u16string_view member = masked ? maskedMember : members[index];
-    const std::size_t at = keptAsTyped ? text.find(member, cursor) : text.npos;
-    if (at != text.npos)
+    std::size_t at = keptAsTyped ? text.find(member, cursor) : text.npos;
+    std::u16string_view in = text, upTo = kept;
+    if (at != text.npos) {
       cursor = at + member.size();
-    if (at == text.npos || cursor <= kept.size())
+    } else if (keptAsTyped && shown.ends_with(Mask)) {
+      if (!bare) {
+        bare.emplace(text, kept);
+        std::erase(bare->first, u'"');
+        std::erase(bare->second, u'"');
+      }
+      in = bare->first;
+      upTo = bare->second;
+      at = in.find(member, bareCursor);
+      bareCursor = at == in.npos ? bareCursor : at + member.size();
+    }
+    if (at == in.npos || at + member.size() <= upTo.size())
       shownMembers[index] = MaskValue(members[index]);
-    else if (at < kept.size())
-      shownMembers[index] = std::u16string(text.substr(at, kept.size() - at)).append(Mask);
+    else if (at < upTo.size())
+      shownMembers[index] = std::u16string(in.substr(at, upTo.size() - at)).append(Mask);
   }
   return shownMembers;
 }
@@ -463,11 +478,29 @@ void KeepPart(std::vector<std::u16string>& parts, std::u16string_view part) {
     parts.push_back(WithTemplateVariablesSent(part));
 }
 
-/// What follows the part that shows of a text as `shown`: all of it where that is '*'.
-std::u16string_view PastShown(std::u16string_view text, std::u16string_view shown) {
+/// Where what follows the part that shows of a text as `shown` starts: at 0 where that is '*', at
+/// the end where it shows whole.
+std::size_t FindPastShown(std::u16string_view text, std::u16string_view shown) {
   const std::u16string_view kept = shown.substr(0, shown.size() - Mask.size());
-  return shown.ends_with(Mask) && text.starts_with(kept) ? text.substr(kept.size())
-                                                         : std::u16string_view();
+  return shown.ends_with(Mask) && text.starts_with(kept) ? kept.size() : text.size();
+}
+
+/// Keeps back the text from `at` (KeepPart). A service's text is searched for what stands as a
+/// word, so where `at` falls inside a word, as where a mark that combines with the letter before it
+/// starts the part, or where the reader took quotes out of the word, the word is kept back from its
+/// start too: "password\u0301pw" of "x--password\u0301pw", "passwordpw" of "x--password\"pw\"".
+void KeepFrom(std::vector<std::u16string>& parts, std::u16string_view text, std::size_t at) {
+  const auto inWord = [&](std::size_t index) {
+    return u_isalnum(text[index]) || text[index] == u'_' ||
+           (U_GET_GC_MASK(text[index]) & U_GC_M_MASK) != 0;
+  };
+  KeepPart(parts, text.substr(at));
+  if (at == 0 || at == text.size() || !inWord(at) || !inWord(at - 1))
+    return;
+  std::size_t word = at - 1;
+  while (word > 0 && inWord(word - 1))
+    --word;
+  KeepPart(parts, text.substr(word));
 }
 
 }  // namespace
@@ -480,26 +513,14 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   // and that as a path reads ("/srv/x--password=pw//sub/../" as "/srv/x--password=pw").
   const auto keepBack = [&](std::u16string_view text) {
     const std::size_t kept = whole ? 0 : ownWord ? PlaceOwnWord(text).Kept : KeptOfValue(text);
-    if (const std::u16string_view part = text.substr(kept); !part.empty()) {
-      KeepPart(KeptBack, part);
-      if (!whole && part.find_first_of(u"/\\") != part.npos)
-        KeepPart(KeptBack, Utils::ReadPathNames(part, u"/\\"));
-      // A mark that combines with the last letter of the name before it is found in a service's
-      // text only with that letter: from the name on ("x--password\u0301pw" as "password\u0301pw").
-      UChar32 first = 0;
-      U16_GET(part.data(), 0, 0, part.size(), first);
-      if ((U_GET_GC_MASK(first) & U_GC_M_MASK) != 0) {
-        std::size_t name = 0;
-        for (std::size_t dash = 0; dash != text.npos;
-             dash = FindAfterDash(text.substr(name, kept - name)))
-          name += dash;
-        KeepPart(KeptBack, text.substr(name));
-      }
-    }
+    KeepFrom(KeptBack, text, kept);
+    if (const std::u16string_view part = text.substr(kept);
+        !whole && part.find_first_of(u"/\\") != part.npos)
+      KeepPart(KeptBack, Utils::ReadPathNames(part, u"/\\"));
   };
   keepBack(value);
   if (shown && !whole)
-    KeepPart(KeptBack, PastShown(value, *shown));
+    KeepFrom(KeptBack, value, FindPastShown(value, *shown));
   // A variable's text ("%A%" holding "x --password=pw") is kept back by the same rules.
   if (KeptBack.size() == before &&
       (form == ArgumentForm::CommandLine || Common::FindUnit(value, u'%') == value.npos))
@@ -516,18 +537,23 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     if (shown && !whole) {
       const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
       for (std::size_t index = 0; index < read.Members.size(); ++index)
-        KeepPart(KeptBack, PastShown(read.Members[index], shownMembers[index]));
+        KeepFrom(KeptBack, read.Members[index],
+                 FindPastShown(read.Members[index], shownMembers[index]));
     }
   }
   if (read.Text == value)
     return;
   keepBack(read.Text);
+  // Past the part that shows, where the text as read begins with it: "x--password\"pw\"" reads as
+  // "x--passwordpw".
+  if (shown && !whole)
+    KeepFrom(KeptBack, read.Text, FindPastShown(read.Text, *shown));
   // In a list, a member that a variable gives may name a secret's option as one typed does.
-  if (Placer.InList()) {
+  if (PlacedInList) {
     const std::u16string_view text = read.Text;
-    const std::u16string_view rest = text.substr(FindAfterSecretName(text).value_or(text.size()));
-    KeepPart(KeptBack, rest);
-    for (const auto member : std::views::split(rest, u','))
+    const std::size_t after = FindAfterSecretName(text).value_or(text.size());
+    KeepFrom(KeptBack, text, after);
+    for (const auto member : std::views::split(text.substr(after), u','))
       KeepPart(KeptBack, std::u16string_view(member.begin(), member.end()));
   }
 }

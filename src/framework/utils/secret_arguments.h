@@ -163,6 +163,9 @@ private:
   Por::Array Words;
   std::size_t WordCount = 0;
   bool Started = false;
+  /// Whether the word placed last is a value of a list, as it was placed: a member that a
+  /// variable gives may name a secret's option there.
+  bool PlacedInList = false;
 };
 
 /// What shows of each of the `members` of a value `written` that shows as `shown`: as typed within

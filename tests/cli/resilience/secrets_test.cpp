@@ -24,10 +24,14 @@ using Secrets = CliTest;
 void WriteSweptFiles(const TemporaryFolder& folder) {
   folder.Write("arguments", "--loc=/vault --credentials al hunter2\n--password\n-hunter2");
   folder.Write("values", "--include /etc\n/x--pasword=hunter2\n");
-  folder.Write("batch",
-               Backup + "--loc=/vault --password=\"a hunter2\" --log=inner\n" + Backup +
-                   "--loc=/vault --password=%SECRET% --unknown\n" +
-                   "backup file --loc=/vault --arc=docs --include /etc /pasword=%SECRET%\n");
+  folder.Write(
+      "batch",
+      Backup + "--loc=/vault --password=\"a hunter2\" --log=inner\n" + Backup +
+          "--loc=/vault --password=%SECRET% --unknown\n" +
+          "backup file --loc=/vault --arc=docs --include /etc /pasword=%SECRET%\n" +
+          // A list's member that a variable gives, and one whose quotes are read out.
+          "backup file --loc=/vault --arc=docs --exclude_mask=*.tmp,%MEMBER%\n" +
+          "backup file --loc=/vault --arc=docs --include=/etc,/srv/new_password\"hunter2\"\n");
   folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
       <password value="hunter2"/><log value="inner"/></c>)");
@@ -90,6 +94,9 @@ std::vector<std::string> SweptLines() {
       "list backups --loc=/vault --arc=docs--password\u3164hunter2",
       "list backups --loc=/vault --arc=docs-\u200B-password=hunter2",
       "list backups --loc=/vault --arc=docs-\u00AD-password/hunter2",
+      // A list's member that names a secret, followed by a separator or a combining mark.
+      "backup file --loc=/vault --arc=docs --include=/etc,/srv/new_password\\hunter2",
+      "backup file --loc=/vault --arc=docs --exclude_names=a,new_password\u0301hunter2",
       "list backups -f=misplaced",
       "run from_xml --loc=misplaced.xml",
   };
@@ -108,8 +115,9 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   StockedService stocked(Folder);
   AddSweptFiles(stocked.Tree);
   stocked.FailWork(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
-  const Launch traced =
-      stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}}});
+  const Launch traced = stocked.Reach(
+      {.Environment = {
+           {"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}, {"MEMBER", "new_password;hunter2"}}});
 
   std::string everything;
   for (std::string line : SweptLines()) {
@@ -148,8 +156,9 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
   StockedService stocked(Folder);
   AddSweptFiles(stocked.Tree);
   stocked.Service.EchoSecrets();
-  const Launch traced =
-      stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}}});
+  const Launch traced = stocked.Reach(
+      {.Environment = {
+           {"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}, {"MEMBER", "new_password;hunter2"}}});
   std::vector<std::string> lines = SweptLines();
   // Passwords of addresses that a '/' or an accent in them makes the line write percent-encoded.
   lines.push_back(Backup + "--loc=ftp://al:H%C3%BCnter%2F2@nas/vault");

@@ -349,13 +349,20 @@ TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
       {u"c d --include=/etc,\"new password\",pw1",
        u"c d --include=/etc,\"new password\",*",
        {u"/etc", u"new password", u"*"}},
-      // Whatever mark ends the name, as the quotes of a member do not; a folder names none.
+      // Whatever mark ends the name, a separator too, as the quotes of a member do not; and a
+      // member whose quotes the reader takes out of a word.
       {u"c d --include=/etc,new_password;pw1,/x",
        u"c d --include=/etc,new_password*",
        {u"/etc", u"new_password*", u"*"}},
-      {u"c d --include=/run/credentials/x,/srv/password.pw1",
-       u"c d --include=/run/credentials/x,/srv/password*",
-       {u"/run/credentials/x", u"/srv/password*"}},
+      {u"c d --include=/run/credentials/pw1,/x",
+       u"c d --include=/run/credentials*",
+       {u"/run/credentials*", u"*"}},
+      {u"c d --include=/etc,/srv/new_password\\pw1",
+       u"c d --include=/etc,/srv/new_password*",
+       {u"/etc", u"/srv/new_password*"}},
+      {u"c d --include=/etc,/srv/new_password\"pw1\"",
+       u"c d --include=/etc,/srv/new_password\"*",
+       {u"/etc", u"/srv/new_password*"}},
       // In a further value, and with a '=' there.
       {u"c d --include=/etc /x,Credentials=al,pw1",
        u"c d --include=/etc /x,Credentials=*",
