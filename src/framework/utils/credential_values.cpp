@@ -1,6 +1,7 @@
 #include "framework/utils/credential_values.h"
 
 #include "data/strings/obscurer.h"
+#include "framework/utils/argument_text.h"
 #include "framework/utils/error_codes.h"
 #include "framework/utils/string_utils.h"
 #include "messages/command_utils.h"
@@ -30,6 +31,27 @@ Common::Credentials ExtractUserNameAndPassword(std::span<const std::u16string> v
 
 Common::Credentials CopyNamedValue(const Common::Credentials& credentials) {
   return credentials.Password.empty() ? Common::Credentials() : credentials;
+}
+
+std::vector<std::u16string> GetPasswordForms(std::span<const std::u16string> values) {
+  std::vector<std::u16string> forms;
+  std::u16string revealed;
+  try {
+    revealed = ExtractPasswordOption(values);
+  } catch (const Common::Error&) {
+    return forms;
+  }
+  if (revealed != values.front())
+    forms.push_back(values.front());
+  if (IsBlank(revealed))
+    return forms;
+  try {
+    forms.push_back(Serialization::Obscure(revealed));
+  } catch (const Common::Error&) {
+    // Without the obscurer's key, no request carries it obscured.
+  }
+  forms.push_back(std::move(revealed));
+  return forms;
 }
 
 }  // namespace CommandLine

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/common/credentials.h"
 
@@ -11,6 +12,11 @@ namespace CommandLine {
 /// obscured. Throws Code::InvalidFormat if it cannot be revealed, and Code::InvalidValue for any
 /// other second value, or a third: a password must not be cut at a comma of its own.
 std::u16string ExtractPasswordOption(std::span<const std::u16string> values);
+
+/// Each form in which a request may carry the password of "password[,encrypted]", which a service
+/// may give back: revealed, obscured as a request carries it, and as written where that differs.
+/// None where ExtractPasswordOption refuses them, as nothing carries them, or it is blank.
+std::vector<std::u16string> GetPasswordForms(std::span<const std::u16string> values);
 
 /// The same for "user[,password[,encrypted]]".
 Common::Credentials ExtractUserNameAndPassword(std::span<const std::u16string> values);

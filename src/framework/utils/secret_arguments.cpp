@@ -1,7 +1,6 @@
 #include "framework/utils/secret_arguments.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <ranges>
 #include <utility>
@@ -10,9 +9,7 @@
 
 #include "base/common/address_password.h"
 #include "base/common/characters.h"
-#include "base/common/text_conversion.h"
 #include "base/common/unit_search.h"
-#include "data/strings/obscurer.h"
 #include "framework/utils/archive_extension.h"
 #include "framework/utils/archive_template.h"
 #include "framework/utils/argument_text.h"
@@ -204,27 +201,14 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
     }
     if (members.empty())
       continue;
-    // Decrypted, and also as written; none where the option refuses it, as nothing carried it.
     const std::size_t password = declared->ValuesUpToPassword - 1;
-    std::u16string taken;
-    if (password < members.size()) {
-      try {
-        taken = ExtractPasswordOption(std::span(members).subspan(password));
-      } catch (const Common::Error&) {
-        continue;
-      }
-      if (taken != members[password])
-        secrets.push_back(std::move(members[password]));
-    } else if (const std::size_t comma = members.back().find(u','); comma != std::u16string::npos) {
-      taken = members.back().substr(comma + 1);  // As it was meant: "al,pw" in quotes.
-    }
-    if (IsBlank(taken))
-      continue;
-    try {
-      secrets.push_back(Serialization::Obscure(taken));  // As a request carries it.
-    } catch (const Common::Error&) {
-    }
-    secrets.push_back(std::move(taken));
+    const std::size_t comma = members.back().find(u',');
+    if (password < members.size())
+      std::ranges::move(GetPasswordForms(std::span(members).subspan(password)),
+                        std::back_inserter(secrets));
+    else if (comma != std::u16string::npos)  // As it was meant: "al,pw" in quotes.
+      std::ranges::move(GetPasswordForms(std::vector{members.back().substr(comma + 1)}),
+                        std::back_inserter(secrets));
   }
   return secrets;
 }
@@ -417,32 +401,27 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
   const std::u16string maskedText = masked ? Common::MaskAddressPassword(written) : u"";
   const std::u16string_view text = masked ? maskedText : written;
   const bool keptAsTyped = text.starts_with(kept);
-  // A member whose quotes the reader took out ("/a/new_password\"pw\"" reads "/a/new_passwordpw")
-  // is found in the text without its quotes, as is the part that shows; made only where needed.
-  std::optional<std::pair<std::u16string, std::u16string>> bare;
-  std::size_t cursor = 0, bareCursor = 0;
+  std::size_t cursor = 0;
+  bool lost = false;
   for (std::size_t index = 0; shown != Mask && index < members.size(); ++index) {
     const std::u16string maskedMember = masked ? Common::MaskAddressPassword(members[index]) : u"";
     const std::u16string_view member = masked ? maskedMember : members[index];
-    std::size_t at = keptAsTyped ? text.find(member, cursor) : text.npos;
-    std::u16string_view in = text, upTo = kept;
-    if (at != text.npos) {
+    const std::size_t at = keptAsTyped ? text.find(member, cursor) : text.npos;
+    if (at != text.npos)
       cursor = at + member.size();
-    } else if (keptAsTyped && shown.ends_with(Mask)) {
-      if (!bare) {
-        bare.emplace(text, kept);
-        std::erase(bare->first, u'"');
-        std::erase(bare->second, u'"');
-      }
-      in = bare->first;
-      upTo = bare->second;
-      at = in.find(member, bareCursor);
-      bareCursor = at == in.npos ? bareCursor : at + member.size();
-    }
-    if (at == in.npos || at + member.size() <= upTo.size())
+    lost = lost || at == text.npos;
+    if (at == text.npos || cursor <= kept.size())
       shownMembers[index] = MaskValue(members[index]);
-    else if (at < upTo.size())
-      shownMembers[index] = std::u16string(in.substr(at, upTo.size() - at)).append(Mask);
+    else if (at < kept.size())
+      shownMembers[index] = std::u16string(text.substr(at, kept.size() - at)).append(Mask);
+  }
+  // A member whose quotes the reader took out ("/a/new_password\"pw\"" reads "/a/new_passwordpw")
+  // is found in the text without its quotes, as is the part that shows.
+  if (lost && keptAsTyped && shown.ends_with(Mask) && written.find(u'"') != written.npos) {
+    std::u16string bare(written), bareShown(shown);
+    std::erase(bare, u'"');
+    std::erase(bareShown, u'"');
+    return ShowMembers(bare, bareShown, members);
   }
   return shownMembers;
 }

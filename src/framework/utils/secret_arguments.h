@@ -56,9 +56,9 @@ struct PlacedWord {
 ///   the command does not take, its name and '*' for a value in the word;
 /// - a value in a word of its own: up to its first '=' ("--loc /srv/a=*"), and a word before any
 ///   option up to its first ':' too ("password:*");
-/// - a value of an option that reads a list: up to what follows the first member that may name a
-///   secret's option (MayNameSecret), its '=' or ':' ("/a,PASSWORD:*"), or the members after it
-///   ("/a,new_password,*");
+/// - a value of an option that reads a list: up to the end of the first member, or part of a path,
+///   that may name a secret's option (MayNameSecret), and its '=', ':' or ',' ("/a,PASSWORD:*",
+///   "/a,new_password,*", "/a/password*");
 /// - a word written as an option that no reader reads as one: what leads its name, and the name's
 ///   Latin letters, digits and '_' ("x*").
 /// Hidden, up to the next option: the values that a secret's option, an option not taken or such a
