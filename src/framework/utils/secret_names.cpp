@@ -105,31 +105,38 @@ bool SpellsDeclared(std::u16string_view letters) {
   return !letters.empty() && std::ranges::find(names, letters) != names.end();
 }
 
+/// How far the letters of a word of ASCII may spell a declared name: the units before the one
+/// after which none can (all of them where none does), and whether they spell one whole.
+struct AsciiSpelling {
+  std::size_t Reach;
+  bool Spells;
+};
+
 /// The same for a word of ASCII, folded a character at a time as ICU would fold it whole, and
 /// each letter held to the names that the letters before it may still spell: most words, and
 /// each of a list of thousands of ids, are told by their first few letters, without a copy.
-bool AsciiSpellsDeclared(std::u16string_view word) {
+AsciiSpelling SpellAscii(std::u16string_view word) {
   const std::vector<std::u16string>& names = DeclaredNames();
   const std::array<std::u16string, 0x80>& folds = AsciiFolds();
   static_assert(std::size(SecretOptionNames) < 32, "the names still spelt are bits of a word");
   std::uint32_t spelt = (std::uint32_t{1} << names.size()) - 1;
   std::size_t count = 0;
-  for (const char16_t unit : word) {
-    for (const char16_t letter : folds[unit]) {
+  for (std::size_t index = 0; index < word.size(); ++index) {
+    for (const char16_t letter : folds[word[index]]) {
       for (std::size_t name = 0; name < names.size(); ++name) {
         if (count >= names[name].size() || names[name][count] != letter)
           spelt &= ~(std::uint32_t{1} << name);
       }
       if (spelt == 0)
-        return false;
+        return {index, false};
       ++count;
     }
   }
   for (std::size_t name = 0; name < names.size(); ++name) {
     if (((spelt >> name) & 1) != 0 && names[name].size() == count && count > 0)
-      return true;
+      return {word.size(), true};
   }
-  return false;
+  return {word.size(), false};
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ bool AsciiSpellsDeclared(std::u16string_view word) {
 bool MayNameSecret(std::u16string_view word) {
   if (std::ranges::any_of(word, [](char16_t unit) { return unit >= 0x80; }))
     return SpellsDeclared(FoldWithIcu(word));
-  return AsciiSpellsDeclared(word);
+  return SpellAscii(word).Spells;
 }
 
 std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
@@ -148,7 +155,13 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
   const auto goesOn = [](UChar32 point) {
     return Common::IsAsciiLetter(point) || Common::IsAsciiDigit(point);
   };
-  for (std::size_t index = 0; index <= std::min(text.size(), longestName);) {
+  // A name of ASCII is asked no further than its letters may spell one, as each of a list of
+  // thousands of ids is asked.
+  const std::u16string_view head = text.substr(0, longestName);
+  const std::size_t reach = std::ranges::none_of(head, [](char16_t unit) { return unit >= 0x80; })
+                                ? SpellAscii(head).Reach
+                                : head.size();
+  for (std::size_t index = 0; index <= std::min(text.size(), reach);) {
     const std::size_t at = index;
     UChar32 point = 0;
     if (at == text.size())
