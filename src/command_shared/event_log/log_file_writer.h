@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "base/common/shown_text.h"
-
 #include "command_shared/event_log/text_log_data.h"
 #include "files/file/file.h"
 #include "files/xml/xml_text_writer.h"

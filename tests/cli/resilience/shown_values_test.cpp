@@ -332,7 +332,8 @@ TEST_F(ShownValues, OfAListAreQuotedAsTheLineShowsThem) {
       {"--include=/etc,NEW_PASSWORD " + Password, "The path 'NEW_PASSWORD' of parameter 'include'"},
       {"--include=/etc,/new-password " + Password, "The path '*' of parameter 'include'"},
       {"--include /etc new\uFF3Fpassword " + Password, "The path 'new\uFF3Fpassword'"},
-      {"--include=/etc,new_password;" + Password, "The path 'new_password*' of parameter 'include'"},
+      {"--include=/etc,new_password;" + Password,
+       "The path 'new_password*' of parameter 'include'"},
   };
   for (const auto& [include, shown] : cases)
     ExpectShown(backup, include + vault, shown);
