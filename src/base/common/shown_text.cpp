@@ -12,10 +12,7 @@
 #include "base/common/folded_text.h"
 
 namespace Common {
-namespace {
 
-/// Whether a character runs a word on: a letter or a digit of any script, a mark that combines
-/// with the character before it, or a joining stroke such as '_'.
 bool RunsOnWord(UChar32 point) {
   if (u_isalnum(point))
     return true;
@@ -23,6 +20,8 @@ bool RunsOnWord(UChar32 point) {
   return category == U_NON_SPACING_MARK || category == U_COMBINING_SPACING_MARK ||
          category == U_ENCLOSING_MARK || category == U_CONNECTOR_PUNCTUATION;
 }
+
+namespace {
 
 /// Whether a character sets a text off from the prose around it: any mark that is neither a blank
 /// nor part of a word, so a quote, a bracket, the ':' and '@' about an address's password, the ','
@@ -139,12 +138,21 @@ bool IsSetOff(const Neighbours& around, const ShownLine::Sought&) {
 
 }  // namespace
 
-ShownLine::ShownLine(std::vector<std::u16string> keptBack, std::vector<std::u16string> secrets)
+ShownLine::ShownLine(std::vector<std::u16string> keptBack, std::vector<std::u16string> secrets,
+                     std::vector<std::u16string> shownReads)
   : KeptBack(std::move(keptBack)), Secrets(std::move(secrets)) {
+  // The first of a text read twice, as each is its line's reading of it.
+  for (std::size_t index = 0; index + 1 < shownReads.size(); index += 2)
+    ShownReads.emplace(std::move(shownReads[index]), std::move(shownReads[index + 1]));
   std::erase_if(KeptBack, [](const std::u16string& text) { return text.empty(); });
   std::erase_if(Secrets, [](const std::u16string& text) { return text.empty(); });
   SoughtKeptBack = SeekEach(KeptBack);
   SoughtSecrets = SeekEach(Secrets);
+}
+
+const std::u16string* ShownLine::FindShownRead(const std::u16string& read) const {
+  const auto found = ShownReads.find(read);
+  return found == ShownReads.end() ? nullptr : &found->second;
 }
 
 std::u16string ShownLine::ShowText(std::u16string_view text) const {

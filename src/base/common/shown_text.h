@@ -3,11 +3,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include <unicode/umachine.h>
 
 // What a user sees of a text that the program writes: an error, a notice, a line of its output.
 
 namespace Common {
+
+/// Whether a character runs a word on: a letter or a digit of any script, a mark that combines
+/// with the character before it, or a joining stroke such as '_'.
+bool RunsOnWord(UChar32 point);
 
 /// What one command line keeps back in every text that its run shows, as the parser placed that
 /// line: each run holds its own, and hands it to whatever shows a text of that run, so that a text
@@ -20,8 +27,11 @@ public:
   /// "x--pasword", which the reader takes as a value of the option before it: every text shown
   /// keeps it back too, as the trace and the log do. `secrets` are the secrets that the line gives
   /// as values of its own: the password of each address, and the password that a secret's option
-  /// takes. Empty texts are dropped.
-  ShownLine(std::vector<std::u16string> keptBack, std::vector<std::u16string> secrets);
+  /// takes. Empty texts are dropped. `shownReads`, [read, shown, ...], tells how the line shows
+  /// each value that it read otherwise than typed, by the text read: "x--password\"pw\"" of a file,
+  /// read as "x--passwordpw", shows as "x--password*".
+  ShownLine(std::vector<std::u16string> keptBack, std::vector<std::u16string> secrets,
+            std::vector<std::u16string> shownReads = {});
 
   /// The text as it is shown: the password of each address that it quotes masked
   /// (MaskQuotedAddresses), and each text kept back written as '*' wherever it stands as a word of
@@ -60,6 +70,9 @@ public:
   /// keeps them back wherever they stand.
   std::span<const std::u16string> GetKeptBack() const { return KeptBack; }
   std::span<const std::u16string> GetSecrets() const { return Secrets; }
+  /// How the line shows a value that it read as `read` otherwise than typed, for a trace of what
+  /// carries the value as read; none where it shows as read.
+  const std::u16string* FindShownRead(const std::u16string& read) const;
   /// Whether it keeps back anything but the passwords of addresses.
   bool KeepsBackAny() const { return !KeptBack.empty() || !Secrets.empty(); }
 
@@ -73,6 +86,7 @@ public:
 private:
   std::vector<std::u16string> KeptBack;
   std::vector<std::u16string> Secrets;
+  std::unordered_map<std::u16string, std::u16string> ShownReads;
   std::vector<Sought> SoughtKeptBack;
   std::vector<Sought> SoughtSecrets;
 };

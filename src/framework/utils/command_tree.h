@@ -29,6 +29,9 @@ inline constexpr Por::Name ShownWords = "ShownWords";
 /// secrets, which a dump of any tree hides.
 inline constexpr Por::Name KeptBack = "KeptBackSecrets";
 inline constexpr Por::Name LineSecrets = "LineSecrets";
+/// How the line shows each value that it read otherwise than typed, by the text read:
+/// [read, shown, ...] (Common::ShownLine::FindShownRead).
+inline constexpr Por::Name ShownReads = "ShownReadSecrets";
 inline constexpr Por::Name CommandName = "CommandName";
 inline constexpr Por::Name Set = "Set";
 inline constexpr Por::Name Name = "Name";

@@ -169,6 +169,42 @@ bool ShowsAsTyped(std::u16string_view token, PlacedWord placed) {
   return (placed.Masked ? rest == Mask : rest.empty()) && !Common::FindAddressPassword(kept);
 }
 
+/// Keeps back a part of a value, but the one kept last again, also as a request may carry it: an
+/// archive's name without its extension ("x=pw.lmb" names "x=pw"), a template's brackets as a
+/// backup sends them ("%x%").
+void KeepPart(std::vector<std::u16string>& parts, std::u16string_view part) {
+  if (part.empty() || (!parts.empty() && parts.back() == part))
+    return;
+  parts.emplace_back(part);
+  if (const std::u16string_view read = WithoutArchiveExtension(part);
+      !read.empty() && read.size() < part.size())
+    parts.emplace_back(read);
+  if (part.find_first_of(u"[]") != part.npos)
+    parts.push_back(WithTemplateVariablesSent(part));
+}
+
+/// Where what follows the part that shows of a text as `shown` starts: at 0 where that is '*', at
+/// the end where it shows whole.
+std::size_t FindPastShown(std::u16string_view text, std::u16string_view shown) {
+  const std::u16string_view kept = shown.substr(0, shown.size() - Mask.size());
+  return shown.ends_with(Mask) && text.starts_with(kept) ? kept.size() : text.size();
+}
+
+/// Keeps back the text from `at` (KeepPart). A service's text is searched for what stands as a
+/// word, so where `at` falls inside a word, as where a mark that combines with the letter before it
+/// starts the part, or where the reader took quotes out of the word, the word is kept back from its
+/// start too: "password\u0301pw" of "x--password\u0301pw", "passwordpw" of "x--password\"pw\"".
+void KeepFrom(std::vector<std::u16string>& parts, std::u16string_view text, std::size_t at) {
+  const auto inWord = [&](std::size_t index) { return Common::RunsOnWord(text[index]); };
+  KeepPart(parts, text.substr(at));
+  if (at == 0 || at == text.size() || !inWord(at) || !inWord(at - 1))
+    return;
+  std::size_t word = at - 1;
+  while (word > 0 && inWord(word - 1))
+    --word;
+  KeepPart(parts, text.substr(word));
+}
+
 /// `secrets` and those that the options give, as the options read them (KeepShownLine).
 std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
                                            std::vector<std::u16string> secrets) {
@@ -220,6 +256,7 @@ std::u16string MaskValue(std::u16string_view value) {
 }
 
 PlacedWord WordPlacer::Place(std::u16string_view token) {
+  CutList = false;
   if (InCommand && Utils::StartsWithLetter(token) && Utils::IsIdentifier(token)) {
     if (CommandWords > 0) {
       --CommandWords;
@@ -309,8 +346,7 @@ PlacedWord WordPlacer::HideAfterSecretName(PlacedWord placed, std::size_t start,
   const std::optional<std::size_t> after = InList() ? FindAfterSecretName(value) : std::nullopt;
   if (!after)
     return placed;
-  Next = NextWord::Further;
-  Hides = Hiding::Further;
+  HideFurther();
   return CutAt(placed, start + *after);
 }
 
@@ -342,7 +378,6 @@ void LinePlacing::Reserve(std::span<const std::u16string> tokens) {
 
 PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine, ArgumentForm form) {
   PlacedWord placed = Placer.Place(token);
-  PlacedInList = Placer.InList();
   const std::size_t equals = Utils::StartsWithDash(token) ? token.find(u'=') : 0;
   if (form == ArgumentForm::CommandLine || placed.Where == Place::Hidden || equals == token.npos ||
       Common::FindUnit(token, u'%') == token.npos)
@@ -352,7 +387,8 @@ PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine, ArgumentFo
   const std::size_t start = equals == 0 ? 0 : equals + 1;
   const std::u16string_view typed = token.substr(start);
   const std::u16string read = ExpandEnvironmentVariables(typed);
-  const auto named = PlacedInList && read != typed ? FindAfterSecretName(read) : std::nullopt;
+  const auto named =
+      Placer.PlacedInList() && read != typed ? FindAfterSecretName(read) : std::nullopt;
   if (named)
     Placer.HideFurther();
   if (const std::size_t kept = std::min(KeptOfValue(read), named.value_or(read.size()));
@@ -441,49 +477,6 @@ std::u16string ShowRefusedOptionName(std::u16string_view token) {
       Utils::ToLower(Utils::TrimLeadingAnyOf(ShowPlaced(name, PlaceUnplaced(name)), u"-")));
 }
 
-namespace {
-
-/// Keeps back a part of a value, but the one kept last again, also as a request may carry it: an
-/// archive's name without its extension ("x=pw.lmb" names "x=pw"), a template's brackets as a
-/// backup sends them ("%x%").
-void KeepPart(std::vector<std::u16string>& parts, std::u16string_view part) {
-  if (part.empty() || (!parts.empty() && parts.back() == part))
-    return;
-  parts.emplace_back(part);
-  if (const std::u16string_view read = WithoutArchiveExtension(part);
-      !read.empty() && read.size() < part.size())
-    parts.emplace_back(read);
-  if (part.find_first_of(u"[]") != part.npos)
-    parts.push_back(WithTemplateVariablesSent(part));
-}
-
-/// Where what follows the part that shows of a text as `shown` starts: at 0 where that is '*', at
-/// the end where it shows whole.
-std::size_t FindPastShown(std::u16string_view text, std::u16string_view shown) {
-  const std::u16string_view kept = shown.substr(0, shown.size() - Mask.size());
-  return shown.ends_with(Mask) && text.starts_with(kept) ? kept.size() : text.size();
-}
-
-/// Keeps back the text from `at` (KeepPart). A service's text is searched for what stands as a
-/// word, so where `at` falls inside a word, as where a mark that combines with the letter before it
-/// starts the part, or where the reader took quotes out of the word, the word is kept back from its
-/// start too: "password\u0301pw" of "x--password\u0301pw", "passwordpw" of "x--password\"pw\"".
-void KeepFrom(std::vector<std::u16string>& parts, std::u16string_view text, std::size_t at) {
-  const auto inWord = [&](std::size_t index) {
-    return u_isalnum(text[index]) || text[index] == u'_' ||
-           (U_GET_GC_MASK(text[index]) & U_GC_M_MASK) != 0;
-  };
-  KeepPart(parts, text.substr(at));
-  if (at == 0 || at == text.size() || !inWord(at) || !inWord(at - 1))
-    return;
-  std::size_t word = at - 1;
-  while (word > 0 && inWord(word - 1))
-    --word;
-  KeepPart(parts, text.substr(word));
-}
-
-}  // namespace
-
 void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u16string>& shown,
                            ArgumentForm form, bool ownWord) {
   const std::size_t before = KeptBack.size();
@@ -510,25 +503,29 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   } catch (const Common::Error&) {
     return;  // Refused where its option reads it.
   }
-  // Each member as a request carries it, also what does not show of it ("/etc,PASSWORD:pw").
+  // Each member and the text as read, as a request carries them: what does not show of each
+  // ("/etc,PASSWORD:pw", "x--passwordpw" of "x--password\"pw\""), and how it shows, for a trace.
+  const auto keepShownRead = [&](const std::u16string& text, std::u16string shownRead) {
+    if (!whole)
+      KeepFrom(KeptBack, text, FindPastShown(text, shownRead));
+    if (shownRead != text)
+      ShownReads.insert(ShownReads.end(), {text, std::move(shownRead)});
+  };
   if (read.Members.size() > 1) {
     std::ranges::for_each(read.Members, keepBack);
-    if (shown && !whole) {
-      const std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
+    if (shown) {
+      std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
       for (std::size_t index = 0; index < read.Members.size(); ++index)
-        KeepFrom(KeptBack, read.Members[index],
-                 FindPastShown(read.Members[index], shownMembers[index]));
+        keepShownRead(read.Members[index], std::move(shownMembers[index]));
     }
   }
   if (read.Text == value)
     return;
   keepBack(read.Text);
-  // Past the part that shows, where the text as read begins with it: "x--password\"pw\"" reads as
-  // "x--passwordpw".
-  if (shown && !whole)
-    KeepFrom(KeptBack, read.Text, FindPastShown(read.Text, *shown));
+  if (shown)
+    keepShownRead(read.Text, ShowMembers(value, *shown, std::span(&read.Text, 1)).front());
   // In a list, a member that a variable gives may name a secret's option as one typed does.
-  if (PlacedInList) {
+  if (Placer.PlacedInList()) {
     const std::u16string_view text = read.Text;
     const std::size_t after = FindAfterSecretName(text).value_or(text.size());
     KeepFrom(KeptBack, text, after);
@@ -548,14 +545,13 @@ void LinePlacing::KeepShownLine(Por::Unit& command, const Por::Array& options) {
                                    std::make_move_iterator(texts.end())));
   };
   set(CommandTree::KeptBack, std::move(KeptBack));
+  set(CommandTree::ShownReads, std::move(ShownReads));
   set(CommandTree::LineSecrets, GetLineSecrets(options, std::move(Secrets)));
 }
 
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
-                                             const OptionNameCheck& isTaken,
-                                             std::size_t commandWords,
-                                             const OptionNameCheck& takesFurther) {
-  WordPlacer placer(isTaken, commandWords, takesFurther);
+                                             const OptionNameCheck& isTaken) {
+  WordPlacer placer(isTaken, AllWords);
   std::vector<std::u16string> shown;
   shown.reserve(tokens.size());
   for (const std::u16string& token : tokens) {
@@ -594,7 +590,8 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
     properties->Remove(name);
     return texts;
   };
-  return {take(CommandTree::KeptBack), take(CommandTree::LineSecrets)};
+  return {take(CommandTree::KeptBack), take(CommandTree::LineSecrets),
+          take(CommandTree::ShownReads)};
 }
 
 }  // namespace CommandLine

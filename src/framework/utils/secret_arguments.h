@@ -84,11 +84,16 @@ public:
   /// Whether a member of the word placed last may name a secret's option: it is a value of an
   /// option that reads a list, or of any option where the command is not known.
   bool InList() const { return Next == NextWord::List || !TakesFurther; }
+  /// Whether the word placed last is a value of a list, as it was placed: also where a member that
+  /// names a secret's option cut it, which hides the words after it. A member that a variable gives
+  /// may name one there.
+  bool PlacedInList() const { return CutList || InList(); }
   /// The words after the one placed last are further values after a secret's name, up to the next
   /// option, as where a member of its list names one.
   void HideFurther() {
     Next = NextWord::Further;
     Hides = Hiding::Further;
+    CutList = true;
   }
 
 private:
@@ -113,6 +118,8 @@ private:
   std::size_t AwaitedValues = 0;
   NextWord Next = NextWord::BeforeAnyOption;
   Reading Reads = Reading::Plain;
+  /// Whether a member that names a secret's option cut the list's value placed last.
+  bool CutList = false;
 };
 
 /// The word as it shows where it was placed: what every text shown of a line is made of.
@@ -160,12 +167,11 @@ private:
   std::u16string Text;
   std::vector<std::u16string> KeptBack;
   std::vector<std::u16string> Secrets;
+  /// How each value read otherwise than typed shows: [read, shown, ...] (CommandTree::ShownReads).
+  std::vector<std::u16string> ShownReads;
   Por::Array Words;
   std::size_t WordCount = 0;
   bool Started = false;
-  /// Whether the word placed last is a value of a list, as it was placed: a member that a
-  /// variable gives may name a secret's option there.
-  bool PlacedInList = false;
 };
 
 /// What shows of each of the `members` of a value `written` that shows as `shown`: as typed within
@@ -192,9 +198,7 @@ std::u16string ShowRefusedOptionName(std::u16string_view token);
 /// Each word of a line that no parser has read yet as it shows, a secret that was empty left
 /// empty: as the process list shows them at the start.
 std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tokens,
-                                             const OptionNameCheck& isTaken = {},
-                                             std::size_t commandWords = AllWords,
-                                             const OptionNameCheck& takesFurther = {});
+                                             const OptionNameCheck& isTaken = {});
 
 /// Each of the line's `typed` words as the parser placed it into `command`.
 std::vector<std::u16string> ShowLineWords(std::span<const std::u16string> typed,

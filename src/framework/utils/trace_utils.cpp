@@ -34,7 +34,7 @@ std::u16string ShowAsOwnWord(std::u16string shown) {
 /// The texts of a list that a request carries as an array, of texts or of records that each hold
 /// a text in one place ("Key.LocalID" of each item of a backup), as the line shows a list's value
 /// (ShowListText, ShowMembers), each also as a word of its own shows.
-void ShowMembersAsListed(const std::vector<std::u16string*>& texts) {
+void ShowMembersAsListed(const std::vector<std::u16string*>& texts, const Common::ShownLine& line) {
   std::vector<std::u16string> members;
   members.reserve(texts.size());
   std::size_t size = 0;
@@ -49,38 +49,42 @@ void ShowMembersAsListed(const std::vector<std::u16string*>& texts) {
   for (std::size_t index = 0; index < members.size(); ++index)
     written.append(index == 0 ? u"" : u",").append(members[index]);
   std::vector<std::u16string> shown = ShowMembers(written, ShowListText(written), members);
-  for (std::size_t index = 0; index < texts.size(); ++index)
-    *texts[index] = ShowAsOwnWord(std::move(shown[index]));
+  for (std::size_t index = 0; index < texts.size(); ++index) {
+    const std::u16string* read = line.FindShownRead(*texts[index]);
+    *texts[index] = ShowAsOwnWord(read ? *read : std::move(shown[index]));
+  }
 }
 
-void ShowAsSent(Por::Unit& unit);
+void ShowAsSent(Por::Unit& unit, const Common::ShownLine& line);
 
 /// Gathers the texts of an item of an array by where they stand in it, each place a list over the
 /// items; an array inside the item is a list of its own.
 void GatherMembers(Por::Unit& unit, const std::string& place,
-                   std::map<std::string, std::vector<std::u16string*>>& lists) {
+                   std::map<std::string, std::vector<std::u16string*>>& lists,
+                   const Common::ShownLine& line) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     lists[place].push_back(text);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
     properties->ForEach([&](Por::Name name, Por::Unit& value) {
-      GatherMembers(value, std::string(place).append(".").append(name), lists);
+      GatherMembers(value, std::string(place).append(".").append(name), lists, line);
     });
   } else if (unit.Is<Por::Array>()) {
-    ShowAsSent(unit);
+    ShowAsSent(unit, line);
   }
 }
 
-void ShowAsSent(Por::Unit& unit) {
+void ShowAsSent(Por::Unit& unit, const Common::ShownLine& line) {
   if (auto* text = unit.AsIf<std::u16string>()) {
-    *text = ShowAsOwnWord(ShowListText(*text));
+    const std::u16string* read = line.FindShownRead(*text);
+    *text = ShowAsOwnWord(read ? *read : ShowListText(*text));
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     std::map<std::string, std::vector<std::u16string*>> lists;
     for (Por::Unit& element : *elements)
-      GatherMembers(element, {}, lists);
+      GatherMembers(element, {}, lists, line);
     for (const auto& [place, texts] : lists)
-      ShowMembersAsListed(texts);
+      ShowMembersAsListed(texts, line);
   } else if (auto* properties = unit.AsIf<Por::Composite>()) {
-    properties->ForEach([](Por::Name, Por::Unit& value) { ShowAsSent(value); });
+    properties->ForEach([&](Por::Name, Por::Unit& value) { ShowAsSent(value, line); });
   }
 }
 
@@ -107,6 +111,7 @@ void ShowAsPlaced(Por::Unit& unit) {
     }
     properties->Remove(CommandTree::KeptBack);
     properties->Remove(CommandTree::LineSecrets);
+    properties->Remove(CommandTree::ShownReads);
     ShowInPlace(*properties, CommandTree::Shown, properties->Find(CommandTree::Written));
     if (Por::Unit* name = properties->Find(CommandTree::CommandName); name && name->IsComposite())
       ShowInPlace(*properties, CommandTree::ShownWords, name->FindProperty(CommandTree::Name));
@@ -131,16 +136,17 @@ void TraceCommand(Common::TraceLevel level, const Por::Unit& command) {
     TraceError(level, Common::Error(Code::TracedTree, Por::Util::DumpUnit(CopyAsPlaced(command))));
 }
 
-Por::Unit CopyRequestAsShown(const Por::Unit& argument) {
+Por::Unit CopyRequestAsShown(const Por::Unit& argument, const Common::ShownLine& line) {
   Por::Unit copy = Por::Util::MaskedCopy(argument);
-  ShowAsSent(copy);
+  ShowAsSent(copy, line);
   return copy;
 }
 
-void TraceRequest(Common::TraceLevel level, const Por::Unit& argument) {
+void TraceRequest(Common::TraceLevel level, const Por::Unit& argument,
+                  const Common::ShownLine& line) {
   if (Common::IsTraced(level))
-    TraceError(level,
-               Common::Error(Code::TracedTree, Por::Util::DumpUnit(CopyRequestAsShown(argument))));
+    TraceError(level, Common::Error(Code::TracedTree,
+                                    Por::Util::DumpUnit(CopyRequestAsShown(argument, line))));
 }
 
 }  // namespace CommandLine

@@ -29,11 +29,14 @@ void TraceCommand(Common::TraceLevel level, const Por::Unit& command);
 /// as that list's value would. And each text shows no more than its first '=' of any width, as a
 /// value written as a word of its own does: a request does not tell how its values were written,
 /// so each shows by the rule that keeps back the most ("/srv/a=*", which "--loc=/srv/a=b" shows
-/// as typed on the line).
-Por::Unit CopyRequestAsShown(const Por::Unit& argument);
+/// as typed on the line). A text that `line` read otherwise than typed shows as the line shows that
+/// value (ShownLine::FindShownRead): "x--passwordpw", read of "x--password\"pw\"", as
+/// "x--password*".
+Por::Unit CopyRequestAsShown(const Por::Unit& argument, const Common::ShownLine& line);
 
 /// Traces a request's argument as CopyRequestAsShown shows it. It costs nothing when nobody listens
 /// at that level.
-void TraceRequest(Common::TraceLevel level, const Por::Unit& argument);
+void TraceRequest(Common::TraceLevel level, const Por::Unit& argument,
+                  const Common::ShownLine& line);
 
 }  // namespace CommandLine

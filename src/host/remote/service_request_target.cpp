@@ -74,11 +74,12 @@ ActivityHold WorkOf(const Tol::CommandMessage& message, const Common::ShownLine&
   return {.Argument = HeldArgument(message.Argument.get()), .Line = &line};
 }
 
-/// The message's argument in the trace, each value that it carries as the line shows a value, never
-/// searched for what the line keeps back, which would write over a request that was sent whole.
-void TraceArgument(const Tol::CommandMessage& message) {
+/// The message's argument in the trace, each value that it carries as the line shows a value (one
+/// that the line read otherwise than typed as the line shows it), never searched for what the line
+/// keeps back, which would write over a request that was sent whole.
+void TraceArgument(const Tol::CommandMessage& message, const Common::ShownLine& line) {
   if (message.Argument)
-    CommandLine::TraceRequest(Common::TraceLevel::Information, *message.Argument);
+    CommandLine::TraceRequest(Common::TraceLevel::Information, *message.Argument, line);
 }
 
 /// Where nothing is to follow the activity before something is done with it (with --async its id
@@ -118,14 +119,14 @@ Error ServiceRequestTarget::ExecuteJob(std::unique_ptr<Binding::Job> job, Handle
 
 Error ServiceRequestTarget::ExecuteCommandMessage(const Tol::CommandMessage& message,
                                                   Handler& handler) {
-  TraceArgument(message);
+  TraceArgument(message, Line);
   return RunActivity([&] { return StartCommand(Service, message); }, Waiting::UnlessAsync,
                      OnInterrupt::Stop, handler, WorkOf(message, Line));
 }
 
 Error ServiceRequestTarget::ExecutePreparatoryMessage(const Tol::CommandMessage& message,
                                                       Handler& handler) {
-  TraceArgument(message);
+  TraceArgument(message, Line);
   StepHandler step(handler, Environment.IsAsync());
   return EndStep(RunActivity([&] { return StartCommand(Service, message); }, Waiting::Always,
                              OnInterrupt::Stop, step, WorkOf(message, Line)));

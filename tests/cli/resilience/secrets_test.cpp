@@ -31,7 +31,11 @@ void WriteSweptFiles(const TemporaryFolder& folder) {
           "backup file --loc=/vault --arc=docs --include /etc /pasword=%SECRET%\n" +
           // A list's member that a variable gives, and one whose quotes are read out.
           "backup file --loc=/vault --arc=docs --exclude_mask=*.tmp,%MEMBER%\n" +
-          "backup file --loc=/vault --arc=docs --include=/etc,/srv/new_password\"hunter2\"\n");
+          "backup file --loc=/vault --arc=docs --include=/etc,/srv/new_password\"hunter2\"\n" +
+          // A quoted list's member that names a secret, and a quote that ends a secret's name.
+          "backup file --include=/etc --loc=/vault --arc=docs --exclude_mask=\"*.tmp,new_password "
+          "hunter2\"\n" +
+          "list backups --loc=/vault --arc=x--password\"hunter2\"\n");
   folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
       <password value="hunter2"/><log value="inner"/></c>)");

@@ -510,7 +510,7 @@ TEST(Secrets, ARequestIsShownByTheRulesOfTheLine) {
       // As the line shows "/a--x=hunter,/b": a dash and a name keep back the rest of the list.
       {"Further", Por::Array{Por::Unit(u"/a--x=*"), Por::Unit(u"*")}},
       {"Items", Por::Array{item(u"/new_password"), item(u"*"), item(u"*")}}};
-  EXPECT_EQ(Por::Util::DumpUnit(CopyRequestAsShown(argument)), Por::Util::DumpUnit(shown));
+  EXPECT_EQ(Por::Util::DumpUnit(CopyRequestAsShown(argument, {})), Por::Util::DumpUnit(shown));
 }
 
 TEST(Secrets, AnEncryptedPasswordIsRevealed) {
