@@ -156,16 +156,16 @@ const std::u16string* ShownLine::FindShownRead(const std::u16string& read) const
 }
 
 std::u16string ShownLine::ShowText(std::u16string_view text) const {
-  return KeepBack(MaskQuotedAddresses(text));
+  return KeepBackWhere(MaskQuotedAddresses(text), SoughtKeptBack, StandsAsAWord);
 }
 
-std::u16string ShownLine::KeepBack(std::u16string_view text) const {
-  return KeepBackWhere(text, SoughtKeptBack, StandsAsAWord);
+std::u16string ShownLine::KeepSecretsBack(std::u16string_view text) const {
+  return KeepBackWhere(text, SoughtSecrets, IsSetOff);
 }
 
 std::u16string ShownLine::ShowMessage(std::u16string_view text) const {
   // Before the addresses are masked, which could cut a password that holds a blank in two.
-  return ShowText(KeepBackWhere(text, SoughtSecrets, IsSetOff));
+  return ShowText(KeepSecretsBack(text));
 }
 
 std::u16string ShownLine::ShowAnswered(std::u16string_view text) const {

@@ -44,9 +44,10 @@ public:
   /// service alters past that, a text cut short or spelt otherwise, is not found.
   std::u16string ShowText(std::u16string_view text) const;
 
-  /// The text with each text kept back written as '*' where ShowText writes it so, and nothing
-  /// else changed: for a text whose addresses are masked already, such as a traced value.
-  std::u16string KeepBack(std::u16string_view text) const;
+  /// The text with each of the line's secrets written as '*' where ShowMessage writes it so, and
+  /// nothing else changed: for a request, which may carry what a service answered, as a copy of an
+  /// archive carries the description that the service gave the archive.
+  std::u16string KeepSecretsBack(std::u16string_view text) const;
 
   /// An error, a warning or a notice as it is shown: as ShowText shows it, and without the line's
   /// secrets wherever it sets one off on both sides by a mark that is neither a blank nor part of

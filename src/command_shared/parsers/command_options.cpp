@@ -242,7 +242,8 @@ std::optional<ArgumentFile> ExtractUpToArgumentFile(std::span<std::u16string> to
     placing.KeepAddressPassword(name);
     // As read, without the quotes that it may be written in.
     std::u16string shownName =
-        shownValue ? ShowMembers(writtenValue, *shownValue, std::span(&name, 1)).front() : name;
+        shownValue ? ShowMembers(writtenValue, *shownValue, std::span(&name, 1), form).front()
+                   : name;
     return ArgumentFile(Common::TypedText(std::move(name)),
                         Common::ShownValue(std::move(shownName)));
   }

@@ -244,8 +244,11 @@ std::size_t CountWrittenMembers(std::u16string_view text, ArgumentForm form) {
 }
 
 bool IsPlainValue(std::u16string_view text, ArgumentForm form) {
-  const std::u16string_view special = form == ArgumentForm::CommandLine ? u"\"," : u"\",%";
-  return !text.empty() && text.find_first_of(special) == NotFound;
+  return !text.empty() && ReadsAsTyped(text, form) && Common::FindUnit(text, Separator) == NotFound;
+}
+
+bool ReadsAsTyped(std::u16string_view text, ArgumentForm form) {
+  return text.find_first_of(form == ArgumentForm::CommandLine ? u"\"" : u"\"%") == NotFound;
 }
 
 std::vector<std::u16string> Utils::SplitArguments(std::u16string_view line,
@@ -281,7 +284,10 @@ bool IsBlank(std::u16string_view text) {
   });
 }
 
-std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read) {
+namespace {
+
+/// FindTypedPlace of a text whose quotes are read already.
+std::size_t FindVariablePlace(std::u16string_view typed, std::size_t read) {
   std::u16string expanded;
   for (std::u16string_view text = typed; !text.empty();) {
     const std::size_t at = typed.size() - text.size();
@@ -294,6 +300,27 @@ std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read) {
       return typed.size() - text.size();
   }
   return typed.size();
+}
+
+}  // namespace
+
+std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read, ArgumentForm form) {
+  if (form != ArgumentForm::Line)
+    return FindVariablePlace(typed, read);
+  // A line's quotes go before its variables are put in place: the place is found in the text
+  // without them, then where its last unit was typed.
+  std::u16string unquoted;
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == u'\\' && i + 1 < typed.size() && typed[i + 1] == Quote)
+      ++i;
+    else if (typed[i] == Quote)
+      continue;
+    unquoted += typed[i];
+    ends.push_back(i + 1);
+  }
+  const std::size_t place = FindVariablePlace(unquoted, read);
+  return place == 0 ? 0 : ends[place - 1];
 }
 
 std::u16string ExpandEnvironmentVariables(std::u16string_view text) {

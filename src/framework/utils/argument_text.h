@@ -45,6 +45,9 @@ std::size_t CountWrittenMembers(std::u16string_view text, ArgumentForm form);
 /// not empty, and that holds no double quote, no comma and, but for the command line, no '%'.
 /// An option of one value takes such a text as it was written, without reading it.
 bool IsPlainValue(std::u16string_view text, ArgumentForm form);
+/// Whether ReadWrittenValue's Text is the text itself: it holds no double quote and, but for the
+/// command line, no '%'.
+bool ReadsAsTyped(std::u16string_view text, ArgumentForm form);
 
 namespace Utils {
 
@@ -73,8 +76,9 @@ bool IsBlank(std::u16string_view text);
 std::u16string ExpandEnvironmentVariables(std::u16string_view text);
 /// The same in place: a text without '%' is left as it is.
 void ExpandEnvironmentVariablesIn(std::u16string& text);
-/// Where in the text as typed the place `read` units into it as ExpandEnvironmentVariables reads it
-/// lies: as far into a part that no variable gives, and after a reference that gives it.
-std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read);
+/// Where in the text as typed the place `read` units into its Text as ReadWrittenValue reads it in
+/// `form` lies: as far into a part that no variable gives, and after a reference that gives it;
+/// in a line, after the last unit up to there as typed, its quotes and escapes counted.
+std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read, ArgumentForm form);
 
 }  // namespace CommandLine

@@ -136,7 +136,8 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 /// option, whole or from a part of its path on, up to whatever mark ends the name
 /// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark:
 /// "/a,PASSWORD:*", "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw" and of
-/// "/run/new_password/pw".
+/// "/run/new_password/pw". A value that ends in a dash and a secret's name, or a name and its '=',
+/// keeps back nothing of its own but the words after it: "/srv/x--password *".
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0; from < value.size();) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
@@ -150,6 +151,9 @@ std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
     const std::size_t part = value.find_first_of(u",/\\", from);
     from = part == value.npos ? value.size() : part + 1;
   }
+  if (FindAfterDash(value) != value.npos &&
+      KeptOfValue(std::u16string(value) + u' ') == value.size())
+    return value.size();
   return std::nullopt;
 }
 
@@ -379,21 +383,25 @@ void LinePlacing::Reserve(std::span<const std::u16string> tokens) {
 PlacedWord LinePlacing::Place(std::u16string_view token, bool ofLine, ArgumentForm form) {
   PlacedWord placed = Placer.Place(token);
   const std::size_t equals = Utils::StartsWithDash(token) ? token.find(u'=') : 0;
-  if (form == ArgumentForm::CommandLine || placed.Where == Place::Hidden || equals == token.npos ||
-      Common::FindUnit(token, u'%') == token.npos)
-    return Write(token, placed, ofLine);
-  // What a value keeps back once its variables are in place, it keeps back as typed too, and a
-  // member that a variable makes a secret's name hides the words after it.
   const std::size_t start = equals == 0 ? 0 : equals + 1;
-  const std::u16string_view typed = token.substr(start);
-  const std::u16string read = ExpandEnvironmentVariables(typed);
-  const auto named =
-      Placer.PlacedInList() && read != typed ? FindAfterSecretName(read) : std::nullopt;
-  if (named)
-    Placer.HideFurther();
-  if (const std::size_t kept = std::min(KeptOfValue(read), named.value_or(read.size()));
-      read != typed && kept < read.size())
-    placed = CutAt(placed, start + FindTypedPlace(typed, kept));
+  const std::u16string_view typed = token.substr(std::min(start, token.size()));
+  if (form == ArgumentForm::CommandLine || placed.Where == Place::Hidden || equals == token.npos ||
+      ReadsAsTyped(typed, form))
+    return Write(token, placed, ofLine);
+  // What a value keeps back as its form reads it (its quotes out, its variables in place), and with
+  // its variables in place but its quotes as typed, which end a name ("%V%\"pw\""), it keeps back
+  // as typed too, and a member that so reads as a secret's name hides the words after it.
+  // One of too many members is refused here as where its option reads it.
+  for (const auto& [text, reading] :
+       {std::pair{ReadWrittenValue(typed, form).Text, form},
+        std::pair{ExpandEnvironmentVariables(typed), ArgumentForm::Document}}) {
+    const auto named = Placer.PlacedInList() ? FindAfterSecretName(text) : std::nullopt;
+    if (named)
+      Placer.HideFurther();
+    if (const std::size_t kept = std::min(KeptOfValue(text), named.value_or(text.size()));
+        kept < text.size())
+      placed = CutAt(placed, start + FindTypedPlace(typed, kept, reading));
+  }
   return Write(token, placed, ofLine);
 }
 
@@ -427,7 +435,8 @@ std::optional<std::u16string> ShowPlacedValue(std::u16string_view token, PlacedW
 }
 
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
-                                        std::span<const std::u16string> members) {
+                                        std::span<const std::u16string> members,
+                                        ArgumentForm form) {
   std::vector<std::u16string> shownMembers(members.size(), std::u16string(Mask));
   const std::u16string_view kept =
       shown.substr(0, shown.size() - (shown.ends_with(Mask) ? Mask.size() : 0));
@@ -451,13 +460,18 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
     else if (at < kept.size())
       shownMembers[index] = std::u16string(text.substr(at, kept.size() - at)).append(Mask);
   }
-  // A member whose quotes the reader took out ("/a/new_password\"pw\"" reads "/a/new_passwordpw")
-  // is found in the text without its quotes, as is the part that shows.
-  if (lost && keptAsTyped && shown.ends_with(Mask) && written.find(u'"') != written.npos) {
-    std::u16string bare(written), bareShown(shown);
-    std::erase(bare, u'"');
-    std::erase(bareShown, u'"');
-    return ShowMembers(bare, bareShown, members);
+  // A member that the reader reads otherwise than typed, its quotes out or its variables in place
+  // ("/a/new_password\"pw\"" as "/a/new_passwordpw"), shows what the part that shows reads as.
+  // No part has more members than the text, which was read.
+  const WrittenValue part = lost && keptAsTyped && !masked && shown.ends_with(Mask)
+                                ? ReadWrittenValue(kept, form)
+                                : WrittenValue();
+  for (std::size_t index = 0; !part.Members.empty() && index < members.size(); ++index) {
+    const std::u16string_view read =
+        index < part.Members.size() ? std::u16string_view(part.Members[index]) : u"";
+    if (members[index] != read)
+      shownMembers[index] = members[index].starts_with(read) ? std::u16string(read).append(Mask)
+                                                             : std::u16string(Mask);
   }
   return shownMembers;
 }
@@ -494,15 +508,10 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   if (shown && !whole)
     KeepFrom(KeptBack, value, FindPastShown(value, *shown));
   // A variable's text ("%A%" holding "x --password=pw") is kept back by the same rules.
-  if (KeptBack.size() == before &&
-      (form == ArgumentForm::CommandLine || Common::FindUnit(value, u'%') == value.npos))
+  if (KeptBack.size() == before && (form == ArgumentForm::CommandLine || ReadsAsTyped(value, form)))
     return;
-  WrittenValue read;
-  try {
-    read = ReadWrittenValue(value, form);
-  } catch (const Common::Error&) {
-    return;  // Refused where its option reads it.
-  }
+  // One of too many members is refused here as where its option reads it.
+  const WrittenValue read = ReadWrittenValue(value, form);
   // Each member and the text as read, as a request carries them: what does not show of each
   // ("/etc,PASSWORD:pw", "x--passwordpw" of "x--password\"pw\""), and how it shows, for a trace.
   const auto keepShownRead = [&](const std::u16string& text, std::u16string shownRead) {
@@ -514,7 +523,7 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   if (read.Members.size() > 1) {
     std::ranges::for_each(read.Members, keepBack);
     if (shown) {
-      std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members);
+      std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members, form);
       for (std::size_t index = 0; index < read.Members.size(); ++index)
         keepShownRead(read.Members[index], std::move(shownMembers[index]));
     }
@@ -523,15 +532,13 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
     return;
   keepBack(read.Text);
   if (shown)
-    keepShownRead(read.Text, ShowMembers(value, *shown, std::span(&read.Text, 1)).front());
-  // In a list, a member that a variable gives may name a secret's option as one typed does.
-  if (Placer.PlacedInList()) {
-    const std::u16string_view text = read.Text;
-    const std::size_t after = FindAfterSecretName(text).value_or(text.size());
-    KeepFrom(KeptBack, text, after);
-    for (const auto member : std::views::split(text.substr(after), u','))
-      KeepPart(KeptBack, std::u16string_view(member.begin(), member.end()));
-  }
+    keepShownRead(read.Text, ShowMembers(value, *shown, std::span(&read.Text, 1), form).front());
+  // A text that reads otherwise shows as a list's value that no placing saw (ShowListText), as a
+  // member that a variable gives or a quoted part may name a secret's option as one typed does.
+  const std::size_t after = FindAfterSecretName(read.Text).value_or(read.Text.size());
+  KeepFrom(KeptBack, read.Text, after);
+  for (const auto member : std::views::split(std::u16string_view(read.Text).substr(after), u','))
+    KeepPart(KeptBack, std::u16string_view(member.begin(), member.end()));
 }
 
 void LinePlacing::KeepAddressPassword(std::u16string_view text) {

@@ -56,9 +56,8 @@ struct PlacedWord {
 ///   the command does not take, its name and '*' for a value in the word;
 /// - a value in a word of its own: up to its first '=' ("--loc /srv/a=*"), and a word before any
 ///   option up to its first ':' too ("password:*");
-/// - a value of an option that reads a list: up to the end of the first member, or part of a path,
-///   that may name a secret's option (MayNameSecret), and its '=', ':' or ',' ("/a,PASSWORD:*",
-///   "/a,new_password,*", "/a/password*");
+/// - a value of an option that reads a list: up to the end of the first secret's name in a member
+///   or a part of a path, and its '=', ':', ',' or blank ("/a,PASSWORD:*", "/a,new_password,*");
 /// - a word written as an option that no reader reads as one: what leads its name, and the name's
 ///   Latin letters, digits and '_' ("x*").
 /// Hidden, up to the next option: the values that a secret's option, an option not taken or such a
@@ -176,9 +175,11 @@ private:
 
 /// What shows of each of the `members` of a value `written` that shows as `shown`: as typed within
 /// the part that shows, cut with '*' where a member reaches past it, '*' after it; where `shown`
-/// is not a part of `written` as typed, as MaskValue shows each.
+/// is not a part of `written` as typed, as MaskValue shows each. A member that `form` reads
+/// otherwise than typed shows what the part that shows reads as, and '*' after it.
 std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16string_view shown,
-                                        std::span<const std::u16string> members);
+                                        std::span<const std::u16string> members,
+                                        ArgumentForm form = ArgumentForm::CommandLine);
 
 /// A list's value that no placing saw, as a variable gives it, shown as a list's value is placed.
 std::u16string ShowListText(std::u16string_view text);

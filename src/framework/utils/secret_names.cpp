@@ -168,8 +168,12 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
       ++index;
     else
       U16_NEXT(text.data(), index, text.size(), point);
-    // A digit before the mark makes another name ("password2.tar"), but not before the end.
-    const bool afterDigit = at > 0 && Common::IsAsciiDigit(text[at - 1]);
+    // A digit before the mark makes another name ("password2.tar"), but not before the end, nor
+    // before what parts a name from its value: a '=' or ':' of any width, or a blank.
+    const bool partsValue =
+        at < text.size() &&
+        (IsFormOf(text[at], u'=') || IsFormOf(text[at], u':') || u_isUWhiteSpace(point));
+    const bool afterDigit = at > 0 && Common::IsAsciiDigit(text[at - 1]) && !partsValue;
     if ((at == text.size() || (!goesOn(point) && !afterDigit)) && MayNameSecret(text.substr(0, at)))
       return at;
   }

@@ -54,7 +54,8 @@ bool MayNameSecret(std::u16string_view word);
 /// Where a secret's name that the text begins with ends, at any character but an ASCII letter or
 /// digit, or at the text's end: "password" of "password.pw", "password pw", "password\u02BCpw" or
 /// "password\u00E9", but none of "passwords", "password2x" or "password2.tar", as a digit makes
-/// another name but before the text's end. The name may hold other characters itself
+/// another name but before the text's end and before a '=', ':' or blank ("password2=pw"). The name
+/// may hold other characters itself
 /// ("new_password", "pass\u200Bword", "p\u0430ssword"), up to 64 units.
 std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text);
 

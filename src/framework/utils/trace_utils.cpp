@@ -51,7 +51,7 @@ void ShowMembersAsListed(const std::vector<std::u16string*>& texts, const Common
   std::vector<std::u16string> shown = ShowMembers(written, ShowListText(written), members);
   for (std::size_t index = 0; index < texts.size(); ++index) {
     const std::u16string* read = line.FindShownRead(*texts[index]);
-    *texts[index] = ShowAsOwnWord(read ? *read : std::move(shown[index]));
+    *texts[index] = line.KeepSecretsBack(ShowAsOwnWord(read ? *read : std::move(shown[index])));
   }
 }
 
@@ -76,7 +76,7 @@ void GatherMembers(Por::Unit& unit, const std::string& place,
 void ShowAsSent(Por::Unit& unit, const Common::ShownLine& line) {
   if (auto* text = unit.AsIf<std::u16string>()) {
     const std::u16string* read = line.FindShownRead(*text);
-    *text = ShowAsOwnWord(read ? *read : ShowListText(*text));
+    *text = line.KeepSecretsBack(ShowAsOwnWord(read ? *read : ShowListText(*text)));
   } else if (auto* elements = unit.AsIf<Por::Array>()) {
     std::map<std::string, std::vector<std::u16string*>> lists;
     for (Por::Unit& element : *elements)

@@ -100,7 +100,8 @@ public:
           ShowMembers(read.Text, ShowListText(read.Text), members);
       if (shownText) {
         const std::vector<std::u16string> placedMembers[] = {
-            ShowMembers(text, *shownText, members), ShowMembers(read.Text, *shownText, members)};
+            ShowMembers(text, *shownText, members, GetForm()),
+            ShowMembers(read.Text, *shownText, members)};
         for (std::size_t member = 0; member < members.size(); ++member) {
           for (const std::vector<std::u16string>& placedMember : placedMembers) {
             const std::u16string& other = placedMember[member];

@@ -35,7 +35,12 @@ void WriteSweptFiles(const TemporaryFolder& folder) {
           // A quoted list's member that names a secret, and a quote that ends a secret's name.
           "backup file --include=/etc --loc=/vault --arc=docs --exclude_mask=\"*.tmp,new_password "
           "hunter2\"\n" +
-          "list backups --loc=/vault --arc=x--password\"hunter2\"\n");
+          "list backups --loc=/vault --arc=x--password\"hunter2\"\n" +
+          // Quotes inside a dash, which the reader takes out, and after a name that a variable
+          // gives; a list's member that ends in a dash and a name, and the word after it.
+          "list backups --loc=/vault --arc=x-\"-\"password=hunter2\n" +
+          "list backups --loc=/vault --arc=%DASHED%\"hunter2\"\n" +
+          "backup file --loc=/vault --arc=docs --include=/etc,/srv/x-\"-\"password hunter2\n");
   folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
       <password value="hunter2"/><log value="inner"/></c>)");
@@ -101,6 +106,9 @@ std::vector<std::string> SweptLines() {
       // A list's member that names a secret, followed by a separator or a combining mark.
       "backup file --loc=/vault --arc=docs --include=/etc,/srv/new_password\\hunter2",
       "backup file --loc=/vault --arc=docs --exclude_names=a,new_password\u0301hunter2",
+      // A name with a digit, and one at a member's end that awaits the password in the next word.
+      "backup file --loc=/vault --arc=docs --include=/etc,password2=hunter2,/tmp",
+      "backup file --loc=/vault --arc=docs --include=/etc,/srv/x--password hunter2",
       "list backups -f=misplaced",
       "run from_xml --loc=misplaced.xml",
   };
@@ -119,9 +127,10 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   StockedService stocked(Folder);
   AddSweptFiles(stocked.Tree);
   stocked.FailWork(Common::Error(0x40011, u"Cannot reach 'ftp://al:hunter2@nas/vault'."));
-  const Launch traced = stocked.Reach(
-      {.Environment = {
-           {"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}, {"MEMBER", "new_password;hunter2"}}});
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"},
+                                                       {"SECRET", "hunter2"},
+                                                       {"MEMBER", "new_password;hunter2"},
+                                                       {"DASHED", "x--password"}}});
 
   std::string everything;
   for (std::string line : SweptLines()) {
@@ -160,9 +169,10 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
   StockedService stocked(Folder);
   AddSweptFiles(stocked.Tree);
   stocked.Service.EchoSecrets();
-  const Launch traced = stocked.Reach(
-      {.Environment = {
-           {"HALVANE_TRACE", "debug"}, {"SECRET", "hunter2"}, {"MEMBER", "new_password;hunter2"}}});
+  const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"},
+                                                       {"SECRET", "hunter2"},
+                                                       {"MEMBER", "new_password;hunter2"},
+                                                       {"DASHED", "x--password"}}});
   std::vector<std::string> lines = SweptLines();
   // Passwords of addresses that a '/' or an accent in them makes the line write percent-encoded.
   lines.push_back(Backup + "--loc=ftp://al:H%C3%BCnter%2F2@nas/vault");
@@ -210,6 +220,9 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInItsRowsAndResults) {
       "list vaults --host=localhost --credentials=al,hunter2",
       "backup file --include=/etc --loc=/vault --credentials=al,hunter2 --arc=docs --progress",
       "backup file --include=/etc --loc=/vault --arc=docs --password=hunter2 --progress",
+      // A copy's request carries the description that the service gave the archive.
+      "export archive --loc=/vault --credentials=al,hunter2 --arc=docs --target=/out "
+      "--target_arc=cp",
       "run batch --loc=batch",
       "list archives --all -f=arguments",
       "run from_xml --loc=xml",

@@ -399,7 +399,9 @@ TEST(CommandSyntax, KeepsBackTheMembersAfterASecretsNameInsideAListsValue) {
             shownValue = &shownText;
         });
     const std::vector<std::u16string> read = ReadWrittenValue(value, ArgumentForm::Line).Members;
-    EXPECT_EQ(ShowMembers(value, shownValue ? *shownValue : value, read), members) << typed;
+    EXPECT_EQ(ShowMembers(value, shownValue ? *shownValue : value, read, ArgumentForm::Line),
+              members)
+        << typed;
     // A message that quotes the text, as a service's echo does, quotes none of what is kept back.
     const std::u16string quoted = u"The path '" + value + u"' is not absolute.";
     const std::u16string message = TakeShownLine(command).ShowMessage(quoted);

@@ -148,7 +148,19 @@ TEST(ArgumentText, FindsAPlaceAsReadInTheTextAsTyped) {
       {u"x%A%y%B%", 4, 8},
   };
   for (const auto& [typed, read, place] : cases)
-    EXPECT_EQ(FindTypedPlace(typed, read), place) << Common::Utf16ToUtf8(typed) << " " << read;
+    EXPECT_EQ(FindTypedPlace(typed, read, ArgumentForm::Document), place)
+        << Common::Utf16ToUtf8(typed) << " " << read;
+  // A line's quotes go first: the place lies after the last unit read up to there, as typed.
+  const std::tuple<const char16_t*, std::size_t, std::size_t> lineCases[] = {
+      {u"x-\"-\"password.pw", 11, 13},
+      {u"x--password\"pw\"", 11, 11},
+      {uR"(a\"b)", 2, 3},
+      {u"\"%A%\"/data", 1, 4},
+      {u"\"\"ab", 0, 0},
+  };
+  for (const auto& [typed, read, place] : lineCases)
+    EXPECT_EQ(FindTypedPlace(typed, read, ArgumentForm::Line), place)
+        << Common::Utf16ToUtf8(typed) << " " << read;
 }
 
 TEST(ArgumentText, ExpandsALineOfManyReferences) {
