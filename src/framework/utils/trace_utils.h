@@ -31,8 +31,8 @@ void TraceCommand(Common::TraceLevel level, const Por::Unit& command);
 /// so each shows by the rule that keeps back the most ("/srv/a=*", which "--loc=/srv/a=b" shows
 /// as typed on the line). A text that `line` read otherwise than typed shows as the line shows that
 /// value (ShownLine::FindShownRead): "x--passwordpw", read of "x--password\"pw\"", as
-/// "x--password*". The line's secrets are kept back where a mark sets them off (KeepSecretsBack), as
-/// a request may carry what a service answered.
+/// "x--password*". The line's secrets are kept back where a mark sets them off (KeepSecretsBack),
+/// as a request may carry what a service answered.
 Por::Unit CopyRequestAsShown(const Por::Unit& argument, const Common::ShownLine& line);
 
 /// Traces a request's argument as CopyRequestAsShown shows it. It costs nothing when nobody listens
