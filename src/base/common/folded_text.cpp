@@ -78,6 +78,8 @@ void AppendFolded(std::u16string& folded, std::u16string_view piece) {
     const icu::UnicodeString read(false, plain.data(), static_cast<int32_t>(plain.size()));
     icu::UnicodeString decomposed = nfd->normalize(read, status);
     decomposed.foldCase(U_FOLD_CASE_DEFAULT);
+    // A dotless 'ı' is written 'I' in upper case, which folds to 'i'.
+    decomposed.findAndReplace(icu::UnicodeString(u'\u0131'), icu::UnicodeString(u'i'));
     const icu::UnicodeString again = nfd->normalize(decomposed, status);
     if (U_SUCCESS(status)) {
       folded.append(again.getBuffer(), static_cast<std::size_t>(again.length()));

@@ -136,8 +136,8 @@ PlacedWord PlaceUnplaced(std::u16string_view word) {
 /// option, whole or from a part of its path on, up to whatever mark ends the name
 /// (FindSecretNameEnd): after the name's '=', ':', ',' or blank, or at any other mark:
 /// "/a,PASSWORD:*", "/a,new_password,*", "/a,new_password*" of "/a,new_password;pw" and of
-/// "/run/new_password/pw". A value that ends in a dash and a secret's name, or a name and its '=',
-/// keeps back nothing of its own but the words after it: "/srv/x--password *".
+/// "/run/new_password/pw". A value that keeps back what follows a dash and a name, as a value does,
+/// keeps back the words after it too: "/srv/x--password *", "/srv/x--password*,/tmp *".
 std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
   for (std::size_t from = 0; from < value.size();) {
     const std::size_t comma = std::min(value.find(u',', from), value.size());
@@ -152,7 +152,7 @@ std::optional<std::size_t> FindAfterSecretName(std::u16string_view value) {
     from = part == value.npos ? value.size() : part + 1;
   }
   if (FindAfterDash(value) != value.npos &&
-      KeptOfValue(std::u16string(value) + u' ') == value.size())
+      KeptOfValue(std::u16string(value) + u' ') <= value.size())
     return value.size();
   return std::nullopt;
 }
@@ -469,9 +469,12 @@ std::vector<std::u16string> ShowMembers(std::u16string_view written, std::u16str
   for (std::size_t index = 0; !part.Members.empty() && index < members.size(); ++index) {
     const std::u16string_view read =
         index < part.Members.size() ? std::u16string_view(part.Members[index]) : u"";
+    // What the part reads as shows as a value does: a variable may give "--password pw".
+    std::u16string shownPart = MaskValue(read);
+    if (!shownPart.ends_with(Mask))
+      shownPart.append(Mask);
     if (members[index] != read)
-      shownMembers[index] = members[index].starts_with(read) ? std::u16string(read).append(Mask)
-                                                             : std::u16string(Mask);
+      shownMembers[index] = members[index].starts_with(read) ? shownPart : std::u16string(Mask);
   }
   return shownMembers;
 }

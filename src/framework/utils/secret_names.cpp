@@ -158,9 +158,11 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
   // A name of ASCII is asked no further than its letters may spell one, as each of a list of
   // thousands of ids is asked.
   const std::u16string_view head = text.substr(0, longestName);
-  const std::size_t reach = std::ranges::none_of(head, [](char16_t unit) { return unit >= 0x80; })
-                                ? SpellAscii(head).Reach
-                                : head.size();
+  std::size_t reach = std::ranges::none_of(head, [](char16_t unit) { return unit >= 0x80; })
+                          ? SpellAscii(head).Reach
+                          : head.size();
+  while (reach < text.size() && Common::IsAsciiDigit(text[reach]))
+    ++reach;  // The digits that a name may end in, which spell no letter of it: "password1=pw".
   for (std::size_t index = 0; index <= std::min(text.size(), reach);) {
     const std::size_t at = index;
     UChar32 point = 0;
@@ -174,7 +176,13 @@ std::optional<std::size_t> FindSecretNameEnd(std::u16string_view text) {
         at < text.size() &&
         (IsFormOf(text[at], u'=') || IsFormOf(text[at], u':') || u_isUWhiteSpace(point));
     const bool afterDigit = at > 0 && Common::IsAsciiDigit(text[at - 1]) && !partsValue;
-    if ((at == text.size() || (!goesOn(point) && !afterDigit)) && MayNameSecret(text.substr(0, at)))
+    if (at < text.size() && (goesOn(point) || afterDigit))
+      continue;
+    // A name's digits are no letters of it, though '0' and '1' look like "o" and "l".
+    std::size_t name = at;
+    while (name > 0 && Common::IsAsciiDigit(text[name - 1]))
+      --name;
+    if (MayNameSecret(text.substr(0, at)) || (name < at && MayNameSecret(text.substr(0, name))))
       return at;
   }
   return std::nullopt;

@@ -70,7 +70,7 @@ TEST(ShownText, KeepsBackTheLinesSecretsWhereAnErrorSetsThemOff) {
 // as typed would be, and none inside a longer word, whatever spelling that word has.
 TEST(ShownText, FindsWhatItKeepsBackInEverySpellingThatAServiceMayGive) {
   const ShownLine line({u"ack", u"al", u"/b", u"pw/sub", u"cafe"},
-                       {u"Qz8%2Fpw+7Kv", u"caf\u00E9\u00DF", u"h\u00FCnter"});
+                       {u"Qz8%2Fpw+7Kv", u"caf\u00E9\u00DF", u"h\u00FCnter", u"d\u0131ot"});
   const std::pair<std::u16string_view, std::u16string_view> texts[] = {
       {u"list backups --credentials --loc=/srv/backups",
        u"list backups --credentials --loc=/srv/backups"},
@@ -90,6 +90,8 @@ TEST(ShownText, FindsWhatItKeepsBackInEverySpellingThatAServiceMayGive) {
       // Composed and decomposed, in either case, the sharp s as its folding "ss".
       {u"'CAF\u00C9SS', (cafe\u0301\u00DF), [CAFE\u0301SS], 'H\u0055\u0308NTER'",
        u"'*', (*), [*], '*'"},
+      // A dotless 'ı' that upper case writes as 'I'.
+      {u"'DIOT' (d\u0131ot)", u"'*' (*)"},
       // Not a letter more nor a mark that combines: "café" is no "cafe", "hünterx" no "hünter".
       {u"'h\u00FCnterx' 'cafe\u0301\u0301\u00DF' is Qz8/pw+7Kv.",
        u"'h\u00FCnterx' 'cafe\u0301\u0301\u00DF' is Qz8/pw+7Kv."},

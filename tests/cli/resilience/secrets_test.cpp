@@ -40,6 +40,7 @@ void WriteSweptFiles(const TemporaryFolder& folder) {
           // gives; a list's member that ends in a dash and a name, and the word after it.
           "list backups --loc=/vault --arc=x-\"-\"password=hunter2\n" +
           "list backups --loc=/vault --arc=%DASHED%\"hunter2\"\n" +
+          "list backups --loc=/vault --arc=%GIVEN%b\n" +
           "backup file --loc=/vault --arc=docs --include=/etc,/srv/x-\"-\"password hunter2\n");
   folder.Write("xml", R"(<c value="backup file" version="11"><include value="/etc"/>
       <loc value="/vault"/><credentials value="al,hunter2"/><arc value="docs"/>
@@ -108,6 +109,8 @@ std::vector<std::string> SweptLines() {
       "backup file --loc=/vault --arc=docs --exclude_names=a,new_password\u0301hunter2",
       // A name with a digit, and one at a member's end that awaits the password in the next word.
       "backup file --loc=/vault --arc=docs --include=/etc,password2=hunter2,/tmp",
+      "backup file --loc=/vault --arc=docs --include=/etc,/srv/password1=hunter2",
+      "backup file --loc=/vault --arc=docs --include=/etc,/srv/x--password,/tmp hunter2",
       "backup file --loc=/vault --arc=docs --include=/etc,/srv/x--password hunter2",
       "list backups -f=misplaced",
       "run from_xml --loc=misplaced.xml",
@@ -130,7 +133,8 @@ TEST_F(Secrets, AreNeitherShownNorTracedNorLogged) {
   const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"},
                                                        {"SECRET", "hunter2"},
                                                        {"MEMBER", "new_password;hunter2"},
-                                                       {"DASHED", "x--password"}}});
+                                                       {"DASHED", "x--password"},
+                                                       {"GIVEN", "--password hunter2"}}});
 
   std::string everything;
   for (std::string line : SweptLines()) {
@@ -172,7 +176,8 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
   const Launch traced = stocked.Reach({.Environment = {{"HALVANE_TRACE", "debug"},
                                                        {"SECRET", "hunter2"},
                                                        {"MEMBER", "new_password;hunter2"},
-                                                       {"DASHED", "x--password"}}});
+                                                       {"DASHED", "x--password"},
+                                                       {"GIVEN", "--password hunter2"}}});
   std::vector<std::string> lines = SweptLines();
   // Passwords of addresses that a '/' or an accent in them makes the line write percent-encoded.
   lines.push_back(Backup + "--loc=ftp://al:H%C3%BCnter%2F2@nas/vault");

@@ -225,6 +225,10 @@ TEST(Secrets, OfAValueAreKeptBackAfterASecretsNameBehindADash) {
       {u"/srv/x--password2.tar", u"/srv/x--password2.tar"},
       {u"/srv/x--credentials9/tar", u"/srv/x--credentials9/tar"},
       {u"x--password2 Qz8", u"x--password2*"},
+      // Whatever digits, though '0' and '1' look like letters.
+      {u"x--password1 Qz8", u"x--password1*"},
+      {u"x--password10=Qz8", u"x--password10=*"},
+      {u"/srv/x--password1.tar", u"/srv/x--password1.tar"},
       {u"/srv/a--b.c/d;e", u"/srv/a--b.c/d;e"},
       {u"/srv/donn\u00E9es--caf\u00E9/\u65E5\u672C\u8A9E",
        u"/srv/donn\u00E9es--caf\u00E9/\u65E5\u672C\u8A9E"},
