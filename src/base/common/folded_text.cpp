@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
@@ -63,8 +64,8 @@ char16_t FoldAscii(char16_t unit) {
   return unit == u'\\' ? u'/' : unit;
 }
 
-/// One character with the marks that combine with it, folded: NFD, case folding and NFD again,
-/// which compares texts that are canonically equivalent without regard to case.
+/// One character with the marks that combine with it, folded: NFD, upper case, case folding and
+/// NFD again, which compares texts that are canonically equivalent without regard to case.
 void AppendFolded(std::u16string& folded, std::u16string_view piece) {
   if (piece.size() == 1 && piece[0] < 0x80) {
     folded += FoldAscii(piece[0]);
@@ -77,9 +78,8 @@ void AppendFolded(std::u16string& folded, std::u16string_view piece) {
   if (U_SUCCESS(status)) {
     const icu::UnicodeString read(false, plain.data(), static_cast<int32_t>(plain.size()));
     icu::UnicodeString decomposed = nfd->normalize(read, status);
-    decomposed.foldCase(U_FOLD_CASE_DEFAULT);
-    // A dotless 'ı' is written 'I' in upper case, which folds to 'i'.
-    decomposed.findAndReplace(icu::UnicodeString(u'\u0131'), icu::UnicodeString(u'i'));
+    // Folded as its upper case is, for a letter whose upper case folds to another ('ı' is 'I').
+    decomposed.toUpper(icu::Locale::getRoot()).foldCase(U_FOLD_CASE_DEFAULT);
     const icu::UnicodeString again = nfd->normalize(decomposed, status);
     if (U_SUCCESS(status)) {
       folded.append(again.getBuffer(), static_cast<std::size_t>(again.length()));

@@ -45,6 +45,11 @@ bool IsEscaped(std::u16string_view text, std::size_t position) {
   return position > 0 && text[position - 1] == u'\\';
 }
 
+/// Whether a line's `\"` begins at `position`: a quote that opens nothing, read as one unit.
+bool IsEscapedQuote(std::u16string_view text, std::size_t position) {
+  return text[position] == u'\\' && position + 1 < text.size() && text[position + 1] == Quote;
+}
+
 bool IsGroupingQuote(std::u16string_view text, std::size_t position) {
   return text[position] == Quote && !IsEscaped(text, position);
 }
@@ -76,7 +81,7 @@ std::size_t ReadLineValue(std::u16string_view text, WrittenValue& value) {
   bool quoted = false;
   std::size_t count = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == Quote) {
+    if (IsEscapedQuote(text, i)) {
       add(Quote);
       ++i;
     } else if (text[i] == Quote) {
@@ -312,7 +317,7 @@ std::size_t FindTypedPlace(std::u16string_view typed, std::size_t read, Argument
   std::u16string unquoted;
   std::vector<std::size_t> ends;
   for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] == u'\\' && i + 1 < typed.size() && typed[i + 1] == Quote)
+    if (IsEscapedQuote(typed, i))
       ++i;
     else if (typed[i] == Quote)
       continue;

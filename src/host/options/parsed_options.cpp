@@ -78,9 +78,7 @@ public:
       const std::u16string* shownText = shownTexts.Next(index);
       // A text that shows as typed, and whose members are parts of it as written (no quote and no
       // variable in it), shows so: a long line is not read again.
-      const bool readsAsWritten =
-          text.find(u'"') == text.npos &&
-          (GetForm() == ArgumentForm::CommandLine || text.find(u'%') == text.npos);
+      const bool readsAsWritten = ReadsAsTyped(text, GetForm());
       WrittenValue read;
       try {
         if (!shownText && readsAsWritten) {
