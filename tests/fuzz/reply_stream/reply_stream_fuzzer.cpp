@@ -7,6 +7,7 @@
 
 #include "data/packets/packet_stream.h"
 #include "data/por/unit.h"
+#include "data/por/walking_route.h"
 #include "files/xml/format.h"
 #include "interfaces/dml_view.h"
 #include "interfaces/instance.h"
@@ -75,9 +76,11 @@ std::string Walk(std::string_view packet, std::uint8_t seed) {
   return walk;
 }
 
+/// The items as their bytes: a double that is NaN equals no other unit, not even itself, and the
+/// same item must read the same either way.
 struct Read {
   Common::ErrorCode Outcome = 0;
-  std::vector<std::optional<Por::Unit>> Items;
+  std::vector<std::optional<Por::Blob>> Items;
 };
 
 /// Reads the reply whole, or else as it arrives in pieces.
@@ -86,7 +89,9 @@ Read ReadReply(std::string_view packet, std::optional<std::uint8_t> seed, MakeRe
   Read read;
   const Binding::RequestPtr request = make();
   request->StreamLastResult([&read](const Por::Unit* item) {
-    read.Items.push_back(item ? std::optional(*item) : std::nullopt);
+    std::optional<Por::Blob>& written = read.Items.emplace_back();
+    if (item)
+      Por::Util::WriteUnitToBlob(*item, written.emplace());
   });
   Pieces pieces(packet, seed.value_or(0));
   read.Outcome =
