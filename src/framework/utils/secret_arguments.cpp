@@ -24,17 +24,10 @@ namespace {
 
 constexpr std::u16string_view Mask = u"*";
 
-/// "--name=value" in its pieces, as the options' reader takes a word that it reads as an option.
-struct Argument {
-  explicit Argument(std::u16string_view token) {
-    const std::u16string_view bare = Utils::TrimLeadingAnyOf(token, u"-");
-    Name = Utils::LeadingIdentifier(bare);
-    Value = Utils::TrimLeadingAnyOf(bare.substr(Name.size()), u"=");
-  }
-
-  std::u16string_view Name;
-  std::u16string_view Value;
-};
+/// The name of "--name=value", as the options' reader takes a word that it reads as an option.
+std::u16string_view OptionName(std::u16string_view token) {
+  return Utils::LeadingIdentifier(Utils::TrimLeadingAnyOf(token, u"-"));
+}
 
 /// The declaration of a secret's option of the name, in any letter case, if any.
 const DeclaredSecret* FindDeclaredSecret(std::u16string_view name) {
@@ -162,7 +155,7 @@ void AppendPlaced(std::u16string& text, std::u16string_view token, PlacedWord pl
   // Not copied first where it holds no address's logon, as it may be long.
   if (!kept.empty())
     text.append(kept.find(u'@') == kept.npos ? kept : Common::MaskAddressPassword(kept));
-  if (placed.Masked || placed.Where == Place::Hidden)
+  if (placed.Masked)
     text.append(Mask);
 }
 
@@ -279,7 +272,7 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
   if ((Hides == Hiding::Values || Hides == Hiding::SecretValues) &&
       (!isDash ||
        (AwaitedValues > 0 && (!Utils::StartsWithDoubleDash(token) || !IsWellFormedOption(token) ||
-                              NotTaken(Argument(token).Name))))) {
+                              NotTaken(OptionName(token)))))) {
     AwaitedValues -= std::min(AwaitedValues, CountValues(token));
     if (!isDash) {
       // An option written wrong awaits its own values: "--arc=a x--credentials al -pw".
@@ -294,8 +287,8 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
       return hide(Taken::SecretValue);
     // The reader takes it as an option, whose values are a secret's where it stands in a secret's
     // place or is no option of the command.
-    Reads = Hides == Hiding::SecretValues || NotTaken(Argument(token).Name) ? Reading::Secret
-                                                                            : Reading::Plain;
+    Reads = Hides == Hiding::SecretValues || NotTaken(OptionName(token)) ? Reading::Secret
+                                                                         : Reading::Plain;
     return hide(Reads == Reading::Secret ? Taken::SecretOption : Taken::Plain);
   }
   if (Hides == Hiding::Further && !isDash) {
@@ -305,24 +298,26 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
     return hide(Taken::Plain);
   }
   if (IsWellFormedOption(token)) {
-    const Argument option(token);
-    const std::size_t title = token.size() - option.Value.size();
-    const DeclaredSecret* declared = FindDeclaredSecret(option.Name);
-    if (declared || NotTaken(option.Name)) {
+    const std::u16string_view name = OptionName(token);
+    const std::size_t equals = std::min(token.find(u'='), token.size());
+    const std::u16string_view value = Utils::TrimLeadingAnyOf(token.substr(equals), u"=");
+    const std::size_t title = token.size() - value.size();
+    const DeclaredSecret* declared = FindDeclaredSecret(name);
+    if (declared || NotTaken(name)) {
       Next = NextWord::Further;
       Reads = declared ? Reading::Declared : Reading::Secret;
       const std::size_t awaited = declared ? declared->ValuesUpToPassword : 1;
-      HideValues(awaited - std::min(awaited, CountValues(option.Value)), declared != nullptr);
+      HideValues(awaited - std::min(awaited, CountValues(value)), declared != nullptr);
       // "--credentials al pw" shows its name alone, with no '*' for a word never typed.
-      return {Place::Shown, title, token.find(u'=') != token.npos, Taken::SecretOption};
+      return {Place::Shown, title, equals < token.size(), Taken::SecretOption};
     }
     Hides = Hiding::None;
     Reads = Reading::Plain;
     // "--arc= pw" gives "--arc" an empty value, and "pw" as a further one.
-    Next = TakesFurther && TakesFurther(option.Name) ? NextWord::List
-           : token.find(u'=') == token.npos          ? NextWord::Value
-                                                     : NextWord::Further;
-    return HideAfterSecretName(PlaceValue(title, option.Value), title, option.Value);
+    Next = TakesFurther && TakesFurther(name) ? NextWord::List
+           : equals == token.size()           ? NextWord::Value
+                                              : NextWord::Further;
+    return HideAfterSecretName(PlaceValue(title, value), title, value);
   }
   if (isDash || IsUnplacedWord(token, /*nextIsValue=*/true)) {
     // An option written wrong, or inside a word ("x--pasword"): what follows may be its value.
@@ -517,25 +512,23 @@ void LinePlacing::KeepBack(std::u16string_view value, const std::optional<std::u
   const WrittenValue read = ReadWrittenValue(value, form);
   // Each member and the text as read, as a request carries them: what does not show of each
   // ("/etc,PASSWORD:pw", "x--passwordpw" of "x--password\"pw\""), and how it shows, for a trace.
-  const auto keepShownRead = [&](const std::u16string& text, std::u16string shownRead) {
-    if (!whole)
-      KeepFrom(KeptBack, text, FindPastShown(text, shownRead));
-    if (shownRead != text)
-      ShownReads.insert(ShownReads.end(), {text, std::move(shownRead)});
-  };
-  if (read.Members.size() > 1) {
-    std::ranges::for_each(read.Members, keepBack);
-    if (shown) {
-      std::vector<std::u16string> shownMembers = ShowMembers(value, *shown, read.Members, form);
-      for (std::size_t index = 0; index < read.Members.size(); ++index)
-        keepShownRead(read.Members[index], std::move(shownMembers[index]));
+  const auto keepRead = [&](std::span<const std::u16string> texts) {
+    std::ranges::for_each(texts, keepBack);
+    std::vector<std::u16string> shownTexts;
+    if (shown)
+      shownTexts = ShowMembers(value, *shown, texts, form);
+    for (std::size_t index = 0; index < shownTexts.size(); ++index) {
+      if (!whole)
+        KeepFrom(KeptBack, texts[index], FindPastShown(texts[index], shownTexts[index]));
+      if (shownTexts[index] != texts[index])
+        ShownReads.insert(ShownReads.end(), {texts[index], std::move(shownTexts[index])});
     }
-  }
+  };
+  if (read.Members.size() > 1)
+    keepRead(read.Members);
   if (read.Text == value)
     return;
-  keepBack(read.Text);
-  if (shown)
-    keepShownRead(read.Text, ShowMembers(value, *shown, std::span(&read.Text, 1), form).front());
+  keepRead(std::span(&read.Text, 1));
   // A text that reads otherwise shows as a list's value that no placing saw (ShowListText), as a
   // member that a variable gives or a quoted part may name a secret's option as one typed does.
   const std::size_t after = FindAfterSecretName(read.Text).value_or(read.Text.size());
@@ -564,11 +557,8 @@ std::vector<std::u16string> MaskEachArgument(std::span<const std::u16string> tok
   WordPlacer placer(isTaken, AllWords);
   std::vector<std::u16string> shown;
   shown.reserve(tokens.size());
-  for (const std::u16string& token : tokens) {
-    const PlacedWord placed = placer.Place(token);
-    shown.push_back(placed.Where == Place::Hidden && token.empty() ? std::u16string()
-                                                                   : ShowPlaced(token, placed));
-  }
+  for (const std::u16string& token : tokens)
+    shown.push_back(ShowPlaced(token, placer.Place(token)));
   return shown;
 }
 
@@ -590,12 +580,9 @@ Common::ShownLine TakeShownLine(Por::Unit& command) {
   // Moved, not copied: what a line of some MiB keeps back may be as long.
   const auto take = [&](Por::Name name) {
     std::vector<std::u16string> texts;
-    Por::Unit* found = properties->Find(name);
-    if (Por::Array* array = found ? found->AsIf<Por::Array>() : nullptr) {
-      for (Por::Unit& text : *array) {
-        if (auto* wide = text.AsIf<std::u16string>())
-          texts.push_back(std::move(*wide));
-      }
+    if (Por::Unit* found = properties->Find(name)) {
+      for (Por::Unit& text : found->As<Por::Array>())
+        texts.push_back(std::move(text.As<std::u16string>()));
     }
     properties->Remove(name);
     return texts;
