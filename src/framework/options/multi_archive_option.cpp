@@ -6,7 +6,8 @@ bool MultiArchiveOption::Consume(const CommandOption& option) {
   ArchiveOption& current = Archives.back();
   if (current.Consume(option))
     return true;
-  if (!current.GetLocationOption().GetLocation())
+  // A general option, such as --output, ends no archive: the --arc after it is still its own.
+  if (option.IsGeneral() || !current.GetLocationOption().GetLocation())
     return false;
   return Archives.emplace_back().Consume(option);
 }

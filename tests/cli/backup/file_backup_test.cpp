@@ -99,6 +99,28 @@ TEST_F(BackupFile, SendsAPlanThatRunsOnce) {
             Por::Serialization::SerializeToUnit(route));
 }
 
+// An archive is read with the location that it follows: a general option between them ends
+// nothing, whereas an option of the command there still ends the archive's options.
+TEST_F(BackupFile, ReadsEachArchiveAfterAGeneralOptionBetweenItAndItsLocation) {
+  const auto stages = [&] {
+    std::vector<std::u16string> written;
+    for (const Gtob::Dto::Stage& stage : GetPlan(Work).Route.Stages)
+      written.push_back(stage.LocationUri + u" " + stage.ArchiveName);
+    return written;
+  };
+  const std::pair<std::string, std::string> betweens[] = {
+      {"--output=raw", "--log=log"}, {"--log=log --log_format=structured", "--output=raw"}};
+  for (const auto& [first, second] : betweens) {
+    ASSERT_THAT(Halvcmd("backup file --include=/etc --loc=/vault " + first +
+                        " --arc=daily --loc=/second " + second + " --arc=copy"),
+                Succeeded())
+        << first;
+    EXPECT_THAT(stages(), ElementsAre(u"/vault daily", u"/second copy")) << first;
+  }
+  EXPECT_THAT(Halvcmd("backup file --include=/etc --loc=/vault --cleanup --arc=daily"),
+              FailedWith(0x1512010, "Parameter 'arc' is either not defined or has"));
+}
+
 TEST_F(BackupFile, WarnsOfAPathThatNamesNothingAndFailsIfAllDo) {
   const std::string backUp = "backup file --loc=/vault --arc=daily --log=log --include=";
   EXPECT_THAT(Halvcmd(backUp + "/a,/b"), FailedWith(0x1512014, "Failed to resolve item '/a, /b'."));
