@@ -247,6 +247,8 @@ std::optional<VaultAddress> ReadVaultAddress(std::u16string_view text) {
       return std::nullopt;
     }
   }
+  // A run of separators is one before ".." leads up: "/s//.." is the root, not "/s".
+  std::erase_if(decoded, &std::u16string::empty);
   vault.Path = Resolve(std::move(decoded));
   std::erase_if(vault.Path, &std::u16string::empty);
   return vault;

@@ -12,11 +12,11 @@
 //    no character is special; any other address is a URI. It names a place by its scheme, host,
 //    port, path, query and fragment, decoded; its user is who logs on, not where. Its path is the
 //    segments between its separators ("/", or "\" but on a Linux path, which begins with one "/",
-//    names no host, not even as "/\x", and holds "\" in its names), each decoded by itself, "."
-//    and ".." resolved as RFC 3986 resolves them, and empty ones left out: a run of separators is
-//    one, and one at the end is none. Letter case counts, but for the scheme and the host. The
-//    secure zone is one vault by each of its names (NamesSecureZone, uri_utility.h): each reads as
-//    "velt:/hsz" does.
+//    names no host, not even as "/\x", and holds "\" in its names), each decoded by itself, empty
+//    ones left out, and "." and ".." then resolved as RFC 3986 resolves them: a run of separators
+//    is one, also before a "..", and one at the end is none. Letter case counts, but for the scheme
+//    and the host. The secure zone is one vault by each of its names (NamesSecureZone,
+//    uri_utility.h): each reads as "velt:/hsz" does.
 //  - The locator's path is its segments between separators, each read by ReadLocatorComponent
 //    (locator_component.h, beside the writer by which a service writes an archive's name there):
 //    cut at its first ";" as written (what follows are the segment's parameters, which name

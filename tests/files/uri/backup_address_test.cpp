@@ -41,6 +41,9 @@ TEST(BackupAddress, ReadsEachSpellingAsTheBackupThatItNames) {
       {u"/srv/backups/#arl:/vault/machine/system/BA000001", Reads::Same},
       {u"/srv/./backups#arl:/vault/machine/system/BA000001", Reads::Same},
       {u"/srv/x/../backups#arl:/vault/machine/system/BA000001", Reads::Same},
+      // A run of separators is one also before "..", which leads up from "x".
+      {u"/srv/backups/x//..#arl:/vault/machine/system/BA000001", Reads::Same},
+      {u"file:///srv/backups/x//..#arl:/vault/machine/system/BA000001", Reads::Same},
       {u"file:///srv/backups#arl:/vault/machine/system/BA000001", Reads::Same},
       {u"file:/srv/back%75ps#arl:/vault/machine/system/BA000001", Reads::Same},
       // Other backups: another id, archive, machine or vault.

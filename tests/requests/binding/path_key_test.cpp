@@ -44,6 +44,7 @@ TEST(PathKey, IsTheSamePathAsAVaultsAddressIsRead) {
       {u"smb://nas/Share", u"smb://nas/share", false},
       {u"/srv/./backups/", u"/srv/backups", true},
       {u"/srv/x/../backups", u"/srv/backups", true},
+      {u"C:\\v\\a\\\\..", u"C:\\v", true},
       {u"/srv/backups", u"/srv/backups2", false},
       // The secure zone is one storage by each of its names, and a name one past them another.
       {u"velt:hsz/", u"hsz", true},
@@ -88,6 +89,7 @@ TEST(PathKey, LiesWithinAfterASeparatorOnly) {
       {u"/srv/./backups/f", u"/srv/backups/.", true},
       {u"/srv/backups/./", u"/srv/backups", false},
       {u"smb://nas/share/../other/f", u"smb://nas/share", false},
+      {u"smb://nas/share//../other/f", u"smb://nas/share", false},
       {u"/srv/backups/../other#arl:/v/m/daily", u"/srv/backups", false},
       // On a Linux path no character but "/" is special: "?", "#" and "\\" are in names.
       {u"/v?q", u"/v", false},
