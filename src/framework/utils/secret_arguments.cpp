@@ -229,7 +229,7 @@ std::vector<std::u16string> GetLineSecrets(const Por::Array& options,
       for (std::u16string& member : read.Members) {
         AddAddressPassword(secrets, member);
         if (declared)
-          members.emplace_back(Utils::TrimLeadingAnyOf(member, u"="));
+          members.push_back(std::move(member));
       }
     }
     if (members.empty())
@@ -300,7 +300,8 @@ PlacedWord WordPlacer::Place(std::u16string_view token) {
   if (IsWellFormedOption(token)) {
     const std::u16string_view name = OptionName(token);
     const std::size_t equals = std::min(token.find(u'='), token.size());
-    const std::u16string_view value = Utils::TrimLeadingAnyOf(token.substr(equals), u"=");
+    // Its value follows the first '=': "--password==pw" gives the password "=pw".
+    const std::u16string_view value = token.substr(std::min(equals + 1, token.size()));
     const std::size_t title = token.size() - value.size();
     const DeclaredSecret* declared = FindDeclaredSecret(name);
     if (declared || NotTaken(name)) {

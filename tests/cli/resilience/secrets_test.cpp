@@ -13,6 +13,7 @@
 namespace Testing {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -196,6 +197,13 @@ TEST_F(Secrets, AreKeptBackOfAServiceThatEchoesThemInEverySpelling) {
     EXPECT_FALSE(HoldsHunter(told)) << line << "\n" << told;
     everything += told;
   }
+  // A password that begins with '=' shows no '=' of it, on the line nor where it is echoed.
+  Folder.Write("log", "");
+  const auto leading =
+      Halvcmd("list backups --loc=/vault --arc=docs --password==hunter2 --log=log", traced);
+  EXPECT_THAT(leading.Err + Folder.Read("log"),
+              AllOf(HasSubstr("--password=*"), Not(HasSubstr("==*")), Not(HasSubstr("'=*'")),
+                    HasSubstr("'*'")));
   // The service echoed them, quoted and as values.
   EXPECT_THAT(everything, HasSubstr("| Spelling"));
   EXPECT_THAT(everything, HasSubstr("pass=* and"));

@@ -527,7 +527,7 @@ TEST_F(ParseCommandTest, TracesTheCommandWithoutItsPasswords) {
   // the value as it was written, which the tree keeps beside the values where they differ.
   EXPECT_THAT(trace.Lines(), ElementsAre(AllOf(HasSubstr("/srv"), Not(HasSubstr("hunter")))));
   EXPECT_EQ(parsed.Get<std::u16string>(CommandTree::RawCommand),
-            u"modify hsz --new_password * -credentials=* --loc=/srv --pasword==*");
+            u"modify hsz --new_password * -credentials=* --loc=/srv --pasword=*");
 }
 
 }  // namespace

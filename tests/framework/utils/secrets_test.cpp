@@ -33,7 +33,8 @@ bool HoldsSecrets(const Texts& arguments, const OptionNameCheck& isTaken = {},
 
 TEST(Secrets, NoneIsLeftInTheRawCommand) {
   const std::pair<const char16_t*, const char*> cases[] = {
-      {u"set password --host=h --PassWord==pw --x=1", "set password --host=h --PassWord==* --x=1"},
+      // A password that begins with '=' shows no '=' of it.
+      {u"set password --host=h --PassWord==pw --x=1", "set password --host=h --PassWord=* --x=1"},
       {u"c -credentials=u,pw --new_password=pw", "c -credentials=* --new_password=*"},
       {uR"(c --password pw "" more --loc a)", "c --password * * * --loc a"},
       {u"c --credentials=u, pw -v=1", "c --credentials=* * -v=1"},
