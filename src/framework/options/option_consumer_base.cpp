@@ -73,10 +73,16 @@ public:
     if (written.size() > 1) {
       std::size_t count = 0;
       for (const WrittenValue& value : written)
-        count += value.Members.size();
+        count += value.Members.size() + 1;
       Members.reserve(count);
-      for (WrittenValue& value : written)
+      for (WrittenValue& value : written) {
+        // An empty further word, as a shell passes "" of the command line, is an empty member of
+        // the list, as "" is in a file: it is refused, not passed over. The first text is empty
+        // where the option ends in '=', and the words after it are its values ("--password= pw").
+        if (value.Members.empty() && &value != &written.front())
+          Members.emplace_back();
         std::ranges::move(value.Members, std::back_inserter(Members));
+      }
       TextAside = true;
     }
     if (std::ranges::all_of(Members, IsBlank)) {

@@ -280,6 +280,11 @@ TEST_F(BackupSettings, BadOptionsAreRefusedBeforeAnythingIsSent) {
        "The path ' /etc' of parameter 'include' is not absolute."},
       {"backup file --loc=/v --arc=a --include=/home,etc", 0x151201F,
        "The path 'etc' of parameter 'include' is not absolute."},
+      // An empty word of the command line after a value is an empty member, as in a file.
+      {"backup file --loc=/v --arc=a --include=/home ''", 0x1510042,
+       "A value in the list of parameter 'include' is empty."},
+      {BackUpEtc + "--password=pw ''", 0x1510042,
+       "A value in the list of parameter 'password' is empty."},
       {BackUpEtc + "--output=json", 0x1512020, "Parameter 'output' is invalid."},
       {BackUpEtc + "--output=rwa", 0x151201F,
        "Value 'rwa' is invalid. Valid values are 'formatted, raw'."},
